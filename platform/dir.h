@@ -1,0 +1,98 @@
+// Directory search, names, drives and current directories.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS attribute bits.
+enum : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+struct FindEntry {
+  std::string name;   // upper-case 8.3 name as DOS returns it ("README.TXT", ".", "..")
+  uint8_t attr = 0;
+  uint16_t time = 0;  // DOS time word
+  uint16_t date = 0;  // DOS date word
+  uint32_t size = 0;  // capped at 7FFFFFFFh
+  std::string hostPath;  // where the entry lies on the host (for the layer's callers)
+};
+
+// DOS find first / find next with a private transfer area.  The listing is
+// fixed when the search begins, so a walk survives deletions.  Order: "." and
+// ".." first in a non-root directory (when directories are asked for), then
+// the entries in byte order of their host names.
+//   attrMask 0: normal, read-only and archive files; 10h adds directories;
+//   02h/04h add hidden/system (none exist on this platform); 3Fh everything.
+class FindState {
+ public:
+  FindState();
+  ~FindState();
+  FindState(FindState&&) noexcept;
+  FindState& operator=(FindState&&) noexcept;
+  // Returns the DOS code: 0 found, 2 file not found, 3 path not found,
+  // 15 invalid drive, 18 no more files, 21 drive not ready.
+  int First(std::string_view spec, uint8_t attrMask);
+  int Next();  // 0 or 18
+  const FindEntry& Entry() const;
+
+ private:
+  std::vector<FindEntry> entries_;
+  size_t pos_ = 0;
+};
+
+// Every entry that a search would return, in search order.
+std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = 0);
+
+// Whether a file (or, with kAttrDirectory in the mask, a directory) matching
+// the name or wildcard pattern exists.  An unmapped drive raises 68, a drive
+// that is not ready 71; a missing directory part answers false.
+bool Exists(std::string_view pattern, uint8_t attrMask = 0);
+
+// Touches a drive with a directory search of its root: 68 when the letter is
+// not mapped, 71 when the drive is not ready.
+void TouchDrive(char drive);
+
+// KILL: deletes every normal file matching the pattern; no match -> 53;
+// a read-only file (or any file on a cdrom/readonly drive) -> 75.
+void Kill(std::string_view pattern);
+
+// NAME: DOS rename; 53 when the source is missing, 58 when the target
+// exists, 74 across drives.
+void Name(std::string_view from, std::string_view to);
+
+// Overwriting rename, atomic on one drive: puts a file in place over an
+// existing one.
+void ReplaceFile(std::string_view from, std::string_view to);
+
+// Current drive and per-drive current directories.  At start the host working
+// directory is mapped back through the drive map (longest root prefix).
+// ChDir accepts a trailing '\', refuses more than 64 characters (76) and
+// raises 68/71/76 for what does not exist; a "X:\DIR" argument changes X's
+// directory without changing the current drive.
+void ChDir(std::string_view path);
+void ChDrive(char letter);            // 68 when not mapped
+char CurrentDrive();                  // 'C'
+std::string CurDir(char drive = 0);   // "C:\SRV\FIDO", "E:\"; 0 = current drive
+
+// Kit: total size of the normal files matching a pattern of at most 64
+// characters, 0 when none match or the pattern is longer; capped at 7FFFFFFFh.
+int32_t FilesTotalSize(std::string_view pattern);
+
+// Kit: free bytes of a drive (0 = current, 1 = A:, ...); capped at 7FFFFFFFh;
+// 0 on a cdrom drive; -1 for a drive that is not mapped or not ready.
+int32_t DiskFreeBytes(int drive);
+
+// Whether a mapped drive is a CD-ROM drive.
+bool IsCdromDrive(char drive);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Failures of the platform layer are DOS error numbers, carried by one
+// exception type.  Every layer operation that can fail throws DosError; the
+// programs' error handlers catch it and decide, step by step, how to go on.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The error numbers the layer raises (the run time's file and device errors).
+enum DosErrorNumber : int16_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kDeviceTimeout = 24,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kRenameAcrossDisks = 74,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+struct DosError : std::runtime_error {
+  DosError(int16_t number, std::string file);
+  int16_t number;
+  std::string file;  // the DOS path (or name) the failing operation was given
+};
+
+// What the layer was doing when errno came back; it decides the DOS number.
+enum class Op { Open, Create, Read, Write, Delete, Rename, ChDir, Find, SetTime, Lock };
+
+// Maps a Linux errno to the DOS error number for the operation.
+int16_t ErrnoToDos(int err, Op op);
+
+[[noreturn]] void ThrowDos(int16_t number, std::string file);
+[[noreturn]] void ThrowErrno(int err, Op op, std::string file);
+
+}  // namespace platform

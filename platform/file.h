@@ -1,0 +1,95 @@
+// Files opened in the modes the programs name, with DOS sharing enforced
+// between processes (open file description locks on bytes past any DOS file
+// size; a refused open retries three times one tick apart, then raises 70).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Mode {
+  Input,   // text lines; missing file -> 53
+  Output,  // text; creates or empties (only after the sharing check passed)
+  Append,  // text; creates when missing; every Print is one write(2)
+  Random,  // fixed records of recLen bytes, numbered from 1
+  Binary,  // byte positions from 1; a write open creates but never truncates
+};
+enum class Access { Default, Read, Write, ReadWrite };
+// Compat is an open without a sharing clause; it behaves as DenyNone.
+enum class Share { Compat, DenyNone, DenyWrite, DenyRead, DenyAll };
+
+struct OpenSpec {
+  Mode mode = Mode::Input;
+  Access access = Access::Default;  // Default: Input/Binary read, Output/Append write,
+                                    // Random read+write (a missing file is created);
+                                    // Random with Access::Read on a missing file -> 53
+  Share share = Share::Compat;
+  int recLen = 128;                 // Random only
+};
+
+class File {
+ public:
+  File();
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+  ~File();  // closes
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens a DOS path (host form accepted).  Errors as in dos_error.h: 53, 64,
+  // 68, 70 (sharing conflict, or a write on a write-protected drive), 71, 75
+  // (read-only file or a cdrom drive opened for writing, a directory), 76.
+  static File Open(std::string_view path, const OpenSpec& spec);
+
+  bool IsOpen() const;
+  const std::string& Path() const;  // the DOS path it was opened under
+
+  // --- text input: lines end in CR LF, LF alone or CR alone; 1Ah ends the file
+  bool Eof();                    // no further line (or only the 1Ah)
+  std::string LineInput();       // the next line without its end; past the end -> 62
+  std::string InputBytes(size_t n);  // exactly n bytes from the current position; short -> 62
+
+  // --- output and append: one write(2) per call, bytes as given
+  void Print(std::string_view bytes);
+
+  // --- random records (1-based).  Get past the end zero-fills, no error.
+  void Get(int32_t record, std::span<uint8_t> buffer);
+  void Put(int32_t record, std::span<const uint8_t> buffer);
+  int32_t RecordCount();         // Lof / recLen rounded to nearest, half to even
+
+  // --- binary byte positions (1-based).  ReadAt zero-fills what lies past the
+  // end and returns the number of bytes that were in the file.
+  size_t ReadAt(int64_t position, std::span<uint8_t> buffer);
+  void WriteAt(int64_t position, std::span<const uint8_t> buffer);
+  void Seek(int64_t position);   // next sequential read/write position (1-based)
+  int64_t Loc();                 // current position (1-based), as BASIC's SEEK()
+
+  int64_t Lof();                 // length, including everything written so far
+  void Truncate(int64_t length);
+
+  // DOS date and time of the open file: time word in the low 16 bits, date
+  // word in the high 16 bits (2-second steps, local time).
+  uint32_t GetDateTime();
+  void SetDateTime(uint32_t dosDateTime);
+
+  // Region locks (DOS function 5Ch) between processes; wait=true blocks
+  // until granted, wait=false raises 70 when another holds the region.
+  void LockRegion(int64_t offset, int64_t length, bool wait);
+  void UnlockRegion(int64_t offset, int64_t length);
+
+  void Flush();
+  void Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// DOS date/time words <-> host time (local time, TZ).
+uint32_t DosDateTimeFromUnix(int64_t unixSeconds);
+int64_t UnixFromDosDateTime(uint32_t dosDateTime);
+
+}  // namespace platform
