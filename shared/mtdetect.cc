@@ -1,0 +1,7 @@
+#include "shared/mtdetect.h"
+
+namespace shared {
+
+void DetectMultitasker(int16_t& code) { code = kMultitaskerNone; }
+
+}  // namespace shared
