@@ -1,0 +1,7 @@
+#include "shared/monat123.h"
+
+namespace shared {
+
+void CurrentMonthAbbrev(std::string& month) { month = "Jan"; }
+
+}  // namespace shared
