@@ -11,6 +11,7 @@
 #include "platform/config.h"
 #include "platform/dos_error.h"
 #include "platform/internal.h"
+#include "platform/screen.h"
 #include "platform/testing.h"
 
 namespace platform {
@@ -145,6 +146,7 @@ double Timer() {
 int64_t UnixNow() { return static_cast<int64_t>(std::floor(NowSeconds())); }
 
 void Sleep(int milliseconds) {
+  Flush();  // what the program showed before waiting is on the terminal meanwhile
   Init();
   ClockState& s = St();
   s.readsWithoutWait = 0;
@@ -157,6 +159,7 @@ void Sleep(int milliseconds) {
 }
 
 void Idle() {
+  Flush();
   Init();
   ClockState& s = St();
   s.readsWithoutWait = 0;
