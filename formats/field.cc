@@ -1,0 +1,120 @@
+#include "formats/field.h"
+
+#include <climits>
+
+namespace formats {
+
+uint8_t GetU8(ByteSpan bytes, size_t offset) {
+  return offset < bytes.size() ? bytes[offset] : 0;
+}
+
+uint16_t GetU16(ByteSpan bytes, size_t offset) {
+  return static_cast<uint16_t>(GetU8(bytes, offset) | (GetU8(bytes, offset + 1) << 8));
+}
+
+int16_t GetI16(ByteSpan bytes, size_t offset) { return static_cast<int16_t>(GetU16(bytes, offset)); }
+
+uint32_t GetU32(ByteSpan bytes, size_t offset) {
+  return static_cast<uint32_t>(GetU16(bytes, offset)) |
+         (static_cast<uint32_t>(GetU16(bytes, offset + 2)) << 16);
+}
+
+int32_t GetI32(ByteSpan bytes, size_t offset) { return static_cast<int32_t>(GetU32(bytes, offset)); }
+
+void PutU8(MutableByteSpan bytes, size_t offset, uint8_t value) {
+  if (offset < bytes.size()) bytes[offset] = value;
+}
+
+void PutU16(MutableByteSpan bytes, size_t offset, uint16_t value) {
+  PutU8(bytes, offset, static_cast<uint8_t>(value & 0xFF));
+  PutU8(bytes, offset + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void PutI16(MutableByteSpan bytes, size_t offset, int16_t value) {
+  PutU16(bytes, offset, static_cast<uint16_t>(value));
+}
+
+void PutU32(MutableByteSpan bytes, size_t offset, uint32_t value) {
+  PutU16(bytes, offset, static_cast<uint16_t>(value & 0xFFFF));
+  PutU16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+void PutI32(MutableByteSpan bytes, size_t offset, int32_t value) {
+  PutU32(bytes, offset, static_cast<uint32_t>(value));
+}
+
+std::string GetText(ByteSpan bytes, size_t offset, size_t width) {
+  std::string text(width, '\0');
+  for (size_t i = 0; i < width; ++i) text[i] = static_cast<char>(GetU8(bytes, offset + i));
+  return text;
+}
+
+void PutText(MutableByteSpan bytes, size_t offset, size_t width, std::string_view text, char pad) {
+  for (size_t i = 0; i < width; ++i) {
+    char c = i < text.size() ? text[i] : pad;
+    PutU8(bytes, offset + i, static_cast<uint8_t>(c));
+  }
+}
+
+std::string Fit(std::string_view text, size_t width, char pad) {
+  std::string out(text.substr(0, width));
+  out.resize(width, pad);
+  return out;
+}
+
+std::string FitRight(std::string_view text, size_t width) {
+  if (text.size() >= width) return std::string(text.substr(text.size() - width));
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+namespace {
+std::string TrimBlanks(std::string text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+}  // namespace
+
+std::string CleanBlankNul(std::string_view field) {
+  std::string text(field);
+  for (char& c : text)
+    if (c == '\0' || c == '\t') c = ' ';
+  return TrimBlanks(std::move(text));
+}
+
+std::string CleanCutNul(std::string_view field) {
+  std::string text(BeforeNul(field));
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  return TrimBlanks(std::move(text));
+}
+
+std::string_view BeforeNul(std::string_view field) {
+  size_t nul = field.find('\0');
+  return nul == std::string_view::npos ? field : field.substr(0, nul);
+}
+
+std::string TrimRightPad(std::string_view field) {
+  size_t end = field.size();
+  while (end > 0 && (field[end - 1] == ' ' || field[end - 1] == '\0')) --end;
+  return std::string(field.substr(0, end));
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+int32_t RecordCount(int64_t length, int32_t recordLength) {
+  if (length <= 0 || recordLength <= 0) return 0;
+  int64_t quotient = length / recordLength;
+  int64_t rest = length % recordLength;
+  int64_t twice = rest * 2;
+  if (twice > recordLength || (twice == recordLength && (quotient % 2) == 1)) ++quotient;
+  return quotient > INT32_MAX ? INT32_MAX : static_cast<int32_t>(quotient);
+}
+
+}  // namespace formats

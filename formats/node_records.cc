@@ -1,0 +1,88 @@
+#include "formats/node_records.h"
+
+#include "formats/layout.h"
+
+namespace formats {
+namespace {
+
+template <class R, class V>
+void LimitFields(R& r, V& f) {
+  f(0, r.name, 20);
+  f(20, r.address, 23);
+  f(43, r.mailFlavour);
+  f(45, r.callsPerDay);
+  f(47, r.kbPerCall);
+  f(51, r.minutesPerCall);
+  f(53, r.filesPerCall);
+  f(55, r.kbPerDay);
+  f(59, r.minutesPerDay);
+  f(61, r.filesPerDay);
+}
+
+template <class R, class V>
+void StatsFields(R& r, V& f) {
+  f(0, r.name, 20);
+  f(20, r.address, 25);
+  f(45, r.callsToday);
+  f(47, r.kbToday);
+  f(51, r.minutesToday);
+  f(53, r.filesToday);
+  f(55, r.callsMonth);
+  f(57, r.kbMonth);
+  f(61, r.minutesMonth);
+  f(63, r.filesMonth);
+  f(65, r.callsTotal);
+  f(67, r.kbTotal);
+  f(71, r.minutesTotal);
+  f(73, r.filesTotal);
+  f(75, r.firstCallDate, 10);
+  f(85, r.ticFlag, 1);
+  f(86, r.filesBbsFlag, 1);
+  f(87, r.crcFlag, 1);
+  f(88, r.ticArea, 12);
+  f(100, r.noReportFlag, 1);
+  f(101, r.allowance);
+  f(103, r.unused103);
+  f(105, r.lastCallDay);
+  f(107, r.lastCallMonth);
+  f(109, r.lastCallDate, 10);
+  f(119, r.ticPassword, 8);
+  f(127, r.unused127);
+}
+
+}  // namespace
+
+NodeLimitRecord NodeLimitRecord::Parse(ByteSpan bytes) {
+  NodeLimitRecord r;
+  layout::Reader reader{bytes};
+  LimitFields(r, reader);
+  return r;
+}
+
+std::array<uint8_t, NodeLimitRecord::kSize> NodeLimitRecord::Bytes() const {
+  std::array<uint8_t, kSize> out{};
+  layout::Writer writer{out};
+  LimitFields(*this, writer);
+  return out;
+}
+
+NodeStatsRecord NodeStatsRecord::Parse(ByteSpan bytes) {
+  NodeStatsRecord r;
+  layout::Reader reader{bytes};
+  StatsFields(r, reader);
+  return r;
+}
+
+std::array<uint8_t, NodeStatsRecord::kSize> NodeStatsRecord::Bytes() const {
+  std::array<uint8_t, kSize> out{};
+  layout::Writer writer{out};
+  StatsFields(*this, writer);
+  return out;
+}
+
+bool NodeStatsRecord::IsPurged() const {
+  return name.size() >= 3 && static_cast<uint8_t>(name[0]) == 254 && name[1] == ' ' &&
+         static_cast<uint8_t>(name[2]) == 254;
+}
+
+}  // namespace formats
