@@ -154,7 +154,7 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
 
   // The file is rewritten from a copy; without a whole copy it stays as it is.
   const std::string copyName = TemporaryCopyName(file);
-  if (SameFile(copyName, file)) return;
+  if (SameFile(copyName, file) || !platform::ShellAvailable()) return;
   if (!platform::CopyCommand(file, copyName) || platform::FilesTotalSize(copyName) != size) {
     DeleteQuietly(copyName);
     return;
