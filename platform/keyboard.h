@@ -28,6 +28,19 @@ constexpr int kKeyF1 = -59, kKeyF2 = -60, kKeyHome = -71, kKeyUp = -72, kKeyPgUp
 int GetKey();       // waits (calling Idle) for the next key
 bool KeyWaiting();  // a key can be read without waiting
 int InKey();        // the next key when one is waiting, else 0
-void FlushKeys();   // drops pending terminal/stdin bytes (not script keys)
+// Drops the keys typed ahead on a terminal.  Script keys and the bytes of a
+// pipe or file on stdin stay: they are answers prepared in advance, not
+// type-ahead.
+void FlushKeys();
+// True when no key will ever come: the script is done and stdin is at its
+// end (or not used).  Modal boxes then take their default.
+bool KeysExhausted();
+
+namespace testing {
+// After testing::ResetAll() stdin is not read for keys (only the script and
+// PushKeys feed them); a test that feeds keys through file descriptor 0
+// turns it on again.
+void SetStdinKeys(bool enabled);
+}  // namespace testing
 
 }  // namespace platform

@@ -23,6 +23,7 @@ void PrintAt(int row, int col, std::string_view text, int attr);
 void Print(std::string_view text);
 void PrintLine(std::string_view text = {});
 
+// Moves the cursor; a row outside 1-25 or a column outside 1-80 is error 5.
 void Locate(int row, int col);
 int CursorRow();
 int CursorCol();
@@ -31,7 +32,8 @@ bool CursorVisible();
 void SetCursorShape(int firstLine, int lastLine);
 void Color(int foreground, int background);
 void Cls();
-// Copies text page `from` to page `to`; error 5 on a monochrome adapter.
+// Copies text page `from` to page `to` (0 or 1); error 5 on a monochrome
+// adapter or for another page number.
 void PCopy(int from, int to);
 
 // The cell at (row, col) of a page: character in the low byte, attribute in
@@ -56,7 +58,18 @@ uint16_t VideoAdapterCode();
 std::string ScreenDump();
 void WriteScreenDump(const std::string& path);
 
-// CP437 <-> UTF-8 for the terminal.
+// CP437 <-> UTF-8 for the terminal.  Cp437ToUtf8 gives every byte its glyph
+// (control codes as the smileys, arrows, ... of the code page; 00h a blank).
+// Utf8ToCp437 maps characters back; one without a glyph becomes "?", and a
+// byte that is not UTF-8 stays as it is.
 std::string Cp437ToUtf8(std::string_view bytes);
+std::string Utf8ToCp437(std::string_view text);
+// The code-page byte of a Unicode character, -1 when the page lacks it.
+int Cp437FromUnicode(char32_t codePoint);
+
+// The colour attribute that Print and Cls use (from Color).
+int CurrentAttribute();
+// How page 0 reaches stdout: "ansi", "plain" or "none" (auto decided).
+std::string ScreenMode();
 
 }  // namespace platform
