@@ -1,29 +1,342 @@
+// Directory search, deletion and renaming, current drive and directories,
+// sizes and free space.
 #include "platform/dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
 #include "platform/dos_error.h"
+#include "platform/file.h"
+#include "platform/internal.h"
+#include "platform/path.h"
 
 namespace platform {
+namespace {
+
+constexpr int64_t kMaxDosSize = 0x7FFFFFFF;
+constexpr size_t kMaxDirLength = 64;
+
+uint32_t CapSize(int64_t size) { return uint32_t(std::min<int64_t>(size, kMaxDosSize)); }
+
+FindEntry EntryOf(const std::string& name, const std::string& host, const struct stat& st,
+                  uint8_t attr) {
+  FindEntry e;
+  e.name = name;
+  e.attr = attr;
+  uint32_t stamp = DosDateTimeFromUnix(st.st_mtime);
+  e.time = uint16_t(stamp & 0xFFFF);
+  e.date = uint16_t(stamp >> 16);
+  e.size = attr & kAttrDirectory ? 0 : CapSize(st.st_size);
+  e.hostPath = host;
+  return e;
+}
+
+// The directory a pattern searches and the last component (the pattern).
+struct SearchTarget {
+  internal::Location dir;
+  std::string pattern;
+};
+
+SearchTarget SplitPattern(std::string_view spec) {
+  SearchTarget t;
+  t.dir = internal::ParseLocation(spec);
+  if (t.dir.parts.empty()) ThrowDos(kPathNotFound, std::string(spec));
+  t.pattern = t.dir.parts.back();
+  t.dir.parts.pop_back();
+  return t;
+}
+
+// The host files a KILL pattern names: every match of a wildcard pattern,
+// or the one file a plain name resolves to.
+std::vector<std::string> KillTargets(const SearchTarget& t, const DriveSpec& drive,
+                                     const std::string& hostDir) {
+  std::vector<std::string> out;
+  if (internal::HasWildcard(t.pattern)) {
+    for (const auto& e : internal::CollectEntries(hostDir, drive, t.pattern, 0, t.dir.parts.empty()))
+      out.push_back(e.hostPath);
+  } else if (auto name = internal::LookupEntry(hostDir, t.pattern)) {
+    std::string host = internal::JoinHost(hostDir, *name);
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(host);
+  }
+  return out;
+}
+
+// Source and target of a rename: both on one drive, the source existing.
+struct RenamePlan {
+  DriveSpec drive;
+  std::string from, to, toDir;
+  bool targetExists = false;
+};
+
+RenamePlan PlanRename(std::string_view from, std::string_view to) {
+  std::string name(from);
+  internal::CheckFailure(Op::Rename, name);
+  internal::Location a = internal::ParseLocation(from);
+  internal::Location b = internal::ParseLocation(to);
+  if (a.drive != b.drive) ThrowDos(kRenameAcrossDisks, name);
+  RenamePlan plan;
+  plan.drive = internal::ReadyDrive(a.drive, name);
+  plan.from = internal::ResolveLocation(a, false, name);
+  if (internal::WriteProtected(plan.drive)) ThrowDos(kPathFileAccessError, name);
+  if (b.parts.empty()) ThrowDos(kBadFileName, std::string(to));
+  std::string last = b.parts.back();
+  b.parts.pop_back();
+  plan.toDir = internal::ResolveLocation(b, false, std::string(to));
+  if (auto existing = internal::LookupEntry(plan.toDir, last)) {
+    plan.targetExists = true;
+    plan.to = internal::JoinHost(plan.toDir, *existing);
+    return plan;
+  }
+  auto spelt = b.hostForm ? std::optional<std::string>(last) : internal::CutTo83(last, false);
+  if (!spelt) ThrowDos(kBadFileName, std::string(to));
+  plan.to = internal::JoinHost(plan.toDir, *spelt);
+  return plan;
+}
+
+void Renamed(const RenamePlan& plan) {
+  internal::ForgetHostDir(internal::HostParent(plan.from));
+  internal::ForgetHostDir(plan.toDir);
+}
+
+char DriveLetterOf(int drive) {
+  return drive == 0 ? internal::CurrentDriveLetter() : char('A' + drive - 1);
+}
+
+}  // namespace
+
+namespace internal {
+
+std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
+                                      std::string_view pattern, uint8_t attrMask, bool root) {
+  std::vector<FindEntry> out;
+  struct stat st;
+  bool dirs = attrMask & kAttrDirectory;
+  if (dirs && !root) {
+    for (const char* dot : {".", ".."}) {
+      std::string host = dot[1] ? HostParent(hostDir) : hostDir;
+      if (DosPatternMatch(dot, pattern) && ::stat(host.c_str(), &st) == 0)
+        out.push_back(EntryOf(dot, host, st, kAttrDirectory));
+    }
+  }
+  std::vector<HostEntry> entries = ListHostDir(hostDir);
+  std::set<std::string> seen;
+  for (const auto& e : entries) {
+    // Of two host names with one DOS name the smaller (listed first) is seen.
+    if (!e.dosName || !seen.insert(*e.dosName).second) continue;
+    if (!DosPatternMatch(*e.dosName, pattern)) continue;
+    std::string host = JoinHost(hostDir, e.name);
+    if (::stat(host.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (dirs) out.push_back(EntryOf(*e.dosName, host, st, kAttrDirectory));
+    } else if (S_ISREG(st.st_mode)) {
+      uint8_t attr = kAttrArchive | (ReadOnlyEntry(drive, st) ? kAttrReadOnly : 0);
+      out.push_back(EntryOf(*e.dosName, host, st, attr));
+    }
+  }
+  return out;
+}
+
+}  // namespace internal
 
 FindState::FindState() = default;
 FindState::~FindState() = default;
 FindState::FindState(FindState&&) noexcept = default;
 FindState& FindState::operator=(FindState&&) noexcept = default;
-int FindState::First(std::string_view spec, uint8_t attrMask) { return 2; }
-int FindState::Next() { return 18; }
-const FindEntry& FindState::Entry() const { return entries_.at(pos_); }
 
-std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask) { return {}; }
-bool Exists(std::string_view pattern, uint8_t attrMask) { return false; }
-void TouchDrive(char drive) {}
-void Kill(std::string_view pattern) { ThrowDos(kFileNotFound, std::string(pattern)); }
-void Name(std::string_view from, std::string_view to) { ThrowDos(kFileNotFound, std::string(from)); }
-void ReplaceFile(std::string_view from, std::string_view to) { ThrowDos(kFileNotFound, std::string(from)); }
-void ChDir(std::string_view path) {}
-void ChDrive(char letter) {}
-char CurrentDrive() { return 'C'; }
-std::string CurDir(char drive) { return "C:\\"; }
-int32_t FilesTotalSize(std::string_view pattern) { return 0; }
-int32_t DiskFreeBytes(int drive) { return 0; }
-bool IsCdromDrive(char drive) { return false; }
+int FindState::First(std::string_view spec, uint8_t attrMask) {
+  entries_.clear();
+  pos_ = 0;
+  if (int16_t n = internal::TakeFailure(Op::Find)) return n;
+  try {
+    SearchTarget t = SplitPattern(spec);
+    DriveSpec drive = internal::ReadyDrive(t.dir.drive, std::string(spec));
+    std::string hostDir = internal::ResolveLocation(t.dir, false, std::string(spec));
+    entries_ = internal::CollectEntries(hostDir, drive, t.pattern, attrMask, t.dir.parts.empty());
+    if (entries_.empty()) return internal::HasWildcard(t.pattern) ? 18 : 2;
+    return 0;
+  } catch (const DosError& e) {
+    switch (e.number) {
+      case kDeviceUnavailable: return 15;
+      case kDiskNotReady: return 21;
+      default: return 3;
+    }
+  }
+}
+
+int FindState::Next() {
+  if (pos_ < entries_.size()) ++pos_;
+  return pos_ < entries_.size() ? 0 : 18;
+}
+
+const FindEntry& FindState::Entry() const {
+  static const FindEntry kNone;
+  return pos_ < entries_.size() ? entries_[pos_] : kNone;
+}
+
+std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask) {
+  std::vector<FindEntry> out;
+  FindState s;
+  for (int rc = s.First(spec, attrMask); rc == 0; rc = s.Next()) out.push_back(s.Entry());
+  return out;
+}
+
+bool Exists(std::string_view pattern, uint8_t attrMask) {
+  std::string name(pattern);
+  SearchTarget t;
+  try {
+    t = SplitPattern(pattern);
+  } catch (const DosError&) {
+    return false;
+  }
+  DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
+  std::string hostDir;
+  try {
+    hostDir = internal::ResolveLocation(t.dir, false, name);
+  } catch (const DosError&) {
+    return false;
+  }
+  if (internal::HasWildcard(t.pattern))
+    return !internal::CollectEntries(hostDir, drive, t.pattern, attrMask, t.dir.parts.empty()).empty();
+  auto entry = internal::LookupEntry(hostDir, t.pattern);
+  struct stat st;
+  if (!entry || ::stat(internal::JoinHost(hostDir, *entry).c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return attrMask & kAttrDirectory;
+  return S_ISREG(st.st_mode);
+}
+
+void TouchDrive(char drive) {
+  internal::ReadyDrive(drive, std::string(1, drive) + ":");
+}
+
+void Kill(std::string_view pattern) {
+  std::string name(pattern);
+  internal::CheckFailure(Op::Delete, name);
+  SearchTarget t = SplitPattern(pattern);
+  DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
+  std::string hostDir = internal::ResolveLocation(t.dir, false, name);
+  std::vector<std::string> targets = KillTargets(t, drive, hostDir);
+  if (targets.empty()) ThrowDos(kFileNotFound, name);
+  for (const auto& host : targets) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) continue;
+    if (internal::ReadOnlyEntry(drive, st)) ThrowDos(kPathFileAccessError, name);
+    if (::unlink(host.c_str()) != 0) ThrowErrno(errno, Op::Delete, name);
+  }
+  internal::ForgetHostDir(hostDir);
+}
+
+void Name(std::string_view from, std::string_view to) {
+  RenamePlan plan = PlanRename(from, to);
+  if (plan.targetExists) ThrowDos(kFileAlreadyExists, std::string(from));
+  int rc = ::renameat2(AT_FDCWD, plan.from.c_str(), AT_FDCWD, plan.to.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without no-replace renames: the check above has to do.
+    rc = ::rename(plan.from.c_str(), plan.to.c_str());
+  }
+  if (rc != 0) ThrowErrno(errno, Op::Rename, std::string(from));
+  Renamed(plan);
+}
+
+void ReplaceFile(std::string_view from, std::string_view to) {
+  RenamePlan plan = PlanRename(from, to);
+  if (::rename(plan.from.c_str(), plan.to.c_str()) != 0)
+    ThrowErrno(errno, Op::Rename, std::string(from));
+  Renamed(plan);
+}
+
+void ChDir(std::string_view path) {
+  std::string name(path);
+  internal::CheckFailure(Op::ChDir, name);
+  internal::Location loc;
+  try {
+    loc = internal::ParseLocation(path);
+  } catch (const DosError&) {
+    ThrowDos(kPathNotFound, name);
+  }
+  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
+  std::string host;
+  try {
+    host = internal::ResolveLocation(loc, false, name);
+  } catch (const DosError& e) {
+    if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) throw;
+    ThrowDos(kPathNotFound, name);
+  }
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ThrowDos(kPathNotFound, name);
+  // The directory as DOS shows it: each on-disk name, upper-cased when 8.3.
+  std::vector<std::string> parts;
+  std::string below = drive.hostRoot == "/" ? host : host.substr(drive.hostRoot.size());
+  size_t at = 0;
+  while (at < below.size()) {
+    size_t next = below.find('/', at);
+    if (next == std::string::npos) next = below.size();
+    if (next > at) {
+      std::string onDisk = below.substr(at, next - at);
+      parts.push_back(DosNameOf(onDisk).value_or(onDisk));
+    }
+    at = next + 1;
+  }
+  std::string text = internal::LocationText({loc.drive, parts, false});
+  // "X:" + "\DIR..." : DOS keeps at most 64 characters of a directory.  The
+  // directory the process started in is always a way back.
+  if (text.size() - 2 > kMaxDirLength && parts != internal::StartCwd(loc.drive))
+    ThrowDos(kPathNotFound, name);
+  internal::SetDriveCwd(loc.drive, parts);
+}
+
+void ChDrive(char letter) {
+  if (!internal::FindDrive(letter)) ThrowDos(kDeviceUnavailable, std::string(1, letter) + ":");
+  internal::SetCurrentDriveLetter(letter);
+}
+
+char CurrentDrive() { return internal::CurrentDriveLetter(); }
+
+std::string CurDir(char drive) {
+  char letter = drive ? drive : internal::CurrentDriveLetter();
+  const DriveSpec* d = internal::FindDrive(letter);
+  if (!d) ThrowDos(kDeviceUnavailable, std::string(1, letter) + ":");
+  return internal::LocationText({d->letter, internal::DriveCwd(d->letter), false});
+}
+
+int32_t FilesTotalSize(std::string_view pattern) {
+  if (pattern.size() > kMaxDirLength) return 0;
+  int64_t total = 0;
+  try {
+    for (const auto& e : FindAll(pattern, 0)) total += e.size;
+  } catch (const DosError&) {
+    return 0;
+  }
+  return int32_t(std::min<int64_t>(total, kMaxDosSize));
+}
+
+int32_t DiskFreeBytes(int drive) {
+  const DriveSpec* d = internal::FindDrive(DriveLetterOf(drive));
+  if (!d) return -1;
+  DriveSpec spec;
+  try {
+    spec = internal::ReadyDrive(d->letter, "");
+  } catch (const DosError&) {
+    return -1;
+  }
+  if (spec.cdrom) return 0;
+  if (spec.freeBytes) return int32_t(std::clamp<int64_t>(*spec.freeBytes, 0, kMaxDosSize));
+  struct statvfs vfs;
+  if (::statvfs(spec.hostRoot.c_str(), &vfs) != 0) return -1;
+  int64_t bytes = int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+  return int32_t(std::min<int64_t>(bytes, kMaxDosSize));
+}
+
+bool IsCdromDrive(char drive) {
+  const DriveSpec* d = internal::FindDrive(drive);
+  return d && d->cdrom;
+}
 
 }  // namespace platform

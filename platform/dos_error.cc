@@ -1,7 +1,11 @@
 #include "platform/dos_error.h"
 
 #include <cerrno>
+#include <map>
 #include <utility>
+
+#include "platform/internal.h"
+#include "platform/testing.h"
 
 namespace platform {
 
@@ -51,5 +55,33 @@ int16_t ErrnoToDos(int err, Op op) {
 void ThrowDos(int16_t number, std::string file) { throw DosError(number, std::move(file)); }
 
 void ThrowErrno(int err, Op op, std::string file) { throw DosError(ErrnoToDos(err, op), std::move(file)); }
+
+namespace {
+std::map<Op, int16_t>& Armed() {
+  static std::map<Op, int16_t> armed;
+  return armed;
+}
+internal::ResetRegistrar reset([] { Armed().clear(); });
+}  // namespace
+
+namespace internal {
+
+int16_t TakeFailure(Op op) {
+  auto it = Armed().find(op);
+  if (it == Armed().end()) return 0;
+  int16_t n = it->second;
+  Armed().erase(it);
+  return n;
+}
+
+void CheckFailure(Op op, const std::string& file) {
+  if (int16_t n = TakeFailure(op)) ThrowDos(n, file);
+}
+
+}  // namespace internal
+
+namespace testing {
+void FailNext(Op op, int16_t error) { Armed()[op] = error; }
+}  // namespace testing
 
 }  // namespace platform

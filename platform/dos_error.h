@@ -21,6 +21,7 @@ enum DosErrorNumber : int16_t {
   kFileAlreadyExists = 58,
   kDiskFull = 61,
   kInputPastEnd = 62,
+  kBadRecordNumber = 63,
   kBadFileName = 64,
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,

@@ -1,11 +1,95 @@
+// Files in the programs' open modes.  Every open goes through the sharing
+// check of share_lock.cc; reads and writes go straight to the descriptor (no
+// buffer in user space on the write side), so Lof always reflects every write.
 #include "platform/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
 #include "platform/dos_error.h"
+#include "platform/internal.h"
 
 namespace platform {
 
+namespace internal {
+// share_lock.cc
+bool AcquireShare(int fd, bool read, bool write, bool denyRead, bool denyWrite,
+                  const std::string& file);
+}  // namespace internal
+
+namespace {
+constexpr uint8_t kCtrlZ = 0x1A;
+constexpr int kReadChunk = 4096;
+}  // namespace
+
 struct File::Impl {
   std::string path;
+  int fd = -1;
+  Mode mode = Mode::Input;
+  bool canRead = false, canWrite = false;
+  bool protectedDrive = false;
+  int recLen = 128;
+  int64_t pos = 0;  // 0-based position of the next sequential read or write
+  // Read-ahead for text input: buf holds the bytes from bufStart on.
+  std::vector<uint8_t> buf;
+  int64_t bufStart = 0;
+
+  ~Impl() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  void Drop() { buf.clear(); }
+
+  int Peek() {
+    if (pos < bufStart || pos >= bufStart + int64_t(buf.size())) {
+      buf.resize(kReadChunk);
+      ssize_t n = ::pread(fd, buf.data(), buf.size(), pos);
+      if (n < 0) {
+        int err = errno;
+        buf.clear();
+        ThrowErrno(err, Op::Read, path);
+      }
+      buf.resize(size_t(n));
+      bufStart = pos;
+      if (n == 0) return -1;
+    }
+    return buf[size_t(pos - bufStart)];
+  }
+
+  void WriteAll(const uint8_t* data, size_t size, int64_t at, bool sequential) {
+    Drop();
+    while (size > 0) {
+      ssize_t n = sequential ? ::write(fd, data, size) : ::pwrite(fd, data, size, at);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(errno, Op::Write, path);
+      }
+      data += n;
+      size -= size_t(n);
+      at += n;
+    }
+  }
+
+  size_t ReadFill(int64_t at, std::span<uint8_t> out) {
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = ::pread(fd, out.data() + got, out.size() - got, at + int64_t(got));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(errno, Op::Read, path);
+      }
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    std::fill(out.begin() + long(got), out.end(), 0);
+    return got;
+  }
 };
 
 File::File() = default;
@@ -14,35 +98,275 @@ File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
 File File::Open(std::string_view path, const OpenSpec& spec) {
-  ThrowDos(kFileNotFound, std::string(path));
+  std::string name(path);
+  internal::CheckFailure(Op::Open, name);
+  bool write = false;
+  switch (spec.mode) {
+    case Mode::Input: break;
+    case Mode::Output:
+    case Mode::Append: write = true; break;
+    case Mode::Random:
+    case Mode::Binary:
+      if (spec.access == Access::Write || spec.access == Access::ReadWrite ||
+          (spec.mode == Mode::Random && spec.access == Access::Default))
+        write = true;
+      break;
+  }
+  bool mayCreate = write;
+  if (mayCreate) internal::CheckFailure(Op::Create, name);
+  if (spec.mode == Mode::Random && spec.recLen <= 0) ThrowDos(kBadFileMode, name);
+
+  internal::Location loc = internal::ParseLocation(path);
+  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
+  std::string host = internal::ResolveLocation(loc, mayCreate, name);
+  bool protectedDrive = internal::WriteProtected(drive);
+
+  struct stat st;
+  bool exists = ::stat(host.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) ThrowDos(kPathFileAccessError, name);
+  if (write && (protectedDrive || (exists && internal::ReadOnlyEntry(drive, st))))
+    ThrowDos(kPathFileAccessError, name);
+
+  int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY);
+  if (mayCreate) flags |= O_CREAT;
+  if (spec.mode == Mode::Append) flags |= O_APPEND;
+  int fd = ::open(host.c_str(), flags, 0666);
+  if (fd < 0) ThrowErrno(errno, exists || !mayCreate ? Op::Open : Op::Create, name);
+
+  File f;
+  f.impl_ = std::make_unique<Impl>();
+  Impl& im = *f.impl_;
+  im.path = name;
+  im.fd = fd;
+  im.mode = spec.mode;
+  im.canRead = spec.mode == Mode::Input ||
+               ((spec.mode == Mode::Random || spec.mode == Mode::Binary) &&
+                spec.access != Access::Write);
+  im.canWrite = write;
+  im.protectedDrive = protectedDrive;
+  im.recLen = spec.recLen;
+  if (!exists) internal::ForgetHostDir(internal::HostParent(host));
+
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ThrowDos(kPathFileAccessError, name);
+  bool denyRead = spec.share == Share::DenyRead || spec.share == Share::DenyAll;
+  bool denyWrite = spec.share == Share::DenyWrite || spec.share == Share::DenyAll;
+  if (!internal::AcquireShare(fd, im.canRead, write, denyRead, denyWrite, name))
+    ThrowDos(kPermissionDenied, name);
+  // Only now that the sharing check has passed may an output file be emptied.
+  if (spec.mode == Mode::Output && ::ftruncate(fd, 0) != 0)
+    ThrowErrno(errno, Op::Write, name);
+  if (spec.mode == Mode::Append) im.pos = int64_t(::lseek(fd, 0, SEEK_END));
+  return f;
 }
 
 bool File::IsOpen() const { return impl_ != nullptr; }
+
 const std::string& File::Path() const {
-  static const std::string empty;
-  return impl_ ? impl_->path : empty;
+  static const std::string kNone;
+  return impl_ ? impl_->path : kNone;
 }
-bool File::Eof() { return true; }
-std::string File::LineInput() { ThrowDos(kInputPastEnd, Path()); }
-std::string File::InputBytes(size_t n) { ThrowDos(kInputPastEnd, Path()); }
-void File::Print(std::string_view bytes) {}
-void File::Get(int32_t record, std::span<uint8_t> buffer) {}
-void File::Put(int32_t record, std::span<const uint8_t> buffer) {}
-int32_t File::RecordCount() { return 0; }
-size_t File::ReadAt(int64_t position, std::span<uint8_t> buffer) { return 0; }
-void File::WriteAt(int64_t position, std::span<const uint8_t> buffer) {}
-void File::Seek(int64_t position) {}
-int64_t File::Loc() { return 1; }
-int64_t File::Lof() { return 0; }
-void File::Truncate(int64_t length) {}
-uint32_t File::GetDateTime() { return 0; }
-void File::SetDateTime(uint32_t dosDateTime) {}
-void File::LockRegion(int64_t offset, int64_t length, bool wait) {}
-void File::UnlockRegion(int64_t offset, int64_t length) {}
-void File::Flush() {}
+
+namespace {
+// The open file behind a handle; 52 for a handle that is not open.
+template <class Ptr>
+auto& Need(const Ptr& impl) {
+  if (!impl) ThrowDos(kBadFileNameOrNumber, "");
+  return *impl;
+}
+}  // namespace
+
+bool File::Eof() {
+  auto& im = Need(impl_);
+  if (im.mode == Mode::Input) {
+    int c = im.Peek();
+    return c < 0 || c == kCtrlZ;
+  }
+  return im.pos >= Lof();
+}
+
+std::string File::LineInput() {
+  auto& im = Need(impl_);
+  if (!im.canRead || im.mode == Mode::Random) ThrowDos(kBadFileMode, im.path);
+  internal::CheckFailure(Op::Read, im.path);
+  int c = im.Peek();
+  if (c < 0 || c == kCtrlZ) ThrowDos(kInputPastEnd, im.path);
+  std::string line;
+  while ((c = im.Peek()) >= 0 && c != kCtrlZ) {
+    ++im.pos;
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (im.Peek() == '\n') ++im.pos;
+      break;
+    }
+    line += char(c);
+  }
+  return line;
+}
+
+std::string File::InputBytes(size_t n) {
+  auto& im = Need(impl_);
+  if (!im.canRead || im.mode == Mode::Random) ThrowDos(kBadFileMode, im.path);
+  internal::CheckFailure(Op::Read, im.path);
+  std::string out(n, '\0');
+  size_t got = im.ReadFill(im.pos, {reinterpret_cast<uint8_t*>(out.data()), n});
+  im.pos += int64_t(got);
+  if (got < n) ThrowDos(kInputPastEnd, im.path);
+  return out;
+}
+
+void File::Print(std::string_view bytes) {
+  auto& im = Need(impl_);
+  if (!im.canWrite || im.mode == Mode::Random) ThrowDos(kBadFileMode, im.path);
+  internal::CheckFailure(Op::Write, im.path);
+  bool sequential = im.mode == Mode::Output || im.mode == Mode::Append;
+  im.WriteAll(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), im.pos, sequential);
+  im.pos += int64_t(bytes.size());
+}
+
+void File::Get(int32_t record, std::span<uint8_t> buffer) {
+  auto& im = Need(impl_);
+  if (im.mode != Mode::Random || !im.canRead) ThrowDos(kBadFileMode, im.path);
+  if (record < 1) ThrowDos(kBadRecordNumber, im.path);
+  internal::CheckFailure(Op::Read, im.path);
+  int64_t at = int64_t(record - 1) * im.recLen;
+  im.ReadFill(at, buffer);
+  im.pos = at + im.recLen;
+}
+
+void File::Put(int32_t record, std::span<const uint8_t> buffer) {
+  auto& im = Need(impl_);
+  if (im.mode != Mode::Random || !im.canWrite) ThrowDos(kBadFileMode, im.path);
+  if (record < 1) ThrowDos(kBadRecordNumber, im.path);
+  internal::CheckFailure(Op::Write, im.path);
+  int64_t at = int64_t(record - 1) * im.recLen;
+  im.WriteAll(buffer.data(), buffer.size(), at, false);
+  im.pos = at + im.recLen;
+}
+
+int32_t File::RecordCount() {
+  auto& im = Need(impl_);
+  int64_t lof = Lof();
+  int64_t q = lof / im.recLen, r = lof % im.recLen;
+  if (2 * r > im.recLen || (2 * r == im.recLen && (q & 1))) ++q;
+  return int32_t(std::min<int64_t>(q, 0x7FFFFFFF));
+}
+
+size_t File::ReadAt(int64_t position, std::span<uint8_t> buffer) {
+  auto& im = Need(impl_);
+  if (!im.canRead) ThrowDos(kBadFileMode, im.path);
+  if (position < 1) ThrowDos(kBadRecordNumber, im.path);
+  internal::CheckFailure(Op::Read, im.path);
+  size_t got = im.ReadFill(position - 1, buffer);
+  im.pos = position - 1 + int64_t(buffer.size());
+  return got;
+}
+
+void File::WriteAt(int64_t position, std::span<const uint8_t> buffer) {
+  auto& im = Need(impl_);
+  if (!im.canWrite || im.mode == Mode::Append) ThrowDos(kBadFileMode, im.path);
+  if (position < 1) ThrowDos(kBadRecordNumber, im.path);
+  internal::CheckFailure(Op::Write, im.path);
+  im.WriteAll(buffer.data(), buffer.size(), position - 1, false);
+  im.pos = position - 1 + int64_t(buffer.size());
+}
+
+void File::Seek(int64_t position) {
+  auto& im = Need(impl_);
+  if (position < 1) ThrowDos(kBadRecordNumber, im.path);
+  im.pos = position - 1;
+  if (im.mode == Mode::Output) ::lseek(im.fd, im.pos, SEEK_SET);
+}
+
+int64_t File::Loc() { return Need(impl_).pos + 1; }
+
+int64_t File::Lof() {
+  auto& im = Need(impl_);
+  struct stat st;
+  if (::fstat(im.fd, &st) != 0) ThrowErrno(errno, Op::Read, im.path);
+  return int64_t(st.st_size);
+}
+
+void File::Truncate(int64_t length) {
+  auto& im = Need(impl_);
+  if (!im.canWrite) ThrowDos(kBadFileMode, im.path);
+  internal::CheckFailure(Op::Write, im.path);
+  im.Drop();
+  if (::ftruncate(im.fd, length) != 0) ThrowErrno(errno, Op::Write, im.path);
+}
+
+uint32_t File::GetDateTime() {
+  auto& im = Need(impl_);
+  struct stat st;
+  if (::fstat(im.fd, &st) != 0) ThrowErrno(errno, Op::Read, im.path);
+  return DosDateTimeFromUnix(st.st_mtime);
+}
+
+void File::SetDateTime(uint32_t dosDateTime) {
+  auto& im = Need(impl_);
+  internal::CheckFailure(Op::SetTime, im.path);
+  if (im.protectedDrive) ThrowDos(kPathFileAccessError, im.path);
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(UnixFromDosDateTime(dosDateTime));
+  times[1].tv_nsec = 0;
+  if (::futimens(im.fd, times) != 0) ThrowErrno(errno, Op::SetTime, im.path);
+}
+
+void File::LockRegion(int64_t offset, int64_t length, bool wait) {
+  auto& im = Need(impl_);
+  internal::CheckFailure(Op::Lock, im.path);
+  if (length <= 0) return;
+  struct flock fl {};
+  fl.l_type = im.canWrite ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  while (::fcntl(im.fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) ThrowDos(kPermissionDenied, im.path);
+    ThrowErrno(errno, Op::Lock, im.path);
+  }
+}
+
+void File::UnlockRegion(int64_t offset, int64_t length) {
+  auto& im = Need(impl_);
+  if (length <= 0) return;
+  struct flock fl {};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  ::fcntl(im.fd, F_OFD_SETLK, &fl);
+}
+
+void File::Flush() { Need(impl_); }
+
 void File::Close() { impl_.reset(); }
 
-uint32_t DosDateTimeFromUnix(int64_t unixSeconds) { return 0; }
-int64_t UnixFromDosDateTime(uint32_t dosDateTime) { return 0; }
+uint32_t DosDateTimeFromUnix(int64_t unixSeconds) {
+  time_t t = time_t(unixSeconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1u << 5 | 1u) << 16;  // 01-01-1980 00:00:00
+  if (year > 2107) return uint32_t((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+  uint32_t date = uint32_t((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  uint32_t time = uint32_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  return date << 16 | time;
+}
+
+int64_t UnixFromDosDateTime(uint32_t dosDateTime) {
+  uint32_t date = dosDateTime >> 16, time = dosDateTime & 0xFFFF;
+  std::tm tm{};
+  tm.tm_year = int(date >> 9) + 80;
+  tm.tm_mon = int((date >> 5) & 15) - 1;
+  tm.tm_mday = int(date & 31);
+  tm.tm_hour = int(time >> 11);
+  tm.tm_min = int((time >> 5) & 63);
+  tm.tm_sec = int(time & 31) * 2;
+  tm.tm_isdst = -1;
+  return int64_t(std::mktime(&tm));
+}
 
 }  // namespace platform

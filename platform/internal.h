@@ -1,8 +1,17 @@
 // Glue between the layer's own modules (not for the programs).
 #pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/config.h"
+#include "platform/dir.h"
+#include "platform/dos_error.h"
 
 namespace platform::internal {
 
@@ -28,5 +37,94 @@ Config& MutableCfg();
 struct ResetRegistrar {
   explicit ResetRegistrar(std::function<void()> reset) { RegisterReset(std::move(reset)); }
 };
+
+// ---- failure hooks (testing::FailNext) -------------------------------------
+// Throws the error armed for this kind of operation, once.
+void CheckFailure(Op op, const std::string& file);
+// The armed error number (0 when none), disarming it.
+int16_t TakeFailure(Op op);
+
+// ---- names (path.cc) -------------------------------------------------------
+// ASCII-only case folding, the layer's one rule for DOS names.
+std::string AsciiUpper(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// One path component cut to 8.3 as DOS does (trailing dots dropped, base cut
+// to 8, extension to 3), in the given spelling or upper-cased; nullopt when it
+// cannot be a DOS name (empty, two dots, a character outside the DOS set).
+std::optional<std::string> CutTo83(std::string_view component, bool upper);
+bool HasWildcard(std::string_view text);
+
+// ---- drives and current directories (drives.cc) ---------------------------
+// The map entry of a letter (any case), nullptr when the letter is not mapped.
+DriveSpec* FindDrive(char letter);
+// The entry of a drive that is about to be used: 68 when not mapped, 71 when
+// it is not ready (option notready, ejected, host directory missing).
+// A copy, so that a drive added to the map later cannot invalidate it.
+DriveSpec ReadyDrive(char letter, const std::string& file);
+// Files on a cdrom or readonly drive are read-only.
+bool WriteProtected(const DriveSpec& drive);
+// Whether a host entry has the DOS read-only attribute.
+bool ReadOnlyEntry(const DriveSpec& drive, const struct stat& st);
+char CurrentDriveLetter();
+void SetCurrentDriveLetter(char letter);
+// Current directory of a drive as components below its root (DOS spelling).
+std::vector<std::string> DriveCwd(char letter);
+void SetDriveCwd(char letter, std::vector<std::string> parts);
+// The drive's directory when the process started (ChDir may always go back).
+std::vector<std::string> StartCwd(char letter);
+// The drive letter and components of a host path (longest mapped root; Z: =
+// / is added when no drive holds it); nullopt when not even Z: can.
+struct HostMapping {
+  char drive;
+  std::vector<std::string> parts;
+};
+std::optional<HostMapping> MapHostPath(std::string_view hostPath);
+
+// ---- path resolution (path.cc) ---------------------------------------------
+// A path taken apart: drive and components below its root, "." and ".."
+// folded, relative paths joined to the drive's current directory.
+struct Location {
+  char drive = 0;
+  std::vector<std::string> parts;
+  bool hostForm = false;  // given as a host path: new names are not cut to 8.3
+};
+// 64 for a name that cannot be parsed, 76 for ".." above the root.
+Location ParseLocation(std::string_view path);
+// The host path of a location (rules of ResolveHost).
+std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file);
+// The DOS text of a location: "E:\" or "C:\A\B".
+std::string LocationText(const Location& loc);
+
+// One entry of a host directory, with the DOS name it is visible under.
+struct HostEntry {
+  std::string name;
+  std::optional<std::string> dosName;
+};
+// The entries of a host directory in byte order of their names, cached and
+// checked against the directory's modification time; empty when unreadable.
+// The reference stays valid until the next call.
+const std::vector<HostEntry>& ListHostDir(const std::string& hostDir);
+// Drops what the cache holds for a directory the layer has just changed.
+void ForgetHostDir(const std::string& hostDir);
+// The host name of the entry a DOS component names in a host directory.
+std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component);
+std::string JoinHost(const std::string& dir, std::string_view name);
+std::string HostParent(const std::string& hostPath);
+
+// ---- directory entries (dir.cc) ---------------------------------------------
+// The visible entries of a host directory that match an FCB pattern and the
+// attribute mask, in search order ("." and ".." first outside a root).
+std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
+                                      std::string_view pattern, uint8_t attrMask, bool root);
+
+// ---- media (media.cc) ---------------------------------------------------------
+// The ".dosmedia" file of a drive or disc root.
+struct DosMedia {
+  uint32_t serial = 0;
+  std::string label;          // as written; empty when none is given
+  std::string fsType = "FAT16";
+  std::optional<int64_t> date;  // date= as host time, for the root listing
+};
+DosMedia ReadDosMedia(const std::string& hostRoot);
 
 }  // namespace platform::internal
