@@ -1,0 +1,126 @@
+#include "formats/node_records.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/field.h"
+#include "support/hexdiff.h"
+#include "test_bytes.h"
+
+namespace formats {
+namespace {
+
+using formats_test::Image;
+
+TEST(NodeLimitRecord, ReadsAndWritesTheHandMadeRecord) {
+  Image img(63);
+  img.Fill(0, 20, ' ').Text(0, "*SECURED *LINKS");
+  img.Fill(20, 23, ' ').Text(20, "0:0/0");
+  img.At(43, {'H', 0x00});
+  img.At(45, {0x03, 0x00});
+  img.At(47, {0x70, 0x11, 0x01, 0x00});  // 70000
+  img.At(51, {0x1E, 0x00});
+  img.At(53, {0x0A, 0x00});
+  img.At(55, {0x40, 0x0D, 0x03, 0x00});  // 200000
+  img.At(59, {0x78, 0x00});
+  img.At(61, {0xFF, 0x7F});              // 32767
+  auto r = NodeLimitRecord::Parse(img.b);
+  EXPECT_EQ(CleanBlankNul(r.name), NodeLimitRecord::kSecuredLinksName);
+  EXPECT_EQ(CleanBlankNul(r.address), "0:0/0");
+  EXPECT_EQ(r.mailFlavour, 'H');
+  EXPECT_EQ(r.callsPerDay, 3);
+  EXPECT_EQ(r.kbPerCall, 70000);
+  EXPECT_EQ(r.minutesPerCall, 30);
+  EXPECT_EQ(r.filesPerCall, 10);
+  EXPECT_EQ(r.kbPerDay, 200000);
+  EXPECT_EQ(r.minutesPerDay, 120);
+  EXPECT_EQ(r.filesPerDay, 32767);
+  EXPECT_TRUE(testsupport::SameBytes(img.b, r.Bytes()));
+}
+
+Image HandMadeStats() {
+  Image img(219);
+  img.Fill(0, 20, ' ').Text(0, "Jane Caller");
+  img.Fill(20, 25, ' ').Text(20, "2:240/5.7");
+  img.At(45, {0x02, 0x00});
+  img.At(47, {0x00, 0x04, 0x00, 0x00});  // 1024
+  img.At(51, {0x05, 0x00});
+  img.At(53, {0x03, 0x00});
+  img.At(55, {0x0C, 0x00});
+  img.At(57, {0x00, 0x00, 0x01, 0x00});  // 65536
+  img.At(61, {0x2D, 0x00});
+  img.At(63, {0x1F, 0x00});
+  img.At(65, {0xE8, 0x03});              // 1000
+  img.At(67, {0xFF, 0xFF, 0xFF, 0x7F});  // 2147483647
+  img.At(71, {0x00, 0x80});              // -32768
+  img.At(73, {0x64, 0x00});
+  img.Text(75, "01-02-1995");
+  img.Text(85, "Y").Text(86, "N").Text(87, "Y");
+  img.Fill(88, 12, ' ').Text(88, "REQUEST");
+  img.Text(100, "N");
+  img.At(101, {0xF6, 0xFF});             // -10
+  img.At(103, {0xAB, 0xCD});             // unused, kept
+  img.At(105, {0x14, 0x00});
+  img.At(107, {0x05, 0x00});
+  img.Text(109, "05-20-1995");
+  img.Fill(119, 8, ' ').Text(119, "NOPW");
+  img.Fill(127, 92, 0x77);               // unused, kept
+  return img;
+}
+
+TEST(NodeStatsRecord, ReadsEveryFieldAtItsOffset) {
+  auto r = NodeStatsRecord::Parse(HandMadeStats().b);
+  EXPECT_EQ(CleanBlankNul(r.name), "Jane Caller");
+  EXPECT_EQ(CleanBlankNul(r.address), "2:240/5.7");
+  EXPECT_EQ(r.callsToday, 2);
+  EXPECT_EQ(r.kbToday, 1024);
+  EXPECT_EQ(r.minutesToday, 5);
+  EXPECT_EQ(r.filesToday, 3);
+  EXPECT_EQ(r.callsMonth, 12);
+  EXPECT_EQ(r.kbMonth, 65536);
+  EXPECT_EQ(r.minutesMonth, 45);
+  EXPECT_EQ(r.filesMonth, 31);
+  EXPECT_EQ(r.callsTotal, 1000);
+  EXPECT_EQ(r.kbTotal, 2147483647);
+  EXPECT_EQ(r.minutesTotal, -32768);
+  EXPECT_EQ(r.filesTotal, 100);
+  EXPECT_EQ(r.firstCallDate, "01-02-1995");
+  EXPECT_EQ(r.ticFlag, "Y");
+  EXPECT_EQ(r.filesBbsFlag, "N");
+  EXPECT_EQ(r.crcFlag, "Y");
+  EXPECT_EQ(r.ticArea, "REQUEST     ");
+  EXPECT_EQ(r.noReportFlag, "N");
+  EXPECT_EQ(r.allowance, -10);
+  EXPECT_EQ(r.lastCallDay, 20);
+  EXPECT_EQ(r.lastCallMonth, 5);
+  EXPECT_EQ(r.lastCallDate, "05-20-1995");
+  EXPECT_EQ(r.ticPassword, "NOPW    ");
+  EXPECT_FALSE(r.IsPurged());
+}
+
+TEST(NodeStatsRecord, RoundTripKeepsTheUnusedBytes) {
+  Image img = HandMadeStats();
+  EXPECT_TRUE(testsupport::SameBytes(img.b, NodeStatsRecord::Parse(img.b).Bytes()));
+}
+
+TEST(NodeStatsRecord, NewRecordIsZerosButForTheFieldsSet) {
+  NodeStatsRecord r;
+  r.name = "Bob";
+  r.address = "1:2/3";
+  r.ticArea = "REQUEST";
+  r.callsToday = 1;
+  Image expected(219);
+  expected.Fill(0, 20, ' ').Text(0, "Bob");
+  expected.Fill(20, 25, ' ').Text(20, "1:2/3");
+  expected.Fill(88, 12, ' ').Text(88, "REQUEST");
+  expected.At(45, {0x01, 0x00});
+  EXPECT_TRUE(testsupport::SameBytes(expected.b, r.Bytes()));
+}
+
+TEST(NodeStatsRecord, PurgeMark) {
+  Image img(219);
+  img.At(0, {254, 32, 254});
+  EXPECT_TRUE(NodeStatsRecord::Parse(img.b).IsPurged());
+}
+
+}  // namespace
+}  // namespace formats
