@@ -292,7 +292,6 @@ void Sound(int hz, double ticks) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "sound %d %g", hz, ticks);
   Trace(buf);
-  Flush();
   if (ticks > 0) Sleep(static_cast<int>(std::lround(ticks * 65536.0 / 1193182.0 * 1000.0)));
 }
 
