@@ -139,7 +139,7 @@ std::string FixedDecimals(double value, int16_t decimals) {
   if (!(value < 9.8e15)) return sign;  // also NaN and infinity
   const int places = decimals < 0 ? 0 : decimals;
   // Rounding: 5 x 10^i for every i from -16 up to -(decimals + 1).
-  for (int i = -16; i <= -(decimals + 1); ++i) value += 5.0 * std::pow(10.0, i);
+  for (int i = -16; i <= -(places + 1); ++i) value += 5.0 * std::pow(10.0, i);
   // The exact decimal expansion with plenty of spare digits, then cut.
   const int spare = 30;
   std::vector<char> buffer(static_cast<size_t>(places) + spare + 32);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "platform/testing.h"
 
 namespace shared {
@@ -100,6 +99,15 @@ class SortFileTest : public ::testing::Test {
     return ReadFile("screen.dump");
   }
 
+  // The COPY commands run since the last reset, as the trace records them.
+  static std::vector<std::string> Copies() {
+    std::vector<std::string> copies;
+    for (const std::string& e : platform::testing::TraceEvents()) {
+      if (e.rfind("copy ", 0) == 0) copies.push_back(e);
+    }
+    return copies;
+  }
+
   std::string root_;
 };
 
@@ -112,7 +120,13 @@ TEST_P(SortBothPaths, ThreeRecordsComeOutInOrder) {
   SortRecordFile("C:\\WORK\\RUN.001", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   EXPECT_EQ(ReadFile("c/work/RUN.001"), Record("A", 1) + Record("B", 2) + Record("C", 0));
-  // No temporary copy stays behind.
+  // The in-memory path rewrites the file from RUN.TMP beside it; the disk
+  // path copies nothing.  No temporary copy stays behind.
+  if (GetParam() == SortPath::Memory) {
+    EXPECT_EQ(Copies(), std::vector<std::string>{"copy C:\\WORK\\RUN.001 C:\\WORK\\RUN.TMP ok"});
+  } else {
+    EXPECT_TRUE(Copies().empty());
+  }
   EXPECT_EQ(Listing("c/work"), std::vector<std::string>{"RUN.001"});
 }
 
@@ -150,6 +164,28 @@ TEST_P(SortBothPaths, EqualKeysAllSurvive) {
   std::sort(input.begin(), input.end());
   std::sort(output.begin(), output.end());
   EXPECT_EQ(output, input);
+}
+
+TEST_P(SortBothPaths, RunOf1500RandomRecords) {
+  Start(GetParam());
+  std::mt19937 random(777);
+  std::vector<std::string> input;
+  for (int i = 0; i < 1500; ++i) {
+    std::string key;
+    for (int k = 0; k < 12; ++k) key += static_cast<char>(random() % 256);
+    input.push_back(Record(key, i));
+  }
+  WriteFile("c/RUN.015", Join(input));
+  int16_t done = 0;
+  SortRecordFile("C:\\RUN.015", 1, 12, kRecLen, done);
+  EXPECT_EQ(done, -1);
+  std::sort(input.begin(), input.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.begin() + 12, b.begin(), b.begin() + 12,
+                                        [](char x, char y) {
+                                          return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+                                        });
+  });
+  EXPECT_EQ(Records(ReadFile("c/RUN.015")), input);
 }
 
 TEST_P(SortBothPaths, KeyEndingOnTheLastByteOfTheRecord) {
@@ -230,6 +266,17 @@ TEST_F(SortFileTest, MissingOrEmptyFile) {
   EXPECT_EQ(Listing("c"), (std::vector<std::string>{"EMPTY.001", "work"}));
 }
 
+TEST_F(SortFileTest, FileShorterThanOneRecordStaysAsItIs) {
+  Start(SortPath::Memory);
+  WriteFile("c/RUN.016", "SHORT");
+  int16_t done = 0;
+  // No whole record: the in-memory index cannot serve, the operator's
+  // default answer takes the disk path, which has nothing to do.
+  SortRecordFile("C:\\RUN.016", 1, 12, kRecLen, done);
+  EXPECT_EQ(done, -1);
+  EXPECT_EQ(ReadFile("c/RUN.016"), "SHORT");
+}
+
 TEST_F(SortFileTest, NoToTheQuestionLeavesTheFileUnchanged) {
   Start(SortPath::Disk);
   const std::string bytes =
@@ -270,61 +317,50 @@ TEST_F(SortFileTest, InMemoryBoundIs32767Records) {
 TEST_F(SortFileTest, DiskPathOnTheRamDisk) {
   Start(SortPath::Disk, ";R:=" + root_ + "/r,ramdisk");
   WriteFile("c/work/RUN.008", Record("C", 0) + Record("A", 1) + Record("B", 2));
-  struct utimbuf old = {946684800, 946684800};  // 2000-01-01
-  ASSERT_EQ(utime(Host("r").c_str(), &old), 0);
   int16_t done = 0;
   SortRecordFile("C:\\WORK\\RUN.008", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   EXPECT_EQ(ReadFile("c/work/RUN.008"), Record("A", 1) + Record("B", 2) + Record("C", 0));
+  EXPECT_EQ(Copies(), (std::vector<std::string>{"copy C:\\WORK\\RUN.008 R: ok",
+                                                "copy R:\\RUN.008 C:\\WORK\\RUN.008 ok"}));
   EXPECT_TRUE(Listing("r").empty());
   EXPECT_EQ(Listing("c/work"), std::vector<std::string>{"RUN.008"});
-  struct stat st{};
-  ASSERT_EQ(stat(Host("r").c_str(), &st), 0);
-  EXPECT_NE(st.st_mtime, 946684800) << "the RAM disk was not used";
+  // The window is closed again.
+  EXPECT_EQ(platform::ScreenRow(20).find("Sorting file on Ramdisk"), std::string::npos);
 }
 
 TEST_F(SortFileTest, RamDiskWithoutRoomIsNotUsed) {
   Start(SortPath::Disk, ";R:=" + root_ + "/r,ramdisk,free=20");
   WriteFile("c/RUN.009", Record("C", 0) + Record("A", 1) + Record("B", 2));
-  struct utimbuf old = {946684800, 946684800};
-  ASSERT_EQ(utime(Host("r").c_str(), &old), 0);
   int16_t done = 0;
   SortRecordFile("C:\\RUN.009", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   EXPECT_EQ(ReadFile("c/RUN.009"), Record("A", 1) + Record("B", 2) + Record("C", 0));
-  struct stat st{};
-  ASSERT_EQ(stat(Host("r").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, 946684800);
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_TRUE(Listing("r").empty());
 }
 
 TEST_F(SortFileTest, RamDiskUnusedWhenTheInterpreterCannotStart) {
   Start(SortPath::Disk, ";R:=" + root_ + "/r,ramdisk");
   platform::testing::SetShellAvailable(false);
   WriteFile("c/RUN.010", Record("C", 0) + Record("A", 1) + Record("B", 2));
-  struct utimbuf old = {946684800, 946684800};
-  ASSERT_EQ(utime(Host("r").c_str(), &old), 0);
   int16_t done = 0;
   SortFileOnDisk("C:\\RUN.010", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   EXPECT_EQ(ReadFile("c/RUN.010"), Record("A", 1) + Record("B", 2) + Record("C", 0));
-  struct stat st{};
-  ASSERT_EQ(stat(Host("r").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, 946684800);
+  EXPECT_TRUE(Copies().empty());
+  EXPECT_TRUE(Listing("r").empty());
 }
 
 TEST_F(SortFileTest, FileAlreadyOnTheRamDiskIsSortedThereWithoutACopy) {
   Start(SortPath::Memory, ";R:=" + root_ + "/r,ramdisk,free=10");
   WriteFile("r/RUN.011", Record("C", 0) + Record("A", 1) + Record("B", 2));
-  struct utimbuf old = {946684800, 946684800};
-  ASSERT_EQ(utime(Host("r").c_str(), &old), 0);
   int16_t done = 0;
   SortRecordFile("r:\\RUN.011", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   EXPECT_EQ(ReadFile("r/RUN.011"), Record("A", 1) + Record("B", 2) + Record("C", 0));
   EXPECT_EQ(Listing("r"), std::vector<std::string>{"RUN.011"});
-  struct stat st{};
-  ASSERT_EQ(stat(Host("r").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, 946684800) << "a file was created or removed on the RAM disk";
+  EXPECT_TRUE(Copies().empty());
 }
 
 TEST_F(SortFileTest, NoTemporaryCopyMeansNoRewrite) {
@@ -337,6 +373,31 @@ TEST_F(SortFileTest, NoTemporaryCopyMeansNoRewrite) {
   EXPECT_EQ(done, 0);
   EXPECT_EQ(ReadFile("c/RUN.012"), bytes);
   EXPECT_EQ(Listing("c"), (std::vector<std::string>{"RUN.012", "work"}));
+}
+
+TEST_F(SortFileTest, FailedTemporaryCopyMeansNoRewrite) {
+  Start(SortPath::Memory);
+  const std::string bytes = Record("C", 0) + Record("A", 1) + Record("B", 2);
+  WriteFile("c/RUN.013", bytes);
+  platform::testing::FailNext(platform::Op::Write, 61);  // the copy's first write
+  int16_t done = 7;
+  SortRecordFile("C:\\RUN.013", 1, 12, kRecLen, done);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(Copies(), std::vector<std::string>{"copy C:\\RUN.013 C:\\RUN.TMP fail"});
+  EXPECT_EQ(ReadFile("c/RUN.013"), bytes);
+  EXPECT_EQ(Listing("c"), (std::vector<std::string>{"RUN.013", "work"}));
+}
+
+TEST_F(SortFileTest, FailedRamDiskCopySortsTheFileItself) {
+  Start(SortPath::Disk, ";R:=" + root_ + "/r,ramdisk");
+  WriteFile("c/RUN.014", Record("C", 0) + Record("A", 1) + Record("B", 2));
+  platform::testing::FailNext(platform::Op::Write, 61);
+  int16_t done = 0;
+  SortRecordFile("C:\\RUN.014", 1, 12, kRecLen, done);
+  EXPECT_EQ(done, -1);
+  EXPECT_EQ(ReadFile("c/RUN.014"), Record("A", 1) + Record("B", 2) + Record("C", 0));
+  EXPECT_EQ(Copies(), std::vector<std::string>{"copy C:\\RUN.014 R: fail"});
+  EXPECT_TRUE(Listing("r").empty());
 }
 
 TEST_F(SortFileTest, FileWhoseCopyNameIsItselfIsNotRewritten) {
