@@ -32,6 +32,15 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
 void ShowInputField(InputFieldState& state, int16_t password, int16_t cursor,
                     const std::string& field, int16_t width);
 
+// The list box of the pick list, shared with the file chooser: a frame on
+// rows 9-19 from column listCol holding 9 items of itemWidth characters from
+// row 10 and a scroll bar, and the buttons OK (row 11) and Cancel (row 17)
+// from column buttonCol.  Up and Down move the current item, Tab and
+// Shift+Tab the focus (list, OK, Cancel), Enter chooses, Esc cancels.  The
+// index of the chosen item, or -1.  Without input left it is cancelled.
+int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemWidth,
+                   int buttonCol, int attribute);
+
 // A modal list of items: choice = the index of the chosen item, -1 when
 // cancelled.  attribute 0 means 70h (written back); mouse not 0 is replaced
 // by the mouse reset's answer.

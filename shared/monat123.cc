@@ -1,7 +1,16 @@
 #include "shared/monat123.h"
 
+#include <cstdlib>
+
+#include "platform/clock.h"
+
 namespace shared {
 
-void CurrentMonthAbbrev(std::string& month) { month = "Jan"; }
+void CurrentMonthAbbrev(std::string& month) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int m = std::atoi(platform::DateText().substr(0, 2).c_str());
+  month = m >= 1 && m <= 12 ? kMonths[m - 1] : "";
+}
 
 }  // namespace shared

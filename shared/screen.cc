@@ -1,18 +1,84 @@
 #include "shared/screen.h"
 
+#include <cctype>
+
+#include "platform/dir.h"
+#include "platform/dos_error.h"
+#include "platform/kit.h"
+#include "platform/screen.h"
+
 namespace shared {
 
-std::string CenterText(std::string& text, int16_t) { return text; }
-int16_t DirExists(std::string&) { return 0; }
-int16_t MakeWord(int16_t low, int16_t high) {
-  return static_cast<int16_t>(static_cast<uint16_t>(((high & 0xFF) << 8) | (low & 0xFF)));
+std::string CenterText(std::string& text, int16_t width) {
+  size_t b = text.find_first_not_of(' ');
+  text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+  int len = static_cast<int>(text.size());
+  if (len >= width) return text;
+  int left = (width - len) / 2;
+  return std::string(static_cast<size_t>(left), ' ') + text +
+         std::string(static_cast<size_t>(width - len - left), ' ');
 }
-void DrawFrame(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
-int16_t CurrentScreenMode() { return 0; }
+
+int16_t DirExists(std::string& path) {
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  if (path.empty()) return 0;
+  // The change may touch any drive: remember them all, put back what moved.
+  char current = platform::CurrentDrive();
+  char target = path.size() >= 2 && path[1] == ':' ? static_cast<char>(std::toupper(
+                                                          static_cast<unsigned char>(path[0])))
+                                                    : current;
+  std::string before;
+  try {
+    before = platform::CurDir(target);
+    platform::ChDir(path);
+  } catch (const platform::DosError&) {
+    return 0;
+  }
+  try {
+    platform::ChDir(before);
+    platform::ChDrive(current);
+  } catch (const platform::DosError&) {
+  }
+  return -1;
+}
+
+int16_t MakeWord(int16_t low, int16_t high) {
+  return static_cast<int16_t>(static_cast<uint16_t>((static_cast<unsigned>(high) << 8) +
+                                                    static_cast<unsigned>(low)));
+}
+
+void DrawFrame(int16_t row, int16_t col, int16_t height, int16_t width, int16_t style,
+               int16_t attribute) {
+  platform::DrawFrame(row, col, height, width, style, attribute);
+}
+
+int16_t ScreenModeFor(int m) {
+  static const int16_t kModes[20] = {0, 0, 0, 0, 1, 1, 2, 0, 3, 5, 6, 4, -1, 7, 8, 10, 9, 11, 12, 13};
+  if (m == 66) m = 11;
+  return m >= 0 && m <= 19 ? kModes[m] : static_cast<int16_t>(-1);
+}
+
+int16_t CurrentScreenMode() { return ScreenModeFor(platform::VideoModeCode()); }
+
 void GetVideoInfo(int16_t& colour, int16_t& mode, int16_t& videoKB) {
+  VideoInfoFor(platform::VideoAdapterCode(), colour, mode, videoKB);
+}
+
+void VideoInfoFor(uint16_t word, int16_t& colour, int16_t& mode, int16_t& videoKB) {
+  int high = word >> 8, low = word & 0xFF;
   colour = -1;
-  mode = 13;
-  videoKB = 256;
+  if (high >= 128) {
+    colour = 0;
+    high -= 128;
+  }
+  videoKB = static_cast<int16_t>(high * 16);
+  if (low == 1) mode = 0;
+  else if (low == 2) mode = 2;
+  else if (low >= 3 && low <= 5) {
+    mode = 3;
+    colour = 0;
+  } else if (low == 6) mode = colour == -1 ? 9 : 10;
+  else if (low >= 7 && low <= 9) mode = 13;
 }
 
 }  // namespace shared

@@ -32,4 +32,8 @@ int16_t CurrentScreenMode();
 // adapter word.  mode is left unchanged for an unknown adapter.
 void GetVideoInfo(int16_t& colour, int16_t& mode, int16_t& videoKB);
 
+// The two mappings above for a given BIOS video mode and adapter word.
+int16_t ScreenModeFor(int biosMode);
+void VideoInfoFor(uint16_t adapterWord, int16_t& colour, int16_t& mode, int16_t& videoKB);
+
 }  // namespace shared
