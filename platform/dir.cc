@@ -53,6 +53,16 @@ SearchTarget SplitPattern(std::string_view spec) {
   return t;
 }
 
+// The host directory of a location that names a directory: 76 when missing.
+std::string ResolveDir(const internal::Location& dir, const std::string& file) {
+  try {
+    return internal::ResolveLocation(dir, false, file);
+  } catch (const DosError& e) {
+    if (e.number == kFileNotFound) ThrowDos(kPathNotFound, file);
+    throw;
+  }
+}
+
 // The host files a KILL pattern names: every match of a wildcard pattern,
 // or the one file a plain name resolves to.
 std::vector<std::string> KillTargets(const SearchTarget& t, const DriveSpec& drive,
@@ -89,7 +99,7 @@ RenamePlan PlanRename(std::string_view from, std::string_view to) {
   if (b.parts.empty()) ThrowDos(kBadFileName, std::string(to));
   std::string last = b.parts.back();
   b.parts.pop_back();
-  plan.toDir = internal::ResolveLocation(b, false, std::string(to));
+  plan.toDir = ResolveDir(b, std::string(to));
   if (auto existing = internal::LookupEntry(plan.toDir, last)) {
     plan.targetExists = true;
     plan.to = internal::JoinHost(plan.toDir, *existing);
@@ -221,7 +231,7 @@ void Kill(std::string_view pattern) {
   internal::CheckFailure(Op::Delete, name);
   SearchTarget t = SplitPattern(pattern);
   DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
-  std::string hostDir = internal::ResolveLocation(t.dir, false, name);
+  std::string hostDir = ResolveDir(t.dir, name);
   std::vector<std::string> targets = KillTargets(t, drive, hostDir);
   if (targets.empty()) ThrowDos(kFileNotFound, name);
   for (const auto& host : targets) {

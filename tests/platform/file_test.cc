@@ -1,0 +1,230 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "drive_fixture.h"
+#include "platform/dir.h"
+
+namespace platform {
+namespace {
+
+using Files = DriveTest;
+
+std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+TEST_F(Files, TextLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
+  Write("c/mixed.txt", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
+  Write("c/ctrlz.txt", "a\r\nb\x1A" "after\r\n");
+  File f = File::Open("C:\\MIXED.TXT", {Mode::Input});
+  std::vector<std::string> lines;
+  while (!f.Eof()) lines.push_back(f.LineInput());
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "", "last"}));
+  EXPECT_EQ(DOS_ERROR_OF(f.LineInput()), kInputPastEnd);
+
+  File z = File::Open("C:\\CTRLZ.TXT", {Mode::Input, Access::Default, Share::DenyNone});
+  EXPECT_EQ(z.LineInput(), "a");
+  EXPECT_FALSE(z.Eof());
+  EXPECT_EQ(z.LineInput(), "b");
+  EXPECT_TRUE(z.Eof());
+  EXPECT_EQ(DOS_ERROR_OF(z.LineInput()), kInputPastEnd);
+}
+
+TEST_F(Files, LineEndsAcrossTheReadAhead) {
+  // The read-ahead holds 4096 bytes: put a CR LF and a lone CR on its edges.
+  std::string a(4095, 'a'), b(4094, 'b');
+  Write("c/big.txt", a + "\r\n" + b + "\r" + "c\r\n");
+  File f = File::Open("C:\\BIG.TXT", {Mode::Input});
+  EXPECT_EQ(f.LineInput(), a);
+  EXPECT_EQ(f.LineInput(), b);
+  EXPECT_EQ(f.LineInput(), "c");
+  EXPECT_TRUE(f.Eof());
+}
+
+TEST_F(Files, OpenErrors) {
+  Dir("c/dir");
+  Map("C:=@c;E:=@e;Q:=@c,notready");
+  struct Case {
+    const char* path;
+    Mode mode;
+    Access access;
+    int error;
+  } cases[] = {
+      {"C:\\MISSING.TXT", Mode::Input, Access::Default, kFileNotFound},
+      {"C:\\NODIR\\X.TXT", Mode::Input, Access::Default, kPathNotFound},
+      {"C:\\NODIR\\X.TXT", Mode::Output, Access::Default, kPathNotFound},
+      {"C:\\DIR", Mode::Input, Access::Default, kPathFileAccessError},
+      {"C:\\DIR", Mode::Output, Access::Default, kPathFileAccessError},
+      {"C:\\BAD+NAME", Mode::Output, Access::Default, kBadFileName},
+      {"C:\\MISSING.DAT", Mode::Random, Access::Read, kFileNotFound},
+      {"C:\\MISSING.DAT", Mode::Binary, Access::Default, kFileNotFound},
+      {"E:\\X", Mode::Input, Access::Default, kDiskNotReady},
+      {"Q:\\X", Mode::Input, Access::Default, kDiskNotReady},
+      {"R:\\X", Mode::Input, Access::Default, kDeviceUnavailable},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DOS_ERROR_OF(File::Open(c.path, {c.mode, c.access})), c.error) << c.path;
+}
+
+TEST_F(Files, OutputEmptiesAppendCreatesAndAdds) {
+  Write("c/out.txt", "old contents");
+  {
+    File f = File::Open("C:\\OUT.TXT", {Mode::Output});
+    f.Print("new\r\n");
+    EXPECT_EQ(f.Lof(), 5);
+  }
+  EXPECT_EQ(Read("c/out.txt"), "new\r\n");
+  {
+    File a = File::Open("C:\\LOG.TXT", {Mode::Append, Access::Default, Share::DenyNone});
+    File b = File::Open("C:\\LOG.TXT", {Mode::Append, Access::Default, Share::DenyNone});
+    a.Print("a1\r\n");
+    b.Print("b1\r\n");
+    a.Print("a2\r\n");
+    EXPECT_EQ(a.Lof(), 12);
+    EXPECT_EQ(DOS_ERROR_OF(a.LineInput()), kBadFileMode);
+  }
+  EXPECT_EQ(Read("c/LOG.TXT"), "a1\r\nb1\r\na2\r\n");
+}
+
+TEST_F(Files, RandomRecords) {
+  {
+    File f = File::Open("C:\\REC.DAT", {Mode::Random, Access::Default, Share::DenyWrite, 4});
+    EXPECT_EQ(f.RecordCount(), 0);
+    f.Put(1, Bytes("AAAA"));
+    f.Put(3, Bytes("CCCC"));
+    EXPECT_EQ(f.Lof(), 12);
+    EXPECT_EQ(f.RecordCount(), 3);
+    std::vector<uint8_t> buf(4, 0xEE);
+    f.Get(2, buf);
+    EXPECT_EQ(buf, std::vector<uint8_t>(4, 0));
+    f.Get(3, buf);
+    EXPECT_EQ(buf, Bytes("CCCC"));
+    f.Get(9, buf);  // past the end: zeros, no error
+    EXPECT_EQ(buf, std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(DOS_ERROR_OF(f.Get(0, buf)), kBadRecordNumber);
+  }
+  // A partial trailing record reads zero-filled.
+  Write("c/part.dat", "ABCDEF");
+  File p = File::Open("C:\\PART.DAT", {Mode::Random, Access::Read, Share::DenyNone, 4});
+  std::vector<uint8_t> buf(4, 0xEE);
+  p.Get(2, buf);
+  EXPECT_EQ(buf, (std::vector<uint8_t>{'E', 'F', 0, 0}));
+  EXPECT_EQ(DOS_ERROR_OF(p.Put(1, Bytes("XXXX"))), kBadFileMode);
+}
+
+TEST_F(Files, RecordCountRoundsHalfToEven) {
+  struct Case {
+    int length, recLen, count;
+  } cases[] = {{0, 10, 0}, {4, 10, 0}, {5, 10, 0}, {6, 10, 1}, {15, 10, 2},
+               {25, 10, 2}, {26, 10, 3}, {35, 10, 4}, {20, 10, 2}};
+  for (const auto& c : cases) {
+    Write("c/n.dat", std::string(size_t(c.length), 'x'));
+    File f = File::Open("C:\\N.DAT", {Mode::Random, Access::Read, Share::DenyNone, c.recLen});
+    EXPECT_EQ(f.RecordCount(), c.count) << c.length;
+  }
+}
+
+TEST_F(Files, BinaryPositions) {
+  Write("c/bin.dat", "0123456789");
+  {
+    File f = File::Open("C:\\BIN.DAT", {Mode::Binary, Access::ReadWrite});
+    EXPECT_EQ(f.Lof(), 10);  // a write open never truncates
+    std::vector<uint8_t> buf(4);
+    EXPECT_EQ(f.ReadAt(9, buf), 2u);
+    EXPECT_EQ(buf, (std::vector<uint8_t>{'8', '9', 0, 0}));
+    f.Seek(3);
+    EXPECT_EQ(f.Loc(), 3);
+    EXPECT_EQ(f.InputBytes(3), "234");
+    EXPECT_EQ(f.Loc(), 6);
+    f.WriteAt(11, Bytes("AB"));
+    EXPECT_EQ(f.Lof(), 12);
+    f.Seek(1);
+    EXPECT_EQ(f.InputBytes(12), "0123456789AB");
+    EXPECT_EQ(DOS_ERROR_OF(f.InputBytes(1)), kInputPastEnd);
+    f.Truncate(4);
+    EXPECT_EQ(f.Lof(), 4);
+  }
+  EXPECT_EQ(Read("c/bin.dat"), "0123");
+  File w = File::Open("C:\\NEWBIN.DAT", {Mode::Binary, Access::Write});
+  EXPECT_TRUE(testsupport::FileExists(H("c/NEWBIN.DAT")));
+  EXPECT_EQ(DOS_ERROR_OF(w.InputBytes(1)), kBadFileMode);
+}
+
+TEST_F(Files, ReadOnlyFilesAndDrivesRefuseWritingEvenForRoot) {
+  Write("c/ro.txt", "keep");
+  ::chmod(H("c/ro.txt").c_str(), 0444);
+  Write("e/disc.txt", "disc");
+  Map("C:=@c;E:=@e,cdrom;W:=@e,readonly");
+  EXPECT_EQ(DOS_ERROR_OF(File::Open("C:\\RO.TXT", {Mode::Output})), kPathFileAccessError);
+  EXPECT_EQ(DOS_ERROR_OF(File::Open("C:\\RO.TXT", {Mode::Append})), kPathFileAccessError);
+  EXPECT_EQ(DOS_ERROR_OF(File::Open("C:\\RO.TXT", {Mode::Binary, Access::Write})),
+            kPathFileAccessError);
+  EXPECT_EQ(File::Open("C:\\RO.TXT", {Mode::Input}).LineInput(), "keep");
+  for (const char* path : {"E:\\DISC.TXT", "E:\\NEW.TXT", "W:\\DISC.TXT"})
+    EXPECT_EQ(DOS_ERROR_OF(File::Open(path, {Mode::Random})), kPathFileAccessError) << path;
+  EXPECT_EQ(File::Open("E:\\DISC.TXT", {Mode::Input}).LineInput(), "disc");
+  EXPECT_EQ(Read("c/ro.txt"), "keep");
+}
+
+TEST_F(Files, LofAndLocOfText) {
+  File f = File::Open("C:\\T.TXT", {Mode::Output});
+  f.Print("abc");
+  EXPECT_EQ(f.Lof(), 3);
+  EXPECT_EQ(f.Loc(), 4);
+  f.Print(std::string_view("\0\x1A\xFF", 3));
+  EXPECT_EQ(f.Lof(), 6);
+  f.Close();
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_EQ(DOS_ERROR_OF(f.Print("x")), kBadFileNameOrNumber);
+  EXPECT_EQ(Read("c/T.TXT"), std::string("abc\0\x1A\xFF", 6));
+}
+
+TEST(DosTime, WordsFromHostTimeAndBack) {
+  // TZ=UTC in the tests: 1996-03-01 12:00:00 is 825681600.
+  uint32_t dt = DosDateTimeFromUnix(825681600);
+  EXPECT_EQ(dt >> 16, (16u << 9) | (3u << 5) | 1u);
+  EXPECT_EQ(dt & 0xFFFF, 12u << 11);
+  EXPECT_EQ(UnixFromDosDateTime(dt), 825681600);
+  EXPECT_EQ(DosDateTimeFromUnix(825681601), dt);  // two-second steps
+  EXPECT_EQ(DosDateTimeFromUnix(0), (1u << 5 | 1u) << 16);  // before 1980: 01-01-1980
+}
+
+TEST_F(Files, DateAndTimeByHandle) {
+  Write("c/stamp.txt", "x");
+  testsupport::SetMtime(H("c/stamp.txt"), 825681600);
+  File f = File::Open("C:\\STAMP.TXT", {Mode::Binary, Access::ReadWrite});
+  EXPECT_EQ(f.GetDateTime(), DosDateTimeFromUnix(825681600));
+  f.SetDateTime(DosDateTimeFromUnix(900000000));
+  f.Close();
+  EXPECT_EQ(testsupport::GetMtime(H("c/stamp.txt")), 900000000);
+}
+
+TEST_F(Files, ArmedFailures) {
+  File f = File::Open("C:\\F.TXT", {Mode::Output});
+  testing::FailNext(Op::Write, kDiskFull);
+  EXPECT_EQ(DOS_ERROR_OF(f.Print("x")), kDiskFull);
+  f.Print("y");  // only the next one
+  testing::FailNext(Op::SetTime, kPathFileAccessError);
+  EXPECT_EQ(DOS_ERROR_OF(f.SetDateTime(0x21000000)), kPathFileAccessError);
+  testing::FailNext(Op::Open, kTooManyFiles);
+  EXPECT_EQ(DOS_ERROR_OF(File::Open("C:\\F.TXT", {Mode::Input})), kTooManyFiles);
+}
+
+TEST_F(Files, RegionLocksExcludeOtherOpens) {
+  Write("c/allnodes.zov", std::string(657, '\0'));
+  File a = File::Open("C:\\ALLNODES.ZOV", {Mode::Random, Access::ReadWrite, Share::DenyNone, 219});
+  File b = File::Open("C:\\ALLNODES.ZOV", {Mode::Random, Access::ReadWrite, Share::DenyNone, 219});
+  a.LockRegion(219, 219, false);
+  EXPECT_EQ(DOS_ERROR_OF(b.LockRegion(219, 219, false)), kPermissionDenied);
+  EXPECT_EQ(DOS_ERROR_OF(b.LockRegion(300, 10, false)), kPermissionDenied);
+  b.LockRegion(0, 219, false);  // another record is free
+  a.UnlockRegion(219, 219);
+  b.LockRegion(219, 219, false);
+  b.Close();  // closing releases
+  a.LockRegion(0, 657, false);
+}
+
+}  // namespace
+}  // namespace platform
