@@ -16,7 +16,7 @@ const std::string kWeekdays =
     "Sunday   Monday   Tuesday  WednesdayThursday Friday   Saturday ";
 const std::string kMonthNames =
     "January  February March    April    May      June     July     August   "
-    "September October  November December ";
+    "SeptemberOctober  November December ";
 
 std::string Slot(const std::string& table, int index) {
   std::string s = table.substr(static_cast<size_t>(index) * 9, 9);
