@@ -1,0 +1,79 @@
+#include "indexer/errors.h"
+
+#include "indexer/helpers.h"
+#include "platform/dir.h"
+#include "platform/screen.h"
+#include "shared/fehler.h"
+#include "shared/mixed.h"
+#include "shared/screen.h"
+
+namespace indexer {
+
+void Raise(IndexRun& run, int16_t number) { platform::ThrowDos(number, run.currentFile); }
+
+Resume ErrorHandler(IndexRun& run, int16_t number) {
+  run.lastError = number;
+  // An error inside the handler itself takes the way out.
+  try {
+    std::string line;
+    shared::FormatErrorLine(number, line, run.currentFile);
+    LogLine(run, line);
+  } catch (...) {
+    throw RunEnd{};
+  }
+  switch (run.stepMarker) {
+    case kMarkerPurge:
+    case kMarkerNetmailScan:
+    case kMarkerVolumePhase:
+      return Resume::Next;
+    default:
+      break;
+  }
+  if (number == platform::kDeviceTimeout) {
+    ++run.error24Count;
+    if (run.error24Count < 4) return Resume::Retry;
+    run.error24Count = 0;
+  } else if (number == 150) {
+    run.sw.cdImport = false;
+    run.sw.offline = false;
+    return Resume::Next;
+  }
+  try {
+    platform::Cls();
+    SoundAlarm();
+  } catch (...) {
+  }
+  throw RunEnd{};
+}
+
+void SoundAlarm() {
+  if (shared::DosVersionText().find("20.") != std::string::npos) {
+    platform::Beep();
+    return;
+  }
+  for (int hz = 50; hz <= 800; hz += 50) platform::Sound(hz, hz / 1600.0);
+}
+
+int ProgramEnd(IndexRun& run) {
+  run.closingDown = true;
+  try {
+    run.log.Close();
+    run.runFile.Close();
+    if (!run.sw.mono) {
+      platform::PCopy(1, 0);
+      platform::Locate(run.savedRow, run.savedCol);
+    }
+    DeleteIfExists(run.ownSemaphore, run.currentFile);
+    DeleteIfExists(run.tempWorkName, run.currentFile);
+    if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
+    std::string start = run.startDir;
+    if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+    platform::Locate(24, 1);
+    platform::PrintLine("  ready, have fun");
+  } catch (const platform::DosError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+}  // namespace indexer

@@ -1,0 +1,79 @@
+// The run's error handler and its way out.
+//
+// A failing operation raises platform::DosError.  Attempt() runs one
+// operation (as a rule one numbered step of a Part) under the handler: the
+// handler logs the error line and decides, by the step marker and the error
+// number, whether the operation is tried again, whether the run goes on with
+// the next operation, or whether the run takes the way out (RunEnd).
+#pragma once
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "indexer/run.h"
+#include "platform/dos_error.h"
+
+namespace indexer {
+
+// The way out through ProgramEnd (thrown by the handler and by the steps
+// that end the run).  Deliberately not a std::exception.
+struct RunEnd {};
+
+// An exit that does not pass the way out (help text, temporary directory,
+// mailer variables, semaphore refusal).
+struct EarlyExit {
+  int code = 0;
+};
+
+// A build that the index limits do not allow; the text is the log line's
+// text after the time.
+struct IndexRefused {
+  std::string text;
+};
+
+// Step markers the handler reads.
+inline constexpr int16_t kMarkerGeneral = 0;
+inline constexpr int16_t kMarkerPurge = 1;
+inline constexpr int16_t kMarkerNetmailScan = 2;
+inline constexpr int16_t kMarkerVolumePhase = 9;
+
+enum class Resume { Retry, Next };
+
+// Raises one of the run's own error numbers (99, 150, 254, 255, ...).
+[[noreturn]] void Raise(IndexRun& run, int16_t number);
+
+// Logs the error and decides; throws RunEnd for the way out.
+Resume ErrorHandler(IndexRun& run, int16_t number);
+
+// Runs op under the handler.  True when it completed, false when it failed
+// and the run goes on with the next operation.
+template <class Op>
+bool Attempt(IndexRun& run, Op&& op) {
+  for (;;) {
+    int16_t number = 0;
+    try {
+      op();
+      return true;
+    } catch (const platform::DosError& e) {
+      number = e.number;
+    } catch (const std::bad_alloc&) {
+      number = 7;   // out of memory
+    } catch (const std::length_error&) {
+      number = 7;
+    } catch (const std::exception&) {
+      number = 51;  // internal error
+    }
+    if (ErrorHandler(run, number) == Resume::Next) return false;
+  }
+}
+
+// The rising sweep (one beep in an OS/2 DOS box).
+void SoundAlarm();
+
+// The way out: closes the files, restores the screen, deletes the own
+// semaphore and the work file, returns to the start directory and gives the
+// exit code (0, or the number of an error raised on the way out).
+int ProgramEnd(IndexRun& run);
+
+}  // namespace indexer

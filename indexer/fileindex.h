@@ -1,0 +1,62 @@
+// The file index: runs of at most 1500 FileListRecords in the temporary
+// directory, each sorted, merged pairwise pass after pass into one list,
+// copied with its terminator into FILES.ZOV or a volume's CD_VOL list.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/index_records.h"
+#include "indexer/run.h"
+
+namespace indexer {
+
+inline constexpr int32_t kRunRecords = 1500;
+inline constexpr int32_t kMaxRuns = 999;
+inline constexpr int32_t kMaxDirectories = 32767;
+
+// prefix + the number in three digits with leading zeros.
+std::string RunFileName(std::string_view prefix, int32_t number);
+
+// Starts a set of runs: the leftovers of an interrupted build (run and merge
+// files, the merged list) are removed, run number and record count are 0.
+void BeginRuns(IndexRun& run);
+
+// Adds a record to the runs; a record count at a multiple of 1500 starts the
+// next run.  A 1000th run is refused (IndexRefused).
+void AddToRuns(IndexRun& run, const formats::FileListRecord& record);
+
+// Starts the next run: run number + 1, record count 0, the previous run
+// written and closed, the new run file created empty.
+void OpenNextRun(IndexRun& run);
+
+// Writes and closes the current run.
+void CloseRun(IndexRun& run);
+
+// Sorts and merges the runs written so far into run.runTarget, checks the
+// target (error 99 when it is missing) and sets the run number back to 0.
+void SortAndMergeIndex(IndexRun& run);
+
+// Merges two sorted 16-byte record files into out (equal keys: a first).
+// Returns the number of records written.
+int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
+                      std::string_view out);
+
+// The index step: the files of the hard-disk directories of DIRS.ZOV and the
+// CD_VOL lists of the mounted registered volumes, sorted into FILES.ZOV; the
+// new DIRS.ZOV and FILES.ZOV are then put in place together.
+void BuildFileRuns(IndexRun& run);
+
+// Puts the new DIRS.ZOV and FILES.ZOV in place, DIRS.ZOV first.
+void CommitIndex(IndexRun& run);
+
+// Completes the index of a run that was stopped between putting DIRS.ZOV and
+// FILES.ZOV in place, and removes the new files of a build that was stopped
+// before.
+void RecoverInterruptedIndex(IndexRun& run);
+
+// Whether a FILES.ZOV / CD_VOL record names a file as the directory search
+// gives it (a valid upper-case 8.3 name, blank-padded, CR LF).
+bool PlausibleFileRecord(const formats::FileListRecord& record);
+
+}  // namespace indexer

@@ -1,0 +1,24 @@
+// The index lookup of the offline service: a requested name (which may hold
+// "*" and "?") searched in one sorted FileListRecord list, a volume's CD_VOL
+// list as a rule.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace indexer {
+
+// When name matches pattern by DOS wildcard rules ("*" and "?", case
+// ignored, FOO.* finds FOO too), result = name; otherwise result is left as
+// it was.
+void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result);
+
+// Searches the list indexFile for pattern: a plain name finds the record
+// equal to it, a pattern the first matching record in index order.  On a hit
+// found = 1, dirRec = the record's directory number and pattern = the matched
+// name; on a miss none of the three changes (the caller clears found first).
+// A missing list counts as empty; record counts are 32-bit.
+void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,
+                 int16_t& dirRec);
+
+}  // namespace indexer

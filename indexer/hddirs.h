@@ -1,0 +1,66 @@
+// The hard-disk directory lists and DIRS.ZOV: five sources, each giving its
+// DirectoryClass, duplicates removed, then the blocks of the mounted
+// registered CD-ROM volumes.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/index_records.h"
+#include "indexer/run.h"
+
+namespace indexer {
+
+inline constexpr size_t kPasswordEntrySize = 59;
+
+// One entry of the mailer's password request list.
+struct PasswordEntry {
+  bool usable = false;   // false: empty, or no NUL in the path field
+  std::string text;      // the path field before its NUL (case as stored)
+  std::string password;  // the password field as the list gives it
+};
+PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry);
+
+// The password of an 18-byte field: trailing blanks removed, cut before the
+// first NUL, then before the first byte 01h, trailing blanks removed after
+// each cut.
+std::string PasswordFromField(std::string_view field);
+
+// A line of a zone-specific list: the first word (the directory) and the
+// address text after it (leading blanks removed, cut to 40).  nullopt for a
+// line without a blank.
+struct ZoneLine {
+  std::string directory;
+  std::string text;
+};
+std::optional<ZoneLine> SplitZoneLine(std::string_view line);
+
+// Removes duplicate directories as the pairwise comparison does: for each
+// record A (in order) and each later record B with the same path (compared
+// in upper case): when either has class 0, A takes class 0 and B's path is
+// blanked; otherwise both stay.  Works in one pass over groups of equal
+// paths.  Returns the positions (0-based) of the records that changed.
+std::vector<size_t> DeduplicateDirectories(std::vector<formats::DirectoryRecord>& records);
+
+// Whether a directory record's path is blank.
+bool BlankPath(const formats::DirectoryRecord& record);
+
+// Collects the five sources into $$$$DIRS.ZOV.
+void BuildHdDirList(IndexRun& run, std::vector<formats::DirectoryRecord>& collected);
+
+// Removes the duplicates (written back into $$$$DIRS.ZOV).
+void DeduplicateHdDirectories(IndexRun& run, std::vector<formats::DirectoryRecord>& collected);
+
+// Writes the surviving records into the new DIRS.ZOV, then appends the block
+// of each drive slot whose disc is a registered volume.  DIRS.ZOV stays open
+// in run.dirsFile.  More than 32,767 directories are refused (IndexRefused).
+void WriteDirectoryList(IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
+
+// Whether a CD_DIR record is one the import writes: a path with a drive,
+// ending in "\", CR LF.
+bool PlausibleCdDirRecord(const formats::DirectoryRecord& record);
+
+}  // namespace indexer

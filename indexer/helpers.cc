@@ -1,0 +1,232 @@
+#include "indexer/helpers.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dir.h"
+#include "platform/dos_error.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "shared/entry.h"
+
+namespace indexer {
+
+std::string CleanString(std::string& text) {
+  for (char& c : text)
+    if (c == '\0' || c == '\t') c = ' ';
+  return Trim(text);
+}
+
+std::string Cleaned(std::string_view text) {
+  std::string copy(text);
+  return CleanString(copy);
+}
+
+void AddBackslash(std::string& path) {
+  path = CleanString(path);
+  if (path.empty() || path.back() != '\\') path += '\\';
+}
+
+void MakeAbsolute(std::string& path, std::string_view base) {
+  if (!path.empty()) AddBackslash(path);
+  if (path.size() >= 2 && path[1] == ':') return;
+  if (!path.empty() && path[0] == '\\') {
+    path = Upper(std::string(base.substr(0, 2)) + path);
+  } else {
+    path = Upper(std::string(base) + path);
+  }
+}
+
+void DeleteIfExists(std::string_view name, std::string& lastFile) {
+  lastFile = std::string(name);
+  if (name.empty()) return;
+  if (platform::Exists(name)) platform::Kill(name);
+}
+
+void LogLine(IndexRun& run, std::string& text) {
+  if (text.empty()) return;
+  if (!run.log.IsOpen()) platform::ThrowDos(platform::kBadFileNameOrNumber, run.logName);
+  run.log.Print(text + "\r\n");
+  text.clear();
+}
+
+void Log(IndexRun& run, std::string text) { LogLine(run, text); }
+
+std::string LogText(std::string_view prefix, std::string_view text) {
+  return std::string(prefix) + platform::TimeText() + std::string(text);
+}
+
+int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
+  platform::File in = platform::File::Open(
+      src, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  int64_t length = in.Lof();
+  size = static_cast<int32_t>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
+  platform::File out = platform::File::Open(
+      dst, {platform::Mode::Binary, platform::Access::Write, platform::Share::DenyWrite});
+  out.Truncate(0);
+  std::vector<uint8_t> block(4096);
+  for (int64_t pos = 1; pos <= length; pos += 4096) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(4096, length - pos + 1));
+    std::span<uint8_t> part(block.data(), want);
+    in.ReadAt(pos, part);
+    out.WriteAt(pos, part);
+  }
+  auto fail = [&]() -> int16_t {
+    in.Close();
+    out.Close();
+    try {
+      platform::Kill(dst);
+    } catch (const platform::DosError&) {
+    }
+    return 3;
+  };
+  uint32_t stamp = 0;
+  try {
+    stamp = in.GetDateTime();
+  } catch (const platform::DosError&) {
+    return fail();
+  }
+  try {
+    out.SetDateTime(stamp);
+  } catch (const platform::DosError&) {
+    return fail();
+  }
+  out.Close();
+  in.Close();
+  return 0;
+}
+
+void AskYesNo(IndexRun& run, std::string& answer) {
+  double start = platform::Timer();
+  answer.clear();
+  auto decided = [&] {
+    return answer == "Y" || answer == "y" || answer == "N" || answer == "n";
+  };
+  while (!decided() && SecondsSince(start) < 15.0) {
+    int key = platform::InKey();
+    if (key > 0) {
+      answer = std::string(1, static_cast<char>(key));
+    } else if (key < 0) {
+      answer = std::string("\0", 1) + static_cast<char>(-key);
+    } else {
+      answer.clear();
+    }
+    CountRound(run, 100);
+    if (!decided()) platform::Idle();
+  }
+  for (char& c : answer)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+void EnterCdName(IndexRun& run, std::string& name, int index) {
+  std::string allowed =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-_!$%&()][=#*"
+      "\x84\x94\x81\x8E\x99\x9A:/.1234567890";
+  platform::PrintAt(12, 16, "ENTER the name of the CD-Rom" + NumText(index + 1) + ": ", 11);
+  // Any key goes on; the key itself is dropped.
+  for (;;) {
+    if (platform::InKey() != 0) break;
+    CountRound(run, 10);
+    platform::Idle();
+  }
+  platform::Locate(16, 16);
+  int16_t window = 20;
+  int16_t exitCode = 0;
+  name = shared::InputField(20, window, name, allowed, 0, "", 0, exitCode);
+  platform::PrintAt(16, 16, std::string(48, ' '), 11);
+}
+
+void DrawProgressBox() {
+  const std::string blanks(53, ' ');
+  const std::string shade(2, '\xB0');
+  platform::PrintAt(10, 15, blanks, 8);
+  for (int row = 11; row <= 20; ++row) platform::PrintAt(row, 15, blanks + shade, 8);
+  platform::PrintAt(21, 16, std::string(54, '\xB0'), 8);
+}
+
+void ReleaseTimeSlice(IndexRun& run) {
+  run.loopCounter = 0;
+  if (run.timeSliceFlag == -1) platform::ReleaseTimeSlice();
+}
+
+void CountRound(IndexRun& run, int interval) {
+  ++run.loopCounter;
+  if (interval > 0 && run.loopCounter % interval == 0) ReleaseTimeSlice(run);
+}
+
+void SplitPathName(std::string& full, std::string& dir, std::string& name) {
+  if (full.empty()) platform::ThrowDos(platform::kIllegalFunctionCall, "");
+  size_t blank = full.find(' ');
+  if (blank != std::string::npos) full = full.substr(0, blank + 1);
+  size_t slash = full.rfind('\\');
+  if (slash == std::string::npos) {
+    dir.clear();
+    name = full;
+  } else {
+    dir = full.substr(0, slash + 1);
+    name = full.substr(slash + 1);
+  }
+}
+
+void HexToInt(std::string_view hex, int16_t& value) {
+  int32_t number = 0;
+  for (char c : hex) {
+    int digit = 0;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    number = number * 16 + digit;
+    if (number > 32767) platform::ThrowDos(platform::kOverflow, "");
+  }
+  int32_t sum = static_cast<int32_t>(value) + number;
+  if (sum > 32767) platform::ThrowDos(platform::kOverflow, "");
+  value = static_cast<int16_t>(sum);
+}
+
+void PadToEven(std::string& text) {
+  if (text.size() % 2 != 0) text += ' ';
+}
+
+std::string NumText(int64_t value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+void ShowAt(int row, std::string_view text) {
+  std::string shown(text.substr(0, std::min<size_t>(text.size(), 52)));
+  shown.resize(52, ' ');
+  platform::PrintAt(row, 16, shown, 3);
+}
+
+void ClearProgressRows() {
+  for (int row = 12; row <= 14; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string TrimLeft(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  return std::string(text.substr(start));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+double SecondsSince(double start) {
+  double now = platform::Timer();
+  if (now < start) now += 86400.0;
+  return now - start;
+}
+
+}  // namespace indexer

@@ -1,0 +1,90 @@
+// The routines the steps of zovindex share: texts, paths, files, the log,
+// the keyboard, the progress box and the time slice.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "indexer/run.h"
+
+namespace indexer {
+
+// Every NUL and TAB of text becomes a blank (in the caller's variable); the
+// result is that text without leading and trailing blanks.
+std::string CleanString(std::string& text);
+// The same on a copy.
+std::string Cleaned(std::string_view text);
+
+// text = CleanString(text), then "\" appended unless it already ends in one
+// (an empty text becomes "\").
+void AddBackslash(std::string& path);
+
+// Makes path absolute against base (which ends in "\"): a non-empty path gets
+// AddBackslash; a path with a drive stays; one beginning with "\" takes the
+// drive of base; any other is appended to base; the last two upper-cased.
+void MakeAbsolute(std::string& path, std::string_view base);
+
+// lastFile = name; deletes every file matching name when name is not empty
+// and a match exists.
+void DeleteIfExists(std::string_view name, std::string& lastFile);
+
+// Writes text as one log line (CR LF added) when it is not empty; text is
+// empty afterwards.
+void LogLine(IndexRun& run, std::string& text);
+// The same for a temporary text.
+void Log(IndexRun& run, std::string text);
+
+// "? " / "- " / "+ " + the time + text (text starts with its two blanks).
+std::string LogText(std::string_view prefix, std::string_view text);
+
+// Copies src to dst with the date and time of src; size = bytes of src.
+// 0 when done, 3 when the date and time could not be read or set (dst is
+// then deleted).
+int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size);
+
+// Waits up to 15 seconds for Y or N; answer = the key in lower case ("" after
+// a time-out).
+void AskYesNo(IndexRun& run, std::string& answer);
+
+// Asks for the name of the disc that goes into drive slot index.
+void EnterCdName(IndexRun& run, std::string& name, int index);
+
+// The empty box in which the steps show their progress.
+void DrawProgressBox();
+
+// Shared loop counter = 0; gives up the time slice when the flag allows.
+void ReleaseTimeSlice(IndexRun& run);
+// Raises the shared loop counter and releases the time slice at every
+// multiple of interval.
+void CountRound(IndexRun& run, int interval);
+
+// Cuts full after its first blank (the blank stays) and splits it at its last
+// "\": dir up to and including it, name after it.  An empty full is error 5.
+void SplitPathName(std::string& full, std::string& dir, std::string& name);
+
+// Adds the value of hexadecimal text (0-9, A-F, other characters 0) to value;
+// a sum above 32767 is error 6.
+void HexToInt(std::string_view hex, int16_t& value);
+// Appends a blank when the length of text is odd.
+void PadToEven(std::string& text);
+
+// A number as BASIC's STR$ writes it: a leading blank for 0 and above.
+std::string NumText(int64_t value);
+
+// A progress text in the box: printed at (row, 16), cut or blank-padded to
+// the 52 columns of the box.
+void ShowAt(int row, std::string_view text);
+// Clears the progress rows 12 to 14.
+void ClearProgressRows();
+
+// ASCII upper case.
+std::string Upper(std::string_view text);
+// Blanks at both ends removed.
+std::string Trim(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string TrimLeft(std::string_view text);
+
+// Elapsed seconds since a Timer() reading, counted across midnight.
+double SecondsSince(double start);
+
+}  // namespace indexer

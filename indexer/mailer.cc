@@ -1,0 +1,156 @@
+#include "indexer/mailer.h"
+
+#include "formats/mailer_setup.h"
+#include "indexer/errors.h"
+#include "indexer/helpers.h"
+#include "platform/clock.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/machine.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+
+namespace indexer {
+namespace {
+
+bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
+
+bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
+  return line.size() >= keyword.size() && Upper(line.substr(0, keyword.size())) == keyword;
+}
+
+// A McMail directory value: DOS form, upper case, "\" at the end, and made
+// absolute against the McMail directory.
+std::string McMailDirectory(std::string value, const MailerSettings& settings) {
+  value = Upper(platform::ToDosForm(Trim(value)));
+  AddBackslash(value);
+  if (value.size() < 2 || value[1] != ':') {
+    if (!value.empty() && value[0] == '\\')
+      value = Upper(settings.mailerDir.substr(0, 2) + value);
+    else
+      value = Upper(settings.systemDir + value);
+  }
+  return value;
+}
+
+}  // namespace
+
+MailerChoice ChooseMailer(const std::optional<std::string>& im,
+                          const std::optional<std::string>& fd,
+                          const std::optional<std::string>& mcm) {
+  MailerChoice choice;
+  int count = 0;
+  if (IsSet(im)) {
+    ++count;
+    choice.kind = MailerKind::InterMail;
+    choice.value = *im;
+  }
+  if (IsSet(fd)) {
+    ++count;
+    choice.kind = MailerKind::FrontDoor;
+    choice.value = *fd;
+  }
+  if (IsSet(mcm)) {
+    ++count;
+    choice.kind = MailerKind::McMail;
+    choice.value = *mcm;
+  }
+  if (count == 0) {
+    choice.kind = MailerKind::None;
+    choice.result = MailerChoiceResult::NoneSet;
+  } else if (count > 1) {
+    choice.result = MailerChoiceResult::SeveralSet;
+  } else {
+    choice.result = MailerChoiceResult::Chosen;
+  }
+  return choice;
+}
+
+void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken) {
+  line = CleanString(line);
+  if (!line.empty() && line[0] == ';') return;
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return;
+  std::string value = line.substr(blank + 1);
+  if (StartsWithKeyword(line, "SEMAPHOR")) {
+    settings.semaphoreDir = McMailDirectory(value, settings);
+  } else if (StartsWithKeyword(line, "NETMAIL")) {
+    settings.netmailDir = McMailDirectory(value, settings);
+  } else if (StartsWithKeyword(line, "AKA")) {
+    if (akaTaken) return;
+    akaTaken = true;
+    std::string address = Upper(value);
+    address = CleanString(address);
+    size_t at = address.find('@');
+    if (at != std::string::npos) address = address.substr(0, at);
+    settings.mainAddress = address;
+  }
+}
+
+std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) {
+  for (int32_t word : {zone, net, node, point})
+    if (word > 32767) platform::ThrowDos(platform::kOverflow, "");
+  std::string text =
+      std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
+  if (point > 0) text += "." + std::to_string(point);
+  return text;
+}
+
+std::string PasswordListName(const MailerSettings& settings) {
+  switch (settings.kind) {
+    case MailerKind::FrontDoor: return settings.systemDir + "request.FD";
+    case MailerKind::InterMail: return settings.systemDir + "REQUEST.CFG";
+    default: return {};
+  }
+}
+
+void ReadMailerConfig(IndexRun& run) {
+  MailerChoice choice =
+      ChooseMailer(platform::GetEnv("IM"), platform::GetEnv("FD"), platform::GetEnv("MCM"));
+  if (choice.result == MailerChoiceResult::NoneSet) {
+    platform::Beep();
+    platform::PrintAt(25, 1, "Did you forget to set the mailers environment-variable ?", 3);
+    platform::Sleep(3000);
+    throw EarlyExit{0};
+  }
+  if (choice.result == MailerChoiceResult::SeveralSet) {
+    platform::PrintLine("ERROR, Environmet-vars for more than one mailer set, please strip one.");
+    throw EarlyExit{0};
+  }
+
+  MailerSettings& m = run.mailer;
+  m = MailerSettings{};
+  m.kind = choice.kind;
+  m.mailerDir = platform::ToDosForm(choice.value);
+  AddBackslash(m.mailerDir);
+
+  if (m.kind == MailerKind::McMail) {
+    m.configFile = m.mailerDir + "MCMAIL" + run.taskText + ".cfg";
+    m.systemDir = m.mailerDir;
+    run.currentFile = m.configFile;
+    if (!platform::Exists(m.configFile)) return;
+    platform::File file = platform::File::Open(
+        m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+    bool akaTaken = false;
+    while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, akaTaken);
+    return;
+  }
+
+  m.configFile = m.mailerDir + (m.kind == MailerKind::FrontDoor ? "SETUP.FD" : "FD.SYS");
+  run.currentFile = m.configFile;
+  platform::File file = platform::File::Open(
+      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  namespace pos = formats::mailer_setup;
+  m.netmailDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kNetmailDir));
+  MakeAbsolute(m.netmailDir, m.mailerDir);
+  m.systemDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kSystemDir));
+  AddBackslash(m.systemDir);
+  MakeAbsolute(m.systemDir, m.mailerDir);
+  m.semaphoreDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kSemaphoreDir));
+  MakeAbsolute(m.semaphoreDir, m.mailerDir);
+  formats::SetupAddressWords words = formats::ReadSetupAddress(file, 1);
+  m.mainAddress = AddressText(words.zone, words.net, words.node, words.point);
+  file.Close();
+}
+
+}  // namespace indexer

@@ -1,0 +1,42 @@
+// The mailer beside which zovindex works and the values it takes from the
+// mailer's configuration (FrontDoor SETUP.FD, InterMail FD.SYS, McMail
+// MCMAIL<task>.cfg).
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "indexer/run.h"
+
+namespace indexer {
+
+enum class MailerChoiceResult { Chosen, NoneSet, SeveralSet };
+
+struct MailerChoice {
+  MailerChoiceResult result = MailerChoiceResult::NoneSet;
+  MailerKind kind = MailerKind::None;
+  std::string value;  // the variable's value as given
+};
+
+// IM, FD and MCM looked at in this order; exactly one may be set and not empty.
+MailerChoice ChooseMailer(const std::optional<std::string>& im,
+                          const std::optional<std::string>& fd,
+                          const std::optional<std::string>& mcm);
+
+// One line of the McMail file: SEMAPHOR and NETMAIL (the last line wins) and
+// the first AKA.  settings.mailerDir and systemDir must be set.
+void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken);
+
+// The address text of an address-table entry; error 6 when a word is above
+// 32767.
+std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point);
+
+// Chooses the mailer and reads its configuration into run.mailer.  Ends the
+// run (EarlyExit 0) when no mailer variable or more than one is set.
+void ReadMailerConfig(IndexRun& run);
+
+// The mailer's password request list: request.FD / REQUEST.CFG in the
+// system directory; empty for McMail.
+std::string PasswordListName(const MailerSettings& settings);
+
+}  // namespace indexer

@@ -1,0 +1,201 @@
+#include "indexer/startup.h"
+
+#include <cmath>
+
+#include "indexer/errors.h"
+#include "indexer/helpers.h"
+#include "indexer/switches.h"
+#include "platform/clock.h"
+#include "platform/dir.h"
+#include "platform/machine.h"
+#include "platform/media.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "shared/daytime.h"
+#include "shared/mixed.h"
+#include "shared/monat123.h"
+#include "shared/mtdetect.h"
+#include "shared/screen.h"
+
+namespace indexer {
+namespace {
+
+// An environment value that names a path: host form turned into DOS form,
+// then upper-cased; empty when unset or empty.
+std::string PathFromEnv(const char* name) {
+  std::optional<std::string> value = platform::GetEnv(name);
+  if (!value || value->empty()) return {};
+  return Upper(platform::ToDosForm(*value));
+}
+
+void RestoreScreen(IndexRun& run) {
+  if (run.sw.mono) return;
+  platform::PCopy(1, 0);
+  platform::Locate(run.savedRow, run.savedCol);
+}
+
+}  // namespace
+
+std::string HeaderText(std::string_view longDate) {
+  return "\r\n----------  " + std::string(longDate) + " " + std::string(kVersionText) + " working";
+}
+
+void ProgramStart(IndexRun& run, std::string_view commandTail) {
+  shared::DetectMultitasker(run.multitasker);
+
+  run.startDir = Upper(platform::CurDir());
+  run.startDrive = Upper(run.startDir.substr(0, 2) + "\\");
+  run.homeDir = PathFromEnv("ZOVIX");
+  if (run.homeDir.empty()) run.homeDir = run.startDir;
+  AddBackslash(run.homeDir);
+  run.filesZov = run.homeDir + "FILES.ZOV";
+  run.volumesZov = run.homeDir + "VOLUMES.ZOV";
+  run.zovixErr = run.homeDir + "ZOVIX.ERR";
+  run.setupZov = run.homeDir + "SETUP.ZOV";
+  run.allNodesZov = run.homeDir + "ALLNODES.ZOV";
+  run.dirsZov = run.homeDir + "DIRS.ZOV";
+  run.newFilesName = run.homeDir + "FILES.$$$";
+  run.newDirsName = run.homeDir + "DIRS.$$$";
+
+  run.logName = run.zovixErr;
+  run.currentFile = run.logName;
+  run.log = platform::File::Open(run.logName, {platform::Mode::Append, platform::Access::Write,
+                                               platform::Share::DenyNone});
+
+  run.commandLineAsGiven = RewriteDashSwitches(commandTail);
+  run.commandLine = Upper(run.commandLineAsGiven);
+  shared::CurrentMonthAbbrev(run.monthAbbrev);
+
+  platform::DateTime now = platform::Now();
+  int16_t year = static_cast<int16_t>(now.year);
+  run.longDate = shared::LongDateText(static_cast<int16_t>(now.day),
+                                      static_cast<int16_t>(now.month), year);
+  ReadSwitchFlags(run.commandLine, run.sw);
+  run.headerText = HeaderText(run.longDate);
+  run.savedRow = platform::CursorRow();
+  run.savedCol = platform::CursorCol();
+
+  TaskId task = TaskFromValue(platform::GetEnv("TASK"));
+  run.taskText = task.text;
+  run.taskNumber = task.number;
+  run.setup.taskNumber = task.number;
+
+  if (!run.sw.mono) {
+    try {
+      platform::PCopy(0, 1);
+    } catch (const platform::DosError&) {
+      run.sw.mono = true;  // the screen page could not be saved
+    }
+  }
+
+  run.tempDir = PathFromEnv("TMP");
+  if (run.tempDir.empty()) run.tempDir = PathFromEnv("TEMP");
+  if (run.tempDir.empty()) {
+    std::string root = Upper(std::string(1, platform::CurrentDrive()) + ":\\");
+    run.tempDir = shared::DirExists(root) == -1 ? root : "\\";
+  }
+  if (shared::DirExists(run.tempDir) != -1) {
+    std::string header = run.headerText;
+    LogLine(run, header);
+    Log(run, LogText("? ", "  Problems with your TEMP-variable, check it please !"));
+    run.log.Close();
+    RestoreScreen(run);
+    throw EarlyExit{0};
+  }
+}
+
+void MakeTempNames(IndexRun& run) {
+  AddBackslash(run.tempDir);
+  run.tempDirsName = run.tempDir + "$$$$DIRS.ZOV";
+  run.tempWorkName = run.tempDir + "$$$$TEMP.ZOV";
+  run.runPrefix = run.tempDir + "$$files.";
+  run.mergePrefix = run.tempDir + "$$FILES$.";
+  run.mergedName = run.tempDir + "$$$FILES.ZOV";
+  platform::Cls();
+  if (run.sw.help) ShowHelp();
+  ReadWordSwitches(run.commandLine, run.commandLineAsGiven, run.sw);
+}
+
+std::string SystemLine(int cpu, int fpu, int16_t multitasker, std::string_view dosVersion) {
+  std::string line = " CPU 80" + std::to_string(cpu) + " ";
+  if (fpu > 0) line += " FPU " + std::to_string(fpu) + " ";
+  switch (multitasker) {
+    case shared::kMultitaskerDesqview: line += " Multitasker Desqview "; break;
+    case shared::kMultitaskerWindows: line += " Multitasker Windows "; break;
+    case shared::kMultitaskerOs2: line += " Multitasker OS/2 "; break;
+    default: break;
+  }
+  std::string version(dosVersion);
+  if (version.find("20.") != std::string::npos) {
+    int minor = 0;
+    if (version.size() >= 2) minor = std::atoi(version.substr(version.size() - 2).c_str());
+    if (minor > 29) line += "Warp 3";
+    else line += "2." + (version.size() > 3 ? version.substr(3) : std::string());
+    line += " (DOS) ";
+  } else {
+    line += " DOS " + version + " ";
+  }
+  return line;
+}
+
+std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter) {
+  std::string line;
+  if (ramDiskLetter != 0)
+    line += " Ramdisk " + std::string(1, static_cast<char>(ramDiskLetter)) + ":" +
+            NumText(ramDiskFree) + " Byte ";
+  if (cdromLetter != 0)
+    line += " CD-Rom " + std::string(1, static_cast<char>(cdromLetter)) + ": ";
+  if (!line.empty()) line += "detected ";
+  return line;
+}
+
+int CentredColumn(size_t length) {
+  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
+}
+
+void ShowSystemInfo(IndexRun& run) {
+  std::string banner(kBannerText);
+  platform::PrintAt(1, 1, shared::CenterText(banner, 80), 3);
+  platform::PrintAt(2, 1, std::string(80, '\xCD'), 1);
+  platform::PrintAt(3, 1, std::string(1680, '\xB2'), 8);
+  platform::PrintAt(24, 1, std::string(80, '\xC4'), 1);
+  std::string version = " " + std::string(kVersionText) + " ";
+  platform::PrintAt(8, 31, shared::CenterText(version, 20), 11);
+
+  std::string system =
+      SystemLine(platform::CpuType(), platform::FpuType(), run.multitasker, shared::DosVersionText());
+  run.timeSliceFlag = run.multitasker != shared::kMultitaskerNone ? -1 : 0;
+  int16_t width = static_cast<int16_t>(system.size() + 2);
+  std::string centred = shared::CenterText(system, width);
+  platform::PrintAt(4, CentredColumn(system.size()), centred, 3);
+
+  int ram = platform::RamDiskLetter();
+  int32_t ramFree = ram != 0 ? platform::DiskFreeBytes(ram - 64) : 0;
+  std::string device = DeviceLine(ram, ramFree, platform::FirstCdromDrive());
+  if (!device.empty()) {
+    width = static_cast<int16_t>(device.size());
+    centred = shared::CenterText(device, width);
+    platform::PrintAt(6, CentredColumn(device.size()), centred, 3);
+  }
+  DrawProgressBox();
+}
+
+void ShowHelp() {
+  platform::PrintLine(kBannerText);
+  platform::PrintLine();
+  platform::PrintLine(" possible switches:");
+  static const char* const kLines[] = {
+      " ZOVINDEX /H(ELP)        this help",
+      " ZOVINDEX /MONO          ZOVINDEX works in monochrome mode",
+      " ZOVINDEX /CDIMPORT      ZOVINDEX imports new CD-ROM-volume(s)",
+      "                         only once per CD-ROM-drive",
+      " ZOVINDEX /MORE          ZOVINDEX imports new CD-ROM-volume(s)",
+      "                         interactively for each CD-ROM-drive",
+      " ZOVINDEX /OFFLINE       works on offline requests after indexing",
+      " ZOVINDEX /OFFLINEONLY   works on offline requests w/o indexing",
+  };
+  for (const char* line : kLines) platform::PrintLine(line);
+  throw EarlyExit{0};
+}
+
+}  // namespace indexer

@@ -1,0 +1,38 @@
+// Start-up of a zovindex run: the run-wide values, the switches, the
+// temporary directory, the system-information screen and the help text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "indexer/run.h"
+
+namespace indexer {
+
+// The directories, the log, the command line, the switch flags, the header,
+// the task and the temporary directory.  Ends the run (EarlyExit 0) when the
+// temporary directory does not exist.
+void ProgramStart(IndexRun& run, std::string_view commandTail);
+
+// Work-file names; clears the screen; the help text for /H and /?; the word
+// switches /BASEDIR= and /DELREQ.
+void MakeTempNames(IndexRun& run);
+
+// The system-information screen; sets the time-slice flag from the
+// multitasker found.
+void ShowSystemInfo(IndexRun& run);
+
+// Prints the help text and ends the run (EarlyExit 0).
+[[noreturn]] void ShowHelp();
+
+// The system line: processor, coprocessor, multitasker and operating system.
+std::string SystemLine(int cpu, int fpu, int16_t multitasker, std::string_view dosVersion);
+// The device line: RAM disk with its free bytes, first CD-ROM drive.
+std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter);
+// The column a centred line of length `length` (after trimming) starts at.
+int CentredColumn(size_t length);
+
+// The header text: CR LF + "----------  " + long date + " " + version + " working".
+std::string HeaderText(std::string_view longDate);
+
+}  // namespace indexer

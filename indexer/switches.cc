@@ -1,0 +1,110 @@
+#include "indexer/switches.h"
+
+#include <cmath>
+#include <vector>
+
+#include "indexer/helpers.h"
+#include "platform/path.h"
+
+namespace indexer {
+namespace {
+
+bool Holds(std::string_view line, std::string_view what) {
+  return line.find(what) != std::string_view::npos;
+}
+
+struct Word {
+  size_t start;
+  size_t length;
+};
+
+// The blank-delimited words of a line, in order.
+std::vector<Word> Words(std::string_view line) {
+  std::vector<Word> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    words.push_back({start, i - start});
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string RewriteDashSwitches(std::string_view line) {
+  std::string out(line);
+  if (!out.empty() && out[0] == '-') out.insert(out.begin(), ' ');
+  for (size_t i = 1; i < out.size(); ++i)
+    if (out[i] == '-' && out[i - 1] == ' ') out[i] = '/';
+  return out;
+}
+
+void ReadSwitchFlags(std::string_view line, Switches& sw) {
+  if (Holds(line, "/MONO")) sw.mono = true;
+  if (Holds(line, "/CDIMPORT")) sw.cdImport = true;
+  if (Holds(line, "/MORE")) sw.more = true;
+  if (Holds(line, "/OFFLINE")) {
+    sw.offline = true;
+    sw.cdImport = true;
+  }
+  if (Holds(line, "/OFFLINEONLY")) sw.offlineOnly = true;
+  if (Holds(line, "/?") || Holds(line, "/H")) sw.help = true;
+}
+
+void ReadWordSwitches(std::string_view upperLine, std::string_view asGiven, Switches& sw) {
+  for (const Word& w : Words(upperLine)) {
+    std::string_view word = upperLine.substr(w.start, w.length);
+    if (Holds(word, "/BASEDIR=")) {
+      std::string value;
+      if (w.length > 9) {
+        std::string_view given = asGiven.substr(w.start, w.length).substr(9);
+        value = Upper(platform::ToDosForm(given));
+      }
+      AddBackslash(value);
+      sw.baseDir = value;
+      sw.baseDrive = value.substr(0, 2);
+    }
+    if (word.substr(0, 7) == "/DELREQ") sw.deleteReview = true;
+  }
+}
+
+TaskId TaskFromValue(const std::optional<std::string>& value) {
+  TaskId id;
+  if (!value) return id;
+  std::string_view v = *value;
+  size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+    negative = v[i] == '-';
+    ++i;
+  }
+  std::string whole, fraction;
+  while (i < v.size() && v[i] >= '0' && v[i] <= '9') whole += v[i++];
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') fraction += v[i++];
+  }
+  while (!whole.empty() && whole[0] == '0') whole.erase(whole.begin());
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (whole.size() > 9) whole = "999999999";
+  if (whole.empty() && fraction.empty()) return id;  // zero or not a number
+  double number = std::stod((whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction));
+  std::string text = whole;
+  if (!fraction.empty()) text += "." + fraction;
+  if (negative) {
+    text = "-" + text;
+    number = -number;
+  }
+  double rounded = std::nearbyint(number);  // the default rounding: half to even
+  if (rounded > 32767) rounded = 32767;
+  if (rounded < -32768) rounded = -32768;
+  id.text = text;
+  id.number = static_cast<int16_t>(rounded);
+  return id;
+}
+
+}  // namespace indexer

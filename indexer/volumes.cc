@@ -1,0 +1,349 @@
+#include "indexer/volumes.h"
+
+#include <vector>
+
+#include "formats/field.h"
+#include "formats/index_records.h"
+#include "formats/volume_line.h"
+#include "indexer/errors.h"
+#include "indexer/fileindex.h"
+#include "indexer/helpers.h"
+#include "indexer/readdirs.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "shared/mixed.h"
+#include "shared/screen.h"
+
+namespace indexer {
+namespace {
+
+using formats::DirectoryClass;
+using formats::DirectoryRecord;
+
+constexpr size_t kListingPiece = 16384;
+
+// Drops an import that the limits do not allow.
+struct ImportStopped {};
+
+// Whether the slot's disc takes part in the lookup and the import.
+bool Usable(const CdDriveSlot& slot) { return !slot.drive.empty() && slot.ready; }
+
+// The start directory of a slot's import: the /BASEDIR= directory once, for
+// the first disc imported from its drive, else the root.
+std::string StartDirectory(IndexRun& run, const CdDriveSlot& slot) {
+  std::string root = slot.drive.substr(0, 2);
+  if (run.sw.baseDrive.empty() || Upper(run.sw.baseDrive) != Upper(root)) return root;
+  std::string start = run.sw.baseDir;
+  run.sw.baseDrive.clear();
+  if (shared::DirExists(start) != -1) {
+    Log(run, LogText("? ", "  " + run.sw.baseDir + " not found, CD-ROM " + slot.drive +
+                               " is read from its root"));
+    return root;
+  }
+  return start;
+}
+
+// The walk of one disc, breadth first, with its CD_DIR list as the queue.
+void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
+                     const std::string& listName) {
+  char letter = Upper(slot.drive.substr(0, 1))[0];
+  std::string current = platform::CurDir(letter);
+  AddBackslash(current);
+  int32_t written = 0;
+  int32_t taken = 0;
+  platform::File channel40;
+  for (;;) {
+    ShowAt(12, "reading : " + current);
+    Attempt(run, [&] {
+      run.currentFile = run.tempWorkName;
+      ReadDirs("*.*", 16, run.tempWorkName, channel40);
+      channel40.Close();
+      if (!platform::Exists(run.tempWorkName)) return;
+      platform::File names = platform::File::Open(
+          run.tempWorkName, {platform::Mode::Input, platform::Access::Read,
+                             platform::Share::DenyNone});
+      if (names.Lof() == 0) return;
+      while (!names.Eof()) {
+        std::string name = names.LineInput();
+        if (name.empty() || name[0] == '.') continue;
+        std::string path = current + name + "\\";
+        if (path.size() > DirectoryRecord::kPathWidth) {
+          Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+          continue;
+        }
+        if (written >= kMaxDirectories) {
+          Log(run, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
+                                     " directories on CD-ROM " + slot.drive +
+                                     ", not imported !"));
+          throw ImportStopped{};
+        }
+        ++written;
+        run.currentFile = listName;
+        auto bytes = DirectoryRecord::Make(path, static_cast<int16_t>(written),
+                                           DirectoryClass::Unrestricted)
+                         .Bytes();
+        cdDir.Put(written, bytes);
+      }
+    });
+    // The next queued directory that can be entered.
+    for (;;) {
+      ++taken;
+      if (taken > written) return;
+      std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+      cdDir.Get(taken, bytes);
+      std::string path = DirectoryRecord::Parse(bytes).Path();
+      std::string dir = path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1)
+                                                               : path;
+      try {
+        platform::ChDir(dir);
+        current = platform::CurDir(letter);
+        AddBackslash(current);
+        break;
+      } catch (const platform::DosError&) {
+        Log(run, LogText("? ", "  " + path + " cannot be entered, left out"));
+      }
+    }
+  }
+}
+
+void ImportSlot(IndexRun& run, int index) {
+  CdDriveSlot& slot = run.slots[index];
+  // 1.
+  if (run.highestVolume >= 255) {
+    Log(run, LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive +
+                               " not imported !"));
+    return;
+  }
+  slot.volumeNumber = static_cast<int16_t>(run.highestVolume + 1);
+  run.highestVolume = slot.volumeNumber;
+  // 2.
+  std::string start = slot.drive.substr(0, 2);
+  Attempt(run, [&] { start = StartDirectory(run, slot); });
+  // 3.
+  int32_t checksum = 0;
+  Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
+  // 4.
+  Attempt(run, [&] {
+    run.currentFile = run.volumesZov;
+    platform::File volumes = platform::File::Open(
+        run.volumesZov,
+        {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
+    std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
+    formats::VolumeLine line = formats::VolumeLine::Make(
+        formats::Fit(slot.volumeKey, 29), checksum, slot.volumeNumber, cdName);
+    std::string text = line.Format();
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    volumes.Print(text + "\r\n");
+    volumes.Close();
+  });
+  // 5.
+  std::string volName = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  std::string dirName = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
+  run.runTarget = volName;
+  run.runTargetShown = volName;
+  platform::File cdDir;
+  bool haveList = Attempt(run, [&] {
+    run.currentFile = dirName;
+    if (platform::Exists(dirName)) platform::Kill(dirName);
+    cdDir = platform::File::Open(dirName, {platform::Mode::Random, platform::Access::ReadWrite,
+                                           platform::Share::DenyWrite, DirectoryRecord::kSize});
+  });
+  if (!haveList) return;
+  // 6.
+  Attempt(run, [&] {
+    char letter = Upper(slot.drive.substr(0, 1))[0];
+    platform::ChDrive(letter);
+    std::string dir = start;
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    run.currentFile = dir;
+    platform::ChDir(dir);
+  });
+  // 7.
+  Attempt(run, [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
+  // 8. and 9.
+  try {
+    WalkDirectories(run, slot, cdDir, dirName);
+    Attempt(run, [&] { BeginRuns(run); });
+    int32_t count = cdDir.RecordCount();
+    std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+    for (int32_t d = 1; d <= count; ++d) {
+      Attempt(run, [&] {
+        cdDir.Get(d, bytes);
+        std::string path = DirectoryRecord::Parse(bytes).Path();
+        ShowAt(12, "searching files in : " + path);
+        for (const platform::FindEntry& entry : platform::FindAll(path + "*.*", 0)) {
+          if (entry.name.compare(0, 6, "FILES.") == 0) continue;
+          AddToRuns(run, formats::FileListRecord::Make(entry.name, static_cast<int16_t>(d)));
+        }
+      });
+    }
+  } catch (const ImportStopped&) {
+    cdDir.Close();
+    Attempt(run, [&] { BeginRuns(run); });
+    return;
+  } catch (const IndexRefused& refused) {
+    cdDir.Close();
+    Attempt(run, [&] {
+      Log(run, LogText("? ", refused.text));
+      BeginRuns(run);
+    });
+    return;
+  }
+  // 10.
+  ClearProgressRows();
+  Attempt(run, [&] { CloseRun(run); });
+  cdDir.Close();
+  Attempt(run, [&] { SortAndMergeIndex(run); });
+  run.runNumber = 0;
+  run.runRecords = 0;
+}
+
+}  // namespace
+
+int32_t ContinueChecksum(int32_t sum, std::string_view bytes) {
+  for (unsigned char c : bytes) sum = (sum + c) % 32767;
+  return sum;
+}
+
+int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
+  run.currentFile = run.tempWorkName;
+  platform::DirCommand(drive.substr(0, 2) + "\\", run.tempWorkName);
+  platform::File listing = platform::File::Open(
+      run.tempWorkName, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  int64_t length = listing.Lof();
+  int32_t sum = 0;
+  std::vector<uint8_t> piece(kListingPiece);
+  for (int64_t pos = 1; pos <= length; pos += static_cast<int64_t>(kListingPiece)) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(kListingPiece, length - pos + 1));
+    std::span<uint8_t> part(piece.data(), want);
+    listing.ReadAt(pos, part);
+    sum = ContinueChecksum(sum, std::string_view(reinterpret_cast<const char*>(part.data()),
+                                                 part.size()));
+  }
+  listing.Close();
+  platform::Kill(run.tempWorkName);
+  return sum;
+}
+
+void IdentifyDrives(IndexRun& run) {
+  for (CdDriveSlot& slot : run.slots) {
+    slot.volumeNumber = 0;
+    slot.volumeKey.clear();
+    slot.ready = false;
+    if (slot.drive.empty()) continue;
+    run.currentFile = "CD-ROM " + slot.drive;
+    Attempt(run, [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
+    run.currentFile = "CD-ROM " + slot.drive;
+    run.stepMarker = kMarkerVolumePhase;
+    run.lastError = 0;
+    bool touched = Attempt(run, [&] { platform::TouchDrive(slot.drive[0]); });
+    if (!touched) {
+      if (run.lastError == platform::kDeviceUnavailable) {
+        slot.drive.clear();  // no such drive: out of this run
+        continue;
+      }
+      if (run.lastError == platform::kDiskNotReady) continue;  // no disc: out of this round
+    }
+    slot.ready = true;
+    Attempt(run, [&] {
+      std::string drive = slot.drive;
+      shared::DiskMediaInfo(0, drive, run.mediaLabel, run.mediaSerial, run.mediaFsType);
+    });
+    int32_t checksum = 0;
+    Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
+    std::string mediaId = formats::MediaIdText(run.mediaLabel, run.mediaSerial, run.mediaFsType);
+    slot.volumeKey = formats::SlotVolumeKey(mediaId, checksum);
+  }
+}
+
+void LookupVolumes(IndexRun& run) {
+  for (CdDriveSlot& slot : run.slots) {
+    if (!Usable(slot)) continue;
+    bool present = false;
+    Attempt(run, [&] {
+      run.currentFile = run.volumesZov;
+      present = platform::Exists(run.volumesZov);
+    });
+    if (!present) return;  // no disc is registered
+    Attempt(run, [&] {
+      slot.volumeNumber = 0;
+      run.currentFile = run.volumesZov;
+      platform::File volumes = platform::File::Open(
+          run.volumesZov,
+          {platform::Mode::Input, platform::Access::Read, platform::Share::DenyWrite});
+      int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
+      run.highestVolume = lines;
+      std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);
+      for (int32_t n = 1; n <= lines && !volumes.Eof(); ++n) {
+        std::string line = volumes.LineInput();
+        if (line.size() >= formats::VolumeLine::kKeyWidth &&
+            line.compare(0, formats::VolumeLine::kKeyWidth, key) == 0) {
+          slot.volumeNumber = static_cast<int16_t>(std::min<int32_t>(n, 32767));
+          break;
+        }
+      }
+      volumes.Close();
+    });
+  }
+}
+
+void ImportCdVolume(IndexRun& run) {
+  for (int k = 0; k < kCdSlots; ++k) {
+    CdDriveSlot& slot = run.slots[k];
+    if (!Usable(slot) || slot.volumeNumber != 0) continue;
+    Attempt(run, [&] { ImportSlot(run, k); });
+  }
+}
+
+bool AskMoreCds(IndexRun& run) {
+  if (!run.sw.more) return false;
+  std::string answer;
+  Attempt(run, [&] {
+    platform::Beep();
+    platform::PrintAt(12, 16, std::string(52, ' '), 3);
+    platform::PrintAt(13, 16, std::string(52, ' '), 3);
+    platform::PrintAt(12, 16, "import another CD-ROM (y/N) ?", 0x0B);
+    AskYesNo(run, answer);
+  });
+  if (answer != "y") return false;
+  for (int k = 0; k < kCdSlots; ++k) {
+    CdDriveSlot& slot = run.slots[k];
+    if (slot.drive.empty()) continue;
+    Attempt(run, [&] { EnterCdName(run, slot.cdName, k); });
+  }
+  Attempt(run, [&] {
+    platform::PrintAt(12, 16, std::string(52, ' '), 3);
+    const std::string insert = "Insert next CD-ROM(s) into drives ";
+    platform::PrintAt(12, 16, insert, 0x0B);
+    platform::PrintAt(12, 16 + static_cast<int>(insert.size()), "Press <ENTER> when CD-Roms ready ",
+                      0x0B);
+    while (platform::GetKey() != platform::kKeyEnter) {
+    }
+    platform::PrintAt(12, 16, std::string(52, ' '), 3);
+  });
+  return true;
+}
+
+void CheckCdDrives(IndexRun& run) {
+  bool import = run.sw.cdImport;  // set by /CDIMPORT and by /OFFLINE
+  if (run.sw.more && !AskMoreCds(run)) {
+    // No further disc: the discs in the drives are still identified, so the
+    // registered ones stay in this run's index; nothing is imported.
+    IdentifyDrives(run);
+    LookupVolumes(run);
+    return;
+  }
+  for (;;) {
+    IdentifyDrives(run);
+    LookupVolumes(run);
+    if (!import) return;
+    ImportCdVolume(run);
+    if (!AskMoreCds(run)) return;
+  }
+}
+
+}  // namespace indexer

@@ -1,0 +1,90 @@
+#include "indexer/zovindex.h"
+
+#include <vector>
+
+#include "formats/index_records.h"
+#include "indexer/errors.h"
+#include "indexer/fileindex.h"
+#include "indexer/hddirs.h"
+#include "indexer/helpers.h"
+#include "indexer/mailer.h"
+#include "indexer/offline_steps.h"
+#include "indexer/semaphores.h"
+#include "indexer/setup.h"
+#include "indexer/startup.h"
+#include "indexer/volumes.h"
+#include "platform/dir.h"
+#include "platform/screen.h"
+
+namespace indexer {
+namespace {
+
+// Removes the new DIRS.ZOV and FILES.ZOV of a build that did not finish, so
+// the previous pair stays in force.  A new FILES.ZOV without its DIRS.ZOV
+// belongs to a pair half put in place and is left for the next run.
+void DiscardNewIndex(IndexRun& run) {
+  try {
+    run.dirsFile.Close();
+    run.runFile.Close();
+    if (platform::Exists(run.newDirsName)) {
+      platform::Kill(run.newDirsName);
+      if (platform::Exists(run.newFilesName)) platform::Kill(run.newFilesName);
+    }
+  } catch (const platform::DosError&) {
+  }
+}
+
+}  // namespace
+
+void BuildIndex(IndexRun& run) {
+  std::vector<formats::DirectoryRecord> collected;
+  try {
+    Attempt(run, [&] { BuildHdDirList(run, collected); });
+    Attempt(run, [&] { DeduplicateHdDirectories(run, collected); });
+    Attempt(run, [&] { WriteDirectoryList(run, collected); });
+    Attempt(run, [&] { BuildFileRuns(run); });
+  } catch (const IndexRefused& refused) {
+    DiscardNewIndex(run);
+    Attempt(run, [&] {
+      Log(run, LogText("? ", refused.text));
+      BeginRuns(run);
+    });
+    platform::Cls();
+    SoundAlarm();
+    throw RunEnd{};
+  } catch (const RunEnd&) {
+    DiscardNewIndex(run);
+    throw;
+  }
+}
+
+int RunZovindex(std::string_view commandTail) {
+  IndexRun run;
+  try {
+    try {
+      Attempt(run, [&] { ProgramStart(run, commandTail); });
+      Attempt(run, [&] { MakeTempNames(run); });
+      Attempt(run, [&] { ShowSystemInfo(run); });
+      Attempt(run, [&] { ReadMailerConfig(run); });
+      Attempt(run, [&] { GuardSemaphores(run); });
+      Attempt(run, [&] { CreateOwnSemaphore(run); });
+      Attempt(run, [&] { LoadSetupRecord(run); });
+      ApplySetup(run);
+      Attempt(run, [&] { RecoverInterruptedIndex(run); });
+      // The CD-ROM volume phase.
+      Attempt(run, [&] { CheckCdDrives(run); });
+      // The offline-request steps; /OFFLINEONLY ends the run there.
+      bool buildIndex = true;
+      Attempt(run, [&] { buildIndex = RunRequestSteps(run); });
+      if (buildIndex) BuildIndex(run);
+    } catch (const RunEnd&) {
+    }
+    return ProgramEnd(run);
+  } catch (const EarlyExit& exit) {
+    return exit.code;
+  } catch (...) {
+    return 51;  // internal error outside every step
+  }
+}
+
+}  // namespace indexer
