@@ -241,6 +241,9 @@ void SetCursorShape(int firstLine, int lastLine) {
   St().shapeLast = lastLine;
 }
 
+int CursorShapeFirst() { return St().shapeFirst; }
+int CursorShapeLast() { return St().shapeLast; }
+
 void Color(int foreground, int background) {
   St().attr = static_cast<uint8_t>(((foreground & 16) ? 0x80 : 0) | ((background & 7) << 4) |
                                    (foreground & 15));

@@ -30,6 +30,8 @@ int CursorCol();
 void SetCursorVisible(bool visible);
 bool CursorVisible();
 void SetCursorShape(int firstLine, int lastLine);
+int CursorShapeFirst();
+int CursorShapeLast();
 void Color(int foreground, int background);
 void Cls();
 // Copies text page `from` to page `to` (0 or 1); error 5 on a monochrome

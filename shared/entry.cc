@@ -1,6 +1,7 @@
 #include "shared/entry.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "platform/kit.h"
@@ -88,7 +89,7 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
   auto at = [&](int pos) -> char& { return field[static_cast<size_t>(pos - 1)]; };
   for (;;) {
     int key = platform::GetKey();
-    int end = -1;
+    std::optional<int> end;
     if (key == hotKey) {
       end = 7;
     } else {
@@ -150,8 +151,8 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
     }
     firstKey = false;
     ShowInputField(st, password, cursor, field, width);
-    if (end >= 0) {
-      exitCode = static_cast<int16_t>(end);
+    if (end) {
+      exitCode = static_cast<int16_t>(*end);
       break;
     }
   }
