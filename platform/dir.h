@@ -39,8 +39,9 @@ class FindState {
   ~FindState();
   FindState(FindState&&) noexcept;
   FindState& operator=(FindState&&) noexcept;
-  // Returns the DOS code: 0 found, 2 file not found, 3 path not found,
-  // 15 invalid drive, 18 no more files, 21 drive not ready.
+  // Returns the DOS code: 0 found, 2 file not found (a plain name), 3 path
+  // not found, 15 invalid drive, 18 no more files (also a wildcard pattern
+  // that matches nothing), 21 drive not ready.
   int First(std::string_view spec, uint8_t attrMask);
   int Next();  // 0 or 18
   const FindEntry& Entry() const;
@@ -55,15 +56,18 @@ std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = 0);
 
 // Whether a file (or, with kAttrDirectory in the mask, a directory) matching
 // the name or wildcard pattern exists.  An unmapped drive raises 68, a drive
-// that is not ready 71; a missing directory part answers false.
+// that is not ready 71; a missing directory part answers false.  A plain name
+// is looked up as an open would (so a long host name given in full is found);
+// a wildcard pattern sees only what the directory search sees.
 bool Exists(std::string_view pattern, uint8_t attrMask = 0);
 
 // Touches a drive with a directory search of its root: 68 when the letter is
 // not mapped, 71 when the drive is not ready.
 void TouchDrive(char drive);
 
-// KILL: deletes every normal file matching the pattern; no match -> 53;
-// a read-only file (or any file on a cdrom/readonly drive) -> 75.
+// KILL: deletes every normal file matching the pattern (a plain name as an
+// open finds it); no match -> 53, missing directory -> 76; a read-only file
+// (or any file on a cdrom/readonly drive) -> 75.
 void Kill(std::string_view pattern);
 
 // NAME: DOS rename; 53 when the source is missing, 58 when the target
@@ -76,9 +80,12 @@ void ReplaceFile(std::string_view from, std::string_view to);
 
 // Current drive and per-drive current directories.  At start the host working
 // directory is mapped back through the drive map (longest root prefix).
-// ChDir accepts a trailing '\', refuses more than 64 characters (76) and
-// raises 68/71/76 for what does not exist; a "X:\DIR" argument changes X's
-// directory without changing the current drive.
+// ChDir accepts a trailing '\', refuses more than 64 characters (76) except
+// for the drive's directory at start (a long host working directory must
+// stay a way back) and raises 68/71/76 for what does not exist; a "X:\DIR"
+// argument changes X's directory without changing the current drive.  The
+// directory is kept as DOS shows it: 8.3 names upper-cased, longer host names
+// in their host spelling.
 void ChDir(std::string_view path);
 void ChDrive(char letter);            // 68 when not mapped
 char CurrentDrive();                  // 'C'

@@ -30,6 +30,9 @@ int RamDiskLetter();
 
 // Disc changes inside a run (the key script's {disc E: DIR} and {eject E:}):
 // the drive's host directory becomes hostDir, or the drive is not ready.
+// Either resets the drive's current directory to its root and leaves a trace
+// event ("disc E: DIR", "eject E:").  A disc put into a letter the map does
+// not name adds it as a CD-ROM drive.
 void InsertDisc(char drive, const std::string& hostDir);
 void EjectDisc(char drive);
 

@@ -187,11 +187,12 @@ const std::vector<HostEntry>& ListHostDir(const std::string& hostDir) {
   std::sort(fresh.entries.begin(), fresh.entries.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   // A change within the same timestamp tick as this read would leave the
-  // mtime as it is, so a listing read that soon is not trusted next time.
+  // mtime as it is, so a listing read that soon after a change is not trusted
+  // next time (two seconds cover the coarsest file-system clocks).
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   double age = double(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
-  fresh.trusted = age > 0.1;
+  fresh.trusted = age > 2.0;
   if (cache.size() >= kMaxCachedDirs) cache.clear();
   CachedDir& slot = cache[hostDir];
   slot = std::move(fresh);

@@ -20,13 +20,19 @@ constexpr off_t kShareBase = off_t(1) << 32;
 enum : off_t { kHoldsRead = 0, kHoldsWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 constexpr int kRetries = 3;
 
-bool SetLock(int fd, short type, off_t offset, off_t length) {
+enum class Got { Lock, Conflict, Unsupported };
+
+Got SetLock(int fd, short type, off_t offset, off_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = kShareBase + offset;
   fl.l_len = length;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EACCES ? Got::Conflict : Got::Unsupported;
+  }
+  return Got::Lock;
 }
 
 // Whether an open other than this one holds a lock on the byte.
@@ -40,18 +46,24 @@ bool HeldByOther(int fd, off_t offset) {
   return fl.l_type != F_UNLCK;
 }
 
-bool TryOnce(int fd, bool read, bool write, bool denyRead, bool denyWrite) {
+// A file system without these locks (some network mounts) cannot keep
+// sharing; the open then goes ahead as DOS without SHARE would.
+Got TryOnce(int fd, bool read, bool write, bool denyRead, bool denyWrite) {
   bool mine[4] = {read, write, denyRead, denyWrite};
-  bool ok = true;
-  for (off_t b = 0; b < 4 && ok; ++b)
-    if (mine[b]) ok = SetLock(fd, F_RDLCK, b, 1);
-  if (ok) {
-    ok = !((read && HeldByOther(fd, kDeniesRead)) || (write && HeldByOther(fd, kDeniesWrite)) ||
-           (denyRead && HeldByOther(fd, kHoldsRead)) ||
-           (denyWrite && HeldByOther(fd, kHoldsWrite)));
+  for (off_t b = 0; b < 4; ++b) {
+    if (!mine[b]) continue;
+    Got got = SetLock(fd, F_RDLCK, b, 1);
+    if (got == Got::Unsupported) return got;
+    if (got == Got::Conflict) {
+      SetLock(fd, F_UNLCK, 0, 4);
+      return got;
+    }
   }
+  bool ok = !((read && HeldByOther(fd, kDeniesRead)) || (write && HeldByOther(fd, kDeniesWrite)) ||
+               (denyRead && HeldByOther(fd, kHoldsRead)) ||
+               (denyWrite && HeldByOther(fd, kHoldsWrite)));
   if (!ok) SetLock(fd, F_UNLCK, 0, 4);
-  return ok;
+  return ok ? Got::Lock : Got::Conflict;
 }
 
 }  // namespace
@@ -61,7 +73,7 @@ bool TryOnce(int fd, bool read, bool write, bool denyRead, bool denyWrite) {
 bool AcquireShare(int fd, bool read, bool write, bool denyRead, bool denyWrite,
                   const std::string& file) {
   for (int attempt = 0;; ++attempt) {
-    if (TryOnce(fd, read, write, denyRead, denyWrite)) return true;
+    if (TryOnce(fd, read, write, denyRead, denyWrite) != Got::Conflict) return true;
     if (attempt == kRetries) return false;
     Idle();
     // Two opens that refused each other at the same moment must not meet again

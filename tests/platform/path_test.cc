@@ -222,6 +222,16 @@ TEST_F(PathMap, ListingCacheSeesNewEntries) {
   EXPECT_FALSE(TryResolveHost("C:\\IN\\A.TXT"));
 }
 
+TEST_F(PathMap, TrustedCachedListingStillSeesChanges) {
+  Dir("c/old");
+  Write("c/old/a.txt", "");
+  testsupport::SetMtime(H("c/old"), 825681600);  // long unchanged: its listing is kept
+  EXPECT_EQ(ResolveHost("C:\\OLD\\A.TXT"), H("c/old/a.txt"));
+  EXPECT_FALSE(TryResolveHost("C:\\OLD\\B.TXT"));
+  Write("c/old/b.txt", "");
+  EXPECT_EQ(ResolveHost("C:\\OLD\\B.TXT"), H("c/old/b.txt"));
+}
+
 TEST_F(PathMap, StartDirectoryIsTheHostWorkingDirectoryMappedBack) {
   Dir("c/srv/Fido/A Long Dir");
   char before[PATH_MAX];
