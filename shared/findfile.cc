@@ -79,7 +79,7 @@ std::string FindFile(std::string& spec, int16_t attribute, int16_t mouse) {
   std::string dir, pattern;
   SplitSpec(spec, dir, pattern);
   dir = Upper(dir);
-  spec = dir + pattern;
+  spec = dir + Upper(pattern);
   std::vector<std::string> names;
   try {
     for (const platform::FindEntry& e : platform::FindAll(spec, 0)) names.push_back(e.name);
