@@ -137,13 +137,15 @@ std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpe
     }
   }
   std::vector<HostEntry> entries = ListHostDir(hostDir);
+  int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return out;
   std::set<std::string> seen;
   for (const auto& e : entries) {
     // Of two host names with one DOS name the smaller (listed first) is seen.
     if (!e.dosName || !seen.insert(*e.dosName).second) continue;
     if (!DosPatternMatch(*e.dosName, pattern)) continue;
+    if (::fstatat(dirFd, e.name.c_str(), &st, 0) != 0) continue;
     std::string host = JoinHost(hostDir, e.name);
-    if (::stat(host.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       if (dirs) out.push_back(EntryOf(*e.dosName, host, st, kAttrDirectory));
     } else if (S_ISREG(st.st_mode)) {
@@ -151,6 +153,7 @@ std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpe
       out.push_back(EntryOf(*e.dosName, host, st, attr));
     }
   }
+  ::close(dirFd);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/dos_error.h"
 #include "platform/internal.h"
@@ -23,6 +24,10 @@ struct CachedDir {
   timespec mtime{};
   bool trusted = false;  // false: read too soon after a change to rely on the mtime
   std::vector<HostEntry> entries;
+  // The first (smallest) host name under each upper-cased name and DOS name,
+  // built when a lookup first needs them.
+  bool indexed = false;
+  std::unordered_map<std::string, size_t> byUpper, byDosName;
 };
 
 std::map<std::string, CachedDir>& Cache() {
@@ -164,16 +169,14 @@ std::optional<std::string> CutTo83(std::string_view component, bool upper) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-const std::vector<HostEntry>& ListHostDir(const std::string& hostDir) {
-  static const std::vector<HostEntry> kNone;
-  struct stat st;
-  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNone;
-  auto& cache = Cache();
-  auto it = cache.find(hostDir);
-  if (it != cache.end() && it->second.trusted && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return it->second.entries;
+namespace {
 
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Reads a directory into the cache.
+CachedDir& Refresh(const std::string& hostDir, const struct stat& st) {
   CachedDir fresh;
   fresh.mtime = st.st_mtim;
   if (DIR* d = ::opendir(hostDir.c_str())) {
@@ -188,15 +191,46 @@ const std::vector<HostEntry>& ListHostDir(const std::string& hostDir) {
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   // A change within the same timestamp tick as this read would leave the
   // mtime as it is, so a listing read that soon after a change is not trusted
-  // next time (two seconds cover the coarsest file-system clocks).
+  // to be complete (two seconds cover the coarsest file-system clocks).
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   double age = double(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
+  auto& cache = Cache();
   if (cache.size() >= kMaxCachedDirs) cache.clear();
   CachedDir& slot = cache[hostDir];
   slot = std::move(fresh);
-  return slot.entries;
+  return slot;
+}
+
+// Rules 2 and 3 of a component lookup over a listing.
+std::optional<std::string> FindIn(CachedDir& dir, std::string_view component) {
+  if (!dir.indexed) {
+    dir.indexed = true;
+    for (size_t i = 0; i < dir.entries.size(); ++i) {
+      dir.byUpper.emplace(AsciiUpper(dir.entries[i].name), i);
+      if (dir.entries[i].dosName) dir.byDosName.emplace(*dir.entries[i].dosName, i);
+    }
+  }
+  auto it = dir.byUpper.find(AsciiUpper(component));
+  if (it != dir.byUpper.end()) return dir.entries[it->second].name;
+  auto key = CutTo83(component, true);
+  if (!key) return std::nullopt;
+  it = dir.byDosName.find(*key);
+  if (it != dir.byDosName.end()) return dir.entries[it->second].name;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<HostEntry>& ListHostDir(const std::string& hostDir) {
+  static const std::vector<HostEntry> kNone;
+  struct stat st;
+  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNone;
+  auto it = Cache().find(hostDir);
+  if (it != Cache().end() && it->second.trusted && SameTime(it->second.mtime, st.st_mtim))
+    return it->second.entries;
+  return Refresh(hostDir, st).entries;
 }
 
 void ForgetHostDir(const std::string& hostDir) { Cache().erase(hostDir); }
@@ -207,14 +241,17 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
   struct stat st;
   std::string exact(component);
   if (::lstat(JoinHost(hostDir, exact).c_str(), &st) == 0) return exact;
-  const auto& entries = ListHostDir(hostDir);
-  for (const auto& e : entries)
-    if (EqualsIgnoreCase(e.name, component)) return e.name;
-  auto key = CutTo83(component, true);
-  if (!key) return std::nullopt;
-  for (const auto& e : entries)
-    if (e.dosName == key) return e.name;
-  return std::nullopt;
+  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  // A listing that may lack the newest entries still answers for the names it
+  // has, once the name is seen to exist; a miss there reads the directory again.
+  auto it = Cache().find(hostDir);
+  if (it != Cache().end() && SameTime(it->second.mtime, st.st_mtim)) {
+    auto name = FindIn(it->second, component);
+    struct stat entry;
+    if (name && ::lstat(JoinHost(hostDir, *name).c_str(), &entry) == 0) return name;
+    if (!name && it->second.trusted) return std::nullopt;
+  }
+  return FindIn(Refresh(hostDir, st), component);
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
