@@ -314,9 +314,9 @@ char CurrentDrive() { return internal::CurrentDriveLetter(); }
 
 std::string CurDir(char drive) {
   char letter = drive ? drive : internal::CurrentDriveLetter();
-  const DriveSpec* d = internal::FindDrive(letter);
-  if (!d) ThrowDos(kDeviceUnavailable, std::string(1, letter) + ":");
-  return internal::LocationText({d->letter, internal::DriveCwd(d->letter), false});
+  if (!internal::FindDrive(letter)) ThrowDos(kDeviceUnavailable, std::string(1, letter) + ":");
+  letter = internal::AsciiUpper(std::string(1, letter))[0];
+  return internal::LocationText({letter, internal::DriveCwd(letter), false});
 }
 
 int32_t FilesTotalSize(std::string_view pattern) {
