@@ -1,0 +1,142 @@
+#include "tools/zovcfg.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/node_records.h"
+#include "formats/setup_record.h"
+
+namespace tools {
+namespace {
+
+std::string Str(const std::vector<uint8_t>& b, size_t off, size_t n) {
+  return std::string(b.begin() + static_cast<long>(off), b.begin() + static_cast<long>(off + n));
+}
+
+TEST(ZovCfgSetup, MakesRecordsAtTheirOffsets) {
+  Result r = Make(Kind::Setup,
+                  "# two tasks\n"
+                  "[task 1]\n"
+                  "logFile = C:\\FIDO\\ZOVIX.LOG\n"
+                  "kbPerDay = 70000\n"
+                  "cdDrive2 = F:\n"
+                  "allowanceCheck = Y\n"
+                  "\n"
+                  "[task 3]\n"
+                  "callsPerDay = -1\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.bytes.size(), 2u * 1880);
+  EXPECT_EQ(r.bytes[0], 1);
+  EXPECT_EQ(Str(r.bytes, 82, 17), "C:\\FIDO\\ZOVIX.LOG");
+  EXPECT_EQ(r.bytes[82 + 17], ' ');
+  EXPECT_EQ(r.bytes[1472], 0x70);  // 70000 = 0x11170
+  EXPECT_EQ(r.bytes[1473], 0x11);
+  EXPECT_EQ(r.bytes[1474], 0x01);
+  EXPECT_EQ(Str(r.bytes, 470, 2), "F:");
+  EXPECT_EQ(r.bytes[1686], 'Y');
+  EXPECT_EQ(r.bytes[162], 0) << "fields not given stay binary zeros";
+  EXPECT_EQ(r.bytes[1880], 3);
+  EXPECT_EQ(r.bytes[1880 + 1462], 0xFF);
+  EXPECT_EQ(r.bytes[1880 + 1463], 0xFF);
+}
+
+TEST(ZovCfgSetup, ShowReadsBackWhatMakeWrote) {
+  Result made = Make(Kind::Setup, "[task 2]\nsystemName = Test BBS\nfilesPerCall = 12\ncdDrive1 = E:\n");
+  ASSERT_TRUE(made.ok);
+  Result shown = Show(Kind::Setup, made.bytes);
+  ASSERT_TRUE(shown.ok);
+  EXPECT_NE(shown.text.find("[task 2]\n"), std::string::npos);
+  EXPECT_NE(shown.text.find("systemName = Test BBS\n"), std::string::npos);
+  EXPECT_NE(shown.text.find("cdDrive1 = E:\n"), std::string::npos);
+  Result again = Make(Kind::Setup, shown.text);
+  ASSERT_TRUE(again.ok) << again.error;
+  Result shownAgain = Show(Kind::Setup, again.bytes);
+  EXPECT_EQ(shownAgain.text, shown.text);
+}
+
+TEST(ZovCfgSetup, Errors) {
+  struct Case { const char* source; const char* error; } cases[] = {
+      {"logFile = X\n", "line 1: a field before the first [task N]"},
+      {"[task x]\n", "line 1: expected a header [task N]"},
+      {"[task 1]\nlogfile = X\n", "line 2: unknown field 'logfile'"},
+      {"[task 1]\ncallsPerDay = 40000\n", "line 2: 'callsPerDay' needs a number from -32768 to 32767"},
+      {"[task 1]\nallowanceCheck = YES\n", "line 2: 'allowanceCheck' holds at most 1 characters"},
+      {"[task 1]\ncdDrive11 = E:\n", "line 2: unknown field 'cdDrive11'"},
+      {"[task 1]\njust words\n", "line 2: expected name = value"},
+      {"# nothing\n", "no [task N] section"},
+  };
+  for (const auto& c : cases) {
+    Result r = Make(Kind::Setup, c.source);
+    EXPECT_FALSE(r.ok) << c.source;
+    EXPECT_EQ(r.error, c.error) << c.source;
+  }
+}
+
+TEST(ZovCfgMessages, TextsLieAtTheirPositions) {
+  Result r = Make(Kind::Messages,
+                  "1: yes\n"
+                  "21: \"Options:  \"\n"
+                  "1531: not found\n"
+                  "2161: too many matches\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.bytes.size(), 2221u);
+  EXPECT_EQ(Str(r.bytes, 0, 10), "yes       ");
+  EXPECT_EQ(Str(r.bytes, 20, 20), "Options:            ");
+  EXPECT_EQ(Str(r.bytes, 1530, 9), "not found");
+  EXPECT_EQ(Str(r.bytes, 2160, 16), "too many matches");
+  EXPECT_EQ(r.bytes[2220], ' ');
+  Result shown = Show(Kind::Messages, r.bytes);
+  EXPECT_NE(shown.text.find("21: \"Options:            \"\n"), std::string::npos);
+  EXPECT_NE(shown.text.find("1531: not found\n"), std::string::npos);
+  Result again = Make(Kind::Messages, shown.text);
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.bytes, r.bytes);
+
+  EXPECT_EQ(Make(Kind::Messages, "2: x\n").error, "line 1: no text starts at position 2");
+  EXPECT_EQ(Make(Kind::Messages, "1: eleven char\n").error,
+            "line 1: the text at 1 holds at most 10 characters");
+}
+
+TEST(ZovCfgTemplate, MissingLinesAreLeftOut) {
+  Result r = Make(Kind::Template,
+                  "[record 1]\n"
+                  "Hello @DSYSOP@\n"
+                  "~\n"
+                  "\n"
+                  "[record 3]\n"
+                  "Files: @NUM@\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.bytes.size(), 10u * 304);
+  EXPECT_EQ(Str(r.bytes, 0, 14), "Hello @DSYSOP@");
+  EXPECT_EQ(Str(r.bytes, 76, 76), std::string(76, ' ')) << "~ is an empty line";
+  EXPECT_EQ(r.bytes[152], 1) << "lines not given begin with byte 1";
+  EXPECT_EQ(r.bytes[304], 1) << "a record not given is left out whole";
+  EXPECT_EQ(Str(r.bytes, 608, 12), "Files: @NUM@");
+  Result shown = Show(Kind::Template, r.bytes);
+  Result again = Make(Kind::Template, shown.text);
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.bytes, r.bytes);
+  EXPECT_FALSE(Make(Kind::Template, "[record 11]\n").ok);
+  EXPECT_FALSE(Make(Kind::Template, "[record 1]\na\nb\nc\nd\ne\n").ok);
+  EXPECT_FALSE(Make(Kind::Template, "[record 1]\n" + std::string(77, 'x') + "\n").ok);
+}
+
+TEST(ZovCfgLimits, NodeRecords) {
+  Result r = Make(Kind::Limits,
+                  "[node]\nname = *SECURED *LINKS\naddress = 0:0/0\nfilesPerCall = 50\n"
+                  "[node]\nname = Joe Sysop\naddress = 2:246/10\nflavour = H\nkbPerDay = 100000\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.bytes.size(), 2u * 63);
+  auto second = formats::NodeLimitRecord::Parse(formats::ByteSpan(r.bytes.data() + 63, 63));
+  EXPECT_EQ(second.name, "Joe Sysop           ");
+  EXPECT_EQ(second.address, "2:246/10               ");
+  EXPECT_EQ(second.mailFlavour, 'H');
+  EXPECT_EQ(second.kbPerDay, 100000);
+  Result shown = Show(Kind::Limits, r.bytes);
+  Result again = Make(Kind::Limits, shown.text);
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.bytes, r.bytes);
+  EXPECT_FALSE(Make(Kind::Limits, "[node]\nflavour = HH\n").ok);
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,534 @@
+#include "tools/zovcfg.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "formats/field.h"
+#include "formats/node_records.h"
+#include "formats/setup_record.h"
+
+namespace tools {
+namespace {
+
+using formats::NodeLimitRecord;
+using formats::SetupRecord;
+
+// ---------------------------------------------------------------- text lines
+
+struct SourceLine {
+  int number;
+  std::string text;
+};
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<SourceLine> SplitLines(const std::string& source) {
+  std::vector<SourceLine> lines;
+  std::string line;
+  int number = 0;
+  auto flush = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back({++number, line});
+    line.clear();
+  };
+  for (char c : source) {
+    if (c == '\n') flush();
+    else line += c;
+  }
+  if (!line.empty()) flush();
+  return lines;
+}
+
+std::string LineError(int number, const std::string& what) {
+  return "line " + std::to_string(number) + ": " + what;
+}
+
+bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+// A "[word rest]" header: word and rest, or false when the line is none.
+bool ParseHeader(const std::string& line, std::string& word, std::string& rest) {
+  std::string t = TrimBlanks(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  t = TrimBlanks(t.substr(1, t.size() - 2));
+  size_t blank = t.find(' ');
+  word = t.substr(0, blank);
+  rest = blank == std::string::npos ? "" : TrimBlanks(t.substr(blank + 1));
+  return true;
+}
+
+bool IsComment(const std::string& line) {
+  std::string t = TrimBlanks(line);
+  return t.empty() || t[0] == '#';
+}
+
+// "name = value": both trimmed.
+bool ParseAssignment(const std::string& line, std::string& name, std::string& value) {
+  size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  name = TrimBlanks(line.substr(0, eq));
+  value = TrimBlanks(line.substr(eq + 1));
+  return !name.empty();
+}
+
+// ------------------------------------------------------------- field tables
+
+template <class R>
+struct FieldDef {
+  const char* name;
+  int16_t R::*i16 = nullptr;
+  int32_t R::*i32 = nullptr;
+  std::string R::*text = nullptr;
+  size_t width = 0;
+};
+
+template <class R>
+FieldDef<R> I16(const char* n, int16_t R::*m) { return {n, m, nullptr, nullptr, 0}; }
+template <class R>
+FieldDef<R> I32(const char* n, int32_t R::*m) { return {n, nullptr, m, nullptr, 0}; }
+template <class R>
+FieldDef<R> Text(const char* n, std::string R::*m, size_t w) { return {n, nullptr, nullptr, m, w}; }
+
+const std::vector<FieldDef<SetupRecord>>& SetupFields() {
+  using R = SetupRecord;
+  static const std::vector<FieldDef<R>> fields = {
+      I16<R>("hitEnabled", &R::hitEnabled),
+      Text<R>("hitListFile", &R::hitListFile, 78),
+      Text<R>("logFile", &R::logFile, 80),
+      Text<R>("zoneDirList", &R::zoneDirList, 80),
+      Text<R>("securedZoneDirList", &R::securedZoneDirList, 80),
+      Text<R>("trailerFile", &R::trailerFile, 80),
+      I16<R>("copyCdFiles", &R::copyCdFiles),
+      Text<R>("workDir", &R::workDir, 64),
+      I16<R>("continueAfterRefusal", &R::continueAfterRefusal),
+      I32<R>("workDriveKeepFree", &R::workDriveKeepFree),
+      Text<R>("securedInboundList", &R::securedInboundList, 80),
+      Text<R>("inboundList", &R::inboundList, 80),
+      Text<R>("magicList", &R::magicList, 80),
+      Text<R>("securedMagicList", &R::securedMagicList, 80),
+      Text<R>("speedWindowFile", &R::speedWindowFile, 80),
+      Text<R>("sysopName", &R::sysopName, 80),
+      Text<R>("systemName", &R::systemName, 80),
+      I16<R>("ownAkaCount", &R::ownAkaCount),
+      I16<R>("keepAliveSeconds", &R::keepAliveSeconds),
+      I16<R>("newCallerFilesList", &R::newCallerFilesList),
+      I16<R>("minimumSpeed", &R::minimumSpeed),
+      I16<R>("callsPerDay", &R::callsPerDay),
+      I16<R>("minutesPerCall", &R::minutesPerCall),
+      I16<R>("minutesPerDay", &R::minutesPerDay),
+      I32<R>("kbPerCall", &R::kbPerCall),
+      I32<R>("kbPerDay", &R::kbPerDay),
+      I16<R>("filesPerCall", &R::filesPerCall),
+      I16<R>("filesPerDay", &R::filesPerDay),
+      I16<R>("securedLinksLimits", &R::securedLinksLimits),
+      I16<R>("comPort", &R::comPort),
+      I16<R>("newCallerTic", &R::newCallerTic),
+      Text<R>("helpFile", &R::helpFile, 64),
+      I16<R>("sendHelpToNewCallers", &R::sendHelpToNewCallers),
+      I16<R>("logLevel", &R::logLevel),
+      I16<R>("sysopCopy", &R::sysopCopy),
+      I16<R>("newCallerCrc", &R::newCallerCrc),
+      I16<R>("offlineMode", &R::offlineMode),
+      Text<R>("holdDir", &R::holdDir, 64),
+      I16<R>("ageLimitDays", &R::ageLimitDays),
+      Text<R>("allowanceCheck", &R::allowanceCheck, 1),
+      I16<R>("allowanceThreshold", &R::allowanceThreshold),
+      I16<R>("allowanceDivisor", &R::allowanceDivisor),
+      I16<R>("timeSlice", &R::timeSlice),
+      I16<R>("maxCost", &R::maxCost),
+  };
+  return fields;
+}
+
+const std::vector<FieldDef<NodeLimitRecord>>& LimitFields() {
+  using R = NodeLimitRecord;
+  static const std::vector<FieldDef<R>> fields = {
+      Text<R>("name", &R::name, 20),
+      Text<R>("address", &R::address, 23),
+      I16<R>("callsPerDay", &R::callsPerDay),
+      I32<R>("kbPerCall", &R::kbPerCall),
+      I16<R>("minutesPerCall", &R::minutesPerCall),
+      I16<R>("filesPerCall", &R::filesPerCall),
+      I32<R>("kbPerDay", &R::kbPerDay),
+      I16<R>("minutesPerDay", &R::minutesPerDay),
+      I16<R>("filesPerDay", &R::filesPerDay),
+  };
+  return fields;
+}
+
+// Sets one field of a record from its text; an error text when it cannot.
+template <class R>
+std::string SetField(R& record, const std::vector<FieldDef<R>>& fields, const std::string& name,
+                     const std::string& value) {
+  for (const auto& f : fields) {
+    if (name != f.name) continue;
+    int64_t v = 0;
+    if (f.i16) {
+      if (!ParseNumber(value, -32768, 32767, v)) return "'" + name + "' needs a number from -32768 to 32767";
+      record.*f.i16 = static_cast<int16_t>(v);
+    } else if (f.i32) {
+      if (!ParseNumber(value, INT32_MIN, INT32_MAX, v)) return "'" + name + "' needs a 32-bit number";
+      record.*f.i32 = static_cast<int32_t>(v);
+    } else {
+      if (value.size() > f.width)
+        return "'" + name + "' holds at most " + std::to_string(f.width) + " characters";
+      record.*f.text = value;
+    }
+    return {};
+  }
+  return "unknown field '" + name + "'";
+}
+
+template <class R>
+void ShowFields(std::ostringstream& out, const R& record, const std::vector<FieldDef<R>>& fields) {
+  for (const auto& f : fields) {
+    out << f.name << " = ";
+    if (f.i16) out << record.*f.i16;
+    else if (f.i32) out << record.*f.i32;
+    else out << formats::CleanBlankNul(record.*f.text);
+    out << "\n";
+  }
+}
+
+// ------------------------------------------------------------------ setup
+
+Result MakeSetup(const std::string& source) {
+  Result r;
+  std::vector<SetupRecord> records;
+  for (const auto& line : SplitLines(source)) {
+    if (IsComment(line.text)) continue;
+    std::string word, rest, name, value;
+    if (ParseHeader(line.text, word, rest)) {
+      int64_t task;
+      if (word != "task" || !ParseNumber(rest, 0, 32767, task)) {
+        r.error = LineError(line.number, "expected a header [task N]");
+        return r;
+      }
+      records.emplace_back();
+      records.back().taskNumber = static_cast<int16_t>(task);
+      continue;
+    }
+    if (records.empty()) {
+      r.error = LineError(line.number, "a field before the first [task N]");
+      return r;
+    }
+    SetupRecord& rec = records.back();
+    if (!ParseAssignment(line.text, name, value)) {
+      r.error = LineError(line.number, "expected name = value");
+      return r;
+    }
+    std::string problem;
+    if (name.rfind("cdDrive", 0) == 0) {
+      int64_t slot;
+      if (!ParseNumber(name.substr(7), 1, SetupRecord::kCdDriveSlots, slot)) problem = "unknown field '" + name + "'";
+      else if (value.size() > 2) problem = "'" + name + "' holds a drive such as E:";
+      else rec.cdDrives[static_cast<size_t>(slot - 1)] = value;
+    } else {
+      problem = SetField(rec, SetupFields(), name, value);
+    }
+    if (!problem.empty()) {
+      r.error = LineError(line.number, problem);
+      return r;
+    }
+  }
+  if (records.empty()) {
+    r.error = "no [task N] section";
+    return r;
+  }
+  for (const auto& rec : records) {
+    auto bytes = rec.Bytes();
+    r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
+  }
+  r.ok = true;
+  return r;
+}
+
+Result ShowSetup(const std::vector<uint8_t>& bytes) {
+  Result r;
+  std::ostringstream out;
+  size_t n = bytes.size() / SetupRecord::kSize;
+  for (size_t i = 0; i < n; ++i) {
+    SetupRecord rec = SetupRecord::Parse(
+        formats::ByteSpan(bytes.data() + i * SetupRecord::kSize, SetupRecord::kSize));
+    if (i) out << "\n";
+    out << "[task " << rec.taskNumber << "]\n";
+    ShowFields(out, rec, SetupFields());
+    for (size_t k = 0; k < rec.cdDrives.size(); ++k)
+      out << "cdDrive" << (k + 1) << " = " << formats::CleanBlankNul(rec.cdDrives[k]) << "\n";
+  }
+  r.text = out.str();
+  r.ok = true;
+  return r;
+}
+
+// ---------------------------------------------------------------- messages
+
+constexpr size_t kMessageBlock = 2221;
+
+struct MessageSlot {
+  int position;
+  size_t length;
+  bool raw;  // blanks and all: shown in quotes
+};
+
+const std::vector<MessageSlot>& MessageSlots() {
+  static const std::vector<MessageSlot> slots = {
+      {1, 10, false},    {11, 10, false},   {21, 20, true},    {41, 60, false},
+      {101, 40, false},  {141, 30, false},  {171, 40, false},  {211, 70, false},
+      {281, 50, false},  {331, 40, false},  {371, 50, false},  {421, 60, false},
+      {481, 170, false}, {651, 90, false},  {741, 30, false},  {771, 100, false},
+      {871, 50, false},  {921, 80, false},  {1001, 50, false}, {1051, 60, false},
+      {1111, 70, false}, {1181, 50, false}, {1231, 80, false}, {1311, 70, false},
+      {1381, 70, false}, {1451, 80, false}, {1531, 40, false}, {1571, 80, false},
+      {1651, 50, false}, {1701, 20, false}, {1721, 20, true},  {1741, 20, true},
+      {1761, 20, true},  {1781, 20, true},  {1801, 20, true},  {1821, 20, true},
+      {1841, 20, true},  {1861, 14, false}, {1881, 14, false}, {1901, 19, false},
+      {1921, 19, false}, {1941, 25, false}, {1971, 10, false}, {1981, 40, false},
+      {2021, 70, false}, {2092, 69, false}, {2161, 60, false},
+  };
+  return slots;
+}
+
+const MessageSlot* FindSlot(int position) {
+  for (const auto& s : MessageSlots())
+    if (s.position == position) return &s;
+  return nullptr;
+}
+
+Result MakeMessages(const std::string& source) {
+  Result r;
+  std::vector<uint8_t> block(kMessageBlock, ' ');
+  for (const auto& line : SplitLines(source)) {
+    if (IsComment(line.text)) continue;
+    size_t colon = line.text.find(':');
+    int64_t position;
+    if (colon == std::string::npos || !ParseNumber(TrimBlanks(line.text.substr(0, colon)), 1, 2221, position)) {
+      r.error = LineError(line.number, "expected POSITION: text");
+      return r;
+    }
+    const MessageSlot* slot = FindSlot(static_cast<int>(position));
+    if (!slot) {
+      r.error = LineError(line.number, "no text starts at position " + std::to_string(position));
+      return r;
+    }
+    std::string value = line.text.substr(colon + 1);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    size_t end = value.find_last_not_of(" \t");
+    value = end == std::string::npos ? "" : value.substr(0, end + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.size() > slot->length) {
+      r.error = LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
+                                           std::to_string(slot->length) + " characters");
+      return r;
+    }
+    for (size_t i = 0; i < slot->length; ++i)
+      block[static_cast<size_t>(slot->position - 1) + i] =
+          static_cast<uint8_t>(i < value.size() ? value[i] : ' ');
+  }
+  r.bytes = std::move(block);
+  r.ok = true;
+  return r;
+}
+
+Result ShowMessages(const std::vector<uint8_t>& bytes) {
+  Result r;
+  std::ostringstream out;
+  for (const auto& s : MessageSlots()) {
+    std::string text = formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1), s.length);
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    out << s.position << ": ";
+    if (s.raw) {
+      out << '"' << text << "\"\n";
+    } else {
+      out << formats::TrimRightPad(text) << "\n";
+    }
+  }
+  r.text = out.str();
+  r.ok = true;
+  return r;
+}
+
+// ---------------------------------------------------------------- template
+
+constexpr size_t kTemplateLine = 76;
+constexpr size_t kTemplateLines = 4;
+constexpr int kTemplateRecords = 10;
+
+Result MakeTemplate(const std::string& source) {
+  Result r;
+  std::vector<std::vector<std::string>> records(kTemplateRecords);
+  int current = 0;
+  for (const auto& line : SplitLines(source)) {
+    std::string word, rest;
+    if (ParseHeader(line.text, word, rest)) {
+      int64_t n;
+      if (word != "record" || !ParseNumber(rest, 1, kTemplateRecords, n)) {
+        r.error = LineError(line.number, "expected a header [record N] with N from 1 to 10");
+        return r;
+      }
+      current = static_cast<int>(n);
+      continue;
+    }
+    if (current == 0) {
+      if (IsComment(line.text)) continue;
+      r.error = LineError(line.number, "text before the first [record N]");
+      return r;
+    }
+    if (!line.text.empty() && line.text[0] == '#') continue;
+    records[static_cast<size_t>(current - 1)].push_back(line.text);
+  }
+  for (int n = 0; n < kTemplateRecords; ++n) {
+    auto& lines = records[static_cast<size_t>(n)];
+    while (!lines.empty() && TrimBlanks(lines.back()).empty()) lines.pop_back();
+    if (lines.size() > kTemplateLines) {
+      r.error = "record " + std::to_string(n + 1) + " has more than four lines";
+      return r;
+    }
+    for (size_t i = 0; i < kTemplateLines; ++i) {
+      std::string text;
+      if (i < lines.size()) {
+        text = lines[i] == "~" ? "" : lines[i];
+        if (text.size() > kTemplateLine) {
+          r.error = "record " + std::to_string(n + 1) + ", line " + std::to_string(i + 1) +
+                    ": at most 76 characters";
+          return r;
+        }
+      } else {
+        text = "\x01";  // a line that begins with byte 1 is left out
+      }
+      std::string field = formats::Fit(text, kTemplateLine);
+      r.bytes.insert(r.bytes.end(), field.begin(), field.end());
+    }
+  }
+  r.ok = true;
+  return r;
+}
+
+Result ShowTemplate(const std::vector<uint8_t>& bytes) {
+  Result r;
+  std::ostringstream out;
+  const size_t recordSize = kTemplateLine * kTemplateLines;
+  size_t n = bytes.size() / recordSize;
+  for (size_t rec = 0; rec < n; ++rec) {
+    if (rec) out << "\n";
+    out << "[record " << (rec + 1) << "]\n";
+    for (size_t i = 0; i < kTemplateLines; ++i) {
+      std::string line = formats::GetText(formats::ByteSpan(bytes),
+                                          rec * recordSize + i * kTemplateLine, kTemplateLine);
+      if (!line.empty() && line[0] == '\x01') continue;
+      line = formats::TrimRightPad(formats::BeforeNul(line));
+      out << (line.empty() ? "~" : line) << "\n";
+    }
+  }
+  r.text = out.str();
+  r.ok = true;
+  return r;
+}
+
+// ------------------------------------------------------------------ limits
+
+Result MakeLimits(const std::string& source) {
+  Result r;
+  std::vector<NodeLimitRecord> records;
+  for (const auto& line : SplitLines(source)) {
+    if (IsComment(line.text)) continue;
+    std::string word, rest, name, value;
+    if (ParseHeader(line.text, word, rest)) {
+      if (word != "node" || !rest.empty()) {
+        r.error = LineError(line.number, "expected a header [node]");
+        return r;
+      }
+      records.emplace_back();
+      continue;
+    }
+    if (records.empty()) {
+      r.error = LineError(line.number, "a field before the first [node]");
+      return r;
+    }
+    if (!ParseAssignment(line.text, name, value)) {
+      r.error = LineError(line.number, "expected name = value");
+      return r;
+    }
+    std::string problem;
+    if (name == "flavour") {
+      if (value.size() != 1) problem = "'flavour' is one letter: N, H or C";
+      else records.back().mailFlavour = static_cast<int16_t>(static_cast<unsigned char>(value[0]));
+    } else {
+      problem = SetField(records.back(), LimitFields(), name, value);
+    }
+    if (!problem.empty()) {
+      r.error = LineError(line.number, problem);
+      return r;
+    }
+  }
+  for (const auto& rec : records) {
+    auto bytes = rec.Bytes();
+    r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
+  }
+  r.ok = true;
+  return r;
+}
+
+Result ShowLimits(const std::vector<uint8_t>& bytes) {
+  Result r;
+  std::ostringstream out;
+  size_t n = bytes.size() / NodeLimitRecord::kSize;
+  for (size_t i = 0; i < n; ++i) {
+    NodeLimitRecord rec = NodeLimitRecord::Parse(
+        formats::ByteSpan(bytes.data() + i * NodeLimitRecord::kSize, NodeLimitRecord::kSize));
+    if (i) out << "\n";
+    out << "[node]\n";
+    ShowFields(out, rec, LimitFields());
+    if (rec.mailFlavour > 32 && rec.mailFlavour < 127)
+      out << "flavour = " << static_cast<char>(rec.mailFlavour) << "\n";
+  }
+  r.text = out.str();
+  r.ok = true;
+  return r;
+}
+
+}  // namespace
+
+bool ParseKind(const std::string& word, Kind& kind) {
+  if (word == "setup") kind = Kind::Setup;
+  else if (word == "messages") kind = Kind::Messages;
+  else if (word == "template") kind = Kind::Template;
+  else if (word == "limits") kind = Kind::Limits;
+  else return false;
+  return true;
+}
+
+Result Make(Kind kind, const std::string& source) {
+  switch (kind) {
+    case Kind::Setup: return MakeSetup(source);
+    case Kind::Messages: return MakeMessages(source);
+    case Kind::Template: return MakeTemplate(source);
+    case Kind::Limits: return MakeLimits(source);
+  }
+  return {};
+}
+
+Result Show(Kind kind, const std::vector<uint8_t>& bytes) {
+  switch (kind) {
+    case Kind::Setup: return ShowSetup(bytes);
+    case Kind::Messages: return ShowMessages(bytes);
+    case Kind::Template: return ShowTemplate(bytes);
+    case Kind::Limits: return ShowLimits(bytes);
+  }
+  return {};
+}
+
+}  // namespace tools

@@ -1,0 +1,29 @@
+// Text sources for the binary files the sysop prepares outside the three
+// programs: the task records of SETUP.ZOV, the report texts of messages.zov,
+// the report templates of TEMPLATE.ZOV and the node limits of MESAMIS.ZOV.
+// Each kind can be made from its text and shown as that text again.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+enum class Kind { Setup, Messages, Template, Limits };
+
+// Parses "setup", "messages", "template" or "limits".
+bool ParseKind(const std::string& word, Kind& kind);
+
+struct Result {
+  bool ok = false;
+  std::vector<uint8_t> bytes;   // Make: the file contents
+  std::string text;             // Show: the source text
+  std::string error;            // "line 12: unknown field 'logfile'"
+};
+
+// Builds the binary file from its text source.
+Result Make(Kind kind, const std::string& source);
+// Turns a binary file back into its text source.
+Result Show(Kind kind, const std::vector<uint8_t>& bytes);
+
+}  // namespace tools
