@@ -1,0 +1,90 @@
+// A temporary installation for the unit tests of zovindex's steps: drive C:
+// mapped onto the test's directory, a data directory C:\ZOV, a temporary
+// directory C:\TMP, a log C:\ZOV\TEST.LOG and the virtual clock.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "indexer/helpers.h"
+#include "indexer/run.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/testing.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace indexer {
+
+class IndexerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_.MakeDir("c/ZOV");
+    tmp_.MakeDir("c/TMP");
+    Map("C:=@c");
+  }
+
+  // Maps the drives ("@" stands for the temporary directory), resets the
+  // layer with the virtual clock and prepares a run.
+  void Map(std::string drives) {
+    for (size_t at; (at = drives.find('@')) != std::string::npos;)
+      drives.replace(at, 1, tmp_.path() + "/");
+    ::setenv("ZOVDRIVES", drives.c_str(), 1);
+    ::setenv("ZOVCLOCK", "1996-03-01 10:00:00", 1);
+    ::setenv("ZOVSCREEN", "none", 1);
+    ::unsetenv("ZOVKEYS");
+    ::unsetenv("ZOVTRACE");
+    ::unsetenv("ZOVDOSVER");
+    ::unsetenv("ZOVMULTITASKER");
+    platform::testing::ResetAll();
+    PrepareRun();
+  }
+
+  void PrepareRun() {
+    run_ = IndexRun{};
+    run_.startDir = "C:\\";
+    run_.startDrive = "C:\\";
+    run_.homeDir = "C:\\ZOV\\";
+    run_.filesZov = "C:\\ZOV\\FILES.ZOV";
+    run_.dirsZov = "C:\\ZOV\\DIRS.ZOV";
+    run_.volumesZov = "C:\\ZOV\\VOLUMES.ZOV";
+    run_.setupZov = "C:\\ZOV\\SETUP.ZOV";
+    run_.zovixErr = "C:\\ZOV\\ZOVIX.ERR";
+    run_.newFilesName = "C:\\ZOV\\FILES.$$$";
+    run_.newDirsName = "C:\\ZOV\\DIRS.$$$";
+    run_.tempDir = "C:\\TMP\\";
+    run_.tempDirsName = "C:\\TMP\\$$$$DIRS.ZOV";
+    run_.tempWorkName = "C:\\TMP\\$$$$TEMP.ZOV";
+    run_.runPrefix = "C:\\TMP\\$$files.";
+    run_.mergePrefix = "C:\\TMP\\$$FILES$.";
+    run_.mergedName = "C:\\TMP\\$$$FILES.ZOV";
+    run_.logName = "C:\\ZOV\\TEST.LOG";
+    run_.log = platform::File::Open(run_.logName, {platform::Mode::Append, platform::Access::Write,
+                                                   platform::Share::DenyNone});
+  }
+
+  // Host path below the temporary directory.
+  std::string H(std::string_view rel) const { return tmp_ / rel; }
+  void Write(std::string_view rel, std::string_view text) const {
+    testsupport::WriteFileText(H(rel), text);
+  }
+  std::string Read(std::string_view rel) const { return testsupport::ReadFileText(H(rel)); }
+  std::string LogText() const { return Read("c/ZOV/TEST.LOG"); }
+  // The log's lines without their CR LF.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::string text = LogText();
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+  testsupport::TempDir tmp_{"zovidx-"};
+  IndexRun run_;
+};
+
+}  // namespace indexer
