@@ -1,0 +1,41 @@
+// The admission of one candidate file: protection of its directory, the
+// per-name count, limits, description, CRC and TIC file, the copy from
+// CD-ROM and the response-list line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/index_records.h"
+
+namespace requests {
+
+struct RequestSession;
+
+struct Candidate {
+  bool magic = false;
+  formats::DirectoryRecord directory;  // unless magic
+  std::string resultName;              // the matched file name
+  std::string magicPath;               // the full path of a magic item
+};
+
+enum class AdmitResult {
+  Ended,    // the candidate is done (sent or reported)
+  Dropped,  // not admitted and not reported (a notice was written before)
+  Refused,  // refused; the search goes on (continue after refusal)
+  TooMany,  // the per-name maximum is reached; the candidate is not admitted
+};
+
+// Whether the path is one of the request's admitted paths (upper case).
+bool IsAdmitted(const RequestSession& s, std::string_view path);
+// Whether a text occurs anywhere in the admitted paths.
+bool AdmittedPathsContain(const RequestSession& s, std::string_view text);
+
+// The address test of classes 2 and 3.
+bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::string_view text);
+
+// Admits the candidate of name slot `slot`; the slot gets the file's full
+// path.  Throws StopNameSearch for a refusal without continue-after-refusal.
+AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c);
+
+}  // namespace requests

@@ -1,0 +1,27 @@
+// CHKSUM4: the CRC-32 of a file and the copy of a CD-ROM file to the work
+// directory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace requests {
+
+struct RequestSession;
+
+// The standard CRC-32 (that of ZIP and zlib, the one TIC processors check)
+// of a byte string, continued from `crc`.
+uint32_t Crc32Update(uint32_t crc, std::string_view bytes);
+// The CRC text: upper-case hexadecimal without leading zeros ("0" for 0).
+std::string CrcText(uint32_t crc);
+
+// Reads the file in blocks of 4096 bytes, shows the progress on the status
+// screen and sends a keep-alive after every full block; crc gets the text.
+void FileCrc32(RequestSession& s, std::string_view file, std::string& crc);
+
+// Copies source to target and gives the target the source's date and time:
+// 0 when done, 3 when the date and time could not be read or set (the target
+// is then deleted).
+int CopyFile(RequestSession& s, std::string_view source, std::string_view target);
+
+}  // namespace requests

@@ -1,0 +1,237 @@
+#include "requests/handover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formats/address.h"
+#include "formats/field.h"
+#include "platform/kit.h"
+#include "platform/path.h"
+#include "requests/helpers.h"
+#include "requests/zovsema.h"
+#include "shared/mixed.h"
+
+namespace requests {
+
+double ValueOf(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  double v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    v = v * 10 + (text[i++] - '0');
+    if (v > 1e15) break;
+  }
+  if (i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+      v += (text[i] - '0') * scale;
+  }
+  return negative ? -v : v;
+}
+
+int16_t CpsFromSpeed(std::string_view speedText) {
+  float q = static_cast<float>(ValueOf(speedText)) / 9.2f;
+  double r = std::nearbyint(static_cast<double>(q));
+  return Clamp16(static_cast<int64_t>(std::clamp(r, -1e9, 1e9)));
+}
+
+std::string InterMailCopyName(std::string_view taskText, std::string_view givenPath) {
+  std::string stem = "IMREQNOW";
+  size_t keep = taskText.size() >= 8 ? 0 : 8 - taskText.size();
+  std::string name = stem.substr(0, keep) + std::string(taskText) + ".";
+  name += givenPath.size() >= 3 ? std::string(givenPath.substr(givenPath.size() - 3))
+                                : std::string(givenPath);
+  return name;
+}
+
+namespace {
+
+std::string SysopFromText(std::string text) {
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  std::string proper = shared::ProperCase(text);
+  return CleanString(proper);
+}
+
+void AddCallerAddress(RequestSession& s, std::string address) {
+  if (s.callerAddressCount >= kMaxCallerAddresses) return;
+  s.callerAddresses[++s.callerAddressCount] = std::move(address);
+}
+
+// Copies the InterMail request list to the current directory; the copy
+// becomes the request list.
+void CopyInterMailList(RequestSession& s, const std::string& given) {
+  std::string copy = InterMailCopyName(s.taskText, given);
+  platform::File in, out;
+  OpenDataFile(s, given, 5, in);
+  OpenDataFile(s, copy, 7, out);
+  while (!in.Eof()) out.Print(in.LineInput() + kCrLf);
+  in.Close();
+  out.Close();
+  s.requestListPath = copy;
+}
+
+}  // namespace
+
+void ParseSessionSwitches(RequestSession& s) {
+  std::string tail = s.commandTail;
+  std::string given = s.commandTailAsGiven;
+  CleanString(tail);
+  CleanString(given);
+  bool fdOrMcm = s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::McMail;
+  while (tail.find_first_not_of(' ') != std::string::npos) {
+    std::string word = platform::TakeFirstWord(tail);
+    std::string wordGiven = platform::TakeFirstWord(given);
+    if (word.empty()) break;
+    char letter = word[0];
+    std::string value = word.substr(1);
+    // Paths keep the spelling the mailer gave.
+    std::string path = wordGiven.size() > 1 ? wordGiven.substr(1) : std::string();
+    switch (letter) {
+      case 'A':
+        s.callerAddresses[1] = value;
+        if (s.callerAddressCount < 1) s.callerAddressCount = 1;
+        s.callerMainAddress = !value.empty() && value[0] == '-' ? "0:0/0" : value;
+        continue;
+      case 'B':
+        s.speedText = value;
+        s.cps = CpsFromSpeed(value);
+        continue;
+      case 'N':
+        s.callerLocation = value;
+        continue;
+      case 'O':
+        s.callerSysop = SysopFromText(value);
+        continue;
+      case 'X':
+        if (value.compare(0, 3, "SEC") == 0) s.secured = s.listed = 1;
+        continue;
+      case 'W':
+        if (value.compare(0, 3, "LIS") == 0) s.listed = 1;
+        continue;
+      default:
+        break;
+    }
+    if (fdOrMcm) {
+      switch (letter) {
+        case 'H': s.timeLimit = formats::DecimalValue(value); break;
+        case 'F': s.remoteInfoPath = platform::ToDosForm(path); break;
+        case 'M': s.remoteInfoPath = s.systemDir + path; break;
+        case 'R': s.requestListPath = platform::ToDosForm(path); break;
+        case 'Q': s.requestListPath = s.systemDir + path; break;
+        case 'T': s.responseListPath = platform::ToDosForm(path); break;
+        case 'E': s.responseListPath = s.systemDir + path; break;
+        case 'C': {
+          double c = std::nearbyint(ValueOf(value));
+          s.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
+          break;
+        }
+        default: break;
+      }
+    } else if (s.mailer == MailerKind::InterMail) {
+      switch (letter) {
+        case 'F': {
+          std::string list = platform::ToDosForm(path);
+          s.responseListPath = list;
+          Step(s, [&] { CopyInterMailList(s, list); });
+          break;
+        }
+        case 'M': s.timeLimit = formats::DecimalValue(value); break;
+        default: break;
+      }
+    }
+  }
+}
+
+void ApplySrifLine(RequestSession& s, const std::string& line) {
+  std::string key = UpperAscii(line.substr(0, 4));
+  auto from = [&](size_t column) {
+    return line.size() >= column ? line.substr(column - 1) : std::string();
+  };
+  if (key == "AKA ") {
+    std::string v = from(5);
+    size_t at = v.find('@');
+    if (at != std::string::npos) v.resize(at);
+    AddCallerAddress(s, v);
+  } else if (key == "BAUD") {
+    s.speedText = from(6);
+    s.cps = CpsFromSpeed(s.speedText);
+  } else if (key == "RESP") {
+    s.responseListPath = platform::ToDosForm(from(14));
+  } else if (key == "REQU") {
+    s.requestListPath = platform::ToDosForm(from(13));
+  } else if (key == "TIME") {
+    s.timeLimit = formats::DecimalValue(from(6));
+  } else if (key == "SITE") {
+    s.callerLocation = from(6);
+  } else if (key == "SYSO") {
+    s.callerSysop = SysopFromText(from(7));
+  } else if (key == "SYST") {
+    if (from(14).compare(0, 3, "LIS") == 0) s.listed = 1;
+  } else if (key == "REMO") {
+    if (from(14).compare(0, 3, "PRO") == 0) s.secured = s.listed = 1;
+  }
+}
+
+void ReadSrifFile(RequestSession& s) {
+  std::string path = s.mailerDir + "SRIF.$" + s.taskText;
+  if (!FileExists(path)) return;
+  platform::File f;
+  OpenDataFile(s, path, 5, f);
+  while (!f.Eof()) ApplySrifLine(s, f.LineInput());
+  f.Close();
+}
+
+void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
+  auto zText = [&](size_t offset, size_t width) {
+    std::string field = bytes.size() > offset ? bytes.substr(offset, width) : std::string();
+    size_t nul = field.find('\0');
+    if (nul != std::string::npos) field.resize(nul);
+    return field;
+  };
+  std::string name = shared::ProperCase(zText(82, 33));
+  s.callerSysop = CleanString(name);
+  std::string location = zText(163, 33);
+  if (!location.empty()) s.callerLocation = location;
+  if (s.mailer != MailerKind::FrontDoor && s.mailer != MailerKind::InterMail) return;
+  formats::ByteSpan span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  for (int i = 1; i <= kMaxCallerAddresses; ++i) {
+    size_t at = 381 + 10 * static_cast<size_t>(i);
+    int16_t zone = formats::GetI16(span, at);
+    if (zone == 0) break;
+    std::string text = std::to_string(zone) + ":" + std::to_string(formats::GetI16(span, at + 2)) +
+                       "/" + std::to_string(formats::GetI16(span, at + 4)) + "." +
+                       std::to_string(formats::GetI16(span, at + 6));
+    if (text[0] == '-') {
+      s.callerMainAddress = text;
+      break;
+    }
+    s.callerAddresses[i] = text;
+    if (s.callerAddressCount < i) s.callerAddressCount = i;
+  }
+}
+
+void OpenSessionOutputs(RequestSession& s) {
+  // 1. The main address defaults to the first caller address.
+  if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
+  // 2. The response list, open to the end of the run.
+  Step(s, [&] { OpenDataFile(s, s.responseListPath, 7, s.responseList); });
+  // 3. Task semaphores.
+  Step(s, [&] { GuardSemaphores(s); });
+  // 4. The remote-info file.
+  Step(s, [&] {
+    if (s.remoteInfoPath.empty() || !FileExists(s.remoteInfoPath)) return;
+    platform::File f;
+    OpenDataFile(s, s.remoteInfoPath, 2, f);
+    int64_t length = f.Lof();
+    std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
+    if (!bytes.empty())
+      f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+    f.Close();
+    ApplyRemoteInfo(s, bytes);
+  });
+}
+
+}  // namespace requests

@@ -1,0 +1,38 @@
+// The mailer's hand-over: letter words of the command line or the SRIF file,
+// the InterMail request-list copy, the response list and the remote-info file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "requests/session.h"
+
+namespace requests {
+
+// Characters per second of a speed text: its numeric value divided by 9.2 in
+// single precision, rounded to the nearest integer (0 for a text that is not
+// a number).
+int16_t CpsFromSpeed(std::string_view speedText);
+
+// BASIC's VAL over a text, with a fraction: leading blanks, a sign, digits,
+// an optional "." and digits.
+double ValueOf(std::string_view text);
+
+// The name of the InterMail request-list copy: the first (8 - length of the
+// task text) characters of "IMREQNOW", the task text, "." and the last three
+// characters of the given path.
+std::string InterMailCopyName(std::string_view taskText, std::string_view givenPath);
+
+// The letter words of the command tail.
+void ParseSessionSwitches(RequestSession& s);
+// The SRIF file "SRIF.$" + task in the mailer directory.
+void ReadSrifFile(RequestSession& s);
+// One SRIF line (for the file reader and the fuzz target).
+void ApplySrifLine(RequestSession& s, const std::string& line);
+// The main-address default, the response list, the semaphores and the
+// remote-info file, each as one step.
+void OpenSessionOutputs(RequestSession& s);
+// The remote-info file from its bytes.
+void ApplyRemoteInfo(RequestSession& s, const std::string& bytes);
+
+}  // namespace requests

@@ -1,0 +1,242 @@
+#include "requests/helpers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/dir.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "requests/zovinfo.h"
+#include "shared/fehler.h"
+
+namespace requests {
+
+const std::string& RequestSession::Text(int position) const {
+  static const std::string empty;
+  auto it = texts.find(position);
+  return it == texts.end() ? empty : it->second;
+}
+
+// ---------------------------------------------------------------- texts
+
+std::string CleanString(std::string& text) {
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  size_t e = text.find_last_not_of(' ');
+  return text.substr(b, e - b + 1);
+}
+
+std::string Cleaned(std::string_view text) {
+  std::string copy(text);
+  return CleanString(copy);
+}
+
+void AddBackslash(std::string& path) {
+  path = CleanString(path);
+  if (path.empty() || path.back() != '\\') path += '\\';
+}
+
+void SplitPathName(std::string& fullPath, std::string& dir, std::string& name) {
+  if (fullPath.empty()) throw platform::DosError(platform::kIllegalFunctionCall, "");
+  size_t blank = fullPath.find(' ');
+  if (blank != std::string::npos) fullPath.resize(blank + 1);
+  size_t slash = fullPath.rfind('\\');
+  if (slash == std::string::npos) {
+    dir.clear();
+    name = fullPath;
+  } else {
+    dir = fullPath.substr(0, slash + 1);
+    name = fullPath.substr(slash + 1);
+  }
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string NumText(int64_t value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+std::string IntText(int64_t value) { return std::to_string(value); }
+
+std::string TemplateNumber(int64_t value) {
+  std::string t = NumText(value);
+  if (t.size() >= 10) return t.substr(t.size() - 10);
+  return std::string(10 - t.size(), ' ') + t;
+}
+
+std::string PadTo(std::string_view text, size_t width) {
+  std::string out(text);
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
+}
+
+std::string FitText(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(width, text.size())));
+  out.append(width - out.size(), ' ');
+  return out;
+}
+
+std::string AlignRight(std::string_view text, size_t width) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t e = text.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
+std::string TrimLeft(std::string_view text) {
+  size_t b = text.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(text.substr(b));
+}
+
+std::string Rule(char c) { return std::string(75, c); }
+
+std::string NowTime() { return platform::TimeText(); }
+
+int16_t Clamp16(int64_t value) {
+  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// ---------------------------------------------------------------- files
+
+void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::File& channel,
+                  int recordLength) {
+  s.lastFile = "FILE: " + std::string(name);
+  channel.Close();
+  platform::OpenSpec spec;
+  switch (mode) {
+    case 1:
+      spec.mode = platform::Mode::Output;
+      spec.share = platform::Share::DenyWrite;
+      break;
+    case 2:
+      spec.mode = platform::Mode::Binary;
+      spec.access = platform::Access::Read;
+      spec.share = platform::Share::DenyNone;
+      break;
+    case 3:
+      spec.mode = platform::Mode::Append;
+      spec.share = platform::Share::DenyNone;
+      break;
+    case 4:
+      spec.mode = platform::Mode::Random;
+      spec.access = platform::Access::Read;
+      spec.share = platform::Share::DenyNone;
+      spec.recLen = recordLength;
+      break;
+    case 5:
+      spec.mode = platform::Mode::Input;
+      spec.share = platform::Share::DenyNone;
+      break;
+    case 6:
+      spec.mode = platform::Mode::Random;
+      spec.access = platform::Access::ReadWrite;
+      spec.share = platform::Share::DenyNone;
+      spec.recLen = recordLength;
+      break;
+    case 7:
+      spec.mode = platform::Mode::Output;
+      spec.share = platform::Share::DenyNone;
+      break;
+    default:
+      return;
+  }
+  channel = platform::File::Open(name, spec);
+}
+
+bool FileExists(std::string_view pattern) {
+  if (pattern.empty()) return false;
+  try {
+    return platform::Exists(pattern);
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+void WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath) {
+  if (!s.responseList.IsOpen())
+    throw platform::DosError(platform::kBadFileNameOrNumber, s.responseListPath);
+  std::string line(prefix);
+  line += platform::HostPathForMailer(dosPath);
+  line += kCrLf;
+  s.responseList.Print(line);
+}
+
+// ------------------------------------------------------------------ log
+
+void LogLine(RequestSession& s) {
+  if (!s.log.IsOpen()) return;
+  if (!s.logFileName.empty() && s.message.find(s.logFileName) != std::string::npos) return;
+  try {
+    s.log.Print(s.message + kCrLf);
+  } catch (const platform::DosError&) {
+    // A log that cannot be written loses the line; the run goes on.
+  }
+}
+
+void Log(RequestSession& s, std::string text) {
+  s.message = std::move(text);
+  LogLine(s);
+}
+
+// --------------------------------------------------------------- screen
+
+void ShowAt(int row, int col, std::string_view text, size_t width) {
+  platform::PrintAt(row, col, FitText(text, width), 3);
+}
+
+// --------------------------------------------------------------- errors
+
+void HandleError(RequestSession& s, int16_t number) {
+  switch (s.handler) {
+    case Handler::General: {
+      s.handler = Handler::Finish;
+      platform::Cls();
+      shared::FormatErrorLine(number, s.message, s.lastFile);
+      LogLine(s);
+      if (number == platform::kInputPastEnd || number == platform::kPermissionDenied) return;
+      platform::Beep();
+      throw GoToFinish{};
+    }
+    case Handler::Config: {
+      s.handler = Handler::General;
+      std::string t = NowTime();
+      s.message += "? " + t + "  error in definitions in configfile" + kCrLf + "? " + t +
+                   "  error#" + NumText(number);
+      LogLine(s);
+      shared::FormatErrorLine(number, s.message, s.lastFile);
+      return;
+    }
+    case Handler::Addressing: {
+      s.packetCancel = true;
+      std::string t = NowTime();
+      s.message += "? " + t + "  error in addressing-scheme" + kCrLf + "? " + t +
+                   "  AKA not valid !, " + s.packetPath + " canceled.";
+      LogLine(s);
+      return;
+    }
+    case Handler::Finish:
+      throw EndProgram{number};
+  }
+}
+
+void Tick(RequestSession& s) {
+  if (s.keepAliveTimer && s.keepAliveTimer->Due()) SendKeepAlive(s.comPort);
+}
+
+}  // namespace requests

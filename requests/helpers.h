@@ -1,0 +1,132 @@
+// The small routines that every step of ZOVIX uses: text cleaning, paths,
+// numbers as texts, the log, opening data files, the error handlers and the
+// step guard that hands a failure to the handler in force.
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_error.h"
+#include "platform/file.h"
+#include "requests/replace.h"
+#include "requests/session.h"
+
+namespace requests {
+
+// --------------------------------------------------------------- texts
+
+// The program's own cleaning: the text is cut before its first NUL and every
+// TAB becomes a blank (both written back); the result is that text without
+// leading and trailing blanks.
+std::string CleanString(std::string& text);
+// The same on a copy.
+std::string Cleaned(std::string_view text);
+
+// The path cleaned (written back) with "\" appended unless it ends in one;
+// an empty path becomes "\".
+void AddBackslash(std::string& path);
+
+// Cuts the path after its first blank (written back), then splits it at its
+// last "\": directory with the "\", and the name.  An empty path is error 5.
+void SplitPathName(std::string& fullPath, std::string& dir, std::string& name);
+
+std::string UpperAscii(std::string_view text);
+
+// A number as the system writes it: a leading blank for 0 and above, "-" for
+// negative values.
+std::string NumText(int64_t value);
+// The same without the sign blank.
+std::string IntText(int64_t value);
+// A number right-aligned in 10 characters after NumText (a longer text keeps
+// its last 10 characters): the template number fields.
+std::string TemplateNumber(int64_t value);
+
+// Blanks appended up to `width` characters; a longer text stays as it is.
+std::string PadTo(std::string_view text, size_t width);
+// Cut or blank-padded to exactly `width` characters.
+std::string FitText(std::string_view text, size_t width);
+// Right-aligned in `width` characters; a longer text stays as it is.
+std::string AlignRight(std::string_view text, size_t width);
+// Trailing blanks removed.
+std::string TrimRight(std::string_view text);
+std::string TrimLeft(std::string_view text);
+
+// The 75-character rules of the report.
+std::string Rule(char c);
+
+// "hh:mm:ss" of the clock now.
+std::string NowTime();
+
+// Clamps to the range of a signed 16-bit number.
+int16_t Clamp16(int64_t value);
+int32_t Clamp32(int64_t value);
+
+// ------------------------------------------------------------- files
+
+// Opens `name` on `channel` in one of the seven modes and remembers it as the
+// last file ("FILE: " + name):
+//   1 text output, others may read but not write   2 binary read, shared
+//   3 text append, shared                          4 records, read, shared
+//   5 text input, shared                           6 records, read/write, shared
+//   7 text output, shared
+// Any other mode only closes the channel.
+void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::File& channel,
+                  int recordLength = 128);
+
+// Whether a file (or pattern) exists; a drive that is not there counts as no.
+bool FileExists(std::string_view pattern);
+
+// Appends a line to the response list: the prefix and the path as the mailer
+// must open it (host form), CR LF.
+void WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath);
+
+// ---------------------------------------------------------------- log
+
+// Writes the message text as one log line, unless it contains the log file's
+// name.  The message keeps its content.
+void LogLine(RequestSession& s);
+// message = text, then LogLine.
+void Log(RequestSession& s, std::string text);
+
+// ------------------------------------------------------------ screen
+
+// A working line of the status screen: the text cut or padded to `width`
+// characters, attribute 3.
+void ShowAt(int row, int col, std::string_view text, size_t width = 31);
+
+// -------------------------------------------------------------- errors
+
+// Hands an error to the handler in force.  Returns when the handler resumes
+// the run; throws GoToFinish or EndProgram otherwise.
+void HandleError(RequestSession& s, int16_t number);
+
+// The keep-alive due check made between two steps.
+void Tick(RequestSession& s);
+
+// Runs one step; a failure goes to the handler in force.  True when the
+// step ran to its end.
+template <class F>
+bool Step(RequestSession& s, F&& step) {
+  Tick(s);
+  try {
+    step();
+    return true;
+  } catch (const platform::DosError& e) {
+    HandleError(s, e.number);
+  } catch (const std::bad_alloc&) {
+    HandleError(s, 7);
+  } catch (const std::length_error&) {
+    HandleError(s, 7);
+  } catch (const std::exception&) {
+    HandleError(s, 51);
+  }
+  return false;
+}
+
+// The error numbers the program raises itself.
+inline constexpr int16_t kErrSetupMissing = 202;
+
+}  // namespace requests

@@ -1,0 +1,86 @@
+#include "requests/limits.h"
+
+#include <cmath>
+
+#include "formats/text_lines.h"
+#include "platform/file.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+int32_t KilobytesOf(int32_t size) {
+  return static_cast<int32_t>(std::floor((static_cast<double>(size) + 512.0) / 1024.0));
+}
+
+int32_t MinutesOf(int32_t size, int16_t cps) {
+  int32_t rate = cps > 0 ? cps : 30;
+  return static_cast<int32_t>(std::floor(static_cast<double>(size) / (rate * 60.0) + 0.5));
+}
+
+int32_t AllowanceUnits(int32_t size, int16_t divisor) {
+  double k = std::floor(static_cast<double>(size) / 1024.0 + 0.5);
+  int32_t d = divisor == 0 ? 30000 : divisor;
+  return static_cast<int32_t>(std::floor(k / d + 0.5));
+}
+
+bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
+  if (!FileExists(s.rqPath)) return false;
+  platform::File f;
+  OpenDataFile(s, s.rqPath, 5, f);
+  std::string address = UpperAscii(s.callerMainAddress);
+  std::string path = UpperAscii(fullPath);
+  while (!f.Eof()) {
+    formats::SentFileLine line = formats::SentFileLine::Parse(f.LineInput());
+    if (UpperAscii(line.address) == address && UpperAscii(line.path) == path) return true;
+  }
+  return false;
+}
+
+void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
+  // 1.
+  s.refused = false;
+  // 2. Received before: sent again, not booked.
+  if (AlreadyReceived(s, fullPath)) {
+    s.report += s.Text(2092) + kCrLf;
+    return;
+  }
+  formats::NodeStatsRecord& r = s.node;
+  int32_t kb = KilobytesOf(size);
+  int32_t minutes = MinutesOf(size, s.cps);
+  auto refuse = [&](std::string text) {
+    s.report += text + kCrLf;
+    s.refused = true;
+  };
+  // 3.-5. Per day.
+  if (int64_t{r.filesToday} + 1 > s.filesPerDay)
+    return refuse(s.Text(1311) + NumText(s.filesPerDay) + "files");
+  if (int64_t{r.kbToday} + kb > s.kbPerDay) return refuse(s.Text(1311) + NumText(s.kbPerDay) + "kB");
+  if (int64_t{r.minutesToday} + minutes > s.minutesPerDay)
+    return refuse(s.Text(1311) + NumText(s.minutesPerDay) + " min");
+  // 6.-7. Per call.
+  if (int64_t{s.filesThisCall} + 1 > s.filesPerCall)
+    return refuse(s.Text(1381) + NumText(s.filesPerCall) + "files");
+  if (int64_t{s.kbThisCall} + kb > s.kbPerCall)
+    return refuse(s.Text(1381) + NumText(s.kbPerCall) + "kB");
+  // 8. Allowance.
+  bool allowanceOn = UpperAscii(s.setup.allowanceCheck.substr(0, 1)) == "Y";
+  int32_t units = AllowanceUnits(size, s.setup.allowanceDivisor);
+  if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.allowanceThreshold &&
+      int64_t{r.allowance} - units < 0)
+    return refuse(s.Text(1181));
+  // 9. Minutes left in this call.
+  if (int64_t{s.minutesPerCall} - minutes < 0)
+    return refuse(s.Text(1231) + NumText(s.minutesPerCallAtStart) + "min/call");
+  // 10. Booking.
+  s.minutesThisCall = Clamp16(int64_t{s.minutesThisCall} + minutes);
+  r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);
+  s.minutesPerCall = Clamp32(int64_t{s.minutesPerCall} - minutes);
+  r.kbToday = Clamp32(int64_t{r.kbToday} + kb);
+  s.kbThisCall = Clamp32(int64_t{s.kbThisCall} + kb);
+  r.filesToday = Clamp16(int64_t{r.filesToday} + 1);
+  if (allowanceOn) r.allowance = Clamp16(int64_t{r.allowance} - units);
+  s.filesThisCall = Clamp16(int64_t{s.filesThisCall} + 1);
+}
+
+}  // namespace requests

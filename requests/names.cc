@@ -1,0 +1,122 @@
+#include "requests/names.h"
+
+#include "platform/dir.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "requests/admit.h"
+#include "requests/getfdate.h"
+#include "requests/helpers.h"
+#include "requests/reqlist.h"
+#include "requests/session.h"
+#include "shared/mixed.h"
+
+namespace requests {
+
+void SplitNameAndPassword(std::string& name, std::string& password) {
+  size_t mark = name.find(" !");
+  if (mark != std::string::npos) {
+    std::string pw = name.substr(mark + 2, 20);
+    password = UpperAscii(CleanString(pw));
+    name = UpperAscii(name.substr(0, mark));
+  }
+  size_t blank = name.find(' ');
+  if (blank != std::string::npos) name.resize(blank);
+}
+
+void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
+                      const std::string& entry) {
+  size_t blank = entry.find(' ');
+  std::string list = Cleaned(entry.substr(blank + 1));
+  while (true) {
+    size_t b = list.find(' ');
+    std::string item = b == std::string::npos ? list : list.substr(0, b);
+    list = b == std::string::npos ? std::string() : Cleaned(list.substr(b + 1));
+    if (item.empty()) break;
+    item = platform::ToDosForm(item);
+    // A wildcard item stands for its newest match.
+    if (item.find_first_of("*?") != std::string::npos) {
+      std::string split = item, dir, name;
+      SplitPathName(split, dir, name);
+      std::vector<platform::FindEntry> matches;
+      try {
+        matches = platform::FindAll(item, 0);
+      } catch (const platform::DosError&) {
+      }
+      if (matches.empty()) continue;
+      std::string candidate = matches[0].name, stamp;
+      GetFileStamp(stamp, dir + candidate);
+      for (size_t i = 1; i < matches.size(); ++i) {
+        const std::string& match = matches[i].name;
+        if (s.LogLevel() == 2)
+          Log(s, "- " + NowTime() + "  comparing " + candidate + " to " + match);
+        std::string matchStamp;
+        GetFileStamp(matchStamp, dir + match);
+        if (matchStamp > stamp) {
+          s.report += PadTo(candidate, 23) + s.Text(41) + kCrLf;
+          candidate = match;
+          stamp = matchStamp;
+        } else {
+          s.report += PadTo(match, 23) + s.Text(41) + kCrLf;
+        }
+      }
+      item = dir + candidate;
+    }
+    if (!FileExists(item)) continue;
+    std::string split = item, dir, name;
+    SplitPathName(split, dir, name);
+    if (IsAdmitted(s, item)) continue;
+    s.handled = true;
+    if (s.LogLevel() == 2)
+      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested the magic " + magicName +
+                 ", got " + name);
+    Candidate c;
+    c.magic = true;
+    c.magicPath = item;
+    c.resultName = name;
+    if (AdmitFile(s, slot, c) == AdmitResult::Refused) break;
+  }
+}
+
+bool ResolveRequestedNames(RequestSession& s) {
+  for (int slot = 1; slot <= s.count; ++slot) {
+    Tick(s);
+    RequestedName& n = s.names[slot];
+    // 1.
+    if (n.name.empty()) continue;
+    // 2.-3.
+    SplitNameAndPassword(n.name, n.password);
+    // 4.
+    ShowAt(18, 34, n.name);
+    // 5. Magic names: the first entry whose magic name matches expands once.
+    std::string upper = UpperAscii(n.name);
+    for (std::string& entry : s.magic) {
+      size_t blank = entry.find(' ');
+      if (blank == std::string::npos) continue;
+      std::string magicName = UpperAscii(entry.substr(0, blank));
+      if (magicName != upper) continue;
+      std::string expand = entry;
+      n.name.clear();
+      entry.clear();
+      ExpandMagicEntry(s, slot, magicName, expand);
+      s.names[slot].name.clear();
+      break;
+    }
+    // 6. Names that are no valid DOS file names.
+    RequestedName& m = s.names[slot];
+    if (!m.name.empty() && shared::ValidDosFileName(m.name) != -1) {
+      s.report += PadTo(m.name, 23) + s.Text(101) + kCrLf;
+      m.name.clear();
+      s.handled = true;
+    }
+  }
+  // After the loop.
+  RemoveDuplicateNames(s.names, s.count);
+  if ((s.names.size() < 2 || s.names[1].name.empty()) && !s.handled) {
+    platform::Locate(25, 1);
+    platform::SetCursorVisible(false);
+    return false;
+  }
+  return s.count > 0;
+}
+
+}  // namespace requests

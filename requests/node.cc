@@ -1,0 +1,328 @@
+#include "requests/node.h"
+
+#include <array>
+#include <cmath>
+
+#include "formats/address.h"
+#include "formats/mailer_setup.h"
+#include "platform/clock.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+#include "requests/zovinfo.h"
+
+namespace requests {
+
+namespace {
+
+// Offset of the byte that serialises the write-back of caller records; it
+// lies far beyond any record, so it never covers data.
+constexpr int64_t kAllNodesLockOffset = 0x7FFFFF00;
+
+std::string Today() { return platform::DateText(); }
+
+// A caller's text as a fixed field of `width` characters holds it, trimmed.
+std::string AsField(std::string_view text, size_t width) {
+  return TrimRight(text.substr(0, std::min(width, text.size())));
+}
+
+void TakeNodeLimits(RequestSession& s, const formats::NodeLimitRecord& r) {
+  s.callsPerDay = r.callsPerDay;
+  s.kbPerCall = r.kbPerCall;
+  s.minutesPerCall = r.minutesPerCall;
+  s.filesPerCall = r.filesPerCall;
+  s.kbPerDay = r.kbPerDay;
+  s.minutesPerDay = r.minutesPerDay;
+  s.filesPerDay = r.filesPerDay;
+  s.nodeLimits = true;
+}
+
+void ResetDayCounters(formats::NodeStatsRecord& r) {
+  r.callsToday = 0;
+  r.kbToday = 0;
+  r.minutesToday = 0;
+  r.filesToday = 0;
+}
+
+void ReadOwnAddresses(RequestSession& s) {
+  platform::File f;
+  OpenDataFile(s, s.mailerSetupPath, 2, f);
+  std::string callerZone = ZoneOf(s.callerAddresses[1]);
+  for (int i = 1; i <= s.ownAkaCount; ++i) {
+    formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
+    std::string text = std::to_string(w.SignedZone()) + ":" + std::to_string(w.SignedNet()) + "/" +
+                       std::to_string(w.SignedNode());
+    if (w.SignedPoint() > 0) text += "." + std::to_string(w.SignedPoint());
+    s.ownAddresses.push_back(text);
+    if (ZoneOf(text) == callerZone) {
+      s.mainOwnAddress = text;
+      s.ownZoneMatched = true;
+      break;
+    }
+  }
+  if (!s.ownZoneMatched && !s.ownAddresses.empty()) s.mainOwnAddress = s.ownAddresses.front();
+  f.Close();
+}
+
+void ReadNodeLimits(RequestSession& s) {
+  platform::File f;
+  OpenDataFile(s, s.mesamisPath, 6, f, formats::NodeLimitRecord::kSize);
+  int32_t n = f.RecordCount();
+  std::array<uint8_t, formats::NodeLimitRecord::kSize> buffer{};
+  for (int32_t k = 1; k <= n; ++k) {
+    buffer.fill(0);
+    f.Get(k, buffer);
+    formats::NodeLimitRecord r = formats::NodeLimitRecord::Parse(buffer);
+    if (s.setup.securedLinksLimits == 1 && s.secured && IsSecuredLinksRecord(r)) {
+      TakeNodeLimits(s, r);
+      s.setup.securedLinksLimits = 0;
+      continue;
+    }
+    if (IsCallersLimitRecord(r, s.callerAddresses[1], s.callerSysop)) {
+      TakeNodeLimits(s, r);
+      break;
+    }
+  }
+  f.Close();
+}
+
+void LoadCallerRecord(RequestSession& s) {
+  OpenDataFile(s, s.allnodesPath, 6, s.allnodes, formats::NodeStatsRecord::kSize);
+  int32_t n = s.allnodes.RecordCount();
+  std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
+  bool found = false;
+  for (int32_t k = 1; k <= n && !found; ++k) {
+    buffer.fill(0);
+    s.allnodes.Get(k, buffer);
+    formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(buffer);
+    if (!IsCallersStatsRecord(r, s.callerMainAddress, s.callerSysop)) continue;
+    found = true;
+    s.node = r;
+    s.nodeAsRead = r;
+    s.nodeRecordNumber = k;
+    s.nodeIsNew = false;
+  }
+  std::string today = Today();
+  if (found) {
+    // Day counters start again when the last call was not today.
+    if (Cleaned(s.node.lastCallDate) != today) ResetDayCounters(s.node);
+    s.runFilesBbsFlag = s.node.filesBbsFlag;
+    s.runTicPassword = Cleaned(s.node.ticPassword);
+  } else {
+    formats::NodeStatsRecord r;
+    r.name = FitText(s.callerSysop, 20);
+    r.address = FitText(s.callerMainAddress, 25);
+    r.firstCallDate = today;
+    r.ticArea = "REQUEST";
+    if (s.setup.newCallerTic == 1) r.ticFlag = "Y";
+    if (s.setup.newCallerFilesList == 1) {
+      r.filesBbsFlag = "Y";
+      s.runFilesBbsFlag = "Y";
+    }
+    if (s.setup.newCallerCrc == 1) r.crcFlag = "Y";
+    s.node = r;
+    s.nodeAsRead = r;
+    s.nodeRecordNumber = n + 1;
+    s.nodeIsNew = true;
+    if (s.setup.sendHelpToNewCallers == 1 && !s.helpFilePath.empty())
+      WriteResponseLine(s, s.responsePrefix, s.helpFilePath);
+  }
+  s.node.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
+  s.node.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
+  s.node.lastCallDate = today;
+  s.runTicArea = Cleaned(s.node.ticArea);
+  s.node.callsToday = Clamp16(s.node.callsToday + 1);
+  s.node.callsMonth = Clamp16(s.node.callsMonth + 1);
+  s.node.callsTotal = Clamp16(s.node.callsTotal + 1);
+  s.node.noReportFlag = "N";
+  s.minutesPerCallAtStart = s.minutesPerCall;
+  s.nodeLoaded = true;
+}
+
+}  // namespace
+
+std::string ZoneOf(std::string_view address) {
+  size_t colon = address.find(':');
+  return colon == std::string_view::npos ? std::string() : std::string(address.substr(0, colon + 1));
+}
+
+bool IsSecuredLinksRecord(const formats::NodeLimitRecord& r) {
+  return Cleaned(r.address) == "0:0/0" &&
+         UpperAscii(Cleaned(r.name)) == formats::NodeLimitRecord::kSecuredLinksName;
+}
+
+bool IsCallersLimitRecord(const formats::NodeLimitRecord& r, std::string_view firstAddress,
+                          std::string_view sysop) {
+  return Cleaned(r.address) == AsField(firstAddress, 23) &&
+         UpperAscii(Cleaned(r.name)) == UpperAscii(AsField(sysop, 20));
+}
+
+bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view mainAddress,
+                          std::string_view sysop) {
+  return Cleaned(r.address) == AsField(mainAddress, 25) &&
+         UpperAscii(Cleaned(r.name)) == UpperAscii(AsField(sysop, 20));
+}
+
+int64_t ScaleLimit(int64_t value, int32_t percentage) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(value) / 100.0 * percentage));
+}
+
+std::string SentFilesListName(const std::string& homeDir, const std::string& taskText,
+                              bool homeHasFilesBbs) {
+  if (!homeHasFilesBbs) return homeDir + "FILES.BBS";
+  std::string bbs = "bbs";
+  size_t keep = taskText.size() >= 3 ? 0 : 3 - taskText.size();
+  return homeDir + "files." + bbs.substr(0, keep) + taskText;
+}
+
+void SetUpCallerAndNode(RequestSession& s) {
+  // 1. System name.
+  std::string system = s.setup.systemName;
+  s.systemName = CleanString(system);
+  // 2. Keep-alive timer (off for an interval below one second).
+  if (s.keepAliveSeconds >= 1) s.keepAliveTimer.emplace(s.keepAliveSeconds);
+  // 3. Own addresses of FrontDoor and InterMail.
+  if (s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::InterMail) {
+    Step(s, [&] { ReadOwnAddresses(s); });
+  } else {
+    s.ownZoneMatched =
+        !s.mainOwnAddress.empty() && ZoneOf(s.mainOwnAddress) == ZoneOf(s.callerAddresses[1]);
+  }
+  // 4.-5.
+  if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
+  if (s.minCps == 0) s.minCps = 30;
+  if (s.cps == 0) s.cps = 30;
+  // 6. Node limits.
+  if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
+  // 7. Node limits stay as taken; otherwise the task's limits are scaled.
+  if (s.nodeLimits) {
+    s.sessionLine += ", " + s.Text(1971);
+  } else {
+    int32_t p = s.percentage;
+    s.kbPerCall = Clamp32(ScaleLimit(s.setup.kbPerCall, p));
+    s.kbPerDay = Clamp32(ScaleLimit(s.setup.kbPerDay, p));
+    s.callsPerDay = Clamp16(ScaleLimit(s.setup.callsPerDay, p));
+    s.minutesPerDay = Clamp16(ScaleLimit(s.setup.minutesPerDay, p));
+    s.filesPerDay = Clamp16(ScaleLimit(s.setup.filesPerDay, p));
+    s.filesPerCall = Clamp16(ScaleLimit(s.setup.filesPerCall, p));
+    s.minutesPerCall = Clamp32(ScaleLimit(s.minutesPerCall, p));
+  }
+  // 8. The caller's record.
+  Step(s, [&] { LoadCallerRecord(s); });
+  // 9. Status screen.
+  if (s.callerLocation.size() > 20) s.callerLocation.resize(20);
+  RequestScreen screen;
+  screen.title = "Zovix - external request processor";
+  screen.versionText = s.versionText;
+  const int labels[6] = {1721, 1741, 1761, 1781, 1801, 1821};
+  for (int i = 0; i < 6; ++i) screen.labels[i] = s.Text(labels[i]);
+  screen.sessionLine = s.sessionLine;
+  screen.sysop = s.callerSysop;
+  screen.location = s.callerLocation;
+  screen.address = s.callerMainAddress;
+  screen.speedText = s.speedText;
+  screen.bottomLine = s.Text(871);
+  ShowRequestScreen(screen);
+  // 10. Without an own address in the caller's first zone, the caller's
+  // address in the zone of the main own address answers.
+  if (!s.ownZoneMatched) {
+    std::string zone = ZoneOf(s.mainOwnAddress);
+    int slots = std::min<int>(s.ownAkaCount, kCallerAddressSlots);
+    for (int i = 1; i <= slots; ++i) {
+      if (s.callerAddresses[i].empty()) continue;
+      if (ZoneOf(s.callerAddresses[i]) == zone) {
+        s.callerMainAddress = s.callerAddresses[i];
+        break;
+      }
+    }
+  }
+  // 11. Sent-files list.
+  Step(s, [&] {
+    s.sentListPath = SentFilesListName(s.homeDir, s.taskText, FileExists(s.homeDir + "files.bbs"));
+    s.sentListPath = CleanString(s.sentListPath);
+    OpenDataFile(s, s.sentListPath, 7, s.sentList);
+  });
+  // 12. Template 2.
+  for (int round = 0; round < 2; ++round) {
+    ReplaceAll(s.templates[2], "@LSYSOP@", s.sysopName);
+    ReplaceAll(s.templates[2], "@LSYS@", s.systemName);
+    ReplaceAll(s.templates[2], "@LAKA@", s.mainOwnAddress);
+  }
+}
+
+void WriteBackCallerRecord(RequestSession& s) {
+  platform::File& f = s.allnodes;
+  if (!f.IsOpen() || !s.nodeLoaded) return;
+  f.LockRegion(kAllNodesLockOffset, 1, true);
+  try {
+    std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
+    auto same = [&](const formats::NodeStatsRecord& r) {
+      return UpperAscii(Cleaned(r.name)) == UpperAscii(Cleaned(s.node.name)) &&
+             Cleaned(r.address) == Cleaned(s.node.address);
+    };
+    auto read = [&](int32_t k) {
+      buffer.fill(0);
+      f.Get(k, buffer);
+      return formats::NodeStatsRecord::Parse(buffer);
+    };
+    int32_t n = f.RecordCount();
+    int32_t at = 0;
+    formats::NodeStatsRecord current;
+    if (s.nodeRecordNumber >= 1 && s.nodeRecordNumber <= n) {
+      current = read(s.nodeRecordNumber);
+      if (same(current)) at = s.nodeRecordNumber;
+    }
+    for (int32_t k = 1; k <= n && at == 0; ++k) {
+      current = read(k);
+      if (same(current)) at = k;
+    }
+    formats::NodeStatsRecord out;
+    if (at == 0) {
+      out = s.node;
+      at = n + 1;
+    } else {
+      // What the record holds now, with this call added.
+      out = current;
+      if (Cleaned(out.lastCallDate) != Cleaned(s.node.lastCallDate)) ResetDayCounters(out);
+      out.callsToday = Clamp16(out.callsToday + 1);
+      out.callsMonth = Clamp16(out.callsMonth + 1);
+      out.callsTotal = Clamp16(out.callsTotal + 1);
+      out.kbToday = Clamp32(int64_t{out.kbToday} + s.kbThisCall);
+      out.minutesToday = Clamp16(out.minutesToday + s.minutesThisCall);
+      out.filesToday = Clamp16(out.filesToday + s.filesThisCall);
+      out.kbMonth = Clamp32(int64_t{out.kbMonth} + s.kbThisCall);
+      out.minutesMonth = Clamp16(out.minutesMonth + s.minutesThisCall);
+      out.filesMonth = Clamp16(out.filesMonth + s.filesThisCall);
+      out.kbTotal = Clamp32(int64_t{out.kbTotal} + s.kbThisCall);
+      out.minutesTotal = Clamp16(out.minutesTotal + s.minutesThisCall);
+      out.filesTotal = Clamp16(out.filesTotal + s.filesThisCall);
+      if (out.filesToday < 0) out.filesToday = 0;
+      if (out.kbToday < 0) out.kbToday = 0;
+      if (out.callsToday < 1) out.callsToday = 1;
+      if (out.minutesToday < 0) out.minutesToday = 0;
+      out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);
+      // The caller's options and the date of this call.
+      out.ticFlag = s.node.ticFlag;
+      out.filesBbsFlag = s.node.filesBbsFlag;
+      out.crcFlag = s.node.crcFlag;
+      out.ticArea = s.node.ticArea;
+      out.noReportFlag = s.node.noReportFlag;
+      out.ticPassword = s.node.ticPassword;
+      out.lastCallDay = s.node.lastCallDay;
+      out.lastCallMonth = s.node.lastCallMonth;
+      out.lastCallDate = s.node.lastCallDate;
+    }
+    auto bytes = out.Bytes();
+    f.Put(at, bytes);
+    f.Flush();
+    s.node = out;
+    s.nodeRecordNumber = at;
+  } catch (...) {
+    f.UnlockRegion(kAllNodesLockOffset, 1);
+    throw;
+  }
+  f.UnlockRegion(kAllNodesLockOffset, 1);
+}
+
+}  // namespace requests

@@ -1,0 +1,242 @@
+#include "requests/report.h"
+
+#include <algorithm>
+
+#include "platform/dir.h"
+#include "platform/screen.h"
+#include "requests/helpers.h"
+#include "requests/node.h"
+#include "requests/session.h"
+#include "requests/zovincpk.h"
+#include "requests/zovixp.h"
+#include "shared/monat123.h"
+
+namespace requests {
+
+void StartReport(RequestSession& s) {
+  // 2. Month abbreviation.
+  shared::CurrentMonthAbbrev(s.monthAbbrev);
+  // 3. Addressing errors cancel the packet being set up.
+  s.handler = Handler::Addressing;
+  Step(s, [&] {
+    // 4.-5. The report packet in the current directory.
+    s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
+    std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
+                                          s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
+    WriteResponseLine(s, "-", s.packetPath);
+    OpenDataFile(s, s.packetPath, 1, s.packet);
+    s.packetOpen = true;
+    s.packet.Print(text + kCrLf);
+    s.report.clear();
+    // 6. The sysop copy in the inbound directory.
+    if (s.setup.sysopCopy == 1) {
+      s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.inboundDir);
+      std::string own = s.mainOwnAddress;
+      std::string copy = BuildNetmailPacket(s.versionText, s.sysopName, own, s.mainOwnAddress,
+                                            s.versionText, kCrLf, s.monthAbbrev);
+      OpenDataFile(s, s.packetPath, 1, s.sysopCopy);
+      s.sysopCopyOpen = true;
+      s.sysopCopy.Print(copy + kCrLf + s.Text(421) + kCrLf + s.ruleLine + kCrLf);
+    }
+  });
+  // 7. The general handler again.
+  s.handler = Handler::General;
+  // 8. Files per call at most the maximum names.
+  if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
+  // 9. Log header.
+  std::string t = NowTime();
+  Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
+             s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
+  // 10. Report head.
+  std::string head = s.templates[1];
+  if (!head.empty()) {
+    ReplaceAll(head, "@TIME@", NowTime());
+    ReplaceAll(head, "@DATE@", s.longDate);
+    ReplaceAll(head, "@TASK@", NumText(s.taskNumber));
+    ReplaceAll(head, "@DSYSOP@", s.callerSysop);
+    ReplaceAll(head, "@DLOC@", s.callerLocation);
+    ReplaceAll(head, "@DAKA@", s.callerAddresses[1]);
+  }
+  if (s.busy) s.report += s.Text(481) + kCrLf;
+  s.report += head + kCrLf + s.Text(1981) + kCrLf + Rule('=') + kCrLf;
+}
+
+void CompleteReport(RequestSession& s) {
+  // 1. The sent-files list is offered when wanted and not empty.
+  Step(s, [&] {
+    if (!s.sentList.IsOpen()) return;
+    int64_t length = s.sentList.Lof();
+    if (s.runFilesBbsFlag == "Y" && length > 0) WriteResponseLine(s, "-", s.sentListPath);
+    if (length == 0) s.sentListEmptyMark = true;
+    s.sentList.Close();
+  });
+  // 2. The separator after the last file line goes.
+  std::string lastRule = Rule('-') + kCrLf;
+  if (s.report.size() >= lastRule.size() &&
+      s.report.compare(s.report.size() - lastRule.size(), lastRule.size(), lastRule) == 0)
+    s.report.resize(s.report.size() - lastRule.size());
+  // 3.
+  s.report += Rule('=') + kCrLf;
+  if (!s.refusalText.empty()) s.report += s.refusalText + kCrLf;
+  // 4.
+  s.filesThisCall = std::max<int16_t>(s.filesThisCall, 0);
+  s.kbThisCall = std::max<int32_t>(s.kbThisCall, 0);
+  s.minutesThisCall = std::max<int16_t>(s.minutesThisCall, 0);
+  // 5. Limits.
+  std::string t10 = s.templates[10];
+  if (!t10.empty()) {
+    ReplaceAll(t10, "@CALLS@", TemplateNumber(s.callsPerDay));
+    ReplaceAll(t10, "@TIME@", TemplateNumber(s.minutesPerCall));
+    ReplaceAll(t10, "@NUM@", TemplateNumber(s.filesPerCall));
+    ReplaceAll(t10, "@SIZE@", TemplateNumber(s.kbPerCall));
+    s.report += kCrLf + t10;
+  }
+  // 6. This call.
+  std::string t3 = s.templates[3];
+  ReplaceAll(t3, "@TIME@", TemplateNumber(s.minutesThisCall));
+  ReplaceAll(t3, "@NUM@", TemplateNumber(s.filesThisCall));
+  ReplaceAll(t3, "@SIZE@", TemplateNumber(s.kbThisCall));
+  s.report += t3;
+  // 7.
+  formats::NodeStatsRecord& r = s.node;
+  if (r.filesToday < 0) r.filesToday = 0;
+  if (r.kbToday < 0) r.kbToday = 0;
+  if (r.callsToday < 1) r.callsToday = 1;
+  if (r.minutesToday < 0) r.minutesToday = 0;
+  // 8. Today.
+  std::string t4 = s.templates[4];
+  ReplaceAll(t4, "@CALLS@", TemplateNumber(r.callsToday));
+  ReplaceAll(t4, "@TIME@", TemplateNumber(r.minutesToday));
+  ReplaceAll(t4, "@NUM@", TemplateNumber(r.filesToday));
+  ReplaceAll(t4, "@SIZE@", TemplateNumber(r.kbToday));
+  s.report += t4;
+  // 9.-10. What is left for today.
+  int64_t leftFiles = std::max<int64_t>(int64_t{s.filesPerDay} - r.filesToday, 0);
+  int64_t leftMinutes = std::max<int64_t>(int64_t{s.minutesPerDay} - r.minutesToday, 0);
+  int64_t leftCalls = std::max<int64_t>(int64_t{s.callsPerDay} - r.callsToday, 0);
+  int64_t leftKb = std::max<int64_t>(int64_t{s.kbPerDay} - r.kbToday, 0);
+  std::string t6 = s.templates[6];
+  ReplaceAll(t6, "@KBYTES@", TemplateNumber(leftKb));
+  ReplaceAll(t6, "@CALLS@", TemplateNumber(leftCalls));
+  ReplaceAll(t6, "@FILES@", TemplateNumber(leftFiles));
+  ReplaceAll(t6, "@MINUTES@", TemplateNumber(leftMinutes));
+  // 11. Month and total counters, and the write-back.
+  r.kbMonth = Clamp32(int64_t{r.kbMonth} + s.kbThisCall);
+  r.kbTotal = Clamp32(int64_t{r.kbTotal} + s.kbThisCall);
+  r.minutesMonth = Clamp16(r.minutesMonth + s.minutesThisCall);
+  r.minutesTotal = Clamp16(r.minutesTotal + s.minutesThisCall);
+  r.filesMonth = Clamp16(r.filesMonth + s.filesThisCall);
+  r.filesTotal = Clamp16(r.filesTotal + s.filesThisCall);
+  Step(s, [&] {
+    WriteBackCallerRecord(s);
+    s.allnodes.Close();
+  });
+  // 12. In total.
+  std::string t5 = s.templates[5];
+  ReplaceAll(t5, "@TIME@", TemplateNumber(s.node.minutesTotal));
+  ReplaceAll(t5, "@CALLS@", TemplateNumber(s.node.callsTotal));
+  ReplaceAll(t5, "@NUM@", TemplateNumber(s.node.filesTotal));
+  ReplaceAll(t5, "@SIZE@", TemplateNumber(s.node.kbTotal));
+  ReplaceAll(t5, "@FIRST@", s.node.firstCallDate);
+  s.report += t5;
+  // 13.
+  if (s.nodeLimits) s.report += s.Text(1941);
+  // 14.
+  s.report += t6 + Rule('_') + kCrLf;
+  // 15.
+  if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.templates[9];
+  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0) s.report += s.templates[8];
+}
+
+void AppendOptionSummary(RequestSession& s) {
+  // 1.
+  s.handler = Handler::General;
+  // 2. Busy notice.
+  if (s.busy) s.report += s.Text(741) + NumText(s.busyTask) + s.Text(771);
+  // 3.
+  std::string secured = s.Text(1841 + 20 * (s.secured + 1));
+  std::string listed = s.Text(1881 + 20 * (s.listed + 1));
+  s.report += kCrLf + s.templates[2] + kCrLf + s.Text(21) + " " + secured + " " + listed + kCrLf +
+              "                     FILES.BBS";
+  // 4. Option words.
+  auto word = [&](const std::string& flag) { return flag == "Y" ? s.Text(1) : s.Text(11); };
+  std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) +
+                        " CRC32" + word(s.node.crcFlag) + kCrLf +
+                        "                     TIC-Areaname <" + s.runTicArea + ">  PW <" +
+                        s.runTicPassword + ">";
+  // 5.
+  s.report += options + kCrLf + Rule('_') + kCrLf + s.trailerText + kCrLf;
+  // 6. Tear line.
+  s.report += std::string(kCrLf) + kCrLf + "--- " + s.versionText + " (" + s.mainOwnAddress + ")" +
+              kCrLf + kCrLf;
+  // 7.
+  platform::Locate(25, 1);
+  platform::SetCursorVisible(false);
+  s.handler = Handler::Finish;
+}
+
+namespace {
+
+void DeleteIfThere(const std::string& path) {
+  if (!path.empty() && FileExists(path)) platform::Kill(path);
+}
+
+// A NUL inside the message body would end the message early and break the
+// packet; such bytes (from a sysop's text files) go out as blanks.
+std::string BodyBytes(std::string text) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
+}  // namespace
+
+int FinishRun(RequestSession& s) {
+  s.handler = Handler::Finish;
+  try {
+    // 2. The packets.
+    if (s.packetOpen) {
+      std::string name = s.node.name;
+      std::string cleanName = CleanString(name);
+      if (!cleanName.empty() && s.node.noReportFlag == "N") s.report += std::string(kCrLf) + kCrLf;
+      std::string body = BodyBytes(s.report) + std::string(3, '\0');
+      s.packet.Print(body);
+      if (s.setup.sysopCopy == 1 && s.sysopCopyOpen) s.sysopCopy.Print(body);
+      s.packetOpen = false;
+      s.packet.Close();
+      s.sysopCopy.Close();
+    }
+    // 3. Summary lines.
+    if (s.LogLevel() >= 1) {
+      std::string t = NowTime();
+      std::string who = "  " + s.callerSysop + ", " + s.callerMainAddress + " got ";
+      Log(s, "# " + t + who + IntText(s.filesThisCall) + " file(s) with " + IntText(s.kbThisCall) +
+                 " kb this call" + kCrLf + "# " + t + who + IntText(s.node.filesToday) +
+                 " file(s) with " + IntText(s.node.kbToday) + " kb today" + kCrLf + "- " + t +
+                 "  ready, have fun !");
+    }
+    // 4. The served files go to zovix.rq; every file is closed.
+    {
+      platform::File rq;
+      OpenDataFile(s, s.rqPath, 3, rq);
+      if (!s.sentFileLines.empty()) rq.Print(UpperAscii(s.sentFileLines));
+      rq.Close();
+    }
+    s.responseList.Close();
+    s.sentList.Close();
+    s.allnodes.Close();
+    s.indexFile.Close();
+    s.dirListFile.Close();
+    s.log.Close();
+    // 5. Deletions.
+    DeleteIfThere(s.remoteInfoPath);
+    DeleteIfThere(s.requestListPath);
+    DeleteIfThere(s.ownSemaphorePath);
+    if (s.packetCancel) DeleteIfThere(s.packetPath);
+    if (s.sentListEmptyMark) DeleteIfThere(s.sentListPath);
+  } catch (const platform::DosError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+}  // namespace requests

@@ -1,0 +1,24 @@
+// The report: start (packet, sysop copy, log header, report head), the
+// completion with statistics and limits, the option summary and trailer,
+// and the finish of the run.
+#pragma once
+
+namespace requests {
+
+struct RequestSession;
+
+// Report packet, sysop copy, files-per-call cap, log header and report head.
+void StartReport(RequestSession& s);
+
+// Statistics and limit templates, and the write-back of the caller record.
+void CompleteReport(RequestSession& s);
+
+// Busy notice, option summary, trailer and tear line.
+void AppendOptionSummary(RequestSession& s);
+
+// Writes the packets, the summary log lines and zovix.rq, deletes the
+// hand-over files and the own semaphore.  Returns the exit code: 0, or the
+// number of an error met while finishing.
+int FinishRun(RequestSession& s);
+
+}  // namespace requests

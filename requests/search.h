@@ -1,0 +1,47 @@
+// The index search: each requested name is looked up in a sorted file list
+// (FILES.ZOV or a volume's CD_VOL list) by bisection, and every file whose
+// name matches it by DOS wildcard rules goes to the admission.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "formats/index_records.h"
+
+namespace requests {
+
+struct RequestSession;
+
+// The records of a sorted file list, read by number (1-based).
+class FileListSource {
+ public:
+  virtual ~FileListSource() = default;
+  // Records that can be searched: the list's records without the closing
+  // all-zero record.
+  virtual int32_t Count() = 0;
+  virtual formats::FileListRecord Read(int32_t number) = 0;
+};
+
+// The first record whose name begins with the prefix or sorts after it
+// (Count() + 1 when none): a bisection over the 12 name bytes compared as
+// unsigned bytes.  Every probe removes at least one record from the range,
+// so it ends for every input, sorted or not.
+int32_t FirstRecordFrom(FileListSource& source, std::string_view prefix);
+
+// Whether a record's 12 name bytes begin with the prefix.
+bool RecordStartsWith(const formats::FileListRecord& record, std::string_view prefix);
+
+// Calls `hit` for every record, in index order, whose name matches the
+// requested name (upper case, "?" and "*" as wildcards); stops when `hit`
+// returns false.  Records of directory number 0 or below and empty names are
+// skipped.
+void ForEachMatch(FileListSource& source, std::string_view requested,
+                  const std::function<bool(int32_t number, const formats::FileListRecord&,
+                                           const std::string& name)>& hit);
+
+// The search step over the requested names with s.indexPath and
+// s.dirListPath as the index; s.searchPass 0 for FILES.ZOV, 1 for a volume.
+void SearchIndex(RequestSession& s);
+
+}  // namespace requests

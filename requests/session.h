@@ -1,0 +1,204 @@
+// The values that every step of one ZOVIX run shares (RequestSession), and
+// the control-flow signals with which the error handlers and the admission
+// leave a step.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/node_records.h"
+#include "formats/password.h"
+#include "formats/setup_record.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+
+namespace requests {
+
+inline constexpr const char* kVersionText = "Zovix v1.18";
+inline constexpr const char* kCrLf = "\r\n";
+inline constexpr int kMaxCallerAddresses = 10;   // filled by the hand-over
+inline constexpr int kCallerAddressSlots = 12;   // tested by the directory classes
+inline constexpr int kMaxMagicEntries = 100;
+inline constexpr int kMessageBlockSize = 2221;
+inline constexpr int kTemplateRecordSize = 304;
+inline constexpr int kTemplateCount = 10;
+
+enum class MailerKind { None, FrontDoor, InterMail, McMail };
+
+// The error handler in force.
+enum class Handler { General, Config, Addressing, Finish };
+
+// Thrown by the general handler (and by steps that end the request) to go
+// straight to FinishRun.
+struct GoToFinish {};
+// Ends the program with this exit code without running the finish (usage
+// screen, no record for the task, an error while finishing).
+struct EndProgram {
+  int code = 0;
+};
+// A refusal without continue-after-refusal: the whole name search ends and
+// the request goes on with the report completion.
+struct StopNameSearch {};
+
+// One slot of the requested-name list: the name and the password that the
+// caller gave with it (after " !").  Every name keeps its own password.
+struct RequestedName {
+  std::string name;
+  std::string password;
+};
+
+// A file counted for the current requested name (duplicate test).
+struct CountedFile {
+  std::string path;   // upper case
+  int32_t size = 0;
+  std::string stamp;  // YYYYMMDDhhmm, empty when unknown
+};
+
+struct RequestSession {
+  // ----------------------------------------------------------- start-up
+  std::string versionText = kVersionText;
+  std::string taskText = "1";
+  int16_t taskNumber = 1;
+  std::string taskEnv;                 // TASK exactly as set (TIC file names)
+  std::string lineEnd = kCrLf;
+  std::string currentDir;              // ends in "\"
+  std::string homeDir;                 // ends in "\"
+  std::string setupPath, allnodesPath, mesamisPath, filesPath, dirsPath, rqPath;
+  std::string cdVolStem, cdDirStem;
+  std::string commandTail;             // leading blanks gone, a-z upper-cased
+  std::string commandTailAsGiven;      // the same characters in the spelling given
+  bool srif = false;
+
+  // ------------------------------------------------------------- mailer
+  MailerKind mailer = MailerKind::None;
+  std::string mailerDir;               // ends in "\"
+  std::string mailerSetupPath;
+  std::string responsePrefix;          // "+" or empty
+  std::string systemDir;
+  std::string sysopName;               // the own sysop
+  std::string semaphoreDir;
+  std::string inboundDir;
+  int16_t requestPolicy = 0;           // 0 all, 1 listed only, 2 none
+  std::vector<std::string> ownAddresses;
+  std::string mainOwnAddress;
+  bool ownZoneMatched = false;         // an own address in the caller's first zone
+  int16_t maxAddresses = 10;
+  int16_t maxMatchesPerName = 20;
+  int16_t maxNames = 50;
+  std::string longDate;
+
+  // ------------------------------------------------------ caller (hand-over)
+  std::string speedText = "300";
+  int16_t cps = 30;
+  std::array<std::string, kCallerAddressSlots + 1> callerAddresses;  // 1-based
+  int callerAddressCount = 0;
+  std::string callerMainAddress;
+  std::string callerSysop;
+  std::string callerLocation;
+  int32_t timeLimit = 0;
+  int16_t callCost = 0;
+  int secured = 0;
+  int listed = 0;
+  std::string requestListPath, responseListPath, remoteInfoPath;
+  platform::File responseList;
+
+  // ---------------------------------------------------------- semaphores
+  int busy = 0;
+  int16_t busyTask = 0;
+  std::string ownSemaphorePath;
+
+  // --------------------------------------------------------- task record
+  formats::SetupRecord setup;
+  int16_t callsPerDay = 0, minutesPerDay = 0, filesPerDay = 0, filesPerCall = 0;
+  int32_t kbPerDay = 0, minutesPerCall = 0, kbPerCall = 0;
+  int32_t minutesPerCallAtStart = 0;
+  bool cdromFlag = false;
+  int16_t offlineMode = 0;
+  std::string helpFilePath;            // cleaned, DOS form
+  std::string helpDir, helpName;       // SplitPathName of the field
+  int16_t keepAliveSeconds = 0;
+  int16_t comPort = 0;
+  std::string ruleLine;                // " " + 75 "_" + CR LF
+  std::optional<platform::IntervalTimer> keepAliveTimer;
+
+  // ---------------------------------------------------------------- log
+  platform::File log;
+  std::string logFileName = "zovix.err";
+  std::string message;                 // the message text of LogLine
+  std::string lastFile;                // "FILE: " + the file opened last
+  Handler handler = Handler::General;
+
+  // -------------------------------------------------------------- texts
+  std::map<int, std::string> texts;    // prepared MessageTextBlock texts by position
+  std::array<std::string, kTemplateCount + 1> templates;  // 1-based
+  std::string trailerText;
+  int32_t percentage = 100;
+  std::string refusalText;
+  int16_t ownAkaCount = 1;
+  int16_t minCps = 0;
+  std::string sessionLine;             // status-screen line: label, secured, listed
+
+  // ---------------------------------------------------- caller and node
+  std::string systemName;
+  bool nodeLimits = false;
+  formats::NodeStatsRecord node;       // the caller's record in memory
+  formats::NodeStatsRecord nodeAsRead; // as found (or created) at the set-up
+  int32_t nodeRecordNumber = 0;
+  bool nodeIsNew = false;
+  bool nodeLoaded = false;
+  platform::File allnodes;
+  std::string runFilesBbsFlag;         // "Y" or other
+  std::string runTicPassword;
+  std::string runTicArea;
+  std::string sentListPath;
+  platform::File sentList;
+  bool sentListEmptyMark = false;
+
+  // ------------------------------------------------------------- packets
+  std::string monthAbbrev;
+  int16_t packetCounter = 0;
+  std::string packetPath;              // the packet named last
+  platform::File packet;
+  platform::File sysopCopy;
+  bool sysopCopyOpen = false;
+  bool packetOpen = false;
+  bool packetCancel = false;
+  std::string report;
+
+  // --------------------------------------------------------- request list
+  std::vector<RequestedName> names = std::vector<RequestedName>(1);  // slot 0 scratch
+  int16_t count = 0;
+  std::vector<std::string> magic;
+  bool handled = false;
+  int16_t passwordCounter = 0;
+
+  // ------------------------------------------------------ search, admission
+  std::vector<std::string> admittedPaths;  // AdmittedPathList, in order
+  std::string sentFileLines;
+  std::string offlineText;
+  int searchPass = 0;
+  std::string indexPath, dirListPath;
+  platform::File indexFile, dirListFile;
+  bool indexOpen = false;
+  bool noticeWritten = false;
+  bool tooMany = false;
+  std::vector<CountedFile> countedFiles;
+  bool refused = false;
+  bool noDescription = false;
+  int16_t filesThisCall = 0;
+  int32_t kbThisCall = 0;
+  int16_t minutesThisCall = 0;
+  int16_t ticCounter = 0;
+  formats::PasswordVerifierCache passwords;
+
+  // The prepared text at a 1-based position of the message block (empty
+  // when messages.zov was missing).
+  const std::string& Text(int position) const;
+  void SetText(int position, std::string value) { texts[position] = std::move(value); }
+  int16_t LogLevel() const { return setup.logLevel; }
+};
+
+}  // namespace requests

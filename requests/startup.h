@@ -1,0 +1,37 @@
+// Start-up of ZOVIX: log, task number, usage screen, constants, date text,
+// directories, command tail, mailer detection and the mailer's configuration.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "requests/session.h"
+
+namespace requests {
+
+// The task text and number from the value of TASK: its numeric value written
+// without the sign position; "1" when that value is 0, missing or not a
+// number.
+std::string TaskTextFromValue(const std::optional<std::string>& value, int16_t& number);
+
+// The command tail with leading blanks removed and a-z upper-cased.
+std::string UpperTail(std::string_view tail);
+// True when the upper-cased tail asks for the usage screen.
+bool IsUsageTail(std::string_view upperTail);
+
+// Start-up steps 1 to 9 (the usage screen ends the program with 0).
+void StartUp(RequestSession& s, int argc, char** argv);
+
+// Step 10: the FrontDoor/InterMail setup file or the McMail keyword file.
+void ReadMailerConfig(RequestSession& s);
+void ReadFdSetup(RequestSession& s);
+void ReadMcMailConfig(RequestSession& s);
+
+// A directory of the mailer's configuration made absolute against the
+// mailer directory: a path with a drive stays; one beginning with "\" gets
+// the mailer directory's drive; any other gets the whole mailer directory;
+// the result is upper-cased.
+std::string MakeMailerAbsolute(const RequestSession& s, std::string path);
+
+}  // namespace requests

@@ -1,0 +1,118 @@
+#include "requests/tasksetup.h"
+
+#include <array>
+#include <string>
+
+#include "platform/dir.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+#include "requests/zovinfo.h"
+
+namespace requests {
+
+namespace {
+
+[[noreturn]] void NoRecordForTask(RequestSession& s) {
+  platform::Beep();
+  platform::Cls();
+  platform::PrintLine();
+  platform::PrintLine();
+  platform::PrintLine("No record for task " + s.taskText + " found !");
+  try {
+    if (!s.ownSemaphorePath.empty() && FileExists(s.ownSemaphorePath))
+      platform::Kill(s.ownSemaphorePath);
+  } catch (const platform::DosError&) {
+  }
+  s.responseList.Close();
+  s.log.Close();
+  throw EndProgram{255};
+}
+
+}  // namespace
+
+void LoadSetupRecord(RequestSession& s) {
+  // 1. The configuration-error handler.
+  s.handler = Handler::Config;
+  s.setup = formats::SetupRecord();
+  s.setup.taskNumber = s.taskNumber;
+  bool read = Step(s, [&] {
+    // 2.-3. Missing or empty: error 202.
+    if (!FileExists(s.setupPath)) throw platform::DosError(kErrSetupMissing, s.setupPath);
+    platform::File f;
+    OpenDataFile(s, s.setupPath, 4, f, formats::SetupRecord::kSize);
+    if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.setupPath);
+    // 4. The first record of the task; with no whole record the one in memory
+    // (task number only) counts.
+    int32_t n = f.RecordCount();
+    bool found = n == 0;
+    std::array<uint8_t, formats::SetupRecord::kSize> buffer{};
+    for (int32_t k = 1; k <= n && !found; ++k) {
+      f.Get(k, buffer);
+      s.setup = formats::SetupRecord::Parse(buffer);
+      found = s.setup.taskNumber == s.taskNumber;
+    }
+    // 5. No record for the task.
+    if (!found) NoRecordForTask(s);
+    f.Close();
+  });
+  // After an error the run goes on with an all-zero record.
+  if (!read) s.setup = formats::SetupRecord();
+  // 6. The general handler again.
+  s.handler = Handler::General;
+  // 7.-8. The settings.
+  Step(s, [&] { TakeSetupFields(s); });
+}
+
+void TakeSetupFields(RequestSession& s) {
+  formats::SetupRecord& r = s.setup;
+  // The seven limits.
+  s.callsPerDay = r.callsPerDay;
+  s.minutesPerCall = r.minutesPerCall;
+  s.minutesPerDay = r.minutesPerDay;
+  s.kbPerCall = r.kbPerCall;
+  s.kbPerDay = r.kbPerDay;
+  s.filesPerCall = r.filesPerCall;
+  s.filesPerDay = r.filesPerDay;
+  // CD-ROM flag from the first drive slot.
+  std::string slot = r.cdDrives[0];
+  std::string cleanSlot = CleanString(slot);
+  r.cdDrives[0] = slot;
+  s.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
+  s.offlineMode = r.offlineMode;
+  // Help file: directory and name; the field keeps what stands before its
+  // first NUL, cut after its first blank.
+  std::string help = r.helpFile;
+  size_t nul = help.find('\0');
+  if (nul != std::string::npos) help.resize(nul);
+  s.helpDir.clear();
+  s.helpName.clear();
+  if (!help.empty()) {
+    SplitPathName(help, s.helpDir, s.helpName);
+    r.helpFile = help;
+  }
+  s.helpFilePath = platform::ToDosForm(Cleaned(help));
+  // The rule line of the sysop copy.
+  s.ruleLine = " " + Rule('_') + kCrLf;
+  // Log switch.
+  std::string logName = r.logFile;
+  std::string cleanLog = CleanString(logName);
+  r.logFile = logName;
+  cleanLog = platform::ToDosForm(cleanLog);
+  if (!cleanLog.empty()) {
+    s.logFileName = cleanLog;
+    OpenDataFile(s, cleanLog, 3, s.log);
+  }
+  // Keep-alive and COM port; the first keep-alive goes out at once.
+  s.keepAliveSeconds = r.keepAliveSeconds;
+  s.comPort = r.comPort;
+  KeepAliveNow(s);
+  // Allowance: a divisor of 0 counts as 30000; a check flag other than "Y"
+  // (either case) becomes "N".
+  if (r.allowanceDivisor == 0) r.allowanceDivisor = 30000;
+  std::string check = r.allowanceCheck.substr(0, 1);
+  if (UpperAscii(check) != "Y") r.allowanceCheck = "N";
+}
+
+}  // namespace requests

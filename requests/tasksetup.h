@@ -1,0 +1,17 @@
+// The task record: SETUP.ZOV searched for the task, and the settings taken
+// from it.
+#pragma once
+
+namespace requests {
+
+struct RequestSession;
+
+// Searches SETUP.ZOV for the task's record (ends the program with 255 when
+// there is none) and takes its settings.
+void LoadSetupRecord(RequestSession& s);
+
+// The settings of the record in s.setup: limits, CD-ROM flag, offline mode,
+// help file, rule line, log switch, keep-alive, COM port, allowance.
+void TakeSetupFields(RequestSession& s);
+
+}  // namespace requests

@@ -1,0 +1,49 @@
+// Report texts (messages.zov), templates (TEMPLATE.ZOV), the report trailer
+// and the speed window.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace requests {
+
+struct RequestSession;
+
+// What the preparation of the message block puts into the texts.
+struct TextContext {
+  std::string ownSysop;   // after text 421
+  std::string longDate;   // "@DATE@" of text 921
+  std::string timeNow;    // "@TIME@" of text 921 (the time of loading)
+  int16_t maxCost = 0;    // "@MAXCOST@" of text 2021
+};
+
+// Prepares every text of the 2221-byte block, by position.
+std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& context);
+
+// Line n (1 to 4) of a template record: the 76 characters at n * 76 - 75
+// without trailing blanks; a single blank when that begins with NUL;
+// otherwise cut before its first NUL.
+void GetTemplateLine(std::string& line, std::string_view record, int n);
+
+// The text of template record `number` (1 to 10): its lines joined with
+// CR LF, lines that begin with byte 1 left out; record 7 has one line.
+std::string TemplateText(std::string_view record, int number);
+
+struct SpeedWindowOutcome {
+  int32_t percentage = 100;
+  bool refused = false;   // an applying window at 0 %
+};
+
+// Reads the windows in order at the time hh:mm:ss: a line applies when the
+// time is above its start (columns 1-5) and below its end (columns 7-11),
+// compared as text; the last applying line's percentage (columns 13-15)
+// counts; an applying 0 % refuses and stops the reading.
+SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
+                                       std::string_view timeNow, int32_t percentage = 100);
+
+// The loading step after the task record.
+void LoadTextsAndTemplates(RequestSession& s);
+
+}  // namespace requests

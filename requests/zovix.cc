@@ -1,0 +1,91 @@
+#include "requests/zovix.h"
+
+#include "requests/handover.h"
+#include "requests/helpers.h"
+#include "requests/names.h"
+#include "requests/node.h"
+#include "requests/offline.h"
+#include "requests/report.h"
+#include "requests/reqlist.h"
+#include "requests/search.h"
+#include "requests/session.h"
+#include "requests/startup.h"
+#include "requests/tasksetup.h"
+#include "requests/texts.h"
+
+namespace requests {
+
+namespace {
+
+// Steps 9 to 14 of a request that is not busy: refusals, request list,
+// names, search, offline queue, report completion.
+void ServeRequest(RequestSession& s) {
+  s.handler = Handler::General;
+  RefusalOutcome outcome = RefusalOutcome::Proceed;
+  Step(s, [&] { outcome = ApplyWholeRequestRefusals(s); });
+  if (outcome == RefusalOutcome::Proceed) {
+    bool search = false;
+    try {
+      Step(s, [&] { LoadMagicList(s); });
+      Step(s, [&] { ReadRequestList(s); });
+      Step(s, [&] { search = ResolveRequestedNames(s); });
+      if (search) {
+        s.searchPass = 0;
+        s.indexPath = s.filesPath;
+        s.dirListPath = s.dirsPath;
+        Step(s, [&] { SearchIndex(s); });
+        Step(s, [&] { QueueOfflineRequests(s); });
+      }
+    } catch (const StopNameSearch&) {
+      // A refusal ended the name search; the report is completed.
+    }
+  } else if (outcome == RefusalOutcome::CallsUsedUp) {
+    Step(s, [&] {
+      RemoveDuplicateNames(s.names, s.count);
+    });
+  }
+  CompleteReport(s);
+}
+
+void RunRequest(RequestSession& s, int argc, char** argv) {
+  // 1. Start-up and the mailer's configuration.
+  StartUp(s, argc, argv);
+  // 2. Hand-over.
+  Step(s, [&] {
+    if (s.srif)
+      ReadSrifFile(s);
+    else
+      ParseSessionSwitches(s);
+  });
+  // 3.-5. Response list, semaphores, remote-info file.
+  OpenSessionOutputs(s);
+  // 6. Task record.
+  LoadSetupRecord(s);
+  // 7. Texts, templates, trailer, speed window.
+  LoadTextsAndTemplates(s);
+  // 8. Caller, node limits, caller record, screen, sent-files list, report start.
+  SetUpCallerAndNode(s);
+  StartReport(s);
+  // 9.-14.
+  if (!s.busy) ServeRequest(s);
+  // 15.
+  AppendOptionSummary(s);
+}
+
+}  // namespace
+
+int RunZovix(int argc, char** argv) {
+  RequestSession s;
+  try {
+    try {
+      RunRequest(s, argc, argv);
+    } catch (const GoToFinish&) {
+    } catch (const StopNameSearch&) {
+    }
+    return FinishRun(s);
+  } catch (const EndProgram& e) {
+    return e.code;
+  }
+}
+
+}  // namespace requests
