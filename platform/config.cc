@@ -16,12 +16,7 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+using internal::TrimBlanks;
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,11 +26,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::optional<DriveSpec> ParseDriveEntry(const std::string& raw) {
-  std::string entry = Trim(raw);
+  std::string entry = TrimBlanks(raw);
   // "E:=/media/cdrom0,cdrom" (also accepted: "E=/media/cdrom0")
   if (entry.size() < 3) return std::nullopt;
-  char letter = entry[0];
-  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  char letter = internal::AsciiUpper(entry[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   size_t eq = entry.find('=');
   if (eq == std::string::npos || eq > 2) return std::nullopt;
@@ -44,7 +38,7 @@ std::optional<DriveSpec> ParseDriveEntry(const std::string& raw) {
   std::vector<std::string> parts;
   std::stringstream ss(rest);
   std::string item;
-  while (std::getline(ss, item, ',')) parts.push_back(Trim(item));
+  while (std::getline(ss, item, ',')) parts.push_back(TrimBlanks(item));
   if (parts.empty() || parts[0].empty() || parts[0][0] != '/') return std::nullopt;
   DriveSpec d;
   d.letter = letter;
@@ -117,12 +111,12 @@ Config ConfigFromEnvironment() {
     root.hostRoot = "/";
     c.drives.push_back(root);
   }
-  std::string clock = Trim(Env("ZOVCLOCK"));
+  std::string clock = TrimBlanks(Env("ZOVCLOCK"));
   if (!clock.empty()) c.clockStart = clock;
   std::string keys = Env("ZOVKEYS");
   if (!keys.empty() && keys[0] == '@') keys = ReadWholeFile(keys.substr(1));
   c.keyScript = keys;
-  std::string screen = Trim(Env("ZOVSCREEN"));
+  std::string screen = TrimBlanks(Env("ZOVSCREEN"));
   if (!screen.empty()) c.screenMode = screen;
   c.screenDump = Env("ZOVSCREENDUMP");
   c.trace = Env("ZOVTRACE");
@@ -131,33 +125,40 @@ Config ConfigFromEnvironment() {
     std::string v = Env(name.c_str());
     if (!v.empty()) c.comPorts[n] = v;
   }
-  std::string ver = Trim(Env("ZOVDOSVER"));
+  std::string ver = TrimBlanks(Env("ZOVDOSVER"));
   if (!ver.empty()) {
     size_t dot = ver.find('.');
     c.dosMajor = std::atoi(ver.substr(0, dot).c_str());
     c.dosMinor = dot == std::string::npos ? 0 : std::atoi(ver.substr(dot + 1).c_str());
   }
-  std::string mt = Trim(Env("ZOVMULTITASKER"));
+  std::string mt = TrimBlanks(Env("ZOVMULTITASKER"));
   if (!mt.empty()) c.multitasker = mt;
   std::string machine = Env("ZOVMACHINE");
   if (!machine.empty()) {
     std::stringstream ss(machine);
     std::string item;
     while (std::getline(ss, item, ',')) {
-      item = Trim(item);
+      item = TrimBlanks(item);
       if (item.rfind("cpu=", 0) == 0) c.cpu = std::atoi(item.c_str() + 4);
       else if (item.rfind("fpu=", 0) == 0) c.fpu = std::atoi(item.c_str() + 4);
       else if (item == "video=mono") c.monoVideo = true;
       else if (item == "video=vga") c.monoVideo = false;
     }
   }
-  c.mailerPathsHost = Trim(Env("ZOVMAILERPATHS")) != "dos";
+  c.mailerPathsHost = TrimBlanks(Env("ZOVMAILERPATHS")) != "dos";
   return c;
 }
 
 const Config& Cfg() { return internal::MutableCfg(); }
 
 namespace internal {
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
 
 Config& MutableCfg() {
   if (!Loaded()) {

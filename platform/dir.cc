@@ -315,7 +315,7 @@ char CurrentDrive() { return internal::CurrentDriveLetter(); }
 std::string CurDir(char drive) {
   char letter = drive ? drive : internal::CurrentDriveLetter();
   if (!internal::FindDrive(letter)) ThrowDos(kDeviceUnavailable, std::string(1, letter) + ":");
-  letter = internal::AsciiUpper(std::string(1, letter))[0];
+  letter = internal::AsciiUpper(letter);
   return internal::LocationText({letter, internal::DriveCwd(letter), false});
 }
 

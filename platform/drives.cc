@@ -27,8 +27,6 @@ DriveState& St() {
 
 ResetRegistrar reset([] { St() = DriveState{}; });
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 std::vector<std::string> SplitDos(std::string_view text) {
   std::vector<std::string> parts;
   std::string cur;
@@ -79,7 +77,7 @@ DriveState& Started() {
 }  // namespace
 
 DriveSpec* FindDrive(char letter) {
-  letter = Upper(letter);
+  letter = AsciiUpper(letter);
   for (DriveSpec& d : MutableCfg().drives)
     if (d.letter == letter) return &d;
   return nullptr;
@@ -102,21 +100,21 @@ bool ReadOnlyEntry(const DriveSpec& drive, const struct stat& st) {
 
 char CurrentDriveLetter() { return Started().current; }
 
-void SetCurrentDriveLetter(char letter) { Started().current = Upper(letter); }
+void SetCurrentDriveLetter(char letter) { Started().current = AsciiUpper(letter); }
 
 std::vector<std::string> DriveCwd(char letter) {
   DriveState& s = Started();
-  auto it = s.cwd.find(Upper(letter));
+  auto it = s.cwd.find(AsciiUpper(letter));
   return it == s.cwd.end() ? std::vector<std::string>{} : it->second;
 }
 
 void SetDriveCwd(char letter, std::vector<std::string> parts) {
-  Started().cwd[Upper(letter)] = std::move(parts);
+  Started().cwd[AsciiUpper(letter)] = std::move(parts);
 }
 
 std::vector<std::string> StartCwd(char letter) {
   DriveState& s = Started();
-  auto it = s.start.find(Upper(letter));
+  auto it = s.start.find(AsciiUpper(letter));
   return it == s.start.end() ? std::vector<std::string>{} : it->second;
 }
 

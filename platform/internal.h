@@ -46,6 +46,7 @@ int16_t TakeFailure(Op op);
 
 // ---- names (path.cc) -------------------------------------------------------
 // ASCII-only case folding, the layer's one rule for DOS names.
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 std::string AsciiUpper(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // One path component cut to 8.3 as DOS does (trailing dots dropped, base cut
@@ -53,6 +54,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // cannot be a DOS name (empty, two dots, a character outside the DOS set).
 std::optional<std::string> CutTo83(std::string_view component, bool upper);
 bool HasWildcard(std::string_view text);
+// The text without leading and trailing blanks, tabs and line ends.
+std::string TrimBlanks(const std::string& text);
 
 // ---- drives and current directories (drives.cc) ---------------------------
 // The map entry of a letter (any case), nullptr when the letter is not mapped.

@@ -36,12 +36,6 @@ std::string Trimmed(const std::array<char, N>& field) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // The drive a media-id query addresses, if it answers at all.
 const DriveSpec* AnsweringDrive(int drive, bool forWrite) {
   char letter = drive == 0 ? internal::CurrentDriveLetter() : char('A' + drive - 1);
@@ -68,8 +62,8 @@ DosMedia ReadDosMedia(const std::string& hostRoot) {
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    std::string key = AsciiUpper(Trim(line.substr(0, eq)));
-    std::string value = Trim(line.substr(eq + 1));
+    std::string key = AsciiUpper(TrimBlanks(line.substr(0, eq)));
+    std::string value = TrimBlanks(line.substr(eq + 1));
     if (key == "SERIAL") {
       m.serial = uint32_t(std::strtoul(value.c_str(), nullptr, 16));
     } else if (key == "LABEL") {
@@ -136,7 +130,7 @@ bool WriteMediaId(int drive, const MediaIdBlock& block) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-      std::string key = internal::AsciiUpper(Trim(line.substr(0, line.find('='))));
+      std::string key = internal::AsciiUpper(internal::TrimBlanks(line.substr(0, line.find('='))));
       if (key != "SERIAL" && key != "LABEL" && key != "FSTYPE") kept << line << "\n";
     }
   }
@@ -180,7 +174,7 @@ void InsertDisc(char drive, const std::string& hostDir) {
   DriveSpec* d = internal::FindDrive(drive);
   if (!d) {
     DriveSpec added;
-    added.letter = internal::AsciiUpper(std::string(1, drive))[0];
+    added.letter = internal::AsciiUpper(drive);
     added.cdrom = true;
     internal::MutableCfg().drives.push_back(added);
     d = &internal::MutableCfg().drives.back();

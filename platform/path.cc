@@ -37,8 +37,6 @@ std::map<std::string, CachedDir>& Cache() {
 
 ResetRegistrar reset([] { Cache().clear(); });
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 bool IsDirectory(const std::string& host) {
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -105,7 +103,7 @@ Location Parse(std::string_view path, bool canonical) {
 
   size_t i = 0;
   if (text.size() >= 2 && text[1] == ':') {
-    char letter = UpperChar(text[0]);
+    char letter = AsciiUpper(text[0]);
     if (letter < 'A' || letter > 'Z') ThrowDos(kBadFileName, text);
     loc.drive = letter;
     i = 2;
@@ -140,14 +138,14 @@ Location Parse(std::string_view path, bool canonical) {
 
 std::string AsciiUpper(std::string_view text) {
   std::string s(text);
-  for (char& c : s) c = UpperChar(c);
+  for (char& c : s) c = AsciiUpper(c);
   return s;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
 }
 
@@ -359,7 +357,7 @@ std::array<char, 11> FcbForm(std::string_view text) {
         for (size_t j = i; j < width; ++j) fcb[at + j] = '?';
         return;
       }
-      fcb[at + i] = internal::UpperChar(field[i]);
+      fcb[at + i] = internal::AsciiUpper(field[i]);
     }
   };
   fill(base, 0, 8);

@@ -63,7 +63,7 @@ std::string EntryLine(const FindEntry& e, uint32_t stamp) {
 }
 
 char DriveOfSpec(std::string_view spec) {
-  if (spec.size() >= 2 && spec[1] == ':') return internal::AsciiUpper(spec.substr(0, 1))[0];
+  if (spec.size() >= 2 && spec[1] == ':') return internal::AsciiUpper(spec[0]);
   return internal::CurrentDriveLetter();
 }
 
