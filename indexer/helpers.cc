@@ -125,12 +125,10 @@ void EnterCdName(IndexRun& run, std::string& name, int index) {
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-_!$%&()][=#*"
       "\x84\x94\x81\x8E\x99\x9A:/.1234567890";
   platform::PrintAt(12, 16, "ENTER the name of the CD-Rom" + NumText(index + 1) + ": ", 11);
-  // Any key goes on; the key itself is dropped.
-  for (;;) {
-    if (platform::InKey() != 0) break;
-    CountRound(run, 10);
-    platform::Idle();
-  }
+  // Any key goes on; the key itself is dropped.  The wait gives up the time
+  // slice through the keyboard's own polling.
+  ReleaseTimeSlice(run);
+  platform::GetKey();
   platform::Locate(16, 16);
   int16_t window = 20;
   int16_t exitCode = 0;
