@@ -1,6 +1,7 @@
 // The text screen: two pages of cells, the cursor, teletype output, and the
 // way page 0 reaches stdout (ANSI drawing on a terminal, plain teletype lines
 // otherwise, or nothing).
+#include <csignal>
 #include "platform/screen.h"
 
 #include <unistd.h>
@@ -72,6 +73,9 @@ Output Out() {
     // its last screen (and dump) behind.
     static bool hooked = (std::atexit(Finish), true);
     (void)hooked;
+    // A reader that went away (a mailer that closed our output) must not end
+    // the run half-way: writes to it simply fail.
+    if (s.output != Output::None) std::signal(SIGPIPE, SIG_IGN);
   }
   return s.output;
 }
