@@ -1,13 +1,13 @@
 // The text screen: two pages of cells, the cursor, teletype output, and the
 // way page 0 reaches stdout (ANSI drawing on a terminal, plain teletype lines
 // otherwise, or nothing).
-#include <csignal>
 #include "platform/screen.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
