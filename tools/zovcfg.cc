@@ -201,49 +201,57 @@ void ShowFields(std::ostringstream& out, const R& record, const std::vector<Fiel
   }
 }
 
-// ------------------------------------------------------------------ setup
+// ------------------------------------------------- sections of name = value
 
-Result MakeSetup(const std::string& source) {
+// How one kind of record file is written as text: "[header]" sections of
+// "name = value" lines, one section per record.
+template <class R>
+struct SectionKind {
+  std::string headerWord;         // "task", "node"
+  std::string headerHint;         // for the error text: "[task N]"
+  const std::vector<FieldDef<R>>* fields;
+  // Starts a record from the rest of its header line; an error text or "".
+  std::string (*start)(const std::string& rest, R& record);
+  // Fields outside the table: sets handled and returns an error text or "".
+  std::string (*extra)(R& record, const std::string& name, const std::string& value, bool& handled);
+  std::string (*header)(const R& record);   // the rest of the header when shown
+  void (*showExtra)(std::ostringstream& out, const R& record);
+};
+
+template <class R>
+Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
   Result r;
-  std::vector<SetupRecord> records;
+  std::vector<R> records;
   for (const auto& line : SplitLines(source)) {
     if (IsComment(line.text)) continue;
     std::string word, rest, name, value;
     if (ParseHeader(line.text, word, rest)) {
-      int64_t task;
-      if (word != "task" || !ParseNumber(rest, 0, 32767, task)) {
-        r.error = LineError(line.number, "expected a header [task N]");
+      records.emplace_back();
+      std::string problem = word == kind.headerWord ? kind.start(rest, records.back()) : "x";
+      if (!problem.empty()) {
+        r.error = LineError(line.number, "expected a header " + kind.headerHint);
         return r;
       }
-      records.emplace_back();
-      records.back().taskNumber = static_cast<int16_t>(task);
       continue;
     }
     if (records.empty()) {
-      r.error = LineError(line.number, "a field before the first [task N]");
+      r.error = LineError(line.number, "a field before the first " + kind.headerHint);
       return r;
     }
-    SetupRecord& rec = records.back();
     if (!ParseAssignment(line.text, name, value)) {
       r.error = LineError(line.number, "expected name = value");
       return r;
     }
-    std::string problem;
-    if (name.rfind("cdDrive", 0) == 0) {
-      int64_t slot;
-      if (!ParseNumber(name.substr(7), 1, SetupRecord::kCdDriveSlots, slot)) problem = "unknown field '" + name + "'";
-      else if (value.size() > 2) problem = "'" + name + "' holds a drive such as E:";
-      else rec.cdDrives[static_cast<size_t>(slot - 1)] = value;
-    } else {
-      problem = SetField(rec, SetupFields(), name, value);
-    }
+    bool handled = false;
+    std::string problem = kind.extra(records.back(), name, value, handled);
+    if (!handled) problem = SetField(records.back(), *kind.fields, name, value);
     if (!problem.empty()) {
       r.error = LineError(line.number, problem);
       return r;
     }
   }
   if (records.empty()) {
-    r.error = "no [task N] section";
+    r.error = "no " + kind.headerHint + " section";
     return r;
   }
   for (const auto& rec : records) {
@@ -254,22 +262,72 @@ Result MakeSetup(const std::string& source) {
   return r;
 }
 
-Result ShowSetup(const std::vector<uint8_t>& bytes) {
+template <class R>
+Result ShowRecords(const SectionKind<R>& kind, const std::vector<uint8_t>& bytes) {
   Result r;
   std::ostringstream out;
-  size_t n = bytes.size() / SetupRecord::kSize;
+  const size_t n = bytes.size() / R::kSize;
   for (size_t i = 0; i < n; ++i) {
-    SetupRecord rec = SetupRecord::Parse(
-        formats::ByteSpan(bytes.data() + i * SetupRecord::kSize, SetupRecord::kSize));
+    R rec = R::Parse(formats::ByteSpan(bytes.data() + i * R::kSize, R::kSize));
     if (i) out << "\n";
-    out << "[task " << rec.taskNumber << "]\n";
-    ShowFields(out, rec, SetupFields());
-    for (size_t k = 0; k < rec.cdDrives.size(); ++k)
-      out << "cdDrive" << (k + 1) << " = " << formats::CleanBlankNul(rec.cdDrives[k]) << "\n";
+    std::string rest = kind.header(rec);
+    out << "[" << kind.headerWord << (rest.empty() ? "" : " " + rest) << "]\n";
+    ShowFields(out, rec, *kind.fields);
+    kind.showExtra(out, rec);
   }
   r.text = out.str();
   r.ok = true;
   return r;
+}
+
+// SETUP.ZOV: "[task N]" sections; the CD-ROM slots are cdDrive1 to cdDrive10.
+const SectionKind<SetupRecord>& SetupKind() {
+  static const SectionKind<SetupRecord> kind{
+      "task", "[task N]", &SetupFields(),
+      [](const std::string& rest, SetupRecord& rec) -> std::string {
+        int64_t task;
+        if (!ParseNumber(rest, 0, 32767, task)) return "bad";
+        rec.taskNumber = static_cast<int16_t>(task);
+        return {};
+      },
+      [](SetupRecord& rec, const std::string& name, const std::string& value,
+         bool& handled) -> std::string {
+        if (name.rfind("cdDrive", 0) != 0) return {};
+        handled = true;
+        int64_t slot;
+        if (!ParseNumber(name.substr(7), 1, SetupRecord::kCdDriveSlots, slot))
+          return "unknown field '" + name + "'";
+        if (value.size() > 2) return "'" + name + "' holds a drive such as E:";
+        rec.cdDrives[static_cast<size_t>(slot - 1)] = value;
+        return {};
+      },
+      [](const SetupRecord& rec) { return std::to_string(rec.taskNumber); },
+      [](std::ostringstream& out, const SetupRecord& rec) {
+        for (size_t k = 0; k < rec.cdDrives.size(); ++k)
+          out << "cdDrive" << (k + 1) << " = " << formats::CleanBlankNul(rec.cdDrives[k]) << "\n";
+      }};
+  return kind;
+}
+
+// MESAMIS.ZOV: "[node]" sections; the mail flavour is written as its letter.
+const SectionKind<NodeLimitRecord>& LimitsKind() {
+  static const SectionKind<NodeLimitRecord> kind{
+      "node", "[node]", &LimitFields(),
+      [](const std::string& rest, NodeLimitRecord&) -> std::string { return rest.empty() ? "" : "bad"; },
+      [](NodeLimitRecord& rec, const std::string& name, const std::string& value,
+         bool& handled) -> std::string {
+        if (name != "flavour") return {};
+        handled = true;
+        if (value.size() != 1) return "'flavour' is one letter: N, H or C";
+        rec.mailFlavour = static_cast<int16_t>(static_cast<unsigned char>(value[0]));
+        return {};
+      },
+      [](const NodeLimitRecord&) { return std::string(); },
+      [](std::ostringstream& out, const NodeLimitRecord& rec) {
+        if (rec.mailFlavour > 32 && rec.mailFlavour < 127)
+          out << "flavour = " << static_cast<char>(rec.mailFlavour) << "\n";
+      }};
+  return kind;
 }
 
 // ---------------------------------------------------------------- messages
@@ -438,68 +496,6 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
   return r;
 }
 
-// ------------------------------------------------------------------ limits
-
-Result MakeLimits(const std::string& source) {
-  Result r;
-  std::vector<NodeLimitRecord> records;
-  for (const auto& line : SplitLines(source)) {
-    if (IsComment(line.text)) continue;
-    std::string word, rest, name, value;
-    if (ParseHeader(line.text, word, rest)) {
-      if (word != "node" || !rest.empty()) {
-        r.error = LineError(line.number, "expected a header [node]");
-        return r;
-      }
-      records.emplace_back();
-      continue;
-    }
-    if (records.empty()) {
-      r.error = LineError(line.number, "a field before the first [node]");
-      return r;
-    }
-    if (!ParseAssignment(line.text, name, value)) {
-      r.error = LineError(line.number, "expected name = value");
-      return r;
-    }
-    std::string problem;
-    if (name == "flavour") {
-      if (value.size() != 1) problem = "'flavour' is one letter: N, H or C";
-      else records.back().mailFlavour = static_cast<int16_t>(static_cast<unsigned char>(value[0]));
-    } else {
-      problem = SetField(records.back(), LimitFields(), name, value);
-    }
-    if (!problem.empty()) {
-      r.error = LineError(line.number, problem);
-      return r;
-    }
-  }
-  for (const auto& rec : records) {
-    auto bytes = rec.Bytes();
-    r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
-  }
-  r.ok = true;
-  return r;
-}
-
-Result ShowLimits(const std::vector<uint8_t>& bytes) {
-  Result r;
-  std::ostringstream out;
-  size_t n = bytes.size() / NodeLimitRecord::kSize;
-  for (size_t i = 0; i < n; ++i) {
-    NodeLimitRecord rec = NodeLimitRecord::Parse(
-        formats::ByteSpan(bytes.data() + i * NodeLimitRecord::kSize, NodeLimitRecord::kSize));
-    if (i) out << "\n";
-    out << "[node]\n";
-    ShowFields(out, rec, LimitFields());
-    if (rec.mailFlavour > 32 && rec.mailFlavour < 127)
-      out << "flavour = " << static_cast<char>(rec.mailFlavour) << "\n";
-  }
-  r.text = out.str();
-  r.ok = true;
-  return r;
-}
-
 }  // namespace
 
 bool ParseKind(const std::string& word, Kind& kind) {
@@ -513,20 +509,20 @@ bool ParseKind(const std::string& word, Kind& kind) {
 
 Result Make(Kind kind, const std::string& source) {
   switch (kind) {
-    case Kind::Setup: return MakeSetup(source);
+    case Kind::Setup: return MakeRecords(SetupKind(), source);
     case Kind::Messages: return MakeMessages(source);
     case Kind::Template: return MakeTemplate(source);
-    case Kind::Limits: return MakeLimits(source);
+    case Kind::Limits: return MakeRecords(LimitsKind(), source);
   }
   return {};
 }
 
 Result Show(Kind kind, const std::vector<uint8_t>& bytes) {
   switch (kind) {
-    case Kind::Setup: return ShowSetup(bytes);
+    case Kind::Setup: return ShowRecords(SetupKind(), bytes);
     case Kind::Messages: return ShowMessages(bytes);
     case Kind::Template: return ShowTemplate(bytes);
-    case Kind::Limits: return ShowLimits(bytes);
+    case Kind::Limits: return ShowRecords(LimitsKind(), bytes);
   }
   return {};
 }
