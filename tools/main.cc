@@ -15,7 +15,8 @@ int Usage() {
       "usage: zovcfg make KIND SOURCE.txt OUTPUT\n"
       "       zovcfg show KIND FILE\n"
       "KIND is setup (SETUP.ZOV), messages (messages.zov), template (TEMPLATE.ZOV)\n"
-      "or limits (MESAMIS.ZOV).  'show' prints a text that 'make' reads back.\n",
+      "or limits (MESAMIS.ZOV).  'show' prints a text that 'make' reads back.\n"
+      "       zovcfg show packet FILE.PKT   shows the messages of a type-2 packet\n",
       stderr);
   return 2;
 }
@@ -41,8 +42,12 @@ int main(int argc, char** argv) {
   }
   if (verb == "show" && argc == 4) {
     tools::Result r = tools::Show(kind, input);
+    if (!r.ok) {
+      std::fprintf(stderr, "zovcfg: %s: %s\n", argv[3], r.error.c_str());
+      return 1;
+    }
     std::fwrite(r.text.data(), 1, r.text.size(), stdout);
-    return r.ok ? 0 : 1;
+    return 0;
   }
   if (verb != "make" || argc != 5) return Usage();
   tools::Result r = tools::Make(kind, std::string(input.begin(), input.end()));

@@ -1,10 +1,12 @@
 #include "tools/zovcfg.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "formats/field.h"
 #include "formats/node_records.h"
+#include "formats/packet.h"
 #include "formats/setup_record.h"
 
 namespace tools {
@@ -496,6 +498,57 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
   return r;
 }
 
+// ------------------------------------------------------------------ packet
+
+std::string AddressText(int zone, int net, int node, int point) {
+  std::string t = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
+  if (point > 0) t += "." + std::to_string(point);
+  return t;
+}
+
+// Shows each message of a packet: its header fields, then its text with the
+// control lines marked "^A" and CR line ends turned into new lines.
+Result ShowPacket(const std::vector<uint8_t>& bytes) {
+  Result r;
+  if (bytes.size() < static_cast<size_t>(formats::PacketHeader::kSize)) {
+    r.error = "shorter than a packet header";
+    return r;
+  }
+  const formats::ByteSpan all(bytes);
+  auto h = formats::PacketHeader::Parse(all.first(formats::PacketHeader::kSize));
+  std::ostringstream out;
+  char date[40];
+  std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
+                h.hour, h.minute, h.second);
+  out << "packet type " << h.packetType << " from " << AddressText(h.origZone, h.origNet, h.origNode, h.origPoint)
+      << " to " << AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) << ", " << date << "\n";
+  size_t pos = formats::PacketHeader::kSize;
+  while (pos + 2 <= bytes.size() && formats::GetU16(all, pos) == 2) {
+    size_t consumed = 0;
+    auto m = formats::PackedMessageHeader::Parse(all.subspan(pos), &consumed);
+    pos += consumed;
+    size_t end = pos;
+    while (end < bytes.size() && bytes[end] != 0) ++end;
+    out << "\nFrom:    " << m.fromName << "\nTo:      " << m.toName << "\nSubject: " << m.subject
+        << "\nDate:    " << formats::BeforeNul(m.dateTime) << "\n\n";
+    for (size_t i = pos; i < end; ++i) {
+      char c = static_cast<char>(bytes[i]);
+      if (c == '\r') {
+        out << '\n';
+        if (i + 1 < end && bytes[i + 1] == '\n') ++i;
+      } else if (c == 1) {
+        out << "^A";
+      } else {
+        out << c;
+      }
+    }
+    pos = end + 1;
+  }
+  r.text = out.str();
+  r.ok = true;
+  return r;
+}
+
 }  // namespace
 
 bool ParseKind(const std::string& word, Kind& kind) {
@@ -503,6 +556,7 @@ bool ParseKind(const std::string& word, Kind& kind) {
   else if (word == "messages") kind = Kind::Messages;
   else if (word == "template") kind = Kind::Template;
   else if (word == "limits") kind = Kind::Limits;
+  else if (word == "packet") kind = Kind::Packet;
   else return false;
   return true;
 }
@@ -513,6 +567,7 @@ Result Make(Kind kind, const std::string& source) {
     case Kind::Messages: return MakeMessages(source);
     case Kind::Template: return MakeTemplate(source);
     case Kind::Limits: return MakeRecords(LimitsKind(), source);
+    case Kind::Packet: return {false, {}, {}, "a packet can only be shown"};
   }
   return {};
 }
@@ -523,6 +578,7 @@ Result Show(Kind kind, const std::vector<uint8_t>& bytes) {
     case Kind::Messages: return ShowMessages(bytes);
     case Kind::Template: return ShowTemplate(bytes);
     case Kind::Limits: return ShowRecords(LimitsKind(), bytes);
+    case Kind::Packet: return ShowPacket(bytes);
   }
   return {};
 }
