@@ -32,6 +32,8 @@ bool FindDescription(const std::vector<std::string>& lines, std::string_view nam
   while (i < lines.size() && !StartsWithWord(lines[i], name)) ++i;
   if (i == lines.size()) return false;
   std::string d = lines[i].substr(name.size());
+  for (char& c : d)
+    if (c == '\t') c = ' ';
   for (++i; i < lines.size() && !lines[i].empty() && lines[i][0] == ' '; ++i) {
     std::string t = Trim(lines[i]);
     t = AfterMarker(t, '>');

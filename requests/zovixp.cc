@@ -107,7 +107,7 @@ std::string BuildNetmailPacket(std::string_view fromName, std::string_view toNam
   std::string le(lineEnd);
   out += "\x01INTL " + dest.TextWithoutPoint() + " " + orig.TextWithoutPoint() + " " + le;
   if (dest.point > 0) out += "\x01TOPT " + std::to_string(dest.point) + le;
-  if (orig.point > 0) out += "\x01FMPT " + std::to_string(orig.point) + le;
+  if (orig.point > 0) out += "\x01" "FMPT " + std::to_string(orig.point) + le;
   out += "\x01MSGID: " + origin + " " + MsgIdSerial(now) + le;
   out += "\x01PID: " + std::string(pidText) + le;
   return out;

@@ -1,0 +1,197 @@
+// Request limits, node limits, node statistics matching and the speed-window
+// scaling.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/testing.h"
+#include "requests/admit.h"
+#include "requests/limits.h"
+#include "requests/node.h"
+#include "requests/session.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace requests {
+namespace {
+
+TEST(FileUnits, KilobytesRoundHalfUpMinutesRoundHalfUp) {
+  EXPECT_EQ(KilobytesOf(511), 0);
+  EXPECT_EQ(KilobytesOf(512), 1);
+  EXPECT_EQ(KilobytesOf(1536), 2);
+  EXPECT_EQ(MinutesOf(900, 30), 1);
+  EXPECT_EQ(MinutesOf(899, 30), 0);
+  EXPECT_EQ(MinutesOf(900, 0), 1);  // unknown speed counts as 30 cps
+}
+
+TEST(FileUnits, AllowanceUnitsUseKilobytes) {
+  // Divisor 4, a file of 4096 bytes: 4 kB / 4 = 1 unit, both in the test and
+  // in the booking.
+  EXPECT_EQ(AllowanceUnits(4096, 4), 1);
+  EXPECT_EQ(AllowanceUnits(4096, 0), 0);  // 0 counts as 30000
+  EXPECT_EQ(AllowanceUnits(6 * 1024, 4), 2);  // 1.5 rounds up
+}
+
+TEST(ScaleLimit, PercentageRoundedDown) {
+  EXPECT_EQ(ScaleLimit(25, 50), 12);
+  EXPECT_EQ(ScaleLimit(25, 100), 25);
+  EXPECT_EQ(ScaleLimit(3, 0), 0);
+}
+
+TEST(NodeRecords, LimitRecordOfTheCallerNeedsTheSameAddress) {
+  formats::NodeLimitRecord r;
+  r.name = "John Smith";
+  r.address = "9:999/10";
+  EXPECT_FALSE(IsCallersLimitRecord(r, "9:999/1", "JOHN SMITH"));
+  EXPECT_TRUE(IsCallersLimitRecord(r, "9:999/10", "john smith"));
+  EXPECT_FALSE(IsCallersLimitRecord(r, "9:999/10", "Jane Smith"));
+  formats::NodeLimitRecord sec;
+  sec.name = "*secured *links";
+  sec.address = "0:0/0";
+  EXPECT_TRUE(IsSecuredLinksRecord(sec));
+}
+
+TEST(NodeRecords, StatsRecordMatchesNamesAsTheFieldHoldsThem) {
+  formats::NodeStatsRecord r;
+  r.name = std::string("Bartholomew Longname", 20);
+  r.address = "2:5020/2";
+  EXPECT_TRUE(IsCallersStatsRecord(r, "2:5020/2", "Bartholomew Longnamesson"));
+  EXPECT_FALSE(IsCallersStatsRecord(r, "2:5020/20", "Bartholomew Longname"));
+}
+
+TEST(SentFilesListName, TaskDigitsReplaceTheExtension) {
+  EXPECT_EQ(SentFilesListName("C:\\Z\\", "1", true), "C:\\Z\\files.bb1");
+  EXPECT_EQ(SentFilesListName("C:\\Z\\", "12", true), "C:\\Z\\files.b12");
+  EXPECT_EQ(SentFilesListName("C:\\Z\\", "123", true), "C:\\Z\\files.123");
+  EXPECT_EQ(SentFilesListName("C:\\Z\\", "2", false), "C:\\Z\\FILES.BBS");
+}
+
+TEST(ZoneClasses, TestedSlotsAndTexts) {
+  RequestSession s;
+  s.ownAkaCount = 2;
+  s.callerAddresses[1] = "1:234/5";
+  s.callerAddresses[2] = "2:246/1";
+  EXPECT_TRUE(ZoneClassPasses(s, 2, ""));
+  EXPECT_TRUE(ZoneClassPasses(s, 2, "2"));
+  EXPECT_TRUE(ZoneClassPasses(s, 2, "2:246"));
+  EXPECT_FALSE(ZoneClassPasses(s, 2, "3:"));
+  EXPECT_TRUE(ZoneClassPasses(s, 3, "2:246/1"));
+  EXPECT_FALSE(ZoneClassPasses(s, 3, "2:246"));
+  s.ownAkaCount = 1;
+  EXPECT_FALSE(ZoneClassPasses(s, 2, "2"));
+}
+
+class CheckLimitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
+    setenv("ZOVCLOCK", "1995-05-20 10:00:00", 1);
+    platform::testing::ResetAll();
+    s.rqPath = "C:\\zovix.rq";
+    s.cps = 30;
+    s.filesPerDay = 10;
+    s.kbPerDay = 1000;
+    s.minutesPerDay = 100;
+    s.filesPerCall = 5;
+    s.kbPerCall = 500;
+    s.minutesPerCall = 60;
+    s.minutesPerCallAtStart = 60;
+    s.callerMainAddress = "2:246/1";
+    s.setup.allowanceCheck = "N";
+    s.setup.allowanceDivisor = 30000;
+    s.texts[1311] = "\r\nday:";
+    s.texts[1381] = "\r\ncall:";
+    s.texts[1181] = "\r\nallowance";
+    s.texts[1231] = "\r\ntime:";
+    s.texts[2092] = "again";
+  }
+  void TearDown() override {
+    unsetenv("ZOVDRIVES");
+    unsetenv("ZOVCLOCK");
+  }
+  testsupport::TempDir dir_;
+  RequestSession s;
+};
+
+TEST_F(CheckLimitsTest, BooksAFileThatFits) {
+  CheckLimits(s, "C:\\A\\X.ZIP", 1800 * 30);  // 53 kB, 30 minutes at 30 cps
+  EXPECT_FALSE(s.refused);
+  EXPECT_EQ(s.filesThisCall, 1);
+  EXPECT_EQ(s.kbThisCall, 53);
+  EXPECT_EQ(s.minutesThisCall, 30);
+  EXPECT_EQ(s.minutesPerCall, 30);
+  EXPECT_EQ(s.node.filesToday, 1);
+  EXPECT_EQ(s.node.kbToday, 53);
+  EXPECT_EQ(s.node.minutesToday, 30);
+}
+
+TEST_F(CheckLimitsTest, RefusalsInTheirOrder) {
+  struct Case {
+    std::function<void(RequestSession&)> set;
+    std::string text;
+  } cases[] = {
+      {[](RequestSession& x) { x.filesPerDay = 0; }, "\r\nday: 0files\r\n"},
+      {[](RequestSession& x) { x.node.kbToday = 990; }, "\r\nday: 1000kB\r\n"},
+      {[](RequestSession& x) { x.node.minutesToday = 100; }, "\r\nday: 100 min\r\n"},
+      {[](RequestSession& x) { x.filesThisCall = 5; }, "\r\ncall: 5files\r\n"},
+      {[](RequestSession& x) { x.kbPerCall = 10; }, "\r\ncall: 10kB\r\n"},
+      {[](RequestSession& x) { x.minutesPerCall = 0; }, "\r\ntime: 60min/call\r\n"},
+  };
+  for (auto& c : cases) {
+    RequestSession t;
+    t.texts = s.texts;
+    t.rqPath = s.rqPath;
+    t.cps = 30;
+    t.filesPerDay = 10;
+    t.kbPerDay = 1000;
+    t.minutesPerDay = 100;
+    t.filesPerCall = 5;
+    t.kbPerCall = 500;
+    t.minutesPerCall = 60;
+    t.minutesPerCallAtStart = 60;
+    t.setup.allowanceCheck = "N";
+    c.set(t);
+    auto before = t.node.Bytes();
+    CheckLimits(t, "C:\\A\\X.ZIP", 30000);
+    EXPECT_TRUE(t.refused) << c.text;
+    EXPECT_EQ(t.report, c.text);
+    EXPECT_EQ(t.filesThisCall + 0, c.text.find("5files") != std::string::npos ? 5 : 0);
+    EXPECT_EQ(t.node.Bytes(), before) << c.text;
+  }
+}
+
+TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
+  s.setup.allowanceCheck = "y";
+  s.setup.allowanceThreshold = 2;
+  s.setup.allowanceDivisor = 4;
+  s.node.allowance = 1;
+  CheckLimits(s, "C:\\A\\X.ZIP", 4096);
+  EXPECT_FALSE(s.refused);
+  EXPECT_EQ(s.node.allowance, 0);
+  CheckLimits(s, "C:\\A\\Y.ZIP", 4096);
+  EXPECT_TRUE(s.refused);
+  EXPECT_EQ(s.report, "\r\nallowance\r\n");
+  // A file under the threshold is not tested but still booked.
+  s.report.clear();
+  s.node.allowance = 0;
+  CheckLimits(s, "C:\\A\\Z.ZIP", 2048);
+  EXPECT_FALSE(s.refused);
+  EXPECT_EQ(s.node.allowance, -1);
+}
+
+TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
+  testsupport::WriteFileText(dir_ / "zovix.rq",
+                             "2:246/10 C:\\A\\X.ZIP\r\n2:246/1 C:\\A\\X.ZIPX\r\n2:246/1 C:\\A\\Y.ZIP\r\n");
+  CheckLimits(s, "C:\\A\\X.ZIP", 1000);
+  EXPECT_EQ(s.report, "");
+  EXPECT_EQ(s.filesThisCall, 1);
+  s.filesPerDay = 0;  // a received file is not tested at all
+  CheckLimits(s, "c:\\a\\y.zip", 1000);
+  EXPECT_FALSE(s.refused);
+  EXPECT_EQ(s.report, "again\r\n");
+  EXPECT_EQ(s.filesThisCall, 1);
+}
+
+}  // namespace
+}  // namespace requests

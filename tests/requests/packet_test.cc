@@ -1,0 +1,146 @@
+// The report packet: MSGID serial, date field, header and message bytes,
+// packet names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "formats/packet.h"
+#include "platform/testing.h"
+#include "requests/zovincpk.h"
+#include "requests/zovixp.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace requests {
+namespace {
+
+platform::DateTime At(int y, int mo, int d, int h, int mi, int s) {
+  platform::DateTime t;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
+  return t;
+}
+
+TEST(MsgIdSerial, ExactNumberInHex) {
+  EXPECT_EQ(MsgIdSerial(At(1995, 5, 20, 10, 0, 0)), "1ea39120");  // 514036000
+  // Seconds apart give different serials (single precision would merge them).
+  EXPECT_EQ(MsgIdSerial(At(1995, 5, 20, 10, 0, 17)), "1ea39131");  // 514036017
+  EXPECT_NE(MsgIdSerial(At(1995, 5, 20, 10, 0, 17)), MsgIdSerial(At(1995, 5, 20, 10, 0, 18)));
+  EXPECT_EQ(MsgIdSerial(At(1996, 1, 1, 0, 0, 0)), "ea6a");         // "60010" = 60010
+  EXPECT_EQ(MsgIdSerial(At(1999, 12, 31, 23, 59, 59)), "37d32c9f");  // 936586399
+  // No leap-day correction: 1 March is day 060 in every year.
+  EXPECT_EQ(MsgIdSerial(At(1996, 3, 1, 0, 0, 1)), "ecb9");  // 60601
+}
+
+TEST(PacketDateField, NineteenCharactersAndNul) {
+  std::string f = PacketDateField(At(1995, 3, 5, 9, 5, 3), "Mar");
+  EXPECT_EQ(f, std::string("05 Mar 95  09:05:03\0", 20));
+}
+
+TEST(PacketName, TaskCounterAndFixedTail) {
+  EXPECT_EQ(PacketName("1", 1), "11F6B34A.PKT");
+  EXPECT_EQ(PacketName("1", 2), "12F6B34A.PKT");
+  EXPECT_EQ(PacketName("12", 1), "121F6B34.PKT");
+  EXPECT_EQ(PacketName("12", 2), "122F6B34.PKT");
+  EXPECT_EQ(PacketName("1", 10), "110F6B34.PKT");
+}
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
+    setenv("ZOVCLOCK", "1995-05-20 10:00:17", 1);
+    platform::testing::ResetAll();
+  }
+  void TearDown() override {
+    unsetenv("ZOVDRIVES");
+    unsetenv("ZOVCLOCK");
+  }
+  testsupport::TempDir dir_;
+};
+
+using NextPacketNameTest = PlatformTest;
+
+TEST_F(NextPacketNameTest, SkipsNamesWhoseFileExists) {
+  int16_t counter = 0;
+  EXPECT_EQ(NextPacketName(counter, "1", "C:\\"), "C:\\11F6B34A.PKT");
+  EXPECT_EQ(counter, 1);
+  testsupport::WriteFileText(dir_ / "12F6B34A.PKT", "old");
+  testsupport::WriteFileText(dir_ / "13F6B34A.PKT", "old");
+  EXPECT_EQ(NextPacketName(counter, "1", "C:\\"), "C:\\14F6B34A.PKT");
+  EXPECT_EQ(counter, 4);
+}
+
+using BuildNetmailPacketTest = PlatformTest;
+
+TEST_F(BuildNetmailPacketTest, HeaderMessageAndControlLines) {
+  std::string dest = "9:999/1.7", orig = "9:999/5";
+  std::string p = BuildNetmailPacket("Own Sysop", "Caller Name", dest, orig, "Zovix v1.18", "\r\n", "May");
+  formats::ByteSpan bytes(reinterpret_cast<const uint8_t*>(p.data()), p.size());
+  formats::PacketHeader h = formats::PacketHeader::Parse(bytes);
+  EXPECT_EQ(h.origNode, 5);
+  EXPECT_EQ(h.destNode, 1);
+  EXPECT_EQ(h.year, 1995);
+  EXPECT_EQ(h.month, 4);
+  EXPECT_EQ(h.day, 20);
+  EXPECT_EQ(h.hour, 10);
+  EXPECT_EQ(h.minute, 0);
+  EXPECT_EQ(h.second, 17);
+  EXPECT_EQ(h.packetType, 2);
+  EXPECT_EQ(h.origNet, 999);
+  EXPECT_EQ(h.destNet, 999);
+  EXPECT_EQ(h.origZone, 9);
+  EXPECT_EQ(h.destZone2, 9);
+  EXPECT_EQ(h.destPoint, 7);
+  EXPECT_EQ(h.origPoint, 0);
+  const uint8_t fixed[] = {0xFF, 0x00};
+  EXPECT_EQ(p[0x18], static_cast<char>(fixed[0]));
+  EXPECT_EQ(p.substr(0x28, 6), std::string("\x01\x00\x00\x71\x00\x01", 6));
+  EXPECT_EQ(p.substr(0x36, 4), std::string("\xFF\x00\x71\x00", 4));
+  size_t consumed = 0;
+  formats::PackedMessageHeader m =
+      formats::PackedMessageHeader::Parse(bytes.subspan(formats::PacketHeader::kSize), &consumed);
+  EXPECT_EQ(m.messageType, 2);
+  EXPECT_EQ(m.attribute, 0x0181);
+  EXPECT_EQ(m.toName, "Caller Name");
+  EXPECT_EQ(m.fromName, "Own Sysop");
+  EXPECT_EQ(m.subject, "Your request-result 9:999/5 :");
+  EXPECT_EQ(m.dateTime, std::string("20 May 95  10:00:17\0", 20));
+  std::string text = p.substr(formats::PacketHeader::kSize + consumed);
+  EXPECT_EQ(text,
+            "\x01INTL 9:999/1 9:999/5 \r\n\x01TOPT 7\r\n\x01MSGID: 9:999/5 1ea39131\r\n"
+            "\x01PID: Zovix v1.18\r\n");
+}
+
+TEST_F(BuildNetmailPacketTest, EmptyAddressBecomesZeroAndOverflowRaisesSix) {
+  std::string dest, orig = "2:5020/1.3";
+  std::string p = BuildNetmailPacket("A", "B", dest, orig, "X", "\r\n", "May");
+  EXPECT_EQ(dest, "0:0/0");
+  EXPECT_NE(p.find("\x01" "FMPT 3\r\n"), std::string::npos);
+  EXPECT_EQ(p.find("TOPT"), std::string::npos);
+  std::string big = "2:5020/40000";
+  try {
+    BuildNetmailPacket("A", "B", big, orig, "X", "\r\n", "May");
+    FAIL() << "no error";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, 6);
+  }
+}
+
+TEST_F(BuildNetmailPacketTest, NamesKeepTheLimitsOfAType2Packet) {
+  std::string dest = "2:5020/2", orig = "2:5020/1";
+  std::string longName(60, 'n');
+  std::string p = BuildNetmailPacket(longName, longName, dest, orig, "X", "\r\n", "May");
+  formats::ByteSpan bytes(reinterpret_cast<const uint8_t*>(p.data()), p.size());
+  formats::PackedMessageHeader m =
+      formats::PackedMessageHeader::Parse(bytes.subspan(formats::PacketHeader::kSize));
+  EXPECT_EQ(m.toName.size(), 35u);
+  EXPECT_EQ(m.fromName.size(), 35u);
+}
+
+}  // namespace
+}  // namespace requests

@@ -1,0 +1,157 @@
+// SplitWildcard, WildcardMatch and the bisection over a file list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "requests/replace.h"
+#include "requests/search.h"
+
+namespace requests {
+namespace {
+
+TEST(SplitWildcard, ExamplesOfTheSearchForm) {
+  struct Case {
+    std::string in, pattern, prefix, suffix;
+    int wild, exact;
+  } cases[] = {
+      {"FILE?.ZIP", "FILE*.ZIP", "FILE", ".ZIP", 1, 9},
+      {"*.ZIP", "*.ZIP", "", ".ZIP", 1, 0},
+      {"README.TXT", "README.TXT", "README.TXT", "README.TXT", 0, 10},
+      {"F?L?.ZIP", "F*L*.ZIP", "F", ".ZIP", 1, 8},
+      {"A*B*C.ZIP", "A*B*C.ZIP", "A", "C.ZIP", 1, 0},
+  };
+  for (const auto& c : cases) {
+    std::string p = c.in, prefix, suffix;
+    int16_t wild = -1, exact = -1;
+    SplitWildcard(p, prefix, suffix, wild, exact);
+    EXPECT_EQ(p, c.pattern) << c.in;
+    EXPECT_EQ(prefix, c.prefix) << c.in;
+    EXPECT_EQ(suffix, c.suffix) << c.in;
+    EXPECT_EQ(wild, c.wild) << c.in;
+    EXPECT_EQ(exact, c.exact) << c.in;
+  }
+}
+
+TEST(WildcardMatch, DosRulesPerNamePart) {
+  struct Case {
+    std::string pattern, name;
+    bool match;
+  } cases[] = {
+      {"FILE?.ZIP", "FILE1.ZIP", true},   {"FILE?.ZIP", "FILEA.ZIP", true},
+      {"FILE?.ZIP", "FILE10.ZIP", false}, {"FILE?.ZIP", "FILE1.ARJ", false},
+      {"F?L?.ZIP", "FILE.ZIP", true},     {"F?L?.ZIP", "FOOB.ZIP", false},
+      {"A*B.ZIP", "AXYB.ZIP", true},      {"A*B.ZIP", "AB.ZIP", true},
+      {"A*B.ZIP", "AXYC.ZIP", false},     {"*.ZIP", "X.ZIP", true},
+      {"*", "README", true},              {"*", "README.TXT", false},
+      {"*.*", "README", true},            {"*.*", "A.B", true},
+      {"README", "README", true},         {"README", "README.TXT", false},
+      {"README.TXT", "README.TXT", true}, {"README.TX?", "README.TXT", true},
+      {"R*.T*", "README.TXT", true},      {"*.ZIP", "X.ZIPX", false},
+  };
+  for (const auto& c : cases) {
+    std::string result = "unchanged";
+    WildcardMatch(c.pattern, c.name, result);
+    EXPECT_EQ(result == c.name, c.match) << c.pattern << " " << c.name;
+    if (!c.match) EXPECT_EQ(result, "unchanged");
+  }
+}
+
+class VectorSource : public FileListSource {
+ public:
+  explicit VectorSource(std::vector<formats::FileListRecord> r) : records_(std::move(r)) {}
+  int32_t Count() override { return static_cast<int32_t>(records_.size()); }
+  formats::FileListRecord Read(int32_t n) override {
+    ++reads;
+    return records_.at(static_cast<size_t>(n - 1));
+  }
+  int reads = 0;
+
+ private:
+  std::vector<formats::FileListRecord> records_;
+};
+
+VectorSource Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) {
+              return formats::FileListKey(a) < formats::FileListKey(b);
+            });
+  std::vector<formats::FileListRecord> r;
+  for (const auto& n : names) r.push_back(formats::FileListRecord::Make(n, 1));
+  return VectorSource(r);
+}
+
+std::vector<std::string> Hits(FileListSource& src, const std::string& pattern) {
+  std::vector<std::string> hits;
+  ForEachMatch(src, pattern, [&](int32_t, const formats::FileListRecord&, const std::string& n) {
+    hits.push_back(n);
+    return true;
+  });
+  return hits;
+}
+
+TEST(IndexSearch, FindsEveryMatchWhateverTheNeighbours) {
+  VectorSource src = Sorted({"FILE1.ZIP", "FILE10.ZIP", "FILE2.ZIP", "FILEA.ZIP", "FOOB.ZIP",
+                             "README", "README.TXT", "A.ZIP", "AB.ZIP", "AXB.ZIP", "Z.ARJ"});
+  EXPECT_EQ(Hits(src, "FILE?.ZIP"), (std::vector<std::string>{"FILE1.ZIP", "FILE2.ZIP", "FILEA.ZIP"}));
+  EXPECT_EQ(Hits(src, "README"), (std::vector<std::string>{"README"}));
+  EXPECT_EQ(Hits(src, "README.TXT"), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_EQ(Hits(src, "A*B.ZIP"), (std::vector<std::string>{"AB.ZIP", "AXB.ZIP"}));
+  EXPECT_EQ(Hits(src, "*.ARJ"), (std::vector<std::string>{"Z.ARJ"}));
+  EXPECT_TRUE(Hits(src, "NOSUCH").empty());
+  EXPECT_TRUE(Hits(src, "FILE*.ARJ").empty());
+}
+
+TEST(IndexSearch, SameNameInSeveralDirectoriesGivesOneHitEach) {
+  std::vector<formats::FileListRecord> r = {formats::FileListRecord::Make("A.ZIP", 3),
+                                            formats::FileListRecord::Make("A.ZIP", 1),
+                                            formats::FileListRecord::Make("B.ZIP", 2)};
+  VectorSource src(r);
+  std::vector<int16_t> dirs;
+  ForEachMatch(src, "A.ZIP", [&](int32_t, const formats::FileListRecord& rec, const std::string&) {
+    dirs.push_back(rec.directoryNumber);
+    return true;
+  });
+  EXPECT_EQ(dirs, (std::vector<int16_t>{3, 1}));
+}
+
+TEST(IndexSearch, SkipsDirectoryZeroAndStopsOnRequest) {
+  std::vector<formats::FileListRecord> r = {formats::FileListRecord::Make("A.ZIP", 0),
+                                            formats::FileListRecord::Make("A.ZIP", 2),
+                                            formats::FileListRecord::Make("A.ZIP", 3)};
+  VectorSource src(r);
+  int calls = 0;
+  ForEachMatch(src, "A.ZIP", [&](int32_t, const formats::FileListRecord& rec, const std::string&) {
+    EXPECT_EQ(rec.directoryNumber, 2);
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(IndexSearch, BisectionEndsForUnsortedAndEmptyLists) {
+  VectorSource empty({});
+  EXPECT_EQ(FirstRecordFrom(empty, "A"), 1);
+  EXPECT_TRUE(Hits(empty, "*.*").empty());
+  std::vector<formats::FileListRecord> garbage;
+  for (int i = 0; i < 1000; ++i)
+    garbage.push_back(formats::FileListRecord::Make(std::string(1, static_cast<char>('A' + (i * 7919) % 26)) + ".ZIP", 1));
+  VectorSource src(garbage);
+  for (const char* p : {"A", "M", "Z", "", "ZZZZZZZZZZZZZ"}) {
+    int32_t first = FirstRecordFrom(src, p);
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, 1001);
+  }
+  EXPECT_LT(src.reads, 100);
+}
+
+TEST(IndexSearch, ProbesLogarithmically) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100000; ++i) names.push_back("F" + std::to_string(100000 + i) + ".ZIP");
+  VectorSource src = Sorted(names);
+  src.reads = 0;
+  EXPECT_EQ(Hits(src, "F150000.ZIP"), (std::vector<std::string>{"F150000.ZIP"}));
+  EXPECT_LT(src.reads, 25);
+}
+
+}  // namespace
+}  // namespace requests

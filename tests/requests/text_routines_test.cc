@@ -1,0 +1,150 @@
+// The text routines every step of the request processor uses.
+#include <gtest/gtest.h>
+
+#include "requests/helpers.h"
+#include "requests/replace.h"
+#include "requests/texts.h"
+
+namespace requests {
+namespace {
+
+TEST(CleanString, CutsAtNulTurnsTabsIntoBlanksAndTrims) {
+  std::string t = std::string("AB\0CD", 5);
+  EXPECT_EQ(CleanString(t), "AB");
+  EXPECT_EQ(t, "AB");
+  t = "\tx\t";
+  EXPECT_EQ(CleanString(t), "x");
+  EXPECT_EQ(t, " x ");
+  t = std::string(1, '\0') + std::string(79, 'A');
+  EXPECT_EQ(CleanString(t), "");
+  t = "  keep  inner  ";
+  EXPECT_EQ(CleanString(t), "keep  inner");
+  EXPECT_EQ(t, "  keep  inner  ");
+}
+
+TEST(AddBackslash, CleansAndAppends) {
+  struct Case { std::string in, out; } cases[] = {
+      {"", "\\"}, {"C:\\FD", "C:\\FD\\"}, {"C:\\FD\\", "C:\\FD\\"}, {"  D:\\X  ", "D:\\X\\"},
+      {std::string("E:\\A\0junk", 9), "E:\\A\\"}};
+  for (auto c : cases) {
+    AddBackslash(c.in);
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+TEST(SplitPathName, SplitsAtTheLastBackslashAfterCuttingAtTheFirstBlank) {
+  std::string full = "C:\\HELP\\ZOVIX.HLP" + std::string(47, ' ');
+  std::string dir, name;
+  SplitPathName(full, dir, name);
+  EXPECT_EQ(dir, "C:\\HELP\\");
+  EXPECT_EQ(name, "ZOVIX.HLP ");
+  EXPECT_EQ(full, "C:\\HELP\\ZOVIX.HLP ");
+  full = "README.TXT";
+  SplitPathName(full, dir, name);
+  EXPECT_EQ(dir, "");
+  EXPECT_EQ(name, "README.TXT");
+  full = "C:\\";
+  SplitPathName(full, dir, name);
+  EXPECT_EQ(dir, "C:\\");
+  EXPECT_EQ(name, "");
+  full.clear();
+  try {
+    SplitPathName(full, dir, name);
+    FAIL() << "no error";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+}
+
+TEST(ReplaceAll, ReplacesEveryTokenWithoutRescanningTheReplacement) {
+  std::string t = "Hi @DSYSOP@!";
+  ReplaceAll(t, "@DSYSOP@", "x@DSYSOP@y");
+  EXPECT_EQ(t, "Hi x@DSYSOP@y!");
+  t = "@A@@A@";
+  ReplaceAll(t, "@A@", "1");
+  EXPECT_EQ(t, "11");
+  t = "abc";
+  ReplaceAll(t, "", "x");
+  EXPECT_EQ(t, "abc");
+  t = "@T@ @T@";
+  ReplaceFirst(t, "@T@", "7");
+  EXPECT_EQ(t, "7 @T@");
+}
+
+TEST(NumberTexts, SignBlankAndTemplateFields) {
+  EXPECT_EQ(NumText(0), " 0");
+  EXPECT_EQ(NumText(12), " 12");
+  EXPECT_EQ(NumText(-3), "-3");
+  EXPECT_EQ(IntText(120), "120");
+  EXPECT_EQ(TemplateNumber(4), "         4");
+  EXPECT_EQ(TemplateNumber(-2), "        -2");
+  EXPECT_EQ(TemplateNumber(12345678901LL), "2345678901");
+}
+
+TEST(GetTemplateLine, TrailingBlanksNulAndByteOne) {
+  std::string record(304, ' ');
+  record.replace(0, 5, "Hello");
+  record[76] = '\0';
+  record.replace(152, 3, std::string("A\0B", 3));
+  record[228] = '\x01';
+  std::string line;
+  GetTemplateLine(line, record, 1);
+  EXPECT_EQ(line, "Hello");
+  GetTemplateLine(line, record, 2);
+  EXPECT_EQ(line, " ");
+  GetTemplateLine(line, record, 3);
+  EXPECT_EQ(line, "A");
+  EXPECT_EQ(TemplateText(record, 1), "Hello\r\n \r\nA\r\n");
+  EXPECT_EQ(TemplateText(record, 7), "Hello\r\n");
+  EXPECT_EQ(TemplateText(std::string(304, ' '), 3), "\r\n\r\n\r\n\r\n");
+}
+
+TEST(PrepareMessageTexts, PreparationsOfTheTable) {
+  std::string block(2221, ' ');
+  auto put = [&](int pos, std::string t) { block.replace(pos - 1, t.size(), t); };
+  put(1, "Yes");
+  put(21, "Label:");
+  put(421, "Copy for");
+  put(481, "busy|now");
+  put(921, "Refused @DATE@|at @TIME@");
+  put(1111, "no list");
+  put(1451, "too slow");
+  put(2021, "cost @MAXCOST@|@MAXCOST@ | x");
+  put(1531, std::string("not\tfound\0junk", 14));
+  TextContext c{"Own Sysop", "Saturday, 20th May 1995", "10:00:00", 5};
+  auto t = PrepareMessageTexts(block, c);
+  EXPECT_EQ(t[1], " Yes ");
+  EXPECT_EQ(t[11], "  ");
+  EXPECT_EQ(t[21], "Label:" + std::string(14, ' '));
+  EXPECT_EQ(t[421], "Copy for Own Sysop");
+  EXPECT_EQ(t[481], "\r\nbusy\rnow\r\n");
+  EXPECT_EQ(t[921], "\r\nRefused Saturday, 20th May 1995\rat 10:00:00\r\n");
+  EXPECT_EQ(t[1111], "\r\nno list\r\n");
+  EXPECT_EQ(t[1451], t[921] + " too slow\r\n");
+  EXPECT_EQ(t[2021], "cost  5\r\n@MAXCOST@ | x\r\n");
+  EXPECT_EQ(t[1531], "not found");
+  EXPECT_EQ(t[1721], std::string(20, ' '));
+}
+
+TEST(SpeedWindow, StartMinuteToBeforeEnd) {
+  std::vector<std::string> w = {"08:00 18:00 40"};
+  EXPECT_EQ(EvaluateSpeedWindow(w, "08:00:00").percentage, 40);
+  EXPECT_EQ(EvaluateSpeedWindow(w, "17:59:59").percentage, 40);
+  EXPECT_EQ(EvaluateSpeedWindow(w, "18:00:00").percentage, 100);
+  EXPECT_EQ(EvaluateSpeedWindow(w, "07:59:59").percentage, 100);
+}
+
+TEST(SpeedWindow, LastApplyingLineCountsAndZeroRefuses) {
+  EXPECT_EQ(EvaluateSpeedWindow({"00:00 23:59 50", "09:00 11:00 80"}, "10:00:00").percentage, 80);
+  auto r = EvaluateSpeedWindow({"00:00 23:59 0", "09:00 11:00 80"}, "10:00:00");
+  EXPECT_TRUE(r.refused);
+  // A window whose end is before its start never applies; a short line
+  // without an end never applies; one without a percentage refuses.
+  EXPECT_FALSE(EvaluateSpeedWindow({"22:00 06:00 10"}, "23:00:00").refused);
+  EXPECT_EQ(EvaluateSpeedWindow({"22:00 06:00 10"}, "23:00:00").percentage, 100);
+  EXPECT_EQ(EvaluateSpeedWindow({"09:00"}, "10:00:00").percentage, 100);
+  EXPECT_TRUE(EvaluateSpeedWindow({"09:00 11:00"}, "10:00:00").refused);
+}
+
+}  // namespace
+}  // namespace requests
