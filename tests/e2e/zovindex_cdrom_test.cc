@@ -49,7 +49,7 @@ std::vector<std::string> VolumeLines(const std::string& path) {
 class CdromE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    inst_.Host("c/AREA");
+    inst_.MakeDir("c/AREA");
     testsupport::WriteFileText(inst_.C("AREA/HD.ZIP"), "hd");
     testsupport::WriteFileText(inst_.C("ZOV/INBOUND.LST"), "C:\\AREA\r\n");
   }
@@ -89,7 +89,6 @@ class CdromE2e : public ::testing::Test {
 
 TEST_F(CdromE2e, ImportedDiscJoinsTheIndexWhereverItIsMounted) {
   MakeDisc("disc1", "Q");
-  inst_.Host("empty");
   inst_.AddCdDrive('E', "disc1");
   inst_.AddCdDrive('F', "nodisc");  // mapped, nothing in it: not ready
   WriteTaskSetup({{0, "E:"}, {1, "F:"}});

@@ -35,7 +35,7 @@ class IndexE2e : public ::testing::Test {
   testsupport::ZovindexInstall inst_{ZOVINDEX_EXE};
 
   void Files(const std::string& dir, std::initializer_list<const char*> names) {
-    inst_.Host("c/" + dir);
+    inst_.MakeDir("c/" + dir);
     for (const char* n : names) testsupport::WriteFileText(inst_.C(dir + "/" + n), n);
   }
   // The host directory a DOS path of drive C: names (the tests create their
@@ -84,7 +84,7 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
   Files("ZONE", {"Z2.ZIP"});
   Files("BOTH", {"B.ZIP", "A.ZIP"});
   Files("FILES", {"F1.ZIP", "FILES", "A.ZIP"});
-  inst_.Host("c/AREA/SUBDIR");  // directories are never indexed
+  inst_.MakeDir("c/AREA/SUBDIR");  // directories are never indexed
 
   testsupport::FdSetupBuilder fd;
   fd.SystemDir("C:\\FD\\SYS").SemaphoreDir("\\SEMA").NetmailDir("NETMAIL").Address(2, 246, 1);
@@ -194,7 +194,7 @@ TEST_F(IndexE2e, ManyFilesInManyRunsAreSortedAsAWhole) {
   std::string list;
   for (int d = 0; d < 12; ++d) {
     std::string dir = "AREA" + std::to_string(d);
-    inst_.Host("c/" + dir);
+    inst_.MakeDir("c/" + dir);
     for (int f = 0; f < 400; ++f) {
       char name[16];
       std::snprintf(name, sizeof name, "%c%04d.ZIP", 'A' + (f * 7 + d) % 26, (f * 31 + d) % 997);

@@ -12,7 +12,7 @@ namespace {
 class RunE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    inst_.Host("c/AREA");
+    inst_.MakeDir("c/AREA");
     testsupport::WriteFileText(inst_.C("AREA/HD.ZIP"), "hd");
     testsupport::WriteFileText(inst_.C("ZOV/INBOUND.LST"), "C:\\AREA\r\n");
     inst_.WriteSetup({inst_.DefaultSetup().InboundList("C:\\ZOV\\INBOUND.LST")});
@@ -70,7 +70,7 @@ TEST_F(RunE2e, MailerVariables) {
 TEST_F(RunE2e, MissingFrontDoorSetupEndsTheRunThroughTheWayOut) {
   PreviousIndex();
   inst_.Env().erase("MCM");
-  inst_.Host("c/FD");
+  inst_.MakeDir("c/FD");
   testsupport::RunResult r = inst_.Run({}, {{"FD", "C:\\FD"}});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ErrLog(), "? 10:00:00  C:\\FD\\SETUP.FD does not exist\r\n");

@@ -24,6 +24,8 @@ class ZovindexInstall {
   // Host paths: below the temporary directory, and below drive C:.
   std::string Host(std::string_view rel) const { return tmp_ / rel; }
   std::string C(std::string_view rel) const { return tmp_ / ("c/" + std::string(rel)); }
+  // Creates a directory below the temporary directory; returns its host path.
+  std::string MakeDir(std::string_view rel) const { return tmp_.MakeDir(rel); }
 
   // Task 1, log C:\ZOV\ZOVINDEX.LOG, NUL-padded as the editor leaves it.
   SetupZovBuilder DefaultSetup(int16_t task = 1) const;
