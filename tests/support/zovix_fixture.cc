@@ -234,7 +234,6 @@ std::map<std::string, std::string> ZovixInstall::Env(int task, std::string_view 
       {"ZOVIX", "C:\\ZOV"},
       {"FD", "C:\\FD"},
       {"ZOVCLOCK", std::string(clock)},
-      {"ZOVSCREEN", "none"},
   };
 }
 
