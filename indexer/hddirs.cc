@@ -70,19 +70,11 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
       Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
       continue;
     }
-    std::string text = Upper(platform::ToDosForm(entry.text));
-    std::string path = text;
-    if (!DirectoryExists(path)) {
-      std::string full = text, dir, file;
-      SplitPathName(full, dir, file);
-      AddBackslash(dir);
-      std::string probe = dir;
-      if (!DirectoryExists(probe)) continue;  // no such directory
-      path = dir;
-    }
-    if (!FitsPathField(run, path)) continue;
+    std::optional<std::string> path = PasswordEntryPath(entry.text);
+    if (!path) continue;  // no such directory
+    if (!FitsPathField(run, *path)) continue;
     std::string verifier = run.passwords.Make(formats::PasswordKey(entry.password));
-    out.push_back(DirectoryRecord::Make(path, static_cast<int16_t>(out.size() + 1),
+    out.push_back(DirectoryRecord::Make(*path, static_cast<int16_t>(out.size() + 1),
                                         DirectoryClass::PasswordSecured, verifier));
   }
 }
@@ -144,6 +136,19 @@ PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry) {
   out.text = field.substr(0, nul);
   out.password = PasswordFromField(formats::GetText(entry, 41, 18));
   return out;
+}
+
+std::optional<std::string> PasswordEntryPath(std::string_view entryText) {
+  std::string text = Upper(platform::ToDosForm(entryText));
+  std::string path = text;
+  if (DirectoryExists(path)) return path;
+  if (text.empty()) return std::nullopt;
+  std::string full = text, dir, file;
+  SplitPathName(full, dir, file);
+  AddBackslash(dir);
+  std::string probe = dir;
+  if (!DirectoryExists(probe)) return std::nullopt;
+  return dir;
 }
 
 std::string PasswordFromField(std::string_view field) {

@@ -24,6 +24,11 @@ struct PasswordEntry {
 };
 PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry);
 
+// The directory an entry's path text names (DOS form, upper case): the text
+// itself when it is a directory, else its directory part with "\" when that
+// exists; nullopt when neither exists.
+std::optional<std::string> PasswordEntryPath(std::string_view entryText);
+
 // The password of an 18-byte field: trailing blanks removed, cut before the
 // first NUL, then before the first byte 01h, trailing blanks removed after
 // each cut.
