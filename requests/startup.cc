@@ -201,36 +201,37 @@ void ReadFdSetup(RequestSession& s) {
   f.Close();
 }
 
+void ApplyMcMailLine(RequestSession& s, std::string raw, std::string& secureInbound) {
+  std::string line = CleanString(raw);
+  if (!line.empty() && line[0] == ';') return;
+  std::string upper = UpperAscii(line);
+  size_t blank = line.find(' ');
+  std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
+  auto starts = [&](std::string_view key) { return upper.compare(0, key.size(), key) == 0; };
+  auto directory = [&](std::string v) {
+    std::string d = UpperAscii(platform::ToDosForm(CleanString(v)));
+    AddBackslash(d);
+    return MakeMailerAbsolute(s, d);
+  };
+  if (starts("SEMAPHOR")) s.semaphoreDir = directory(value);
+  if (starts("SYSOP")) s.sysopName = Cleaned(value);
+  if (starts("AKA ") && s.ownAddresses.size() < 10) {
+    std::string aka = Cleaned(line.substr(3));
+    size_t at = aka.find('@');
+    if (at != std::string::npos) aka.resize(at);
+    s.ownAddresses.push_back(aka);
+  }
+  if (starts("SECUREINBOUND")) secureInbound = directory(value);
+  if (starts("INBOUND")) s.inboundDir = directory(value);
+}
+
 void ReadMcMailConfig(RequestSession& s) {
   s.systemDir = s.mailerDir;
   AddBackslash(s.systemDir);
   std::string secureInbound;
   platform::File f;
   OpenDataFile(s, s.mailerSetupPath, 5, f);
-  while (!f.Eof()) {
-    std::string raw = f.LineInput();
-    std::string line = CleanString(raw);
-    if (!line.empty() && line[0] == ';') continue;
-    std::string upper = UpperAscii(line);
-    size_t blank = line.find(' ');
-    std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
-    auto starts = [&](std::string_view key) { return upper.compare(0, key.size(), key) == 0; };
-    auto directory = [&](std::string v) {
-      std::string d = UpperAscii(platform::ToDosForm(CleanString(v)));
-      AddBackslash(d);
-      return MakeMailerAbsolute(s, d);
-    };
-    if (starts("SEMAPHOR")) s.semaphoreDir = directory(value);
-    if (starts("SYSOP")) s.sysopName = Cleaned(value);
-    if (starts("AKA ") && s.ownAddresses.size() < 10) {
-      std::string aka = Cleaned(line.substr(3));
-      size_t at = aka.find('@');
-      if (at != std::string::npos) aka.resize(at);
-      s.ownAddresses.push_back(aka);
-    }
-    if (starts("SECUREINBOUND")) secureInbound = directory(value);
-    if (starts("INBOUND")) s.inboundDir = directory(value);
-  }
+  while (!f.Eof()) ApplyMcMailLine(s, f.LineInput(), secureInbound);
   if (!secureInbound.empty()) s.inboundDir = secureInbound;
   if (!s.ownAddresses.empty()) s.mainOwnAddress = s.ownAddresses.front();
   f.Close();

@@ -27,6 +27,9 @@ void StartUp(RequestSession& s, int argc, char** argv);
 void ReadMailerConfig(RequestSession& s);
 void ReadFdSetup(RequestSession& s);
 void ReadMcMailConfig(RequestSession& s);
+// One line of the McMail keyword file; a SECUREINBOUND value goes to
+// secureInbound.
+void ApplyMcMailLine(RequestSession& s, std::string line, std::string& secureInbound);
 
 // A directory of the mailer's configuration made absolute against the
 // mailer directory: a path with a drive stays; one beginning with "\" gets
