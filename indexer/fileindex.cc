@@ -306,6 +306,18 @@ void SortAndMergeIndex(IndexRun& run) {
   LogLine(run, lines);
 }
 
+void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber) {
+  std::string spec = directory;
+  if (spec.empty() || spec.back() != '\\') spec += '\\';
+  spec += "*.*";
+  platform::FindState search;
+  for (int rc = search.First(spec, 0); rc == 0; rc = search.Next()) {
+    const std::string& name = search.Entry().name;
+    if (name.compare(0, 6, "FILES.") == 0) continue;
+    AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
+  }
+}
+
 bool PlausibleFileRecord(const formats::FileListRecord& record) {
   if (record.lineEnd[0] != 0x0D || record.lineEnd[1] != 0x0A) return false;
   std::string name = record.Name();
@@ -336,10 +348,7 @@ void BuildFileRuns(IndexRun& run) {
     std::string path = formats::DirectoryRecord::Parse(bytes).Path();
     ShowAt(12, "searching files in : " + path);
     if (path.empty() || path.back() != '\\') path += '\\';
-    for (const platform::FindEntry& entry : platform::FindAll(path + "*.*", 0)) {
-      if (entry.name.compare(0, 6, "FILES.") == 0) continue;
-      AddToRuns(run, formats::FileListRecord::Make(entry.name, static_cast<int16_t>(d)));
-    }
+    ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
   }
 
   // 3. The files of the mounted registered volumes.

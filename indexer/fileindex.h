@@ -55,6 +55,11 @@ void CommitIndex(IndexRun& run);
 // before.
 void RecoverInterruptedIndex(IndexRun& run);
 
+// Adds the files of a directory to the runs: the directory search for all
+// names (normal, read-only and archive files), without the names that begin
+// with "FILES.".  A directory that does not exist gives none.
+void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber);
+
 // Whether a FILES.ZOV / CD_VOL record names a file as the directory search
 // gives it (a valid upper-case 8.3 name, blank-padded, CR LF).
 bool PlausibleFileRecord(const formats::FileListRecord& record);

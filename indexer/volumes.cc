@@ -175,10 +175,7 @@ void ImportSlot(IndexRun& run, int index) {
         cdDir.Get(d, bytes);
         std::string path = DirectoryRecord::Parse(bytes).Path();
         ShowAt(12, "searching files in : " + path);
-        for (const platform::FindEntry& entry : platform::FindAll(path + "*.*", 0)) {
-          if (entry.name.compare(0, 6, "FILES.") == 0) continue;
-          AddToRuns(run, formats::FileListRecord::Make(entry.name, static_cast<int16_t>(d)));
-        }
+        ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
       });
     }
   } catch (const ImportStopped&) {
