@@ -24,15 +24,14 @@ make_install() {  # $1 = install dir, $2 = files, $3 = dirs
   printf 'SEMAPHORE C:\\SEMA\r\n' > "$base/c/MCM/MCMAIL1.cfg"
   (
     cd "$base/c/TREE"
-    for ((d = 0; d < ndirs; d++)); do
-      dir=$(printf 'D%04d' "$d")
-      mkdir "$dir"
-      names=()
-      for ((f = 0; f < per; f++)); do names+=("$dir/$(printf 'F%02d%05d.ZIP' $((f % 97)) $((d * per + f)))"); done
-      touch "${names[@]}"
-      printf 'C:\\TREE\\%s\r\n' "$dir"
-    done
-  ) > "$base/c/ZOV/INBOUND.LST"
+    awk -v nd="$ndirs" 'BEGIN { for (d = 0; d < nd; d++) printf "D%04d\n", d }' | xargs mkdir
+    awk -v nd="$ndirs" -v per="$per" 'BEGIN {
+      for (d = 0; d < nd; d++)
+        for (f = 0; f < per; f++) printf "D%04d/F%02d%05d.ZIP\n", d, f % 97, d * per + f
+    }' | xargs touch
+  )
+  awk -v nd="$ndirs" 'BEGIN { for (d = 0; d < nd; d++) printf "C:\\TREE\\D%04d\r\n", d }' \
+    > "$base/c/ZOV/INBOUND.LST"
   # SETUP.ZOV: task 1, the log at offset 82, the inbound list at offset 882.
   {
     printf '\001\000'
@@ -55,16 +54,22 @@ echo "generating $files files in $dirs directories under $root ..."
 make_install "$root/full" "$files" "$dirs"
 make_install "$root/quarter" $((files / 4)) $((dirs / 4))
 
-# One warm-up pass each, so both read the tree from the page cache.
+# One warm-up pass each, so both read the tree from the page cache; then the
+# best of three runs of each.
 find "$root/full/c/TREE" -type f | LC_ALL=C sort > /dev/null
 run_zovindex "$root/full" > /dev/null
 
-start=$(date +%s.%N)
-find "$root/full/c/TREE" -type f | LC_ALL=C sort > /dev/null
-end=$(date +%s.%N)
-pipeline=$(echo "$end - $start" | bc -l)
-
-read -r zov peak < <(run_zovindex "$root/full")
+pipeline=
+zov=
+for _ in 1 2 3; do
+  start=$(date +%s.%N)
+  find "$root/full/c/TREE" -type f | LC_ALL=C sort > /dev/null
+  end=$(date +%s.%N)
+  t=$(echo "$end - $start" | bc -l)
+  if [[ -z $pipeline ]] || (( $(echo "$t < $pipeline" | bc -l) )); then pipeline=$t; fi
+  read -r t peak < <(run_zovindex "$root/full")
+  if [[ -z $zov ]] || (( $(echo "$t < $zov" | bc -l) )); then zov=$t; fi
+done
 read -r _ peakQuarter < <(run_zovindex "$root/quarter")
 
 indexed=$(( $(stat -c %s "$root/full/c/ZOV/FILES.ZOV") / 16 - 1 ))
