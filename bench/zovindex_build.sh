@@ -53,6 +53,7 @@ run_zovindex() {  # $1 = install dir; prints "seconds peak-kB"
 echo "generating $files files in $dirs directories under $root ..."
 make_install "$root/full" "$files" "$dirs"
 make_install "$root/quarter" $((files / 4)) $((dirs / 4))
+sleep 3  # a file area is not written the moment it is indexed
 
 # One warm-up pass each, so both read the tree from the page cache; then the
 # best of three runs of each.
