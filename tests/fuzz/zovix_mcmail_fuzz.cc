@@ -1,0 +1,14 @@
+// The McMail keyword file.
+#include "requests/session.h"
+#include "requests/startup.h"
+#include "support/zovix_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  requests::RequestSession s;
+  s.mailerDir = "C:\\MCM\\";
+  std::string secure;
+  for (const std::string& line : zovixfuzz::Lines(zovixfuzz::Text(data, size)))
+    requests::ApplyMcMailLine(s, line, secure);
+  if (s.ownAddresses.size() > 10) __builtin_trap();
+  return 0;
+}
