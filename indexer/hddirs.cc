@@ -70,6 +70,10 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
       Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
       continue;
     }
+    if (!PlausiblePathText(entry.text)) {
+      Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
+      continue;
+    }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
     if (!path) continue;  // no such directory
     if (!FitsPathField(run, *path)) continue;
@@ -90,8 +94,14 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
   if (!platform::Exists(name)) return;
   platform::File file = platform::File::Open(
       name, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  int32_t damaged = 0;
   while (!file.Eof()) {
-    std::string line = ListLine(file.LineInput(), source.zoneList);
+    std::string raw = file.LineInput();
+    if (!PlausiblePathText(raw)) {
+      ++damaged;
+      continue;
+    }
+    std::string line = ListLine(raw, source.zoneList);
     if (source.zoneList) {
       std::optional<ZoneLine> zone = SplitZoneLine(line);
       if (!zone) continue;
@@ -108,6 +118,8 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
                                           source.directoryClass));
     }
   }
+  if (damaged > 0)
+    Log(run, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
 }
 
 void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& records,
@@ -126,6 +138,12 @@ const platform::OpenSpec kDirsWrite{platform::Mode::Binary, platform::Access::Re
                                     platform::Share::DenyWrite};
 
 }  // namespace
+
+bool PlausiblePathText(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 || c == '"' || c == '<' || c == '>' || c == '|') return false;
+  return true;
+}
 
 PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry) {
   PasswordEntry out;

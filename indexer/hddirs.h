@@ -24,6 +24,11 @@ struct PasswordEntry {
 };
 PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry);
 
+// Whether a text can be a path or a list line at all: no control character
+// and none of " < > |.  Other lines are damaged and are left out with a log
+// line.
+bool PlausiblePathText(std::string_view text);
+
 // The directory an entry's path text names (DOS form, upper case): the text
 // itself when it is a directory, else its directory part with "\" when that
 // exists; nullopt when neither exists.

@@ -106,6 +106,7 @@ struct IndexRun {
   // --- volume phase
   std::string mediaLabel, mediaSerial, mediaFsType;  // kept between drives
   int32_t highestVolume = 0;
+  bool volumesDamageLogged = false;  // VOLUMES.ZOV's damage is logged once a run
 
   // --- directory list: DIRS.ZOV (under its new name) open from the directory
   // lists to the file index

@@ -201,6 +201,14 @@ void ImportSlot(IndexRun& run, int index) {
 
 }  // namespace
 
+bool PlausibleVolumeLine(std::string_view line) {
+  if (line.size() != formats::VolumeLine::kWidth) return false;
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (size_t i = 29; i < 34; ++i)
+    if (line[i] != ' ' && (line[i] < '0' || line[i] > '9')) return false;
+  return line[34] == ' ' && hex(line[35]) && hex(line[36]) && line[37] == ' ';
+}
+
 int32_t ContinueChecksum(int32_t sum, std::string_view bytes) {
   for (unsigned char c : bytes) sum = (sum + c) % 32767;
   return sum;
@@ -275,8 +283,10 @@ void LookupVolumes(IndexRun& run) {
       int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
       run.highestVolume = lines;
       std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);
+      int32_t damaged = 0;
       for (int32_t n = 1; n <= lines && !volumes.Eof(); ++n) {
         std::string line = volumes.LineInput();
+        if (!PlausibleVolumeLine(line)) ++damaged;
         if (line.size() >= formats::VolumeLine::kKeyWidth &&
             line.compare(0, formats::VolumeLine::kKeyWidth, key) == 0) {
           slot.volumeNumber = static_cast<int16_t>(std::min<int32_t>(n, 32767));
@@ -284,6 +294,10 @@ void LookupVolumes(IndexRun& run) {
         }
       }
       volumes.Close();
+      if (damaged > 0 && !run.volumesDamageLogged) {
+        run.volumesDamageLogged = true;
+        Log(run, LogText("? ", "  " + run.volumesZov + " holds damaged lines"));
+      }
     });
   }
 }

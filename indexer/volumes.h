@@ -31,6 +31,10 @@ bool AskMoreCds(IndexRun& run);
 // it into the work file (read in pieces, then deleted).
 int32_t RootListingChecksum(IndexRun& run, const std::string& drive);
 
+// Whether a line of VOLUMES.ZOV has the form the import writes: 50
+// characters, the checksum digits, the volume's two hex digits between blanks.
+bool PlausibleVolumeLine(std::string_view line);
+
 // Continues a checksum over more bytes: sum modulo 32,767 after each byte.
 int32_t ContinueChecksum(int32_t sum, std::string_view bytes);
 

@@ -2,6 +2,8 @@
 // lookup in VOLUMES.ZOV and the import of unknown discs.
 #include "indexer/volumes.h"
 
+#include <algorithm>
+
 #include "formats/index_records.h"
 #include "formats/volume_line.h"
 #include "indexer_fixture.h"
@@ -132,6 +134,25 @@ TEST_F(VolumesTest, UnmappedAndNotReadyDrives) {
   EXPECT_EQ(log[2], "- 10:00:00  checking CD-ROM F:");
   EXPECT_EQ(log[3], "? 10:00:00  disk not ready");
   EXPECT_EQ(log[4], "- 10:00:00  checking CD-ROM E:");
+}
+
+TEST_F(VolumesTest, DamagedLinesOfVolumesZovAreLoggedOnce) {
+  MakeDisc("e");
+  Map("C:=@c;E:=@e,cdrom;F:=@e,cdrom");
+  Slots({{0, "E:"}, {1, "F:"}});
+  IdentifyDrives(run_);
+  // Lines of the right length (the line count is the length / 52), wrong form.
+  Write("c/ZOV/VOLUMES.ZOV", formats::Fit("garbage line", 50) + "\r\n" +
+                                 std::string(50, '\xFF') + "\r\n" +
+                                 KeyLine(run_.slots[0].volumeKey, 3));
+  LookupVolumes(run_);
+  EXPECT_EQ(run_.slots[0].volumeNumber, 3);  // the line number counts, not its number field
+  EXPECT_EQ(run_.slots[1].volumeNumber, 3);
+  std::vector<std::string> log = LogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "? 10:00:00  C:\\ZOV\\VOLUMES.ZOV holds damaged lines"),
+            1);
+  EXPECT_TRUE(PlausibleVolumeLine(KeyLine(run_.slots[0].volumeKey, 3).substr(0, 50)));
+  EXPECT_FALSE(PlausibleVolumeLine(std::string(50, 'x')));
 }
 
 TEST_F(VolumesTest, WithoutVolumesZovNoDiscIsRegistered) {
