@@ -89,6 +89,11 @@ inline std::string Head(const std::string& loc = "BERLIN", const std::string& ak
          "Files of your request:\r\n" + std::string(75, '=') + "\r\n";
 }
 
+inline std::string FitTo(std::string t, size_t n) {
+  t.resize(n, ' ');
+  return t;
+}
+
 inline std::string Rule(char c) { return std::string(75, c) + "\r\n"; }
 
 // Right-aligned template number.
