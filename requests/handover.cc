@@ -121,7 +121,9 @@ void ParseSessionSwitches(RequestSession& s) {
         case 'M': s.remoteInfoPath = s.systemDir + path; break;
         case 'R': s.requestListPath = platform::ToDosForm(path); break;
         case 'Q': s.requestListPath = s.systemDir + path; break;
-        case 'T': s.responseListPath = platform::ToDosForm(path); break;
+        // The response list keeps a host path as given, so that it is
+        // created under exactly the name the mailer reads, long names too.
+        case 'T': s.responseListPath = path; break;
         case 'E': s.responseListPath = s.systemDir + path; break;
         case 'C': {
           double c = std::nearbyint(ValueOf(value));
@@ -134,7 +136,7 @@ void ParseSessionSwitches(RequestSession& s) {
       switch (letter) {
         case 'F': {
           std::string list = platform::ToDosForm(path);
-          s.responseListPath = list;
+          s.responseListPath = path;
           Step(s, [&] { CopyInterMailList(s, list); });
           break;
         }
@@ -159,7 +161,7 @@ void ApplySrifLine(RequestSession& s, const std::string& line) {
     s.speedText = from(6);
     s.cps = CpsFromSpeed(s.speedText);
   } else if (key == "RESP") {
-    s.responseListPath = platform::ToDosForm(from(14));
+    s.responseListPath = from(14);
   } else if (key == "REQU") {
     s.requestListPath = platform::ToDosForm(from(13));
   } else if (key == "TIME") {

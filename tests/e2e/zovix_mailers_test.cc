@@ -46,7 +46,7 @@ TEST_F(Mailers, SrifFileAsBinkdWritesIt) {
   z.WriteIndex();
   std::string req = Host("C:\\MAIL\\7d8d6f3c.req");
   testsupport::WriteFileText(req, "file1.zip\n");
-  std::string rsp = Host("C:\\MAIL\\139c0002.rsp");
+  std::string rsp = Host("C:\\MAIL\\response-list.of-the-session");
   z.Write("C:\\MCM\\SRIF.$1",
           "Sysop Node Two Sysop\nAKA 2:5020/2@fidonet\nBaud 115200\nTime -1\n"
           "RequestList " + req + "\nResponseList " + rsp +

@@ -148,5 +148,27 @@ TEST_F(Refusals, MissingRequestList) {
       << Report();
 }
 
+TEST_F(Refusals, MissingIndexIsLoggedAndTheReportStillGoesOut) {
+  z.WriteConfig();
+  z.WriteIndex();
+  std::remove(Host("C:\\ZOV\\FILES.ZOV").c_str());
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(Log().find("? 10:00:00  FILE: C:\\ZOV\\files.zov does not exist\r\n"), std::string::npos)
+      << Log();
+  // The run goes straight to the finish: the report so far is sent.
+  EXPECT_TRUE(testsupport::SameBytes(HostLine("-", "WORK/11F6B34A.PKT"), Response()));
+  EXPECT_TRUE(testsupport::SameBytes(Head() + "\r\n\r\n" + std::string(3, '\0'), Report()));
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+}
+
+TEST_F(Refusals, EmptyIndexReportsEveryNameAsNotFound) {
+  z.WriteConfig();
+  z.WriteIndex();
+  testsupport::WriteFileText(Host("C:\\ZOV\\FILES.ZOV"), std::string(16, '\0'));
+  ASSERT_EQ(z.Run(ZOVIX_EXE, FdArgs(), z.Env()).exitCode, 0);
+  EXPECT_NE(Report().find("FILE1.ZIP              not found\r\n"), std::string::npos) << Report();
+}
+
 }  // namespace
 }  // namespace zovixe2e
