@@ -7,9 +7,9 @@
 namespace zovixe2e {
 namespace {
 
-class Concurrent : public ZovixTest {};
+class ZovixConcurrent : public ZovixTest {};
 
-TEST_F(Concurrent, EightTasksForTheSameCallerLoseNothing) {
+TEST_F(ZovixConcurrent, EightTasksForTheSameCallerLoseNothing) {
   constexpr int kTasks = 8;
   for (int i = 0; i < kTasks; ++i) {
     z.AddFile(area, "F" + std::to_string(i) + "A.ZIP", std::string(1024 * (i + 1), 'a'));

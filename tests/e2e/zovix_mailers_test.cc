@@ -6,7 +6,7 @@
 namespace zovixe2e {
 namespace {
 
-class Mailers : public ZovixTest {
+class ZovixMailers : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
@@ -29,7 +29,7 @@ class Mailers : public ZovixTest {
   }
 };
 
-TEST_F(Mailers, McMailKeywordFile) {
+TEST_F(ZovixMailers, McMailKeywordFile) {
   z.WriteConfig();
   z.WriteIndex();
   z.Write("C:\\MCM\\SEMA\\ZOVSTAT.4", "");
@@ -41,7 +41,7 @@ TEST_F(Mailers, McMailKeywordFile) {
             std::string::npos);
 }
 
-TEST_F(Mailers, SrifFileAsBinkdWritesIt) {
+TEST_F(ZovixMailers, SrifFileAsBinkdWritesIt) {
   z.WriteConfig();
   z.WriteIndex();
   std::string req = Host("C:\\MAIL\\7d8d6f3c.req");
@@ -61,7 +61,7 @@ TEST_F(Mailers, SrifFileAsBinkdWritesIt) {
   EXPECT_NE(Report().find("Session:             secured listed"), std::string::npos);
 }
 
-TEST_F(Mailers, NoMailerVariableTakesSrifFromTheCurrentDirectory) {
+TEST_F(ZovixMailers, NoMailerVariableTakesSrifFromTheCurrentDirectory) {
   z.WriteConfig();
   z.WriteIndex();
   z.Write("C:\\WORK\\SRIF.$1", "Sysop John Smith\nAKA 2:5020/2\nRequestList C:\\MAIL\\REQ.REQ\n"
@@ -77,7 +77,7 @@ TEST_F(Mailers, NoMailerVariableTakesSrifFromTheCurrentDirectory) {
   EXPECT_FALSE(z.Exists("C:\\WORK\\ZOVIX.1"));
 }
 
-TEST_F(Mailers, InterMailSharedListIsCopiedFirst) {
+TEST_F(ZovixMailers, InterMailSharedListIsCopiedFirst) {
   z.WriteConfig();
   z.WriteIndex();
   z.Fd().Write(Host("C:\\IM\\FD.SYS"));
@@ -92,7 +92,7 @@ TEST_F(Mailers, InterMailSharedListIsCopiedFirst) {
   EXPECT_FALSE(z.Exists("C:\\WORK\\IMREQNO1.001"));
 }
 
-TEST_F(Mailers, RemoteInfoFileOfFrontDoor) {
+TEST_F(ZovixMailers, RemoteInfoFileOfFrontDoor) {
   std::string b(500, '\0');
   b.replace(82, 10, "jane doe");
   b.replace(163, 7, "Hamburg");
@@ -112,7 +112,7 @@ TEST_F(Mailers, RemoteInfoFileOfFrontDoor) {
   EXPECT_EQ(Nodes()[0].name, "Jane Doe            ");
 }
 
-TEST_F(Mailers, SysopCopyInTheInboundAndWaitingPacketsStay) {
+TEST_F(ZovixMailers, SysopCopyInTheInboundAndWaitingPacketsStay) {
   z.Setup().SysopCopy(true);
   z.Write("C:\\WORK\\11F6B34A.PKT", "waiting report");
   z.Write("C:\\FD\\IN\\13F6B34A.PKT", "untossed copy");
@@ -128,7 +128,7 @@ TEST_F(Mailers, SysopCopyInTheInboundAndWaitingPacketsStay) {
   EXPECT_EQ(Body(copy), "Report copy for Sysop Name\r\n " + std::string(75, '_') + "\r\n\r\n" + report);
 }
 
-TEST_F(Mailers, AddressThatDoesNotFitCancelsThePacket) {
+TEST_F(ZovixMailers, AddressThatDoesNotFitCancelsThePacket) {
   ASSERT_EQ(Run({"A2:5020/40000", "OJOHN_SMITH", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"}).exitCode, 0);
   EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
   EXPECT_EQ(Response(), HostLine("+", "FILES/PUB/FILE1.ZIP"));

@@ -5,7 +5,7 @@
 namespace zovixe2e {
 namespace {
 
-class Magic : public ZovixTest {
+class ZovixMagic : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "NEWS0101.ZIP", "old", "NEWS0101.ZIP January", 790000000);
@@ -23,7 +23,7 @@ class Magic : public ZovixTest {
   }
 };
 
-TEST_F(Magic, NewestMatchAndEveryFileOnce) {
+TEST_F(ZovixMagic, NewestMatchAndEveryFileOnce) {
   Request("news\r\nALLFILES\r\nGHOST\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Head() + "NEWS0101.ZIP           is older, not sent\r\n"
@@ -44,14 +44,14 @@ TEST_F(Magic, NewestMatchAndEveryFileOnce) {
   EXPECT_EQ(log.find("not found"), std::string::npos);
 }
 
-TEST_F(Magic, OnlyAMagicNameWithoutFilesSearchesNothing) {
+TEST_F(ZovixMagic, OnlyAMagicNameWithoutFilesSearchesNothing) {
   Request("GHOST\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Head() + Rule('=') + "\r\nLimits"), std::string::npos) << Report();
   EXPECT_EQ(Log().find("GHOST"), std::string::npos);
 }
 
-TEST_F(Magic, InvalidNamesAndNamesWithDates) {
+TEST_F(ZovixMagic, InvalidNamesAndNamesWithDates) {
   Request("A.ZIP 01-02-95 extra\r\nNO/GOOD.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Head() + "NO/GOOD.ZIP            is no valid file name\r\n" +
@@ -60,7 +60,7 @@ TEST_F(Magic, InvalidNamesAndNamesWithDates) {
       << Report();
 }
 
-class Options : public ZovixTest {
+class ZovixOptions : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
@@ -70,7 +70,7 @@ class Options : public ZovixTest {
   }
 };
 
-TEST_F(Options, PercentCommandsTicFileAndSentFilesList) {
+TEST_F(ZovixOptions, PercentCommandsTicFileAndSentFilesList) {
   Request("%TIC\r\n%CRC\r\n%BBS\r\n%AREA=MYAREA\r\n%PASSWORD=secret\r\nFILE1.ZIP\r\n%HELP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "ZOV/ZOVIX.HLP") +
@@ -113,7 +113,7 @@ TEST_F(Options, PercentCommandsTicFileAndSentFilesList) {
   EXPECT_NE(Report().find("TIC-Areaname <MYAREA>  PW <SECRET>"), std::string::npos);
 }
 
-TEST_F(Options, NewCallerGetsTheHelpFileAndTheDefaults) {
+TEST_F(ZovixOptions, NewCallerGetsTheHelpFileAndTheDefaults) {
   z.Setup().SendHelpToNewCallers(true).NewCallerTic(true).NewCallerCrc(true).NewCallerFilesList(true);
   Request("BIG.ZIP\r\n");
   z.Write("C:\\COM1.OUT", "");
@@ -127,7 +127,7 @@ TEST_F(Options, NewCallerGetsTheHelpFileAndTheDefaults) {
   EXPECT_EQ(z.Read("C:\\COM1.OUT"), "");
 }
 
-TEST_F(Options, KeepAliveAtTheStartAndAfterEveryCrcBlock) {
+TEST_F(ZovixOptions, KeepAliveAtTheStartAndAfterEveryCrcBlock) {
   z.Setup().KeepAliveSeconds(5).ComPort(0).NewCallerTic(true).NewCallerCrc(true);
   Request("BIG.ZIP\r\n");
   z.Write("C:\\COM1.OUT", "");
@@ -136,14 +136,14 @@ TEST_F(Options, KeepAliveAtTheStartAndAfterEveryCrcBlock) {
   EXPECT_EQ(z.Read("C:\\COM1.OUT"), beat + beat + beat);
 }
 
-TEST_F(Options, HelpCommandWithoutHelpFileWritesNoEmptyResponseLine) {
+TEST_F(ZovixOptions, HelpCommandWithoutHelpFileWritesNoEmptyResponseLine) {
   z.Setup().HelpFile("");
   Request("%HELP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT"));
 }
 
-class Offline : public ZovixTest {
+class ZovixOffline : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
@@ -151,12 +151,12 @@ class Offline : public ZovixTest {
   }
 };
 
-TEST_F(Offline, ModeZeroTouchesNoQueue) {
+TEST_F(ZovixOffline, ModeZeroTouchesNoQueue) {
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_FALSE(z.Exists("C:\\ZOV\\OFFL_URQ.1"));
 }
 
-TEST_F(Offline, ModeOneQueuesTheNamesNotFound) {
+TEST_F(ZovixOffline, ModeOneQueuesTheNamesNotFound) {
   z.Setup().OfflineMode(1);
   ASSERT_EQ(Run().exitCode, 0);
   std::string who = "John Smith          2:5020/2                 05-20-1995\r\n";
@@ -169,7 +169,7 @@ TEST_F(Offline, ModeOneQueuesTheNamesNotFound) {
       << Report();
 }
 
-TEST_F(Offline, ModeTwoSearchesTheVolumeLists) {
+TEST_F(ZovixOffline, ModeTwoSearchesTheVolumeLists) {
   z.Setup().OfflineMode(2);
   std::string cd = z.Root() + "/CD";
   testsupport::WriteFileText(cd + "/PUB/CDONE.ZIP", "on the disc");

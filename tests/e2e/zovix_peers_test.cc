@@ -75,7 +75,7 @@ std::vector<formats::StoredMessage> Toss(const std::string& cmdir, const std::st
 
 std::string Field(const std::string& raw) { return raw.substr(0, raw.find('\0')); }
 
-class Peers : public ZovixTest {
+class ZovixPeers : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
@@ -83,7 +83,7 @@ class Peers : public ZovixTest {
   }
 };
 
-TEST_F(Peers, CrashmailTossesTheReportPacket) {
+TEST_F(ZovixPeers, CrashmailTossesTheReportPacket) {
   if (!Installed(kCrashmail)) GTEST_SKIP() << "crashmail is not installed";
   Request("FILE1.ZIP\r\nREADME.TXT\r\nNOSUCH.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
@@ -181,7 +181,7 @@ std::string NodeConfig(const std::string& dir, const std::string& address, const
   return path;
 }
 
-TEST_F(Peers, BinkdHandsARequestOverSrifAndTheCallerGetsFilesAndReport) {
+TEST_F(ZovixPeers, BinkdHandsARequestOverSrifAndTheCallerGetsFilesAndReport) {
   if (!Installed(kBinkd)) GTEST_SKIP() << "binkd is not installed";
   z.WriteConfig();
   z.WriteIndex();

@@ -9,9 +9,9 @@ namespace {
 
 using formats::DirectoryClass;
 
-class Protection : public ZovixTest {};
+class ZovixProtection : public ZovixTest {};
 
-TEST_F(Protection, PasswordDirectory) {
+TEST_F(ZovixProtection, PasswordDirectory) {
   int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
   z.AddFile(sec, "SEC.ZIP", std::string(300, 's'), "SEC.ZIP Secret file");
   Request("SEC.ZIP !secret\r\n");
@@ -20,7 +20,7 @@ TEST_F(Protection, PasswordDirectory) {
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/SEC/SEC.ZIP"));
 }
 
-TEST_F(Protection, WrongPasswordAlsoKeepsBackTheSameNameElsewhere) {
+TEST_F(ZovixProtection, WrongPasswordAlsoKeepsBackTheSameNameElsewhere) {
   int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
   z.AddFile(sec, "SEC.ZIP", std::string(300, 's'), "SEC.ZIP Secret file");
   z.AddFile(area, "SEC.ZIP", std::string(30, 'p'), "SEC.ZIP Public copy");
@@ -35,7 +35,7 @@ TEST_F(Protection, WrongPasswordAlsoKeepsBackTheSameNameElsewhere) {
             std::string::npos);
 }
 
-TEST_F(Protection, EveryNameKeepsItsOwnPasswordBeyondTen) {
+TEST_F(ZovixProtection, EveryNameKeepsItsOwnPasswordBeyondTen) {
   int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("PW12"));
   std::string req;
   for (int i = 1; i <= 12; ++i) {
@@ -48,7 +48,7 @@ TEST_F(Protection, EveryNameKeepsItsOwnPasswordBeyondTen) {
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/SEC/S12.ZIP"));
 }
 
-TEST_F(Protection, ZoneSpecificDirectories) {
+TEST_F(ZovixProtection, ZoneSpecificDirectories) {
   int two = z.AddArea("ZONE2", DirectoryClass::ZoneSpecific, "2:");
   int one = z.AddArea("ZONE1", DirectoryClass::ZoneSpecific, "1:");
   z.AddFile(two, "TWO.ZIP", "2");
@@ -60,7 +60,7 @@ TEST_F(Protection, ZoneSpecificDirectories) {
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/ZONE2/TWO.ZIP"));
 }
 
-TEST_F(Protection, SecuredZoneAndSecuredInboundNeedASecuredSession) {
+TEST_F(ZovixProtection, SecuredZoneAndSecuredInboundNeedASecuredSession) {
   int szone = z.AddArea("SZONE", DirectoryClass::SecuredZoneSpecific, "2:5020/2");
   int sin = z.AddArea("SIN", DirectoryClass::SecuredInbound);
   z.AddFile(szone, "SZ.ZIP", "z");
@@ -80,7 +80,7 @@ TEST_F(Protection, SecuredZoneAndSecuredInboundNeedASecuredSession) {
   EXPECT_NE(Report().find("Session:             secured listed\r\n"), std::string::npos);
 }
 
-class Limits : public ZovixTest {
+class ZovixLimits : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "A.ZIP", std::string(100, 'a'), "A.ZIP Ay");
@@ -90,7 +90,7 @@ class Limits : public ZovixTest {
   }
 };
 
-TEST_F(Limits, RefusalEndsTheSearch) {
+TEST_F(ZovixLimits, RefusalEndsTheSearch) {
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Head() + "A.ZIP              100 Ay\r\n" + Rule('-') +
                           "\r\nLimit per call reached: 1files\r\nB.ZIP              200 Bee\r\n" +
@@ -102,7 +102,7 @@ TEST_F(Limits, RefusalEndsTheSearch) {
   EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "2:5020/2 C:\\FILES\\PUB\\A.ZIP\r\n");
 }
 
-TEST_F(Limits, ContinueAfterRefusal) {
+TEST_F(ZovixLimits, ContinueAfterRefusal) {
   z.Setup().ContinueAfterRefusal(true);
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find("\r\nLimit per call reached: 1files\r\nB.ZIP              200 Bee\r\n\r\n" +
@@ -112,7 +112,7 @@ TEST_F(Limits, ContinueAfterRefusal) {
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/A.ZIP"));
 }
 
-TEST_F(Limits, PerDayLimitsCountAcrossCalls) {
+TEST_F(ZovixLimits, PerDayLimitsCountAcrossCalls) {
   z.Setup().Limits(10, 60, 120, 5000, 10000, 20, 1);
   Request("A.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
@@ -124,7 +124,7 @@ TEST_F(Limits, PerDayLimitsCountAcrossCalls) {
             std::string::npos);
 }
 
-TEST_F(Limits, SameFileTwiceInOneCall) {
+TEST_F(ZovixLimits, SameFileTwiceInOneCall) {
   z.Setup().Limits(10, 60, 120, 5000, 10000, 20, 40);
   Request("A.ZIP\r\nA*.ZIP\r\nB.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);

@@ -7,7 +7,7 @@ namespace {
 const std::string kRefusalHead =
     "\r\nRequest refused on Saturday, 20th May 1995\rat 10:00:00 by\r\n";
 
-class Refusals : public ZovixTest {
+class ZovixRefusals : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
@@ -24,7 +24,7 @@ class Refusals : public ZovixTest {
   }
 };
 
-TEST_F(Refusals, BusyRunSendsTheNoticeAndLeavesTheCallerRecords) {
+TEST_F(ZovixRefusals, BusyRunSendsTheNoticeAndLeavesTheCallerRecords) {
   formats::NodeStatsRecord other;
   other.name = "Other Caller";
   other.address = "2:5020/9";
@@ -51,7 +51,7 @@ TEST_F(Refusals, BusyRunSendsTheNoticeAndLeavesTheCallerRecords) {
             (std::vector<std::string>{"ZOVINDEX.3", "ZOVIX.2"}));
 }
 
-TEST_F(Refusals, OwnTasksStaleSemaphoresAreRemovedAndDoNotMakeBusy) {
+TEST_F(ZovixRefusals, OwnTasksStaleSemaphoresAreRemovedAndDoNotMakeBusy) {
   z.Write("C:\\FD\\SEMA\\ZOVINDEX.1", "");
   z.Write("C:\\FD\\SEMA\\ZOVSTAT.300", "");
   ASSERT_EQ(Run().exitCode, 0);
@@ -59,7 +59,7 @@ TEST_F(Refusals, OwnTasksStaleSemaphoresAreRemovedAndDoNotMakeBusy) {
   EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), (std::vector<std::string>{"ZOVSTAT.300"}));
 }
 
-TEST_F(Refusals, MailerRefusesAllRequests) {
+TEST_F(ZovixRefusals, MailerRefusesAllRequests) {
   z.Fd().RequestPolicy(10);
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Refused(kRefusalHead + "Test Systemrefuses all requests.\r\n")),
@@ -72,7 +72,7 @@ TEST_F(Refusals, MailerRefusesAllRequests) {
   EXPECT_FALSE(z.Exists("C:\\MAIL\\REQ.REQ"));
 }
 
-TEST_F(Refusals, ListedNodesOnly) {
+TEST_F(ZovixRefusals, ListedNodesOnly) {
   z.Fd().RequestPolicy(12);
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Refused(kRefusalHead + " Test System serves listed nodes only.\r\n")),
@@ -85,7 +85,7 @@ TEST_F(Refusals, ListedNodesOnly) {
   EXPECT_NE(Report().find("FILE1.ZIP          100 First file"), std::string::npos);
 }
 
-TEST_F(Refusals, CallCostAboveTheMaximum) {
+TEST_F(ZovixRefusals, CallCostAboveTheMaximum) {
   z.Setup().MaxCost(0);
   ASSERT_EQ(Run(FdArgs({"C5"})).exitCode, 0);
   EXPECT_NE(Report().find(Refused(kRefusalHead +
@@ -99,7 +99,7 @@ TEST_F(Refusals, CallCostAboveTheMaximum) {
   EXPECT_NE(Report().find("FILE1.ZIP          100 First file"), std::string::npos);
 }
 
-TEST_F(Refusals, SpeedBelowTheMinimum) {
+TEST_F(ZovixRefusals, SpeedBelowTheMinimum) {
   z.Setup().MinimumSpeed(9600);
   ASSERT_EQ(Run(FdArgs({"B2400"})).exitCode, 0);
   EXPECT_NE(Report().find(Refused(kRefusalHead + " Your connect speed is too low.\r\n")),
@@ -108,7 +108,7 @@ TEST_F(Refusals, SpeedBelowTheMinimum) {
   ExpectNoFileServed();
 }
 
-TEST_F(Refusals, SpeedWindowAtZeroPercent) {
+TEST_F(ZovixRefusals, SpeedWindowAtZeroPercent) {
   z.Write("C:\\ZOV\\9600.df1", "00:00 23:59   0\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find(Refused("\r\n\r\nNo file requests at this time.\r\n\r\n")),
@@ -117,7 +117,7 @@ TEST_F(Refusals, SpeedWindowAtZeroPercent) {
   ExpectNoFileServed();
 }
 
-TEST_F(Refusals, SpeedWindowScalesTheLimits) {
+TEST_F(ZovixRefusals, SpeedWindowScalesTheLimits) {
   z.Write("C:\\ZOV\\9600.df1", "08:00 18:00  50\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   // 10 calls, 60 min, 20 files, 5000 kB per call at 50 %.
@@ -127,7 +127,7 @@ TEST_F(Refusals, SpeedWindowScalesTheLimits) {
       << Report();
 }
 
-TEST_F(Refusals, CallsPerDayUsedUp) {
+TEST_F(ZovixRefusals, CallsPerDayUsedUp) {
   z.Setup().Limits(1, 60, 120, 5000, 10000, 20, 40);
   ASSERT_EQ(Run().exitCode, 0);
   MailerSent();
@@ -141,14 +141,14 @@ TEST_F(Refusals, CallsPerDayUsedUp) {
   EXPECT_EQ(Nodes()[0].callsToday, 2);
 }
 
-TEST_F(Refusals, MissingRequestList) {
+TEST_F(ZovixRefusals, MissingRequestList) {
   ASSERT_EQ(Run(FdArgs({"RC:\\MAIL\\NONE.REQ"})).exitCode, 0);
   EXPECT_NE(Report().find(Head() + "\r\n\r\nNo request list found.\r\n\r\n" + Rule('=')),
             std::string::npos)
       << Report();
 }
 
-TEST_F(Refusals, MissingIndexIsLoggedAndTheReportStillGoesOut) {
+TEST_F(ZovixRefusals, MissingIndexIsLoggedAndTheReportStillGoesOut) {
   z.WriteConfig();
   z.WriteIndex();
   std::remove(Host("C:\\ZOV\\FILES.ZOV").c_str());
@@ -162,7 +162,7 @@ TEST_F(Refusals, MissingIndexIsLoggedAndTheReportStillGoesOut) {
   EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
 }
 
-TEST_F(Refusals, EmptyIndexReportsEveryNameAsNotFound) {
+TEST_F(ZovixRefusals, EmptyIndexReportsEveryNameAsNotFound) {
   z.WriteConfig();
   z.WriteIndex();
   testsupport::WriteFileText(Host("C:\\ZOV\\FILES.ZOV"), std::string(16, '\0'));

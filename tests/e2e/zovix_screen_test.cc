@@ -4,9 +4,9 @@
 namespace zovixe2e {
 namespace {
 
-class Screen : public ZovixTest {};
+class ZovixScreen : public ZovixTest {};
 
-TEST_F(Screen, StatusScreenAtItsPlaces) {
+TEST_F(ZovixScreen, StatusScreenAtItsPlaces) {
   z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
   Request("FILE1.ZIP\r\n");
   std::string dump = Host("C:\\SCREEN.DMP");

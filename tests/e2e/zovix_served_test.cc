@@ -45,7 +45,7 @@ std::string ExpectedNode(int calls, int kb, int files, const std::string& ticPw 
   return r;
 }
 
-class Served : public ZovixTest {
+class ZovixServed : public ZovixTest {
  protected:
   void SetUp() override {
     z.AddFile(area, "README.TXT", std::string(3000, 'r'), "README.TXT [3] Read me first");
@@ -56,7 +56,7 @@ class Served : public ZovixTest {
   }
 };
 
-TEST_F(Served, ReportResponseListLogAndRecords) {
+TEST_F(ZovixServed, ReportResponseListLogAndRecords) {
   Request("README.TXT\r\nFILE?.ZIP 01-01-95\r\nGONE.ZIP\r\nNOSUCH.ZIP\r\nTOOLONGNAME.ZIP\r\n");
   auto r = Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -123,7 +123,7 @@ TEST_F(Served, ReportResponseListLogAndRecords) {
   EXPECT_EQ(r.out, "");                          // under a mailer nothing is drawn
 }
 
-TEST_F(Served, SecondCallTheSameDayCountsOnAndKnowsTheFilesSentBefore) {
+TEST_F(ZovixServed, SecondCallTheSameDayCountsOnAndKnowsTheFilesSentBefore) {
   Request("FILE1.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   MailerSent();
@@ -141,7 +141,7 @@ TEST_F(Served, SecondCallTheSameDayCountsOnAndKnowsTheFilesSentBefore) {
             "2:5020/2 C:\\FILES\\PUB\\FILE1.ZIP\r\n2:5020/2 C:\\FILES\\PUB\\FILE1.ZIP\r\n");
 }
 
-TEST_F(Served, NextDayResetsTheDayCounters) {
+TEST_F(ZovixServed, NextDayResetsTheDayCounters) {
   Request("FILE1.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   MailerSent();
@@ -158,7 +158,7 @@ TEST_F(Served, NextDayResetsTheDayCounters) {
   EXPECT_EQ(std::string(nodes[0].lastCallDate), "05-20-1996");
 }
 
-TEST_F(Served, UsageScreenWithoutWords) {
+TEST_F(ZovixServed, UsageScreenWithoutWords) {
   auto r = Run({"/?"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
@@ -170,7 +170,7 @@ TEST_F(Served, UsageScreenWithoutWords) {
   EXPECT_FALSE(z.Exists("C:\\ZOV\\allnodes.zov"));
 }
 
-TEST_F(Served, TaskWithoutRecordEndsWith255) {
+TEST_F(ZovixServed, TaskWithoutRecordEndsWith255) {
   z.Setup().Task(2);
   Request("FILE1.ZIP\r\n");
   auto r = Run();
@@ -182,7 +182,7 @@ TEST_F(Served, TaskWithoutRecordEndsWith255) {
   EXPECT_FALSE(z.Exists("C:\\ZOV\\ZOVIX.LOG"));
 }
 
-TEST_F(Served, MissingSetupZovIsLoggedAndTheRunGoesOn) {
+TEST_F(ZovixServed, MissingSetupZovIsLoggedAndTheRunGoesOn) {
   Request("FILE1.ZIP\r\n");
   z.WriteConfig();
   std::remove(Host("C:\\ZOV\\SETUP.ZOV").c_str());
@@ -197,7 +197,7 @@ TEST_F(Served, MissingSetupZovIsLoggedAndTheRunGoesOn) {
   EXPECT_NE(Report().find("Daily limit reached: 0 calls\r\n"), std::string::npos) << Report();
 }
 
-TEST_F(Served, FilesPerNameStopAtTwenty) {
+TEST_F(ZovixServed, FilesPerNameStopAtTwenty) {
   ZovixInstall& i = z;
   for (int k = 0; k < 25; ++k) i.AddFile(area, "M" + std::to_string(100 + k) + ".ZIP", "x");
   z.Setup().Limits(10, 60, 120, 5000, 10000, 50, 100);
