@@ -37,7 +37,11 @@ void ServeRequest(RequestSession& s) {
         Step(s, [&] { QueueOfflineRequests(s); });
       }
     } catch (const StopNameSearch&) {
-      // A refusal ended the name search; the report is completed.
+      // A refusal ended the name search; the report is completed.  The
+      // refusal's own line is ended first, so the completion starts on a
+      // line of its own.
+      if (s.report.size() < 2 || s.report.compare(s.report.size() - 2, 2, kCrLf) != 0)
+        s.report += kCrLf;
     }
   } else if (outcome == RefusalOutcome::CallsUsedUp) {
     Step(s, [&] {

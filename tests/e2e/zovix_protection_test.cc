@@ -128,7 +128,7 @@ TEST_F(ZovixLimits, SameFileTwiceInOneCall) {
   z.Setup().Limits(10, 60, 120, 5000, 10000, 20, 40);
   Request("A.ZIP\r\nA*.ZIP\r\nB.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
-  EXPECT_NE(Report().find("A.ZIP                  already sent" + Rule('=')), std::string::npos)
+  EXPECT_NE(Report().find("A.ZIP                  already sent\r\n" + Rule('=')), std::string::npos)
       << Report();
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/A.ZIP"));
 }
