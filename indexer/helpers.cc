@@ -66,36 +66,7 @@ int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
   platform::File out = platform::File::Open(
       dst, {platform::Mode::Binary, platform::Access::Write, platform::Share::DenyWrite});
   out.Truncate(0);
-  std::vector<uint8_t> block(4096);
-  for (int64_t pos = 1; pos <= length; pos += 4096) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(4096, length - pos + 1));
-    std::span<uint8_t> part(block.data(), want);
-    in.ReadAt(pos, part);
-    out.WriteAt(pos, part);
-  }
-  auto fail = [&]() -> int16_t {
-    in.Close();
-    out.Close();
-    try {
-      platform::Kill(dst);
-    } catch (const platform::DosError&) {
-    }
-    return 3;
-  };
-  uint32_t stamp = 0;
-  try {
-    stamp = in.GetDateTime();
-  } catch (const platform::DosError&) {
-    return fail();
-  }
-  try {
-    out.SetDateTime(stamp);
-  } catch (const platform::DosError&) {
-    return fail();
-  }
-  out.Close();
-  in.Close();
-  return 0;
+  return platform::CopyContentsKeepingDate(in, out, dst) ? 0 : 3;
 }
 
 void AskYesNo(IndexRun& run, std::string& answer) {

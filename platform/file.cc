@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/internal.h"
 
@@ -343,6 +344,32 @@ void File::UnlockRegion(int64_t offset, int64_t length) {
 void File::Flush() { Need(impl_); }
 
 void File::Close() { impl_.reset(); }
+
+bool CopyContentsKeepingDate(File& in, File& out, std::string_view outputPath) {
+  const int64_t length = in.Lof();
+  std::vector<uint8_t> block(4096);
+  for (int64_t done = 0; done < length;) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(4096, length - done));
+    size_t got = in.ReadAt(done + 1, std::span<uint8_t>(block.data(), want));
+    if (got == 0) break;
+    out.WriteAt(done + 1, std::span<const uint8_t>(block.data(), got));
+    done += static_cast<int64_t>(got);
+  }
+  try {
+    out.SetDateTime(in.GetDateTime());
+  } catch (const DosError&) {
+    in.Close();
+    out.Close();
+    try {
+      Kill(outputPath);
+    } catch (const DosError&) {
+    }
+    return false;
+  }
+  in.Close();
+  out.Close();
+  return true;
+}
 
 uint32_t DosDateTimeFromUnix(int64_t unixSeconds) {
   time_t t = time_t(unixSeconds);

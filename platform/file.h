@@ -88,6 +88,13 @@ class File {
   std::unique_ptr<Impl> impl_;
 };
 
+// Copies what an open input file holds to an open output file in blocks of
+// 4096 bytes, then gives the output the input's DOS date and time.  When the
+// date cannot be read or set, both files are closed, the output (at
+// outputPath) is deleted and the answer is false.  Read and write failures
+// raise their DOS errors.
+bool CopyContentsKeepingDate(File& in, File& out, std::string_view outputPath);
+
 // DOS date/time words <-> host time (local time, TZ).
 uint32_t DosDateTimeFromUnix(int64_t unixSeconds);
 int64_t UnixFromDosDateTime(uint32_t dosDateTime);

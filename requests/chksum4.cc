@@ -70,39 +70,7 @@ int CopyFile(RequestSession& s, std::string_view source, std::string_view target
   spec.access = platform::Access::Write;
   spec.share = platform::Share::DenyWrite;
   out = platform::File::Open(target, spec);
-  int64_t length = in.Lof();
-  int64_t done = 0;
-  std::vector<uint8_t> block(4096);
-  while (done < length) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(4096, length - done));
-    size_t got = in.ReadAt(done + 1, std::span<uint8_t>(block.data(), n));
-    if (got == 0) break;
-    out.WriteAt(done + 1, std::span<const uint8_t>(block.data(), got));
-    done += static_cast<int64_t>(got);
-  }
-  auto fail = [&] {
-    in.Close();
-    out.Close();
-    try {
-      platform::Kill(target);
-    } catch (const platform::DosError&) {
-    }
-    return 3;
-  };
-  uint32_t stamp = 0;
-  try {
-    stamp = in.GetDateTime();
-  } catch (const platform::DosError&) {
-    return fail();
-  }
-  try {
-    out.SetDateTime(stamp);
-  } catch (const platform::DosError&) {
-    return fail();
-  }
-  in.Close();
-  out.Close();
-  return 0;
+  return platform::CopyContentsKeepingDate(in, out, target) ? 0 : 3;
 }
 
 }  // namespace requests

@@ -212,6 +212,31 @@ TEST_F(Files, ArmedFailures) {
   EXPECT_EQ(DOS_ERROR_OF(File::Open("C:\\F.TXT", {Mode::Input})), kTooManyFiles);
 }
 
+TEST_F(Files, CopyContentsKeepingDate) {
+  std::string content(10000, 'x');
+  content[4095] = 'a';
+  content[9999] = 'z';
+  Write("c/src.bin", content);
+  testsupport::SetMtime(H("c/src.bin"), 825681600);
+  for (bool dateFails : {false, true}) {
+    File in = File::Open("C:\\SRC.BIN", {Mode::Binary, Access::Read});
+    File out = File::Open("C:\\DST.BIN", {Mode::Binary, Access::Write});
+    if (dateFails) testing::FailNext(Op::SetTime, kPathFileAccessError);
+    bool copied = CopyContentsKeepingDate(in, out, "C:\\DST.BIN");
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_FALSE(out.IsOpen());
+    if (dateFails) {
+      EXPECT_FALSE(copied);
+      EXPECT_FALSE(Exists("C:\\DST.BIN")) << "the copy without its date is removed";
+    } else {
+      EXPECT_TRUE(copied);
+      EXPECT_TRUE(testsupport::ReadFileText(H("c/DST.BIN")) == content);
+      EXPECT_EQ(testsupport::GetMtime(H("c/DST.BIN")), 825681600);
+      Kill("C:\\DST.BIN");
+    }
+  }
+}
+
 TEST_F(Files, RegionLocksExcludeOtherOpens) {
   Write("c/allnodes.zov", std::string(657, '\0'));
   File a = File::Open("C:\\ALLNODES.ZOV", {Mode::Random, Access::ReadWrite, Share::DenyNone, 219});
