@@ -81,6 +81,18 @@ constexpr TextSlot kSlots[] = {
 
 }  // namespace
 
+std::vector<MessageTextSlot> MessageTextSlots() {
+  std::vector<MessageTextSlot> slots;
+  for (const TextSlot& slot : kSlots) slots.push_back({slot.position, slot.length, slot.prep == kRaw});
+  return slots;
+}
+
+int MessageTextLength(int position) {
+  for (const TextSlot& slot : kSlots)
+    if (slot.position == position) return slot.length;
+  return 0;
+}
+
 std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& c) {
   std::map<int, std::string> texts;
   for (const TextSlot& slot : kSlots) {

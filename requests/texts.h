@@ -19,6 +19,17 @@ struct TextContext {
   int16_t maxCost = 0;    // "@MAXCOST@" of text 2021
 };
 
+// The texts of messages.zov: where each lies in the 2221-byte block, how long
+// it is, and whether it is taken raw (blanks and all) rather than cleaned.
+struct MessageTextSlot {
+  int position;  // 1-based
+  int length;
+  bool raw;
+};
+std::vector<MessageTextSlot> MessageTextSlots();
+// The length of the text at a position; 0 where no text starts.
+int MessageTextLength(int position);
+
 // Prepares every text of the 2221-byte block, by position.
 std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& context);
 

@@ -8,6 +8,8 @@
 #include "formats/node_records.h"
 #include "formats/packet.h"
 #include "formats/setup_record.h"
+#include "requests/session.h"
+#include "requests/texts.h"
 
 namespace tools {
 namespace {
@@ -334,33 +336,16 @@ const SectionKind<NodeLimitRecord>& LimitsKind() {
 
 // ---------------------------------------------------------------- messages
 
-constexpr size_t kMessageBlock = 2221;
+constexpr size_t kMessageBlock = requests::kMessageBlockSize;
 
-struct MessageSlot {
-  int position;
-  size_t length;
-  bool raw;  // blanks and all: shown in quotes
-};
+using requests::MessageTextSlot;
 
-const std::vector<MessageSlot>& MessageSlots() {
-  static const std::vector<MessageSlot> slots = {
-      {1, 10, false},    {11, 10, false},   {21, 20, true},    {41, 60, false},
-      {101, 40, false},  {141, 30, false},  {171, 40, false},  {211, 70, false},
-      {281, 50, false},  {331, 40, false},  {371, 50, false},  {421, 60, false},
-      {481, 170, false}, {651, 90, false},  {741, 30, false},  {771, 100, false},
-      {871, 50, false},  {921, 80, false},  {1001, 50, false}, {1051, 60, false},
-      {1111, 70, false}, {1181, 50, false}, {1231, 80, false}, {1311, 70, false},
-      {1381, 70, false}, {1451, 80, false}, {1531, 40, false}, {1571, 80, false},
-      {1651, 50, false}, {1701, 20, false}, {1721, 20, true},  {1741, 20, true},
-      {1761, 20, true},  {1781, 20, true},  {1801, 20, true},  {1821, 20, true},
-      {1841, 20, true},  {1861, 14, false}, {1881, 14, false}, {1901, 19, false},
-      {1921, 19, false}, {1941, 25, false}, {1971, 10, false}, {1981, 40, false},
-      {2021, 70, false}, {2092, 69, false}, {2161, 60, false},
-  };
+const std::vector<MessageTextSlot>& MessageSlots() {
+  static const std::vector<MessageTextSlot> slots = requests::MessageTextSlots();
   return slots;
 }
 
-const MessageSlot* FindSlot(int position) {
+const MessageTextSlot* FindSlot(int position) {
   for (const auto& s : MessageSlots())
     if (s.position == position) return &s;
   return nullptr;
@@ -377,7 +362,7 @@ Result MakeMessages(const std::string& source) {
       r.error = LineError(line.number, "expected POSITION: text");
       return r;
     }
-    const MessageSlot* slot = FindSlot(static_cast<int>(position));
+    const MessageTextSlot* slot = FindSlot(static_cast<int>(position));
     if (!slot) {
       r.error = LineError(line.number, "no text starts at position " + std::to_string(position));
       return r;
@@ -388,12 +373,12 @@ Result MakeMessages(const std::string& source) {
     value = end == std::string::npos ? "" : value.substr(0, end + 1);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
-    if (value.size() > slot->length) {
+    if (value.size() > static_cast<size_t>(slot->length)) {
       r.error = LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
                                            std::to_string(slot->length) + " characters");
       return r;
     }
-    for (size_t i = 0; i < slot->length; ++i)
+    for (size_t i = 0; i < static_cast<size_t>(slot->length); ++i)
       block[static_cast<size_t>(slot->position - 1) + i] =
           static_cast<uint8_t>(i < value.size() ? value[i] : ' ');
   }
@@ -406,7 +391,8 @@ Result ShowMessages(const std::vector<uint8_t>& bytes) {
   Result r;
   std::ostringstream out;
   for (const auto& s : MessageSlots()) {
-    std::string text = formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1), s.length);
+    std::string text = formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1),
+                                        static_cast<size_t>(s.length));
     for (char& c : text)
       if (c == '\0') c = ' ';
     out << s.position << ": ";

@@ -4,30 +4,12 @@
 
 #include <algorithm>
 
+#include "requests/texts.h"
 #include "support/files.h"
 
 namespace testsupport {
 
-namespace {
-
-const std::map<int, int>& SlotLengths() {
-  static const std::map<int, int> lengths = {
-      {1, 10},    {11, 10},   {21, 20},   {41, 60},   {101, 40},  {141, 30},  {171, 40},
-      {211, 70},  {281, 50},  {331, 40},  {371, 50},  {421, 60},  {481, 170}, {651, 90},
-      {741, 30},  {771, 100}, {871, 50},  {921, 80},  {1001, 50}, {1051, 60}, {1111, 70},
-      {1181, 50}, {1231, 80}, {1311, 70}, {1381, 70}, {1451, 80}, {1531, 40}, {1571, 80},
-      {1651, 50}, {1701, 20}, {1721, 20}, {1741, 20}, {1761, 20}, {1781, 20}, {1801, 20},
-      {1821, 20}, {1841, 20}, {1861, 14}, {1881, 14}, {1901, 19}, {1921, 19}, {1941, 25},
-      {1971, 10}, {1981, 40}, {2021, 70}, {2092, 69}, {2161, 60}};
-  return lengths;
-}
-
-}  // namespace
-
-int ZovixTextLength(int position) {
-  auto it = SlotLengths().find(position);
-  return it == SlotLengths().end() ? 0 : it->second;
-}
+int ZovixTextLength(int position) { return requests::MessageTextLength(position); }
 
 const std::map<int, std::string>& ZovixTexts() {
   static const std::map<int, std::string> texts = {
