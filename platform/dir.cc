@@ -2,6 +2,7 @@
 // sizes and free space.
 #include "platform/dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <set>
 
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -25,16 +25,15 @@ constexpr size_t kMaxDirLength = 64;
 
 uint32_t CapSize(int64_t size) { return uint32_t(std::min<int64_t>(size, kMaxDosSize)); }
 
-FindEntry EntryOf(const std::string& name, const std::string& host, const struct stat& st,
-                  uint8_t attr) {
+FindEntry EntryOf(std::string name, std::string host, const struct stat& st, uint8_t attr) {
   FindEntry e;
-  e.name = name;
+  e.name = std::move(name);
   e.attr = attr;
   uint32_t stamp = DosDateTimeFromUnix(st.st_mtime);
   e.time = uint16_t(stamp & 0xFFFF);
   e.date = uint16_t(stamp >> 16);
   e.size = attr & kAttrDirectory ? 0 : CapSize(st.st_size);
-  e.hostPath = host;
+  e.hostPath = std::move(host);
   return e;
 }
 
@@ -94,7 +93,7 @@ RenamePlan PlanRename(std::string_view from, std::string_view to) {
   if (a.drive != b.drive) ThrowDos(kRenameAcrossDisks, name);
   RenamePlan plan;
   plan.drive = internal::ReadyDrive(a.drive, name);
-  plan.from = internal::ResolveLocation(a, false, name);
+  plan.from = internal::ResolveLocation(a, false, name, plan.drive);
   if (internal::WriteProtected(plan.drive)) ThrowDos(kPathFileAccessError, name);
   if (b.parts.empty()) ThrowDos(kBadFileName, std::string(to));
   std::string last = b.parts.back();
@@ -124,36 +123,128 @@ char DriveLetterOf(int drive) {
 
 namespace internal {
 
+namespace {
+
+// What a listed entry is, as far as the search goes.
+enum class Kind { Other, File, Directory };
+
+Kind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return Kind::Directory;
+  if (S_ISREG(mode)) return Kind::File;
+  return Kind::Other;
+}
+
+// The kind from the directory entry itself; a link (followed) or an entry
+// without a type is asked of the file system.
+Kind KindOf(int dirFd, const HostListing& listing, const HostListing::Item& item) {
+  switch (item.type) {
+    case DT_REG: return Kind::File;
+    case DT_DIR: return Kind::Directory;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      struct stat st;
+      if (::fstatat(dirFd, listing.CName(item), &st, 0) != 0) return Kind::Other;
+      return KindOf(st.st_mode);
+    }
+    default: return Kind::Other;
+  }
+}
+
+// Walks the entries of a host directory that a search with the pattern
+// sees, in search order: "." and ".." through dot (outside a root, when
+// directories are asked for), then the visible names that match through
+// item, which checks the kind against the mask.  Either returns false to
+// stop.  reserve learns how many entries may follow when all may match.
+template <typename ReserveFn, typename DotFn, typename ItemFn>
+void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t attrMask, bool root,
+                 ReserveFn&& reserve, DotFn&& dot, ItemFn&& item) {
+  FcbPattern match(pattern);
+  bool dirs = attrMask & kAttrDirectory;
+  if (dirs && !root) {
+    for (const char* name : {".", ".."}) {
+      std::string host = name[1] ? HostParent(hostDir) : hostDir;
+      struct stat st;
+      if (match.Matches(name) && ::stat(host.c_str(), &st) == 0 && !dot(name, host, st)) return;
+    }
+  }
+  int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  if (auto plain = match.PlainName()) {
+    // A plain name spelt on disk as DOS shows it is the smallest host name
+    // of its DOS name, so it is the one the search finds; no need to read
+    // the whole directory.
+    struct stat st;
+    if (plain->empty() || ::fstatat(dirFd, plain->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!plain->empty()) {
+        HostListing one;
+        one.names = *plain;
+        one.names.push_back('\0');
+        HostListing::Item only;
+        only.length = uint16_t(plain->size());
+        only.type = uint8_t(IFTODT(st.st_mode));
+        only.visible = true;
+        one.items.push_back(only);
+        item(dirFd, one, one.items.front(), dirs);
+      }
+      ::close(dirFd);
+      return;
+    }
+  }
+  const HostListing& listing = ListHostDir(hostDir);
+  if (match.MatchesAll()) reserve(listing.items.size() + 2);
+  for (const auto& e : listing.items) {
+    if (!e.visible || !match.Matches(listing.Name(e))) continue;
+    if (!item(dirFd, listing, e, dirs)) break;
+  }
+  ::close(dirFd);
+}
+
+}  // namespace
+
 std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
                                       std::string_view pattern, uint8_t attrMask, bool root) {
   std::vector<FindEntry> out;
-  struct stat st;
-  bool dirs = attrMask & kAttrDirectory;
-  if (dirs && !root) {
-    for (const char* dot : {".", ".."}) {
-      std::string host = dot[1] ? HostParent(hostDir) : hostDir;
-      if (DosPatternMatch(dot, pattern) && ::stat(host.c_str(), &st) == 0)
-        out.push_back(EntryOf(dot, host, st, kAttrDirectory));
-    }
-  }
-  std::vector<HostEntry> entries = ListHostDir(hostDir);
-  int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return out;
-  std::set<std::string> seen;
-  for (const auto& e : entries) {
-    // Of two host names with one DOS name the smaller (listed first) is seen.
-    if (!e.dosName || !seen.insert(*e.dosName).second) continue;
-    if (!DosPatternMatch(*e.dosName, pattern)) continue;
-    if (::fstatat(dirFd, e.name.c_str(), &st, 0) != 0) continue;
-    std::string host = JoinHost(hostDir, e.name);
-    if (S_ISDIR(st.st_mode)) {
-      if (dirs) out.push_back(EntryOf(*e.dosName, host, st, kAttrDirectory));
-    } else if (S_ISREG(st.st_mode)) {
-      uint8_t attr = kAttrArchive | (ReadOnlyEntry(drive, st) ? kAttrReadOnly : 0);
-      out.push_back(EntryOf(*e.dosName, host, st, attr));
-    }
-  }
-  ::close(dirFd);
+  WalkMatches(
+      hostDir, pattern, attrMask, root, [](size_t) {},
+      [&](const char* name, const std::string& host, const struct stat& st) {
+        out.push_back(EntryOf(name, host, st, kAttrDirectory));
+        return true;
+      },
+      [&](int dirFd, const HostListing& listing, const HostListing::Item& e, bool dirs) {
+        // A directory the search does not want needs no stat.
+        if (!dirs && e.type == DT_DIR) return true;
+        struct stat st;
+        if (::fstatat(dirFd, listing.CName(e), &st, 0) != 0) return true;
+        Kind kind = KindOf(st.st_mode);
+        if (kind == Kind::Other || (kind == Kind::Directory && !dirs)) return true;
+        uint8_t attr = kind == Kind::Directory
+                           ? uint8_t(kAttrDirectory)
+                           : uint8_t(kAttrArchive | (ReadOnlyEntry(drive, st) ? kAttrReadOnly : 0));
+        out.push_back(EntryOf(listing.DosName(e), JoinHost(hostDir, listing.Name(e)), st, attr));
+        return true;
+      });
+  return out;
+}
+
+std::vector<std::string> CollectNames(const std::string& hostDir, std::string_view pattern,
+                                      uint8_t attrMask, bool root, size_t limit) {
+  std::vector<std::string> out;
+  if (limit == 0) return out;
+  WalkMatches(
+      hostDir, pattern, attrMask, root,
+      [&](size_t most) {
+        if (limit == SIZE_MAX) out.reserve(most);
+      },
+      [&](const char* name, const std::string&, const struct stat&) {
+        out.emplace_back(name);
+        return out.size() < limit;
+      },
+      [&](int dirFd, const HostListing& listing, const HostListing::Item& e, bool dirs) {
+        Kind kind = KindOf(dirFd, listing, e);
+        if (kind == Kind::Other || (kind == Kind::Directory && !dirs)) return true;
+        out.push_back(listing.DosName(e));
+        return out.size() < limit;
+      });
   return out;
 }
 
@@ -164,17 +255,20 @@ FindState::~FindState() = default;
 FindState::FindState(FindState&&) noexcept = default;
 FindState& FindState::operator=(FindState&&) noexcept = default;
 
-int FindState::First(std::string_view spec, uint8_t attrMask) {
-  entries_.clear();
-  pos_ = 0;
+namespace {
+
+// A directory search: the DOS code of find first, with collect(hostDir,
+// drive, pattern, root) filling in what it finds.  The failure armed for
+// searches answers first.
+template <typename Collect>
+int Search(std::string_view spec, Collect&& collect) {
   if (int16_t n = internal::TakeFailure(Op::Find)) return n;
   try {
     SearchTarget t = SplitPattern(spec);
     DriveSpec drive = internal::ReadyDrive(t.dir.drive, std::string(spec));
-    std::string hostDir = internal::ResolveLocation(t.dir, false, std::string(spec));
-    entries_ = internal::CollectEntries(hostDir, drive, t.pattern, attrMask, t.dir.parts.empty());
-    if (entries_.empty()) return internal::HasWildcard(t.pattern) ? 18 : 2;
-    return 0;
+    std::string hostDir = internal::ResolveLocation(t.dir, false, std::string(spec), drive);
+    if (collect(hostDir, drive, t.pattern, t.dir.parts.empty())) return 0;
+    return internal::HasWildcard(t.pattern) ? 18 : 2;
   } catch (const DosError& e) {
     switch (e.number) {
       case kDeviceUnavailable: return 15;
@@ -182,6 +276,22 @@ int FindState::First(std::string_view spec, uint8_t attrMask) {
       default: return 3;
     }
   }
+}
+
+int SearchEntries(std::string_view spec, uint8_t attrMask, std::vector<FindEntry>& out) {
+  return Search(spec, [&](const std::string& hostDir, const DriveSpec& drive,
+                          const std::string& pattern, bool root) {
+    out = internal::CollectEntries(hostDir, drive, pattern, attrMask, root);
+    return !out.empty();
+  });
+}
+
+}  // namespace
+
+int FindState::First(std::string_view spec, uint8_t attrMask) {
+  entries_.clear();
+  pos_ = 0;
+  return SearchEntries(spec, attrMask, entries_);
 }
 
 int FindState::Next() {
@@ -196,8 +306,18 @@ const FindEntry& FindState::Entry() const {
 
 std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask) {
   std::vector<FindEntry> out;
-  FindState s;
-  for (int rc = s.First(spec, attrMask); rc == 0; rc = s.Next()) out.push_back(s.Entry());
+  if (SearchEntries(spec, attrMask, out) != 0) out.clear();
+  return out;
+}
+
+std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask) {
+  std::vector<std::string> out;
+  int rc = Search(spec, [&](const std::string& hostDir, const DriveSpec&,
+                            const std::string& pattern, bool root) {
+    out = internal::CollectNames(hostDir, pattern, attrMask, root);
+    return !out.empty();
+  });
+  if (rc != 0) out.clear();
   return out;
 }
 
@@ -212,12 +332,12 @@ bool Exists(std::string_view pattern, uint8_t attrMask) {
   DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
   std::string hostDir;
   try {
-    hostDir = internal::ResolveLocation(t.dir, false, name);
+    hostDir = internal::ResolveLocation(t.dir, false, name, drive);
   } catch (const DosError&) {
     return false;
   }
   if (internal::HasWildcard(t.pattern))
-    return !internal::CollectEntries(hostDir, drive, t.pattern, attrMask, t.dir.parts.empty()).empty();
+    return !internal::CollectNames(hostDir, t.pattern, attrMask, t.dir.parts.empty(), 1).empty();
   auto entry = internal::LookupEntry(hostDir, t.pattern);
   struct stat st;
   if (!entry || ::stat(internal::JoinHost(hostDir, *entry).c_str(), &st) != 0) return false;
@@ -276,14 +396,16 @@ void ChDir(std::string_view path) {
   }
   DriveSpec drive = internal::ReadyDrive(loc.drive, name);
   std::string host;
+  mode_t mode = 0;
   try {
-    host = internal::ResolveLocation(loc, false, name);
+    host = internal::ResolveLocation(loc, false, name, drive, &mode);
   } catch (const DosError& e) {
     if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) throw;
     ThrowDos(kPathNotFound, name);
   }
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ThrowDos(kPathNotFound, name);
+  if (!S_ISDIR(mode) && (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    ThrowDos(kPathNotFound, name);
   // The directory as DOS shows it: each on-disk name, upper-cased when 8.3.
   std::vector<std::string> parts;
   std::string below = drive.hostRoot == "/" ? host : host.substr(drive.hostRoot.size());

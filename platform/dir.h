@@ -54,6 +54,12 @@ class FindState {
 // Every entry that a search would return, in search order.
 std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = 0);
 
+// The names of the entries that FindAll would return, in the same order,
+// without reading their sizes, dates or attributes: the fast way to walk a
+// directory when only the names count.  Empty when the search finds nothing
+// or fails.
+std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask = 0);
+
 // Whether a file (or, with kAttrDirectory in the mask, a directory) matching
 // the name or wildcard pattern exists.  An unmapped drive raises 68, a drive
 // that is not ready 71; a missing directory part answers false.  A plain name

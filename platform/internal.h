@@ -2,6 +2,8 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,22 +97,75 @@ struct Location {
 Location ParseLocation(std::string_view path);
 // The host path of a location (rules of ResolveHost).
 std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file);
+// The same on a drive the caller has just had from ReadyDrive, whose root is
+// then not checked again; lastMode, when given, receives the lstat mode of
+// the last component when the walk saw it (0 otherwise: a root, a new name,
+// or a name found through a fresh listing).
+std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file,
+                            const DriveSpec& ready, mode_t* lastMode = nullptr);
 // The DOS text of a location: "E:\" or "C:\A\B".
 std::string LocationText(const Location& loc);
 
-// One entry of a host directory, with the DOS name it is visible under.
-struct HostEntry {
-  std::string name;
-  std::optional<std::string> dosName;
+// A host directory as read: its entries in byte order of their names.
+struct HostListing {
+  struct Item {
+    uint64_t prefix = 0;      // the first 8 bytes of the name, big-endian (for sorting)
+    size_t at = 0;            // where the name starts in names (NUL-terminated there)
+    uint16_t length = 0;
+    uint8_t type = 0;         // the d_type readdir gave (DT_UNKNOWN when it gave none)
+    // A valid 8.3 name, and the smallest host name with its DOS name (of two
+    // host names with one DOS name only the smaller is seen).
+    bool visible = false;
+  };
+  std::string names;
+  std::vector<Item> items;
+  // The items in order of their upper-cased names, ties in host order; empty
+  // when no name has a lower-case letter (then that order is the items' own).
+  std::vector<uint32_t> byUpper;
+
+  std::string_view Name(const Item& item) const { return {names.data() + item.at, item.length}; }
+  const char* CName(const Item& item) const { return names.data() + item.at; }
+  // The DOS name of a visible item: its name upper-cased.
+  std::string DosName(const Item& item) const { return AsciiUpper(Name(item)); }
+  // The first host name (smallest in byte order) equal to the text ignoring
+  // ASCII case.
+  std::optional<std::string> FindIgnoringCase(std::string_view text) const;
+  // Approximate bytes held.
+  size_t Bytes() const;
 };
-// The entries of a host directory in byte order of their names, cached and
-// checked against the directory's modification time; empty when unreadable.
-// The reference stays valid until the next call.
-const std::vector<HostEntry>& ListHostDir(const std::string& hostDir);
+// The listing of a host directory, cached and checked against the
+// directory's modification time; empty when it cannot be read.  The
+// reference stays valid until the next call of a listing function.
+const HostListing& ListHostDir(const std::string& hostDir);
 // Drops what the cache holds for a directory the layer has just changed.
 void ForgetHostDir(const std::string& hostDir);
-// The host name of the entry a DOS component names in a host directory.
-std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component);
+// The host name of the entry a DOS component names in a host directory;
+// with entryMode, also its lstat mode when the lookup saw it (0 otherwise).
+std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,
+                                       mode_t* entryMode = nullptr);
+// What the listing cache holds (tests): directories and approximate bytes.
+// Its bytes stay within kListingCacheBytes, except that the listing read last
+// is always kept, however large.
+constexpr size_t kListingCacheBytes = size_t{1} << 20;
+size_t CachedListingCount();
+size_t CachedListingBytes();
+bool IsListingCached(const std::string& hostDir);
+
+// A DOS search pattern in FCB form, prepared once for many names:
+// Matches(name) == DosPatternMatch(name, pattern).
+class FcbPattern {
+ public:
+  explicit FcbPattern(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+  bool MatchesAll() const { return any_; }
+  // For a pattern without wildcards, the one DOS name it matches ("" when it
+  // can match none); nullopt for a pattern with wildcards.
+  std::optional<std::string> PlainName() const;
+
+ private:
+  std::array<char, 11> fcb_;
+  bool any_;  // "*.*": every name matches
+};
 std::string JoinHost(const std::string& dir, std::string_view name);
 std::string HostParent(const std::string& hostPath);
 
@@ -119,6 +174,10 @@ std::string HostParent(const std::string& hostPath);
 // attribute mask, in search order ("." and ".." first outside a root).
 std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
                                       std::string_view pattern, uint8_t attrMask, bool root);
+// The names of the same entries, without reading their sizes, dates and
+// attributes; at most limit of them.
+std::vector<std::string> CollectNames(const std::string& hostDir, std::string_view pattern,
+                                      uint8_t attrMask, bool root, size_t limit = SIZE_MAX);
 
 // ---- media (media.cc) ---------------------------------------------------------
 // The ".dosmedia" file of a drive or disc root.

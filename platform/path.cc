@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#include <iterator>
+#include <list>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
@@ -18,24 +19,84 @@ namespace platform {
 namespace internal {
 namespace {
 
-constexpr size_t kMaxCachedDirs = 4096;
-
 struct CachedDir {
   timespec mtime{};
   bool trusted = false;  // false: read too soon after a change to rely on the mtime
-  std::vector<HostEntry> entries;
-  // The first (smallest) host name under each upper-cased name and DOS name,
-  // built when a lookup first needs them.
-  bool indexed = false;
-  std::unordered_map<std::string, size_t> byUpper, byDosName;
+  HostListing listing;
 };
 
-std::map<std::string, CachedDir>& Cache() {
-  static std::map<std::string, CachedDir> cache;
+// The listings read so far, the least recently used given up first once
+// their bytes pass the budget.  The listing put in last always stays, so a
+// reference to it is good until the next Put.
+class ListingCache {
+ public:
+  CachedDir* Find(const std::string& hostDir) {
+    auto it = where_.find(hostDir);
+    if (it == where_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->dir;
+  }
+  CachedDir& Put(const std::string& hostDir, CachedDir fresh) {
+    Erase(hostDir);
+    order_.push_front(Slot{hostDir, std::move(fresh), 0});
+    Slot& slot = order_.front();
+    slot.bytes = sizeof(Slot) + 2 * slot.key.capacity() + 64 + slot.dir.listing.Bytes();
+    bytes_ += slot.bytes;
+    where_.emplace(slot.key, order_.begin());
+    while (bytes_ > kListingCacheBytes && order_.size() > 1) Drop(std::prev(order_.end()));
+    return slot.dir;
+  }
+  void Erase(const std::string& hostDir) {
+    auto it = where_.find(hostDir);
+    if (it != where_.end()) Drop(it->second);
+  }
+  void Clear() {
+    where_.clear();
+    order_.clear();
+    bytes_ = 0;
+  }
+  size_t Count() const { return order_.size(); }
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  struct Slot {
+    std::string key;
+    CachedDir dir;
+    size_t bytes;
+  };
+  void Drop(std::list<Slot>::iterator slot) {
+    bytes_ -= slot->bytes;
+    where_.erase(slot->key);
+    order_.erase(slot);
+  }
+  std::list<Slot> order_;  // most recently used first
+  std::unordered_map<std::string, std::list<Slot>::iterator> where_;
+  size_t bytes_ = 0;
+};
+
+ListingCache& Cache() {
+  static ListingCache cache;
   return cache;
 }
 
-ResetRegistrar reset([] { Cache().clear(); });
+ResetRegistrar reset([] { Cache().Clear(); });
+
+// Whether a host name is already a valid 8.3 DOS name: 1-8 base characters,
+// an optional extension of 1-3 after the one dot, DOS-valid characters.
+bool IsDosName(std::string_view name) {
+  if (name.empty() || name.size() > 12 || name.front() == '.' || name.back() == '.') return false;
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '.') {
+      if (dot != std::string_view::npos) return false;
+      dot = i;
+    } else if (!IsDosNameChar(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  if (dot == std::string_view::npos) return name.size() <= 8;
+  return dot <= 8 && name.size() - dot - 1 <= 3;
+}
 
 bool IsDirectory(const std::string& host) {
   struct stat st;
@@ -44,10 +105,17 @@ bool IsDirectory(const std::string& host) {
 
 enum class Want { Existing, Create, Mailer };
 
-// Walks a location from its drive root, component by component.
-std::string Walk(const Location& loc, Want want, const std::string& file) {
+// Walks a location from its drive root, component by component.  With
+// ready, the drive has just been found ready and is not checked again;
+// lastMode receives the lstat mode of the last component when the walk saw
+// it (0 otherwise).
+std::string Walk(const Location& loc, Want want, const std::string& file,
+                 const DriveSpec* ready = nullptr, mode_t* lastMode = nullptr) {
   std::string host;
-  if (want == Want::Mailer) {
+  if (lastMode) *lastMode = 0;
+  if (ready) {
+    host = ready->hostRoot;
+  } else if (want == Want::Mailer) {
     const DriveSpec* d = FindDrive(loc.drive);
     if (!d) ThrowDos(kDeviceUnavailable, file);
     host = d->hostRoot;
@@ -57,9 +125,12 @@ std::string Walk(const Location& loc, Want want, const std::string& file) {
   for (size_t i = 0; i < loc.parts.size(); ++i) {
     const std::string& comp = loc.parts[i];
     bool last = i + 1 == loc.parts.size();
-    if (auto name = LookupEntry(host, comp)) {
+    mode_t mode = 0;
+    if (auto name = LookupEntry(host, comp, &mode)) {
       host = JoinHost(host, *name);
-      if (!last && want != Want::Mailer && !IsDirectory(host)) ThrowDos(kPathNotFound, file);
+      if (!last && want != Want::Mailer && !S_ISDIR(mode) && !IsDirectory(host))
+        ThrowDos(kPathNotFound, file);
+      if (last && lastMode) *lastMode = mode;
       continue;
     }
     if (want == Want::Existing) ThrowDos(last ? kFileNotFound : kPathNotFound, file);
@@ -173,20 +244,76 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool HasLowerCase(std::string_view text) {
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+// Byte order of two texts upper-cased (ASCII only).
+int CompareUpper(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Reads a host directory: the names in byte order, their visibility, and
+// the case-insensitive order when some name needs it.
+HostListing ReadListing(const std::string& hostDir) {
+  HostListing out;
+  bool lowerCase = false;
+  if (DIR* d = ::opendir(hostDir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      size_t length = std::strlen(name);
+      HostListing::Item item;
+      item.at = out.names.size();
+      item.length = static_cast<uint16_t>(length);
+      item.type = e->d_type;
+      for (size_t i = 0; i < 8; ++i)
+        item.prefix = item.prefix << 8 | (i < length ? static_cast<unsigned char>(name[i]) : 0);
+      std::string_view view(name, length);
+      item.visible = IsDosName(view);
+      lowerCase = lowerCase || HasLowerCase(view);
+      out.names.append(name, length + 1);
+      out.items.push_back(item);
+    }
+    ::closedir(d);
+  }
+  const HostListing& names = out;
+  std::sort(out.items.begin(), out.items.end(),
+            [&names](const HostListing::Item& a, const HostListing::Item& b) {
+              if (a.prefix != b.prefix) return a.prefix < b.prefix;
+              return names.Name(a) < names.Name(b);
+            });
+  if (lowerCase) {
+    out.byUpper.resize(out.items.size());
+    for (size_t i = 0; i < out.byUpper.size(); ++i) out.byUpper[i] = static_cast<uint32_t>(i);
+    std::sort(out.byUpper.begin(), out.byUpper.end(), [&names](uint32_t a, uint32_t b) {
+      int order = CompareUpper(names.Name(names.items[a]), names.Name(names.items[b]));
+      return order != 0 ? order < 0 : a < b;
+    });
+    // Of the names one DOS name stands for, only the first is visible.
+    for (size_t i = 1; i < out.byUpper.size(); ++i) {
+      const auto& previous = out.items[out.byUpper[i - 1]];
+      auto& item = out.items[out.byUpper[i]];
+      if (item.visible && CompareUpper(names.Name(previous), names.Name(item)) == 0)
+        item.visible = false;
+    }
+  }
+  return out;
+}
+
 // Reads a directory into the cache.
 CachedDir& Refresh(const std::string& hostDir, const struct stat& st) {
   CachedDir fresh;
   fresh.mtime = st.st_mtim;
-  if (DIR* d = ::opendir(hostDir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      fresh.entries.push_back({name, DosNameOf(name)});
-    }
-    ::closedir(d);
-  }
-  std::sort(fresh.entries.begin(), fresh.entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+  fresh.listing = ReadListing(hostDir);
   // A change within the same timestamp tick as this read would leave the
   // mtime as it is, so a listing read that soon after a change is not trusted
   // to be complete (two seconds cover the coarsest file-system clocks).
@@ -194,62 +321,86 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st) {
   clock_gettime(CLOCK_REALTIME, &now);
   double age = double(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
-  auto& cache = Cache();
-  if (cache.size() >= kMaxCachedDirs) cache.clear();
-  CachedDir& slot = cache[hostDir];
-  slot = std::move(fresh);
-  return slot;
+  return Cache().Put(hostDir, std::move(fresh));
 }
 
 // Rules 2 and 3 of a component lookup over a listing.
-std::optional<std::string> FindIn(CachedDir& dir, std::string_view component) {
-  if (!dir.indexed) {
-    dir.indexed = true;
-    for (size_t i = 0; i < dir.entries.size(); ++i) {
-      dir.byUpper.emplace(AsciiUpper(dir.entries[i].name), i);
-      if (dir.entries[i].dosName) dir.byDosName.emplace(*dir.entries[i].dosName, i);
-    }
-  }
-  auto it = dir.byUpper.find(AsciiUpper(component));
-  if (it != dir.byUpper.end()) return dir.entries[it->second].name;
+std::optional<std::string> FindIn(const HostListing& listing, std::string_view component) {
+  if (auto name = listing.FindIgnoringCase(component)) return name;
   auto key = CutTo83(component, true);
   if (!key) return std::nullopt;
-  it = dir.byDosName.find(*key);
-  if (it != dir.byDosName.end()) return dir.entries[it->second].name;
-  return std::nullopt;
+  // A DOS name is its host name upper-cased, so the first host name equal to
+  // the key ignoring case is the one visible under it.
+  return listing.FindIgnoringCase(*key);
 }
 
 }  // namespace
 
-const std::vector<HostEntry>& ListHostDir(const std::string& hostDir) {
-  static const std::vector<HostEntry> kNone;
-  struct stat st;
-  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNone;
-  auto it = Cache().find(hostDir);
-  if (it != Cache().end() && it->second.trusted && SameTime(it->second.mtime, st.st_mtim))
-    return it->second.entries;
-  return Refresh(hostDir, st).entries;
+std::optional<std::string> HostListing::FindIgnoringCase(std::string_view text) const {
+  if (byUpper.empty()) {
+    // No lower-case names: a name equal to the text ignoring case is the
+    // text upper-cased.
+    std::string key = AsciiUpper(text);
+    auto it = std::lower_bound(items.begin(), items.end(), std::string_view(key),
+                               [this](const Item& item, std::string_view k) { return Name(item) < k; });
+    if (it != items.end() && Name(*it) == key) return std::string(Name(*it));
+    return std::nullopt;
+  }
+  auto it = std::lower_bound(byUpper.begin(), byUpper.end(), text, [this](uint32_t i, std::string_view k) {
+    return CompareUpper(Name(items[i]), k) < 0;
+  });
+  if (it != byUpper.end() && CompareUpper(Name(items[*it]), text) == 0)
+    return std::string(Name(items[*it]));
+  return std::nullopt;
 }
 
-void ForgetHostDir(const std::string& hostDir) { Cache().erase(hostDir); }
+size_t HostListing::Bytes() const {
+  return sizeof(HostListing) + names.capacity() + items.capacity() * sizeof(Item) +
+         byUpper.capacity() * sizeof(uint32_t);
+}
 
-std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component) {
+const HostListing& ListHostDir(const std::string& hostDir) {
+  static const HostListing kNone;
+  struct stat st;
+  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNone;
+  CachedDir* cached = Cache().Find(hostDir);
+  if (cached && cached->trusted && SameTime(cached->mtime, st.st_mtim)) return cached->listing;
+  return Refresh(hostDir, st).listing;
+}
+
+void ForgetHostDir(const std::string& hostDir) { Cache().Erase(hostDir); }
+
+size_t CachedListingCount() { return Cache().Count(); }
+size_t CachedListingBytes() { return Cache().Bytes(); }
+bool IsListingCached(const std::string& hostDir) { return Cache().Find(hostDir) != nullptr; }
+
+std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,
+                                       mode_t* entryMode) {
+  mode_t ignored;
+  mode_t& mode = entryMode ? *entryMode : ignored;
+  mode = 0;
   if (component.empty() || component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     return std::nullopt;
   struct stat st;
   std::string exact(component);
-  if (::lstat(JoinHost(hostDir, exact).c_str(), &st) == 0) return exact;
+  if (::lstat(JoinHost(hostDir, exact).c_str(), &st) == 0) {
+    mode = st.st_mode;
+    return exact;
+  }
   if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   // A listing that may lack the newest entries still answers for the names it
   // has, once the name is seen to exist; a miss there reads the directory again.
-  auto it = Cache().find(hostDir);
-  if (it != Cache().end() && SameTime(it->second.mtime, st.st_mtim)) {
-    auto name = FindIn(it->second, component);
+  CachedDir* cached = Cache().Find(hostDir);
+  if (cached && SameTime(cached->mtime, st.st_mtim)) {
+    auto name = FindIn(cached->listing, component);
     struct stat entry;
-    if (name && ::lstat(JoinHost(hostDir, *name).c_str(), &entry) == 0) return name;
-    if (!name && it->second.trusted) return std::nullopt;
+    if (name && ::lstat(JoinHost(hostDir, *name).c_str(), &entry) == 0) {
+      mode = entry.st_mode;
+      return name;
+    }
+    if (!name && cached->trusted) return std::nullopt;
   }
-  return FindIn(Refresh(hostDir, st), component);
+  return FindIn(Refresh(hostDir, st).listing, component);
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
@@ -269,6 +420,11 @@ Location ParseLocation(std::string_view path) { return Parse(path, false); }
 
 std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file) {
   return Walk(loc, forCreate ? Want::Create : Want::Existing, file);
+}
+
+std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file,
+                            const DriveSpec& ready, mode_t* lastMode) {
+  return Walk(loc, forCreate ? Want::Create : Want::Existing, file, &ready, lastMode);
 }
 
 std::string LocationText(const Location& loc) {
@@ -319,21 +475,25 @@ std::string HostPathForMailer(std::string_view dosPath) {
 }
 
 std::optional<std::string> DosNameOf(std::string_view hostName) {
-  if (hostName.empty() || hostName.front() == '.' || hostName.back() == '.') return std::nullopt;
-  size_t dot = hostName.find('.');
-  size_t baseLen = dot == std::string_view::npos ? hostName.size() : dot;
-  size_t extLen = dot == std::string_view::npos ? 0 : hostName.size() - dot - 1;
-  if (baseLen > 8 || extLen > 3) return std::nullopt;
-  auto cut = internal::CutTo83(hostName, true);  // checks the characters and the dots
-  if (!cut || cut->size() != hostName.size()) return std::nullopt;
-  return cut;
+  if (!internal::IsDosName(hostName)) return std::nullopt;
+  return internal::AsciiUpper(hostName);
 }
 
-bool IsDosNameChar(unsigned char c) {
-  if (c >= 128) return true;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+namespace {
+
+// The DOS name characters beside letters and digits, and bytes of 128 up.
+constexpr std::array<bool, 256> DosNameChars() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = c >= 128 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
 }
+constexpr std::array<bool, 256> kDosNameChars = DosNameChars();
+
+}  // namespace
+
+bool IsDosNameChar(unsigned char c) { return kDosNameChars[c]; }
 
 namespace {
 
@@ -368,12 +528,38 @@ std::array<char, 11> FcbForm(std::string_view text) {
 }  // namespace
 
 bool DosPatternMatch(std::string_view name, std::string_view pattern) {
+  return internal::FcbPattern(pattern).Matches(name);
+}
+
+namespace internal {
+
+FcbPattern::FcbPattern(std::string_view pattern)
+    : fcb_(FcbForm(pattern)),
+      any_(std::all_of(fcb_.begin(), fcb_.end(), [](char c) { return c == '?'; })) {}
+
+bool FcbPattern::Matches(std::string_view name) const {
+  if (any_) return true;
   auto n = FcbForm(name);
-  auto p = FcbForm(pattern);
   for (size_t i = 0; i < 11; ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
+    if (fcb_[i] != '?' && fcb_[i] != n[i]) return false;
   return true;
 }
+
+std::optional<std::string> FcbPattern::PlainName() const {
+  if (std::find(fcb_.begin(), fcb_.end(), '?') != fcb_.end()) return std::nullopt;
+  auto field = [this](size_t at, size_t width) {
+    std::string_view text(fcb_.data() + at, width);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  std::string name(field(0, 8));
+  std::string_view ext = field(8, 3);
+  if (!ext.empty()) name.append(".").append(ext);
+  // The form is upper-cased already; only a valid 8.3 name can be matched.
+  if (!IsDosName(name)) return std::string();
+  return name;
+}
+
+}  // namespace internal
 
 std::string FullDosPath(std::string_view path) {
   return internal::LocationText(internal::Parse(path, true));

@@ -22,6 +22,8 @@ namespace {
 constexpr int32_t kMaxIndexRecords = 32767;
 // What the in-memory index may take; beyond it the disk path is offered.
 constexpr size_t kMaxIndexBytes = size_t{64} << 20;
+// Up to this size the in-memory path reads and writes all records at once.
+constexpr size_t kMaxBulkBytes = size_t{16} << 20;
 
 constexpr int kBoxRow = 9;
 
@@ -103,6 +105,46 @@ struct KeyIndex {
   }
 };
 
+// Up to 8 key bytes from at as one number that orders as the bytes do
+// (big-endian, zero-padded).
+uint64_t KeyWord(const uint8_t* key, size_t keyLen, size_t at) {
+  uint64_t word = 0;
+  for (size_t i = at; i < at + 8; ++i) word = word << 8 | (i < keyLen ? key[i] : 0);
+  return word;
+}
+
+// Sorts the record numbers by their keys, unsigned bytes compared.  Keys of
+// up to 16 bytes are compared as two numbers; the comparisons answer as the
+// byte comparison would, so the order (of equal keys too) is the same.
+void SortIndex(KeyIndex& index) {
+  if (index.keyLen <= 16) {
+    struct Keyed {
+      uint64_t high, low;
+      int16_t record;
+    };
+    std::vector<Keyed> keyed;
+    try {
+      keyed.resize(index.order.size());
+    } catch (const std::bad_alloc&) {
+      keyed = {};
+    }
+    if (keyed.size() == index.order.size()) {
+      for (size_t i = 0; i < keyed.size(); ++i) {
+        const uint8_t* key = index.Key(index.order[i]);
+        keyed[i] = {KeyWord(key, index.keyLen, 0), KeyWord(key, index.keyLen, 8), index.order[i]};
+      }
+      std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+      });
+      for (size_t i = 0; i < keyed.size(); ++i) index.order[i] = keyed[i].record;
+      return;
+    }
+  }
+  std::sort(index.order.begin(), index.order.end(), [&index](int16_t a, int16_t b) {
+    return std::memcmp(index.Key(a), index.Key(b), index.keyLen) < 0;
+  });
+}
+
 // Closes the window of the RAM-disk sort on every way out.
 struct WindowGuard {
   bool open = false;
@@ -162,26 +204,50 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
 
   const size_t recBytes = static_cast<size_t>(recLen);
   const size_t keyOffset = static_cast<size_t>(keyStart - 1);
-  std::vector<uint8_t> record(recBytes);
+  const size_t count = static_cast<size_t>(records);
   platform::File target = platform::File::Open(
       file, {.mode = platform::Mode::Random, .recLen = recLen});
-  for (int32_t i = 1; i <= records; ++i) {
-    target.Get(i, record);
-    std::memcpy(index.keys.data() + static_cast<size_t>(i - 1) * index.keyLen,
-                record.data() + keyOffset, index.keyLen);
-    index.order[static_cast<size_t>(i - 1)] = static_cast<int16_t>(i);
-  }
-
-  std::sort(index.order.begin(), index.order.end(), [&index](int16_t a, int16_t b) {
-    return std::memcmp(index.Key(a), index.Key(b), index.keyLen) < 0;
-  });
-
   platform::File copy = platform::File::Open(
       copyName,
       {.mode = platform::Mode::Random, .access = platform::Access::Read, .recLen = recLen});
-  for (int32_t i = 1; i <= records; ++i) {
-    copy.Get(index.order[static_cast<size_t>(i - 1)], record);
-    target.Put(i, record);
+  // Up to kMaxBulkBytes the records are read with one read of the copy and
+  // written back with one write; larger files go record by record.
+  std::vector<uint8_t> all, sorted;
+  if (count * recBytes <= kMaxBulkBytes) {
+    try {
+      all.resize(count * recBytes);
+      sorted.resize(count * recBytes);
+    } catch (const std::bad_alloc&) {
+      all = {};
+      sorted = {};
+    }
+  }
+  if (!sorted.empty()) {
+    copy.Get(1, all);
+    for (size_t i = 0; i < count; ++i) {
+      std::memcpy(index.keys.data() + i * index.keyLen, all.data() + i * recBytes + keyOffset,
+                  index.keyLen);
+      index.order[i] = static_cast<int16_t>(i + 1);
+    }
+    SortIndex(index);
+    for (size_t i = 0; i < count; ++i) {
+      std::memcpy(sorted.data() + i * recBytes,
+                  all.data() + static_cast<size_t>(index.order[i] - 1) * recBytes, recBytes);
+    }
+    target.Put(1, sorted);
+  } else {
+    std::vector<uint8_t> record(recBytes);
+    for (int32_t i = 1; i <= records; ++i) {
+      target.Get(i, record);
+      std::memcpy(index.keys.data() + static_cast<size_t>(i - 1) * index.keyLen,
+                  record.data() + keyOffset, index.keyLen);
+      index.order[static_cast<size_t>(i - 1)] = static_cast<int16_t>(i);
+    }
+    SortIndex(index);
+    for (int32_t i = 1; i <= records; ++i) {
+      copy.Get(index.order[static_cast<size_t>(i - 1)], record);
+      target.Put(i, record);
+    }
   }
   target.Close();
   copy.Close();
