@@ -190,7 +190,7 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
       return;
     }
   }
-  const HostListing& listing = ListHostDir(hostDir);
+  const HostListing& listing = ListHostDir(hostDir, dirFd);
   if (match.MatchesAll()) reserve(listing.items.size() + 2);
   for (const auto& e : listing.items) {
     if (!e.visible || !match.Matches(listing.Name(e))) continue;

@@ -134,9 +134,10 @@ struct HostListing {
   size_t Bytes() const;
 };
 // The listing of a host directory, cached and checked against the
-// directory's modification time; empty when it cannot be read.  The
+// directory's modification time; empty when it cannot be read.  dirFd, when
+// the caller has the directory open, is used instead of the path.  The
 // reference stays valid until the next call of a listing function.
-const HostListing& ListHostDir(const std::string& hostDir);
+const HostListing& ListHostDir(const std::string& hostDir, int dirFd = -1);
 // Drops what the cache holds for a directory the layer has just changed.
 void ForgetHostDir(const std::string& hostDir);
 // The host name of the entry a DOS component names in a host directory;

@@ -2,8 +2,10 @@
 #include "platform/path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -263,28 +265,34 @@ int CompareUpper(std::string_view a, std::string_view b) {
 
 // Reads a host directory: the names in byte order, their visibility, and
 // the case-insensitive order when some name needs it.
-HostListing ReadListing(const std::string& hostDir) {
+HostListing ReadListing(const std::string& hostDir, int dirFd) {
   HostListing out;
   bool lowerCase = false;
-  if (DIR* d = ::opendir(hostDir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const char* name = e->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      size_t length = std::strlen(name);
-      HostListing::Item item;
-      item.at = out.names.size();
-      item.length = static_cast<uint16_t>(length);
-      item.type = e->d_type;
-      for (size_t i = 0; i < 8; ++i)
-        item.prefix = item.prefix << 8 | (i < length ? static_cast<unsigned char>(name[i]) : 0);
-      std::string_view view(name, length);
-      item.visible = IsDosName(view);
-      lowerCase = lowerCase || HasLowerCase(view);
-      out.names.append(name, length + 1);
-      out.items.push_back(item);
+  int fd = dirFd >= 0 ? dirFd : ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && (fd != dirFd || ::lseek(fd, 0, SEEK_SET) == 0)) {
+    alignas(dirent64) char buffer[32768];
+    for (ssize_t got; (got = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+        at += e->d_reclen;
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        size_t length = std::strlen(name);
+        HostListing::Item item;
+        item.at = out.names.size();
+        item.length = static_cast<uint16_t>(length);
+        item.type = e->d_type;
+        for (size_t i = 0; i < 8; ++i)
+          item.prefix = item.prefix << 8 | (i < length ? static_cast<unsigned char>(name[i]) : 0);
+        std::string_view view(name, length);
+        item.visible = IsDosName(view);
+        lowerCase = lowerCase || HasLowerCase(view);
+        out.names.append(name, length + 1);
+        out.items.push_back(item);
+      }
     }
-    ::closedir(d);
   }
+  if (fd >= 0 && fd != dirFd) ::close(fd);
   const HostListing& names = out;
   std::sort(out.items.begin(), out.items.end(),
             [&names](const HostListing::Item& a, const HostListing::Item& b) {
@@ -309,11 +317,11 @@ HostListing ReadListing(const std::string& hostDir) {
   return out;
 }
 
-// Reads a directory into the cache.
-CachedDir& Refresh(const std::string& hostDir, const struct stat& st) {
+// Reads a directory (through dirFd when it is open) into the cache.
+CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd = -1) {
   CachedDir fresh;
   fresh.mtime = st.st_mtim;
-  fresh.listing = ReadListing(hostDir);
+  fresh.listing = ReadListing(hostDir, dirFd);
   // A change within the same timestamp tick as this read would leave the
   // mtime as it is, so a listing read that soon after a change is not trusted
   // to be complete (two seconds cover the coarsest file-system clocks).
@@ -359,13 +367,14 @@ size_t HostListing::Bytes() const {
          byUpper.capacity() * sizeof(uint32_t);
 }
 
-const HostListing& ListHostDir(const std::string& hostDir) {
+const HostListing& ListHostDir(const std::string& hostDir, int dirFd) {
   static const HostListing kNone;
   struct stat st;
-  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNone;
+  int rc = dirFd >= 0 ? ::fstat(dirFd, &st) : ::stat(hostDir.c_str(), &st);
+  if (rc != 0 || !S_ISDIR(st.st_mode)) return kNone;
   CachedDir* cached = Cache().Find(hostDir);
   if (cached && cached->trusted && SameTime(cached->mtime, st.st_mtim)) return cached->listing;
-  return Refresh(hostDir, st).listing;
+  return Refresh(hostDir, st, dirFd).listing;
 }
 
 void ForgetHostDir(const std::string& hostDir) { Cache().Erase(hostDir); }
