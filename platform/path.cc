@@ -42,6 +42,7 @@ class ListingCache {
     Erase(hostDir);
     order_.push_front(Slot{hostDir, std::move(fresh), 0});
     Slot& slot = order_.front();
+    // The key is held twice (list and map), plus the map's node.
     slot.bytes = sizeof(Slot) + 2 * slot.key.capacity() + 64 + slot.dir.listing.Bytes();
     bytes_ += slot.bytes;
     where_.emplace(slot.key, order_.begin());
