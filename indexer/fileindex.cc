@@ -310,9 +310,8 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   std::string spec = directory;
   if (spec.empty() || spec.back() != '\\') spec += '\\';
   spec += "*.*";
-  platform::FindState search;
-  for (int rc = search.First(spec, 0); rc == 0; rc = search.Next()) {
-    const std::string& name = search.Entry().name;
+  // Only the names are needed: the walk reads no sizes or dates.
+  for (const std::string& name : platform::FindNames(spec, 0)) {
     if (name.compare(0, 6, "FILES.") == 0) continue;
     AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
   }
