@@ -1,7 +1,7 @@
 // The run's error handler and its way out.
 //
 // A failing operation raises platform::DosError.  Attempt() runs one
-// operation (as a rule one numbered step of a Part) under the handler: the
+// operation (as a rule one step of the run) under the handler: the
 // handler logs the error line and decides, by the step marker and the error
 // number, whether the operation is tried again, whether the run goes on with
 // the next operation, or whether the run takes the way out (RunEnd).
