@@ -71,15 +71,15 @@ void QueueOfflineRequests(RequestSession& s) {
     // The names not found on this volume are looked for on the next one.
     NamesFromOfflineText(s);
   }
-  // Names found nowhere.
+  // Names found nowhere, each reported by its text before the first
+  // wildcard (NEWS*.ZIP as NEWS).
   for (int slot = 1; slot <= s.count; ++slot) {
     std::string cut = s.names[slot].name;
     size_t star = cut.find('*');
     if (star != std::string::npos) cut.resize(star);
     size_t q = cut.find('?');
     if (q != std::string::npos) cut.resize(q);
-    if (!AdmittedPathsContain(s, cut))
-      s.report += s.names[slot].name + " " + s.templates[7] + kCrLf;
+    if (!AdmittedPathsContain(s, cut)) s.report += cut + " " + s.templates[7] + kCrLf;
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(ZovixOffline, ModeTwoSearchesTheVolumeLists) {
   EXPECT_NE(report.find("Searching CD-ROM volume 1\r\nCDONE.ZIP            11 no description\r\n" +
                         Rule('-') + "Searching CD-ROM volume 3\r\n"
                                     "NOSUCH.ZIP was not found on any volume (task 1)\r\n\r\n"
-                                    "README*.TXT was not found on any volume (task 1)\r\n\r\n" +
+                                    "README was not found on any volume (task 1)\r\n\r\n" +
                         Rule('=')),
             std::string::npos)
       << report;
