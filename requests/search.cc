@@ -169,7 +169,10 @@ void SearchIndex(RequestSession& s) {
       s.offlineText += line.Format() + kCrLf;
     }
     if (s.offlineMode == 0) ShowAt(19, 34, entry + " " + s.Text(1531));
-    if (s.searchPass == 0) Log(s, "? " + NowTime() + "  " + name + " " + s.Text(1531));
+    // End of the name, in every pass: the "? " line, and in the volume pass
+    // (which wrote no block above) the not-found block.
+    Log(s, "? " + NowTime() + "  " + name + " " + s.Text(1531));
+    if (s.searchPass != 0) NotFoundBlock(s, name);
   }
 }
 

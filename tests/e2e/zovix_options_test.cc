@@ -185,15 +185,29 @@ TEST_F(ZovixOffline, ModeTwoSearchesTheVolumeLists) {
   z.WriteIndex();
   ASSERT_EQ(z.Run(ZOVIX_EXE, FdArgs(), env).exitCode, 0);
   std::string report = Report();
-  EXPECT_NE(report.find("Searching CD-ROM volume 1\r\nCDONE.ZIP            11 no description\r\n" +
-                        Rule('-') + "Searching CD-ROM volume 3\r\n"
-                                    "NOSUCH.ZIP was not found on any volume (task 1)\r\n\r\n"
+  // Each volume searched reports the names it does not hold.
+  std::string missing = std::string("NOSUCH.ZIP             not found\r\n") + Rule('-') +
+                        "README*.TXT            not found\r\n" + Rule('-');
+  EXPECT_NE(report.find("Searching CD-ROM volume 1\r\n" + missing +
+                        "CDONE.ZIP            11 no description\r\n" + Rule('-') +
+                        "Searching CD-ROM volume 3\r\n" + missing +
+                        "NOSUCH.ZIP was not found on any volume (task 1)\r\n\r\n"
                                     "README was not found on any volume (task 1)\r\n\r\n" +
                         Rule('=')),
             std::string::npos)
       << report;
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/FILE1.ZIP") +
                             HostLine("+", "CD/PUB/CDONE.ZIP"));
+  // The first pass and each volume searched log the names not found there.
+  std::string log = Log();
+  EXPECT_NE(log.find("? 10:00:00  CDONE.ZIP not found\r\n"
+                     "? 10:00:00  NOSUCH.ZIP not found\r\n"
+                     "? 10:00:00  README*.TXT not found\r\n"
+                     "- 10:00:00  John Smith requested CDONE.ZIP\r\n"
+                     "? 10:00:00  NOSUCH.ZIP not found\r\n"
+                     "? 10:00:00  README*.TXT not found\r\n#"),
+            std::string::npos)
+      << log;
   // The queue gets each name of the first pass once.
   std::string queue = z.Read("C:\\ZOV\\OFFL_URQ.1");
   EXPECT_EQ(std::count(queue.begin(), queue.end(), '\n'), 3);
