@@ -165,7 +165,12 @@ bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view ma
 }
 
 int64_t ScaleLimit(int64_t value, int32_t percentage) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(value) / 100.0 * percentage));
+  // value / 100 * percentage rounded down, in whole numbers: a binary
+  // fraction would turn 29 at 100 % into 28.999... and so 28.
+  int64_t product = value * int64_t{percentage};
+  int64_t quotient = product / 100;
+  if (product % 100 != 0 && product < 0) --quotient;
+  return quotient;
 }
 
 std::string SentFilesListName(const std::string& homeDir, const std::string& taskText,

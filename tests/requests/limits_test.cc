@@ -37,6 +37,10 @@ TEST(ScaleLimit, PercentageRoundedDown) {
   EXPECT_EQ(ScaleLimit(25, 50), 12);
   EXPECT_EQ(ScaleLimit(25, 100), 25);
   EXPECT_EQ(ScaleLimit(3, 0), 0);
+  // At 100 % every limit stays as it is.
+  for (int64_t v : {29LL, 57LL, 113LL, 201LL, 30000LL, 65535LL, 2147483647LL}) EXPECT_EQ(ScaleLimit(v, 100), v);
+  EXPECT_EQ(ScaleLimit(29, 50), 14);
+  EXPECT_EQ(ScaleLimit(-5, 50), -3);
 }
 
 TEST(NodeRecords, LimitRecordOfTheCallerNeedsTheSameAddress) {
