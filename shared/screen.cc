@@ -1,5 +1,6 @@
 #include "shared/screen.h"
 
+#include <array>
 #include <cctype>
 
 #include "platform/dir.h"
@@ -22,21 +23,31 @@ std::string CenterText(std::string& text, int16_t width) {
 int16_t DirExists(std::string& path) {
   if (path.size() > 3 && path.back() == '\\') path.pop_back();
   if (path.empty()) return 0;
-  // The change may touch any drive: remember them all, put back what moved.
-  char current = platform::CurrentDrive();
-  char target = path.size() >= 2 && path[1] == ':' ? static_cast<char>(std::toupper(
-                                                          static_cast<unsigned char>(path[0])))
-                                                    : current;
-  std::string before;
+  // The change may touch any drive (a host-form path names its drive only
+  // through the map): remember them all, put back what moved.
+  const char current = platform::CurrentDrive();
+  std::array<std::string, 26> before;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    try {
+      before[static_cast<size_t>(letter - 'A')] = platform::CurDir(letter);
+    } catch (const platform::DosError&) {
+    }
+  }
   try {
-    before = platform::CurDir(target);
     platform::ChDir(path);
   } catch (const platform::DosError&) {
     return 0;
   }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string& was = before[static_cast<size_t>(letter - 'A')];
+    if (was.empty()) continue;
+    try {
+      if (platform::CurDir(letter) != was) platform::ChDir(was);
+    } catch (const platform::DosError&) {
+    }
+  }
   try {
-    platform::ChDir(before);
-    platform::ChDrive(current);
+    if (platform::CurrentDrive() != current) platform::ChDrive(current);
   } catch (const platform::DosError&) {
   }
   return -1;

@@ -72,6 +72,8 @@ TEST_F(DirExistsTest, Cases) {
       {"E:\\", 0, "E:\\"},         // drive not ready
       {"Q:\\", 0, "Q:\\"},         // not mapped
       {"D:\\SUB", -1, "D:\\SUB"},
+      {dir_ / "d/SUB", -1, dir_ / "d/SUB"},  // host form: D:'s directory is put back too
+      {dir_ / "d/NOPE", 0, dir_ / "d/NOPE"},
   };
   for (const auto& c : cases) {
     std::string p = c.path;
