@@ -52,6 +52,17 @@ TEST_F(FindTest, PlainNamesAndPatterns) {
   for (const Case& c : cases) EXPECT_EQ(Find(c.pattern), c.expected) << c.pattern;
 }
 
+// Each pattern alone with the one name it must find: a "*" that stands for
+// characters, a "?" for a letter, and a name without extension.
+TEST_F(FindTest, WildcardsStandForTheCharactersOfLongerNames) {
+  List({{"FILEA.ZIP", 4}, {"FOOBAR.ZIP", 6}, {"NOEXT", 2}});
+  EXPECT_EQ(Find("FOO*.ZIP"), "FOOBAR.ZIP/6");
+  EXPECT_EQ(Find("FILE?.ZIP"), "FILEA.ZIP/4");
+  EXPECT_EQ(Find("NOEXT"), "NOEXT/2");
+  EXPECT_EQ(Find("NO*"), "NOEXT/2");
+  EXPECT_EQ(Find("NO*.ZIP"), "-");
+}
+
 TEST_F(FindTest, OneFileAndEmptyAndMissingLists) {
   List({{"ONLY.ZIP", 3}});
   EXPECT_EQ(Find("ONLY.ZIP"), "ONLY.ZIP/3");
