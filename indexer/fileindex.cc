@@ -224,6 +224,12 @@ void SortAndMergeIndex(IndexRun& run) {
     run.currentFile = name;
     int16_t done = 0;
     shared::SortRecordFile(name, 1, 12, 16, done);
+    // An unsorted run would be merged into a list that the bisection of the
+    // request processor cannot search: such a build is refused and the index
+    // in force stays.
+    if (done != -1)
+      throw IndexRefused{"  " + name + " could not be sorted, " + run.runTargetShown +
+                         " not rebuilt !"};
   }
 
   // 4. Merge passes: the runs (prefix 1) into prefix 0, that into prefix 1,

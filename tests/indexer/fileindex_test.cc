@@ -165,6 +165,20 @@ TEST_F(RunsTest, AThousandthRunIsRefused) {
   EXPECT_THROW(AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1)), IndexRefused);
 }
 
+TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
+  BeginRuns(run_);
+  AddScrambled(20);
+  platform::testing::SetShellAvailable(false);  // the sort cannot copy the run
+  try {
+    SortAndMergeIndex(run_);
+    FAIL() << "an unsorted run must not be merged";
+  } catch (const IndexRefused& refused) {
+    EXPECT_EQ(refused.text, "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
+  }
+  platform::testing::SetShellAvailable(true);
+  EXPECT_FALSE(testsupport::FileExists(Target()));
+}
+
 TEST_F(RunsTest, ATargetThatCannotBeWrittenRaisesAnError) {
   run_.runTarget = "C:\\NODIR\\FILES.$$$";
   run_.runTargetShown = "C:\\NODIR\\FILES.ZOV";
