@@ -206,8 +206,11 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
     std::string text = std::to_string(zone) + ":" + std::to_string(formats::GetI16(span, at + 2)) +
                        "/" + std::to_string(formats::GetI16(span, at + 4)) + "." +
                        std::to_string(formats::GetI16(span, at + 6));
+    // A negative zone marks an address the mailer does not know: the slot
+    // takes the caller's main address instead, and the table ends.
     if (text[0] == '-') {
-      s.callerMainAddress = text;
+      s.callerAddresses[i] = s.callerMainAddress;
+      if (s.callerAddressCount < i) s.callerAddressCount = i;
       break;
     }
     s.callerAddresses[i] = text;

@@ -136,11 +136,16 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   RequestSession s;
   s.mailer = MailerKind::FrontDoor;
   s.callerSysop = "Command Line";
+  s.callerMainAddress = "2:5020/9";
   ApplyRemoteInfo(s, b);
   EXPECT_EQ(s.callerSysop, "Jane Doe");
   EXPECT_EQ(s.callerLocation, "Berlin");
   EXPECT_EQ(s.callerAddresses[1], "2:5020/2.0");
-  EXPECT_EQ(s.callerMainAddress, "-1:5/6.7");
+  // The entry with the negative zone takes the main address; the main
+  // address itself stays.
+  EXPECT_EQ(s.callerAddresses[2], "2:5020/9");
+  EXPECT_EQ(s.callerAddressCount, 2);
+  EXPECT_EQ(s.callerMainAddress, "2:5020/9");
   RequestSession m;
   m.mailer = MailerKind::McMail;
   ApplyRemoteInfo(m, std::string(500, '\0'));
