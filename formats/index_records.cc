@@ -113,4 +113,44 @@ std::string CdVolFileName(int32_t volume, std::string_view extension) {
   return "CD_VOL" + VolumeHex(volume) + std::string(extension);
 }
 
+namespace {
+
+// One name part: "?" exactly one character, "*" any run.
+bool MatchPart(std::string_view pattern, std::string_view text) {
+  size_t p = 0, t = 0;
+  size_t starP = std::string_view::npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+      ++p;
+      ++t;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starT = t;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void SplitAtDot(std::string_view name, std::string_view& base, std::string_view& ext) {
+  size_t dot = name.find('.');
+  base = name.substr(0, dot);
+  ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+bool RequestedNameMatches(std::string_view pattern, std::string_view name) {
+  std::string_view pBase, pExt, nBase, nExt;
+  SplitAtDot(pattern, pBase, pExt);
+  SplitAtDot(name, nBase, nExt);
+  if (nBase.empty() && nExt.empty()) return false;
+  return MatchPart(pBase, nBase) && MatchPart(pExt, nExt);
+}
+
 }  // namespace formats

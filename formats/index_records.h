@@ -39,6 +39,15 @@ struct FileListRecord {
 // The 12 name bytes a search compares: the name blank-padded or cut to 12.
 std::string FileListKey(std::string_view name);
 
+// Whether an index name matches a requested name, the rule both the request
+// processor and the offline service search by: base and extension (split at
+// the first full stop) are matched separately, "?" standing for exactly one
+// character and "*" for any run of them (also none).  A*B.ZIP finds AB.ZIP
+// and AXB.ZIP, FILE?.ZIP finds FILEA.ZIP but not FILE.ZIP or FILE10.ZIP, and
+// README finds README but not README.TXT.  Case counts: callers pass upper
+// case.
+bool RequestedNameMatches(std::string_view pattern, std::string_view name);
+
 enum class DirectoryClass : int16_t {
   Unrestricted = 0,
   PasswordSecured = 1,

@@ -50,7 +50,9 @@ int64_t LowerBound(ListFile& list, int64_t count, std::string_view prefix) {
 }  // namespace
 
 void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result) {
-  if (platform::DosPatternMatch(name, pattern)) result = std::string(name);
+  // The same rule the request processor found (or missed) the name by, so an
+  // offline request is served with a file it would have been given.
+  if (formats::RequestedNameMatches(pattern, name)) result = std::string(name);
 }
 
 void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,

@@ -8,9 +8,10 @@
 
 namespace indexer {
 
-// When name matches pattern by DOS wildcard rules ("*" and "?", case
-// ignored, FOO.* finds FOO too), result = name; otherwise result is left as
-// it was.
+// When name matches pattern by the rule requested names are searched by
+// (formats::RequestedNameMatches: base and extension apart, "?" one
+// character, "*" any run; FOO.* finds FOO too), result = name; otherwise
+// result is left as it was.
 void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result);
 
 // Searches the list indexFile for pattern: a plain name finds the record

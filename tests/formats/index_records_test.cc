@@ -133,5 +133,44 @@ TEST(DirListFixture, NumbersRecordsInOrder) {
   EXPECT_EQ(DirectoryRecord::Parse(std::span(bytes).subspan(220, 110)).sequenceNumber, 9);
 }
 
+TEST(RequestedNameMatches, Table) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"README.TXT", "README.TXT", true},
+      {"README", "README", true},
+      {"README", "README.TXT", false},
+      {"README.TXT", "README", false},
+      {"FILE?.ZIP", "FILE1.ZIP", true},
+      {"FILE?.ZIP", "FILEA.ZIP", true},
+      {"FILE?.ZIP", "FILE.ZIP", false},
+      {"FILE?.ZIP", "FILE10.ZIP", false},
+      {"FOO*.ZIP", "FOOBAR.ZIP", true},
+      {"FOO*.ZIP", "FOO.ZIP", true},
+      {"A*B.ZIP", "AB.ZIP", true},
+      {"A*B.ZIP", "AXYB.ZIP", true},
+      {"A*B.ZIP", "AXY.ZIP", false},
+      {"*A.ZIP", "FILE.ZIP", false},
+      {"*A.ZIP", "BA.ZIP", true},
+      {"*.ZIP", "X.ZIP", true},
+      {"*.ZIP", "X.ARJ", false},
+      {"FOO.*", "FOO", true},
+      {"FOO.*", "FOO.TXT", true},
+      {"FOO.Z*P", "FOO.ZI", false},
+      {"FOO.Z*P", "FOO.ZAP", true},
+      {"F?L?.ZIP", "FOOB.ZIP", false},
+      {"F?L?.ZIP", "FILE.ZIP", true},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"*.*", "README.TXT", true},
+      {"*.*", "", false},
+      {"readme.txt", "README.TXT", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RequestedNameMatches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
 }  // namespace
 }  // namespace formats

@@ -63,6 +63,17 @@ TEST_F(FindTest, WildcardsStandForTheCharactersOfLongerNames) {
   EXPECT_EQ(Find("NO*.ZIP"), "-");
 }
 
+// An offline request is served only with a file the request processor would
+// have given for the same name: characters after a "*" still count.
+TEST_F(FindTest, PatternsMatchAsTheRequestProcessorMatches) {
+  List({{"AB.ZIP", 1}, {"FAR.ZIP", 2}, {"FILE.ZIP", 3}, {"FOO.ZI", 4}, {"FOO.ZIP", 5}});
+  EXPECT_EQ(Find("*A.ZIP"), "-");
+  EXPECT_EQ(Find("F*R.ZIP"), "FAR.ZIP/2");
+  EXPECT_EQ(Find("FOO.Z*P"), "FOO.ZIP/5");
+  EXPECT_EQ(Find("*B.ZIP"), "AB.ZIP/1");
+  EXPECT_EQ(Find("FILE?.ZIP"), "-");
+}
+
 TEST_F(FindTest, OneFileAndEmptyAndMissingLists) {
   List({{"ONLY.ZIP", 3}});
   EXPECT_EQ(Find("ONLY.ZIP"), "ONLY.ZIP/3");
