@@ -68,9 +68,11 @@ int RunZovindex(std::string_view commandTail) {
       Attempt(run, [&] { ReadMailerConfig(run); });
       Attempt(run, [&] { GuardSemaphores(run); });
       Attempt(run, [&] { CreateOwnSemaphore(run); });
+      // Before anything can end the run: an index pair half put in place by
+      // an interrupted run is completed while the semaphore keeps zovix away.
+      Attempt(run, [&] { RecoverInterruptedIndex(run); });
       Attempt(run, [&] { LoadSetupRecord(run); });
       ApplySetup(run);
-      Attempt(run, [&] { RecoverInterruptedIndex(run); });
       // The CD-ROM volume phase.
       Attempt(run, [&] { CheckCdDrives(run); });
       // The offline-request steps; /OFFLINEONLY ends the run there.

@@ -204,7 +204,8 @@ TEST_F(RunE2e, AnIndexHalfPutInPlaceIsCompletedByTheNextRun) {
   testsupport::RunResult r = inst_.Run({"/OFFLINEONLY"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/FILES.ZOV")), "new files");
-  EXPECT_NE(inst_.Log().find("- 10:00:00  C:\\ZOV\\FILES.ZOV of an interrupted run put in place"),
+  // Logged before the task record names the task's log.
+  EXPECT_NE(ErrLog().find("- 10:00:00  C:\\ZOV\\FILES.ZOV of an interrupted run put in place"),
             std::string::npos);
 
   // A run stopped before: its new files are dropped, the pair stays.
@@ -215,6 +216,18 @@ TEST_F(RunE2e, AnIndexHalfPutInPlaceIsCompletedByTheNextRun) {
   EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/FILES.ZOV")), "new files");
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/DIRS.$$$")));
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/FILES.$$$")));
+}
+
+TEST_F(RunE2e, AHalfPutInPlaceIndexIsCompletedEvenByARunThatEndsEarly) {
+  testsupport::WriteFileText(inst_.C("ZOV/DIRS.ZOV"), "new dirs");
+  testsupport::WriteFileText(inst_.C("ZOV/FILES.$$$"), "new files");
+  testsupport::WriteFileText(inst_.C("ZOV/FILES.ZOV"), "old files");
+  std::remove(inst_.C("ZOV/SETUP.ZOV").c_str());  // the run ends at the task record
+  testsupport::RunResult r = inst_.Run();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/FILES.ZOV")), "new files");
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/FILES.$$$")));
+  EXPECT_EQ(Semaphores(), std::vector<std::string>{});
 }
 
 TEST_F(RunE2e, LeftoverRunFilesDoNotEnterTheIndex) {
