@@ -10,20 +10,13 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "support/files.h"
+#include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
 namespace platform {
 namespace {
 
-void Fresh() {
-  Config c = ConfigFromEnvironment();
-  c.screenMode = "none";
-  c.screenDump.clear();
-  c.keyScript.clear();
-  c.clockStart = "1995-05-20 10:00:00";
-  c.trace.clear();
-  testing::ResetAll(c);
-}
+void Fresh() { testsupport::ResetQuietPlatform(); }
 
 uint8_t AttrAt(int row, int col) { return static_cast<uint8_t>(CellAt(0, row, col) >> 8); }
 char CharAt(int row, int col) { return static_cast<char>(CellAt(0, row, col) & 0xFF); }

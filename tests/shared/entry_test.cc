@@ -11,21 +11,13 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "support/files.h"
+#include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
 namespace shared {
 namespace {
 
-void Fresh(bool mono = false) {
-  platform::Config c = platform::ConfigFromEnvironment();
-  c.screenMode = "none";
-  c.screenDump.clear();
-  c.keyScript.clear();
-  c.trace.clear();
-  c.monoVideo = mono;
-  c.clockStart = "1995-05-20 10:00:00";
-  platform::testing::ResetAll(c);
-}
+void Fresh(bool mono = false) { testsupport::ResetQuietPlatform(mono); }
 
 int Beeps() {
   auto ev = platform::testing::TraceEvents();
