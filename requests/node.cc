@@ -28,13 +28,7 @@ std::string AsField(std::string_view text, size_t width) {
 }
 
 void TakeNodeLimits(RequestSession& s, const formats::NodeLimitRecord& r) {
-  s.callsPerDay = r.callsPerDay;
-  s.kbPerCall = r.kbPerCall;
-  s.minutesPerCall = r.minutesPerCall;
-  s.filesPerCall = r.filesPerCall;
-  s.kbPerDay = r.kbPerDay;
-  s.minutesPerDay = r.minutesPerDay;
-  s.filesPerDay = r.filesPerDay;
+  s.TakeLimits(r);
   s.nodeLimits = true;
 }
 

@@ -114,6 +114,17 @@ struct RequestSession {
   formats::SetupRecord setup;
   int16_t callsPerDay = 0, minutesPerDay = 0, filesPerDay = 0, filesPerCall = 0;
   int32_t kbPerDay = 0, minutesPerCall = 0, kbPerCall = 0;
+  // The seven limits as a task record or a node-limit record holds them.
+  template <class Record>
+  void TakeLimits(const Record& r) {
+    callsPerDay = r.callsPerDay;
+    minutesPerCall = r.minutesPerCall;
+    minutesPerDay = r.minutesPerDay;
+    kbPerCall = r.kbPerCall;
+    kbPerDay = r.kbPerDay;
+    filesPerCall = r.filesPerCall;
+    filesPerDay = r.filesPerDay;
+  }
   int32_t minutesPerCallAtStart = 0;
   bool cdromFlag = false;
   int16_t offlineMode = 0;

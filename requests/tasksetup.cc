@@ -68,13 +68,7 @@ void LoadSetupRecord(RequestSession& s) {
 void TakeSetupFields(RequestSession& s) {
   formats::SetupRecord& r = s.setup;
   // The seven limits.
-  s.callsPerDay = r.callsPerDay;
-  s.minutesPerCall = r.minutesPerCall;
-  s.minutesPerDay = r.minutesPerDay;
-  s.kbPerCall = r.kbPerCall;
-  s.kbPerDay = r.kbPerDay;
-  s.filesPerCall = r.filesPerCall;
-  s.filesPerDay = r.filesPerDay;
+  s.TakeLimits(r);
   // CD-ROM flag from the first drive slot.
   std::string slot = r.cdDrives[0];
   std::string cleanSlot = CleanString(slot);
