@@ -88,4 +88,9 @@ std::string VolumeHex(int32_t volume);
 std::string CdDirFileName(int32_t volume, std::string_view extension = ".ZOV");
 std::string CdVolFileName(int32_t volume, std::string_view extension = ".ZOV");
 
+// The names under which the index builder writes a new DIRS.ZOV and FILES.ZOV
+// in the data directory before it puts them in place, DIRS.ZOV first.
+inline constexpr const char* kNewDirsName = "DIRS.$$$";
+inline constexpr const char* kNewFilesName = "FILES.$$$";
+
 }  // namespace formats

@@ -393,10 +393,20 @@ void BuildFileRuns(IndexRun& run) {
 }
 
 void CommitIndex(IndexRun& run) {
+  // The new FILES.ZOV is on the disk before its DIRS.ZOV is put in place, so
+  // the half left after a power loss between the renames can be completed.
+  run.currentFile = run.filesZov;
+  platform::SyncFile(run.newFilesName);
   run.currentFile = run.dirsZov;
   platform::ReplaceFile(run.newDirsName, run.dirsZov);
   run.currentFile = run.filesZov;
   platform::ReplaceFile(run.newFilesName, run.filesZov);
+}
+
+void RemoveWorkLeftovers(IndexRun& run) {
+  BeginRuns(run);
+  DeleteQuietly(run, run.tempDirsName);
+  DeleteQuietly(run, run.tempWorkName);
 }
 
 void RecoverInterruptedIndex(IndexRun& run) {

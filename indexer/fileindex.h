@@ -55,6 +55,11 @@ void CommitIndex(IndexRun& run);
 // before.
 void RecoverInterruptedIndex(IndexRun& run);
 
+// Removes the work files that a run killed before its end left in the
+// temporary directory (run and merge files, the merged list, the directory
+// and listing work files), so that they do not keep it full.
+void RemoveWorkLeftovers(IndexRun& run);
+
 // Adds the files of a directory to the runs: the directory search for all
 // names (normal, read-only and archive files), without the names that begin
 // with "FILES.".  A directory that does not exist gives none.

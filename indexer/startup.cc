@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formats/index_records.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
 #include "indexer/switches.h"
@@ -54,8 +55,8 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.setupZov = run.homeDir + "SETUP.ZOV";
   run.allNodesZov = run.homeDir + "ALLNODES.ZOV";
   run.dirsZov = run.homeDir + "DIRS.ZOV";
-  run.newFilesName = run.homeDir + "FILES.$$$";
-  run.newDirsName = run.homeDir + "DIRS.$$$";
+  run.newFilesName = run.homeDir + formats::kNewFilesName;
+  run.newDirsName = run.homeDir + formats::kNewDirsName;
 
   run.logName = run.zovixErr;
   run.currentFile = run.logName;

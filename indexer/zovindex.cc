@@ -71,6 +71,7 @@ int RunZovindex(std::string_view commandTail) {
       // Before anything can end the run: an index pair half put in place by
       // an interrupted run is completed while the semaphore keeps zovix away.
       Attempt(run, [&] { RecoverInterruptedIndex(run); });
+      Attempt(run, [&] { RemoveWorkLeftovers(run); });
       Attempt(run, [&] { LoadSetupRecord(run); });
       ApplySetup(run);
       // The CD-ROM volume phase.

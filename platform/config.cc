@@ -146,6 +146,13 @@ Config ConfigFromEnvironment() {
     }
   }
   c.mailerPathsHost = TrimBlanks(Env("ZOVMAILERPATHS")) != "dos";
+  std::stringstream hooks(Env("ZOVFAIL"));
+  std::string hook;
+  while (std::getline(hooks, hook, ',')) {
+    hook = TrimBlanks(hook);
+    if (hook.rfind("full=", 0) == 0) c.fullHostDir = hook.substr(5);
+    else if (hook.rfind("kill-after-replace=", 0) == 0) c.killAfterReplace = std::atoi(hook.c_str() + 19);
+  }
   return c;
 }
 

@@ -14,6 +14,10 @@
 //   ZOVMULTITASKER none|desqview|windows|winstd.
 //   ZOVMACHINE     cpu=486,fpu=387,video=vga|mono.
 //   ZOVMAILERPATHS host (default) | dos: form of paths handed to a mailer.
+//   ZOVFAIL        failure hooks for tests, separated by ',': "full=HOSTDIR"
+//                  (a write to a file below HOSTDIR gets half its bytes in,
+//                  then fails as on a full disk), "kill-after-replace=N" (the
+//                  process is killed right after its Nth ReplaceFile).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -48,6 +52,9 @@ struct Config {
   int cpu = 486, fpu = 387;
   bool monoVideo = false;
   bool mailerPathsHost = true;
+  // Failure hooks (ZOVFAIL).
+  std::string fullHostDir;
+  int killAfterReplace = 0;
 };
 
 // The configuration in force; read from the environment on first use.

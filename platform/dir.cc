@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/internal.h"
 #include "platform/path.h"
+#include "platform/trace.h"
 
 namespace platform {
 namespace {
@@ -113,6 +115,29 @@ RenamePlan PlanRename(std::string_view from, std::string_view to) {
 void Renamed(const RenamePlan& plan) {
   internal::ForgetHostDir(internal::HostParent(plan.from));
   internal::ForgetHostDir(plan.toDir);
+}
+
+// Puts the file's contents on the disk before a rename makes it the file in
+// place, so that after a power loss the name holds the old file or the new
+// one, never a new name over lost data.
+void SyncHost(const std::string& host, std::string_view name) {
+  Trace("sync " + std::string(name));
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, Op::Open, std::string(name));
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL && err != EROFS) ThrowErrno(err, Op::Write, std::string(name));
+}
+
+void SyncBeforeRename(const RenamePlan& plan, std::string_view from) { SyncHost(plan.from, from); }
+
+// The rename itself reaches the disk with its directory.
+void SyncDirectory(const std::string& hostDir) {
+  int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 char DriveLetterOf(int drive) {
@@ -346,7 +371,10 @@ bool Exists(std::string_view pattern, uint8_t attrMask) {
 }
 
 void TouchDrive(char drive) {
-  internal::ReadyDrive(drive, std::string(1, drive) + ":");
+  DriveSpec d = internal::ReadyDrive(drive, std::string(1, drive) + ":");
+  // A disc may have been swapped for one with the same entry times: what is
+  // known of a CD-ROM drive's directories is read again after a touch.
+  if (d.cdrom) internal::ForgetHostTree(d.hostRoot);
 }
 
 void Kill(std::string_view pattern) {
@@ -369,6 +397,7 @@ void Kill(std::string_view pattern) {
 void Name(std::string_view from, std::string_view to) {
   RenamePlan plan = PlanRename(from, to);
   if (plan.targetExists) ThrowDos(kFileAlreadyExists, std::string(from));
+  SyncBeforeRename(plan, from);
   int rc = ::renameat2(AT_FDCWD, plan.from.c_str(), AT_FDCWD, plan.to.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without no-replace renames: the check above has to do.
@@ -376,13 +405,26 @@ void Name(std::string_view from, std::string_view to) {
   }
   if (rc != 0) ThrowErrno(errno, Op::Rename, std::string(from));
   Renamed(plan);
+  SyncDirectory(plan.toDir);
 }
 
 void ReplaceFile(std::string_view from, std::string_view to) {
   RenamePlan plan = PlanRename(from, to);
+  SyncBeforeRename(plan, from);
   if (::rename(plan.from.c_str(), plan.to.c_str()) != 0)
     ThrowErrno(errno, Op::Rename, std::string(from));
   Renamed(plan);
+  SyncDirectory(plan.toDir);
+  // The test hook ZOVFAIL=kill-after-replace=N: a kill right after the Nth.
+  static int replaced = 0;
+  if (Cfg().killAfterReplace > 0 && ++replaced == Cfg().killAfterReplace) ::kill(::getpid(), SIGKILL);
+}
+
+void SyncFile(std::string_view path) {
+  std::string name(path);
+  internal::Location loc = internal::ParseLocation(path);
+  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
+  SyncHost(internal::ResolveLocation(loc, false, name, drive), path);
 }
 
 void ChDir(std::string_view path) {

@@ -81,8 +81,12 @@ void Kill(std::string_view pattern);
 void Name(std::string_view from, std::string_view to);
 
 // Overwriting rename, atomic on one drive: puts a file in place over an
-// existing one.
+// existing one.  Both renames first put the file's contents on the disk and
+// then the directory's, so a power loss leaves the old file or the new one.
 void ReplaceFile(std::string_view from, std::string_view to);
+
+// Puts what a file holds on the disk (fsync); 53 when it is missing.
+void SyncFile(std::string_view path);
 
 // Current drive and per-drive current directories.  At start the host working
 // directory is mapped back through the drive map (longest root prefix).

@@ -31,6 +31,7 @@ constexpr int kReadChunk = 4096;
 
 struct File::Impl {
   std::string path;
+  std::string host;  // the host path it was opened under
   int fd = -1;
   Mode mode = Mode::Input;
   bool canRead = false, canWrite = false;
@@ -63,18 +64,45 @@ struct File::Impl {
     return buf[size_t(pos - bufStart)];
   }
 
+  // A sequential write (text output and append) lands whole or not at all: a
+  // write the disk cannot take in full is cut off again at the length the
+  // file had before it, so no torn line is left for the next one to join.
   void WriteAll(const uint8_t* data, size_t size, int64_t at, bool sequential) {
     Drop();
+    int64_t begin = -1;  // where this call's first sequential bytes went
     while (size > 0) {
-      ssize_t n = sequential ? ::write(fd, data, size) : ::pwrite(fd, data, size, at);
+      size_t want = size;
+      bool full = FullDiskHook();
+      if (full) want = begin < 0 ? size / 2 : 0;
+      ssize_t n = want == 0 ? (errno = ENOSPC, -1)
+                  : sequential ? ::write(fd, data, want)
+                               : ::pwrite(fd, data, want, at);
       if (n < 0) {
         if (errno == EINTR) continue;
-        ThrowErrno(errno, Op::Write, path);
+        int err = errno;
+        if (sequential && begin >= 0) Undo(begin);
+        ThrowErrno(err, Op::Write, path);
       }
+      if (sequential && begin < 0) begin = int64_t(::lseek(fd, 0, SEEK_CUR)) - n;
       data += n;
       size -= size_t(n);
       at += n;
     }
+  }
+
+  // Cuts the file back to `length` unless another writer has appended since.
+  void Undo(int64_t length) {
+    off_t here = ::lseek(fd, 0, SEEK_CUR);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size != here) return;
+    if (::ftruncate(fd, length) == 0) ::lseek(fd, length, SEEK_SET);
+  }
+
+  // The test hook ZOVFAIL=full=HOSTDIR: files below HOSTDIR are on a full disk.
+  bool FullDiskHook() const {
+    const std::string& dir = Cfg().fullHostDir;
+    return !dir.empty() && host.size() > dir.size() && host.compare(0, dir.size(), dir) == 0 &&
+           host[dir.size()] == '/';
   }
 
   size_t ReadFill(int64_t at, std::span<uint8_t> out) {
@@ -130,14 +158,20 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
 
   int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY);
   if (mayCreate) flags |= O_CREAT;
+  if (spec.createNew && spec.mode == Mode::Output) {
+    if (exists) ThrowDos(kFileAlreadyExists, name);
+    flags |= O_EXCL;
+  }
   if (spec.mode == Mode::Append) flags |= O_APPEND;
   int fd = ::open(host.c_str(), flags, 0666);
+  if (fd < 0 && errno == EEXIST && (flags & O_EXCL)) ThrowDos(kFileAlreadyExists, name);
   if (fd < 0) ThrowErrno(errno, exists || !mayCreate ? Op::Open : Op::Create, name);
 
   File f;
   f.impl_ = std::make_unique<Impl>();
   Impl& im = *f.impl_;
   im.path = name;
+  im.host = host;
   im.fd = fd;
   im.mode = spec.mode;
   im.canRead = spec.mode == Mode::Input ||

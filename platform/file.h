@@ -28,6 +28,8 @@ struct OpenSpec {
                                     // Random with Access::Read on a missing file -> 53
   Share share = Share::Compat;
   int recLen = 128;                 // Random only
+  bool createNew = false;           // Output only: 58 when the file exists already,
+                                    // so the name is this open's alone
 };
 
 class File {

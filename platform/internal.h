@@ -134,12 +134,14 @@ struct HostListing {
   size_t Bytes() const;
 };
 // The listing of a host directory, cached and checked against the
-// directory's modification time; empty when it cannot be read.  dirFd, when
+// directory's device, inode and modification time; empty when it cannot be read.  dirFd, when
 // the caller has the directory open, is used instead of the path.  The
 // reference stays valid until the next call of a listing function.
 const HostListing& ListHostDir(const std::string& hostDir, int dirFd = -1);
 // Drops what the cache holds for a directory the layer has just changed.
 void ForgetHostDir(const std::string& hostDir);
+// Drops what the cache holds for a directory and every directory below it.
+void ForgetHostTree(const std::string& hostRoot);
 // The host name of the entry a DOS component names in a host directory;
 // with entryMode, also its lstat mode when the lookup saw it (0 otherwise).
 std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,

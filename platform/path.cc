@@ -22,6 +22,8 @@ namespace internal {
 namespace {
 
 struct CachedDir {
+  dev_t device = 0;  // another directory mounted or put at the same path has
+  ino_t inode = 0;   // the same times but not the same device and inode
   timespec mtime{};
   bool trusted = false;  // false: read too soon after a change to rely on the mtime
   HostListing listing;
@@ -52,6 +54,14 @@ class ListingCache {
   void Erase(const std::string& hostDir) {
     auto it = where_.find(hostDir);
     if (it != where_.end()) Drop(it->second);
+  }
+  void EraseTree(const std::string& hostRoot) {
+    std::string below = hostRoot.size() > 1 && hostRoot.back() != '/' ? hostRoot + "/" : hostRoot;
+    for (auto it = order_.begin(); it != order_.end();) {
+      auto next = std::next(it);
+      if (it->key == hostRoot || it->key.compare(0, below.size(), below) == 0) Drop(it);
+      it = next;
+    }
   }
   void Clear() {
     where_.clear();
@@ -321,6 +331,8 @@ HostListing ReadListing(const std::string& hostDir, int dirFd) {
 // Reads a directory (through dirFd when it is open) into the cache.
 CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd = -1) {
   CachedDir fresh;
+  fresh.device = st.st_dev;
+  fresh.inode = st.st_ino;
   fresh.mtime = st.st_mtim;
   fresh.listing = ReadListing(hostDir, dirFd);
   // A change within the same timestamp tick as this read would leave the
@@ -331,6 +343,11 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd 
   double age = double(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
   return Cache().Put(hostDir, std::move(fresh));
+}
+
+// Whether a cached listing is still that of the directory now at its path.
+bool Unchanged(const CachedDir& cached, const struct stat& st) {
+  return cached.device == st.st_dev && cached.inode == st.st_ino && SameTime(cached.mtime, st.st_mtim);
 }
 
 // Rules 2 and 3 of a component lookup over a listing.
@@ -374,11 +391,12 @@ const HostListing& ListHostDir(const std::string& hostDir, int dirFd) {
   int rc = dirFd >= 0 ? ::fstat(dirFd, &st) : ::stat(hostDir.c_str(), &st);
   if (rc != 0 || !S_ISDIR(st.st_mode)) return kNone;
   CachedDir* cached = Cache().Find(hostDir);
-  if (cached && cached->trusted && SameTime(cached->mtime, st.st_mtim)) return cached->listing;
+  if (cached && cached->trusted && Unchanged(*cached, st)) return cached->listing;
   return Refresh(hostDir, st, dirFd).listing;
 }
 
 void ForgetHostDir(const std::string& hostDir) { Cache().Erase(hostDir); }
+void ForgetHostTree(const std::string& hostRoot) { Cache().EraseTree(hostRoot); }
 
 size_t CachedListingCount() { return Cache().Count(); }
 size_t CachedListingBytes() { return Cache().Bytes(); }
@@ -401,7 +419,7 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
   // A listing that may lack the newest entries still answers for the names it
   // has, once the name is seen to exist; a miss there reads the directory again.
   CachedDir* cached = Cache().Find(hostDir);
-  if (cached && SameTime(cached->mtime, st.st_mtim)) {
+  if (cached && Unchanged(*cached, st)) {
     auto name = FindIn(cached->listing, component);
     struct stat entry;
     if (name && ::lstat(JoinHost(hostDir, *name).c_str(), &entry) == 0) {

@@ -76,8 +76,8 @@ void CopyInterMailList(RequestSession& s, const std::string& given) {
 }  // namespace
 
 void ParseSessionSwitches(RequestSession& s) {
-  std::string tail = s.commandTail;
-  std::string given = s.commandTailAsGiven;
+  std::string tail = BlankControls(s.commandTail);
+  std::string given = BlankControls(s.commandTailAsGiven);
   CleanString(tail);
   CleanString(given);
   bool fdOrMcm = s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::McMail;
@@ -147,7 +147,8 @@ void ParseSessionSwitches(RequestSession& s) {
   }
 }
 
-void ApplySrifLine(RequestSession& s, const std::string& line) {
+void ApplySrifLine(RequestSession& s, const std::string& given) {
+  const std::string line = BlankControls(given);
   std::string key = UpperAscii(line.substr(0, 4));
   auto from = [&](size_t column) {
     return line.size() >= column ? line.substr(column - 1) : std::string();
@@ -191,7 +192,7 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
     std::string field = bytes.size() > offset ? bytes.substr(offset, width) : std::string();
     size_t nul = field.find('\0');
     if (nul != std::string::npos) field.resize(nul);
-    return field;
+    return BlankControls(field);
   };
   std::string name = shared::ProperCase(zText(82, 33));
   s.callerSysop = CleanString(name);

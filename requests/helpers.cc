@@ -35,6 +35,14 @@ std::string Cleaned(std::string_view text) {
   return CleanString(copy);
 }
 
+std::string BlankControls(std::string text) {
+  for (char& c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 32 && u != 0) || u == 127) c = ' ';
+  }
+  return text;
+}
+
 void AddBackslash(std::string& path) {
   path = CleanString(path);
   if (path.empty() || path.back() != '\\') path += '\\';
@@ -168,13 +176,34 @@ bool FileExists(std::string_view pattern) {
   }
 }
 
-void WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath) {
+std::string WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath) {
   if (!s.responseList.IsOpen())
     throw platform::DosError(platform::kBadFileNameOrNumber, s.responseListPath);
   std::string line(prefix);
   line += platform::HostPathForMailer(dosPath);
   line += kCrLf;
   s.responseList.Print(line);
+  return line;
+}
+
+void RemoveResponseLine(RequestSession& s, const std::string& line) {
+  if (line.empty()) return;
+  s.responseList.Close();
+  platform::File f = platform::File::Open(
+      s.responseListPath, {platform::Mode::Binary, platform::Access::ReadWrite, platform::Share::DenyNone});
+  std::string bytes(static_cast<size_t>(f.Lof()), '\0');
+  if (!bytes.empty()) f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  size_t at = bytes.rfind(line);
+  if (at != std::string::npos) {
+    std::string rest = bytes.substr(at + line.size());
+    f.Truncate(static_cast<int64_t>(at));
+    if (!rest.empty())
+      f.WriteAt(static_cast<int64_t>(at) + 1,
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rest.data()), rest.size()));
+  }
+  f.Close();
+  s.responseList = platform::File::Open(
+      s.responseListPath, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
 }
 
 // ------------------------------------------------------------------ log
@@ -184,9 +213,27 @@ void LogLine(RequestSession& s) {
   if (!s.logFileName.empty() && s.message.find(s.logFileName) != std::string::npos) return;
   try {
     s.log.Print(s.message + kCrLf);
-  } catch (const platform::DosError&) {
-    // A log that cannot be written loses the line; the run goes on.
+  } catch (const platform::DosError& e) {
+    // The line is not in the log (the write is undone whole); the log is
+    // given up for this run and the failure said on standard error.
+    s.log.Close();
+    ReportWriteFailure(s, e.number, e.file);
   }
+}
+
+void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& file) {
+  if (s.writeFailure == 0) s.writeFailure = number;
+  std::string line;
+  shared::FormatErrorLine(number, line, "FILE: " + file);
+  if (s.log.IsOpen() && s.log.Path() != file) {
+    try {
+      s.log.Print(line + kCrLf);
+      return;
+    } catch (const platform::DosError&) {
+      s.log.Close();
+    }
+  }
+  std::fprintf(stderr, "zovix: %s\n", line.c_str());
 }
 
 void Log(RequestSession& s, std::string text) {
@@ -208,7 +255,12 @@ void HandleError(RequestSession& s, int16_t number) {
       s.handler = Handler::Finish;
       platform::Cls();
       shared::FormatErrorLine(number, s.message, s.lastFile);
-      LogLine(s);
+      if (s.log.IsOpen()) {
+        LogLine(s);
+      } else {
+        std::fprintf(stderr, "zovix: %s\n", s.message.c_str());
+      }
+      if (number == platform::kDiskFull && s.writeFailure == 0) s.writeFailure = number;
       if (number == platform::kInputPastEnd || number == platform::kPermissionDenied) return;
       platform::Beep();
       throw GoToFinish{};

@@ -25,6 +25,11 @@ std::string CleanString(std::string& text);
 // The same on a copy.
 std::string Cleaned(std::string_view text);
 
+// A caller-given text with every control character (below 32, and 127)
+// turned into a blank, so that it cannot break or forge a line of the log,
+// the offline lists or the caller records.
+std::string BlankControls(std::string text);
+
 // The path cleaned (written back) with "\" appended unless it ends in one;
 // an empty path becomes "\".
 void AddBackslash(std::string& path);
@@ -80,8 +85,12 @@ void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::
 bool FileExists(std::string_view pattern);
 
 // Appends a line to the response list: the prefix and the path as the mailer
-// must open it (host form), CR LF.
-void WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath);
+// must open it (host form), CR LF.  Returns the line written.
+std::string WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath);
+
+// Takes a line written by WriteResponseLine out of the response list again
+// (its last copy), leaving the list open for more lines.
+void RemoveResponseLine(RequestSession& s, const std::string& line);
 
 // ---------------------------------------------------------------- log
 
@@ -102,6 +111,11 @@ void ShowAt(int row, int col, std::string_view text, size_t width = 31);
 // Hands an error to the handler in force.  Returns when the handler resumes
 // the run; throws GoToFinish or EndProgram otherwise.
 void HandleError(RequestSession& s, int16_t number);
+
+// A file that could not be written: its error line goes to the log where
+// the log can take it, to standard error otherwise, and the first such
+// failure becomes the run's exit code.
+void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& file);
 
 // The keep-alive due check made between two steps.
 void Tick(RequestSession& s);

@@ -19,6 +19,18 @@ namespace {
 // Offset of the byte that serialises the write-back of caller records; it
 // lies far beyond any record, so it never covers data.
 constexpr int64_t kAllNodesLockOffset = 0x7FFFFF00;
+// The bytes below it, one for each caller (by a hash of name and address),
+// that a run holds from reading its caller's record to the write-back, so
+// that parallel calls of one caller see each other's counts.
+constexpr int64_t kCallerLockBase = 0x70000000;
+constexpr int64_t kCallerLockSlots = int64_t{1} << 20;
+
+int64_t CallerLockOffset(std::string_view mainAddress, std::string_view sysop) {
+  std::string key = UpperAscii(Cleaned(FitText(sysop, 20))) + "\n" + Cleaned(FitText(mainAddress, 25));
+  uint32_t h = 2166136261u;
+  for (unsigned char c : key) h = (h ^ c) * 16777619u;
+  return kCallerLockBase + int64_t(h % kCallerLockSlots);
+}
 
 std::string Today() { return platform::DateText(); }
 
@@ -83,6 +95,8 @@ void ReadNodeLimits(RequestSession& s) {
 
 void LoadCallerRecord(RequestSession& s) {
   OpenDataFile(s, s.allnodesPath, 6, s.allnodes, formats::NodeStatsRecord::kSize);
+  // Held until the file is closed after the write-back.
+  s.allnodes.LockRegion(CallerLockOffset(s.callerMainAddress, s.callerSysop), 1, true);
   int32_t n = s.allnodes.RecordCount();
   std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
   bool found = false;
@@ -236,10 +250,23 @@ void SetUpCallerAndNode(RequestSession& s) {
       }
     }
   }
-  // 11. Sent-files list.
+  // 11. Sent-files list: FILES.BBS when this run can create it as a new
+  // file, so that no other task writes or deletes the same list; otherwise
+  // the task's own name.
   Step(s, [&] {
-    s.sentListPath = SentFilesListName(s.homeDir, s.taskText, FileExists(s.homeDir + "files.bbs"));
-    s.sentListPath = CleanString(s.sentListPath);
+    std::string shared = SentFilesListName(s.homeDir, s.taskText, false);
+    s.sentListPath = Cleaned(shared);
+    s.lastFile = "FILE: " + s.sentListPath;
+    s.sentList.Close();
+    try {
+      s.sentList = platform::File::Open(s.sentListPath, {platform::Mode::Output, platform::Access::Default,
+                                                         platform::Share::DenyNone, 128, true});
+      return;
+    } catch (const platform::DosError& e) {
+      if (e.number != platform::kFileAlreadyExists) throw;
+    }
+    std::string own = SentFilesListName(s.homeDir, s.taskText, true);
+    s.sentListPath = CleanString(own);
     OpenDataFile(s, s.sentListPath, 7, s.sentList);
   });
   // 12. Template 2.

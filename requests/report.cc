@@ -23,7 +23,8 @@ void StartReport(RequestSession& s) {
     s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
     std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
                                           s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
-    WriteResponseLine(s, "-", s.packetPath);
+    s.reportPacketPath = s.packetPath;
+    s.reportPacketLine = WriteResponseLine(s, "-", s.packetPath);
     OpenDataFile(s, s.packetPath, 1, s.packet);
     s.packetOpen = true;
     s.packet.Print(text + kCrLf);
@@ -177,8 +178,15 @@ void AppendOptionSummary(RequestSession& s) {
 
 namespace {
 
+// Deletes a file when it is there; one that another task took away first
+// is no error.
 void DeleteIfThere(const std::string& path) {
-  if (!path.empty() && FileExists(path)) platform::Kill(path);
+  if (path.empty() || !FileExists(path)) return;
+  try {
+    platform::Kill(path);
+  } catch (const platform::DosError& e) {
+    if (e.number != platform::kFileNotFound) throw;
+  }
 }
 
 // A NUL inside the message body would end the message early and break the
@@ -192,51 +200,75 @@ std::string BodyBytes(std::string text) {
 
 int FinishRun(RequestSession& s) {
   s.handler = Handler::Finish;
-  try {
-    // 2. The packets.
-    if (s.packetOpen) {
-      std::string name = s.node.name;
-      std::string cleanName = CleanString(name);
-      if (!cleanName.empty() && s.node.noReportFlag == "N") s.report += std::string(kCrLf) + kCrLf;
-      std::string body = BodyBytes(s.report) + std::string(3, '\0');
-      s.packet.Print(body);
-      if (s.setup.sysopCopy == 1 && s.sysopCopyOpen) s.sysopCopy.Print(body);
-      s.packetOpen = false;
-      s.packet.Close();
-      s.sysopCopy.Close();
+  // Every part of the finish is tried, so that a file that cannot be written
+  // leaves no semaphore or other file behind; the first failure is reported
+  // and becomes the exit code.
+  int16_t failure = 0;
+  auto part = [&](auto&& run) {
+    try {
+      run();
+    } catch (const platform::DosError& e) {
+      ReportWriteFailure(s, e.number, e.file);
+      if (failure == 0) failure = e.number;
     }
-    // 3. Summary lines.
-    if (s.LogLevel() >= 1) {
-      std::string t = NowTime();
-      std::string who = "  " + s.callerSysop + ", " + s.callerMainAddress + " got ";
-      Log(s, "# " + t + who + IntText(s.filesThisCall) + " file(s) with " + IntText(s.kbThisCall) +
-                 " kb this call" + kCrLf + "# " + t + who + IntText(s.node.filesToday) +
-                 " file(s) with " + IntText(s.node.kbToday) + " kb today" + kCrLf + "- " + t +
-                 "  ready, have fun !");
-    }
-    // 4. The served files go to zovix.rq; every file is closed.
-    {
-      platform::File rq;
-      OpenDataFile(s, s.rqPath, 3, rq);
-      if (!s.sentFileLines.empty()) rq.Print(UpperAscii(s.sentFileLines));
-      rq.Close();
-    }
-    s.responseList.Close();
-    s.sentList.Close();
-    s.allnodes.Close();
-    s.indexFile.Close();
-    s.dirListFile.Close();
-    s.log.Close();
-    // 5. Deletions.
-    DeleteIfThere(s.remoteInfoPath);
-    DeleteIfThere(s.requestListPath);
-    DeleteIfThere(s.ownSemaphorePath);
-    if (s.packetCancel) DeleteIfThere(s.packetPath);
-    if (s.sentListEmptyMark) DeleteIfThere(s.sentListPath);
-  } catch (const platform::DosError& e) {
-    return e.number;
+  };
+  // 2. The packets.
+  bool packetWritten = false;
+  part([&] {
+    if (!s.packetOpen) return;
+    std::string name = s.node.name;
+    std::string cleanName = CleanString(name);
+    if (!cleanName.empty() && s.node.noReportFlag == "N") s.report += std::string(kCrLf) + kCrLf;
+    std::string body = BodyBytes(s.report) + std::string(3, '\0');
+    s.packetOpen = false;
+    s.packet.Print(body);
+    s.packet.Close();
+    packetWritten = !s.packetCancel;
+    if (s.setup.sysopCopy == 1 && s.sysopCopyOpen) s.sysopCopy.Print(body);
+    s.sysopCopy.Close();
+  });
+  s.packet.Close();
+  s.sysopCopy.Close();
+  // A report packet that could not be written is not offered to the caller.
+  if (!packetWritten && !s.reportPacketPath.empty()) {
+    part([&] { RemoveResponseLine(s, s.reportPacketLine); });
+    part([&] { DeleteIfThere(s.reportPacketPath); });
   }
-  return 0;
+  // 3. Summary lines.
+  if (s.LogLevel() >= 1) {
+    std::string t = NowTime();
+    std::string who = "  " + s.callerSysop + ", " + s.callerMainAddress + " got ";
+    Log(s, "# " + t + who + IntText(s.filesThisCall) + " file(s) with " + IntText(s.kbThisCall) +
+               " kb this call" + kCrLf + "# " + t + who + IntText(s.node.filesToday) +
+               " file(s) with " + IntText(s.node.kbToday) + " kb today" + kCrLf + "- " + t +
+               "  ready, have fun !");
+  }
+  // 4. The served files go to zovix.rq; every file is closed.
+  part([&] {
+    platform::File rq;
+    OpenDataFile(s, s.rqPath, 3, rq);
+    if (!s.sentFileLines.empty()) rq.Print(UpperAscii(s.sentFileLines));
+    rq.Close();
+  });
+  // A sent-files list left empty goes, also on the busy way, which does not
+  // complete the report.
+  part([&] {
+    if (s.sentList.IsOpen() && s.sentList.Lof() == 0) s.sentListEmptyMark = true;
+  });
+  s.responseList.Close();
+  s.sentList.Close();
+  s.allnodes.Close();
+  s.indexFile.Close();
+  s.dirListFile.Close();
+  s.log.Close();
+  // 5. Deletions.
+  part([&] { DeleteIfThere(s.remoteInfoPath); });
+  part([&] { DeleteIfThere(s.requestListPath); });
+  part([&] { DeleteIfThere(s.ownSemaphorePath); });
+  if (s.packetCancel) part([&] { DeleteIfThere(s.packetPath); });
+  if (s.sentListEmptyMark) part([&] { DeleteIfThere(s.sentListPath); });
+  if (failure != 0) return failure;
+  return s.writeFailure;
 }
 
 }  // namespace requests

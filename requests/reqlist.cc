@@ -150,7 +150,7 @@ void ReadRequestList(RequestSession& s) {
     platform::File f;
     OpenDataFile(s, s.requestListPath, 5, f);
     while (!f.Eof()) {
-      std::string line = f.LineInput();
+      std::string line = BlankControls(f.LineInput());
       if (line.empty()) break;
       if (!ApplyRequestLine(s, line)) break;
     }
@@ -168,6 +168,9 @@ void RemoveDuplicateNames(std::vector<RequestedName>& names, int count) {
   if (static_cast<int>(names.size()) <= count) names.resize(count + 1);
   for (int i = count - 1; i >= 1; --i) {
     if (names[i].name.empty() || names[i].name == names[i + 1].name) {
+      // The name that stays keeps a password the one removed carried.
+      if (!names[i].name.empty() && names[i + 1].password.empty())
+        names[i + 1].password = names[i].password;
       for (int j = i; j < count; ++j) names[j] = names[j + 1];
       names[count] = RequestedName{};
     }

@@ -141,6 +141,7 @@ struct RequestSession {
   std::string message;                 // the message text of LogLine
   std::string lastFile;                // "FILE: " + the file opened last
   Handler handler = Handler::General;
+  int16_t writeFailure = 0;            // the first write that failed: the exit code
 
   // -------------------------------------------------------------- texts
   std::map<int, std::string> texts;    // prepared MessageTextBlock texts by position
@@ -178,6 +179,8 @@ struct RequestSession {
   bool packetOpen = false;
   bool packetCancel = false;
   std::string report;
+  std::string reportPacketPath;        // the report packet and its response line
+  std::string reportPacketLine;
 
   // --------------------------------------------------------- request list
   std::vector<RequestedName> names = std::vector<RequestedName>(1);  // slot 0 scratch

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/index_records.h"
 #include "platform/dir.h"
 #include "requests/helpers.h"
 #include "requests/session.h"
@@ -37,6 +38,24 @@ void GuardSemaphores(RequestSession& s) {
   platform::File f;
   OpenDataFile(s, s.ownSemaphorePath, 7, f);
   f.Close();
+  if (!s.busy) CompletePendingIndex(s);
+}
+
+void CompletePendingIndex(RequestSession& s) {
+  // The index builder puts its new DIRS.ZOV in place first, then its
+  // FILES.ZOV; a FILES.$$$ without a DIRS.$$$ beside it is the second half
+  // of a pair whose first half is in place already.  With no index build
+  // running (no other program of the family is active), it is put in place
+  // before the index is read; when that fails the request is answered busy.
+  std::string pending = s.homeDir + formats::kNewFilesName;
+  if (!FileExists(pending) || FileExists(s.homeDir + formats::kNewDirsName)) return;
+  try {
+    platform::ReplaceFile(pending, s.filesPath);
+  } catch (const platform::DosError& e) {
+    if (e.number == platform::kFileNotFound) return;  // another task has just done it
+    s.busy = 1;
+    s.busyTask = s.taskNumber;
+  }
 }
 
 }  // namespace requests
