@@ -169,6 +169,18 @@ TEST_F(Dirs, NameAndReplaceFile) {
   EXPECT_EQ(testsupport::ListDir(H("c")), (V{"NEW.TXT"}));
 }
 
+TEST_F(Dirs, RenamesPutTheFileOnTheDiskBeforeItTakesItsPlace) {
+  Write("c/new.tmp", "new");
+  Write("c/old.dat", "old");
+  Write("c/b.tmp", "b");
+  ReplaceFile("C:\\NEW.TMP", "C:\\OLD.DAT");
+  Name("C:\\B.TMP", "C:\\B.DAT");
+  SyncFile("C:\\B.DAT");
+  EXPECT_EQ(testing::TraceEvents(), (V{"sync C:\\NEW.TMP", "sync C:\\B.TMP", "sync C:\\B.DAT"}));
+  EXPECT_EQ(Read("c/old.dat"), "new");
+  EXPECT_EQ(DOS_ERROR_OF(SyncFile("C:\\NONE.DAT")), kFileNotFound);
+}
+
 TEST_F(Dirs, CurrentDirectories) {
   Dir("c/fido/out");
   Dir("e/pub");

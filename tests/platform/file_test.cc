@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "drive_fixture.h"
 #include "platform/dir.h"
+#include "platform/internal.h"
+#include "support/full_disk.h"
 
 namespace platform {
 namespace {
@@ -249,6 +252,33 @@ TEST_F(Files, RegionLocksExcludeOtherOpens) {
   b.LockRegion(219, 219, false);
   b.Close();  // closing releases
   a.LockRegion(0, 657, false);
+}
+
+// A line that the disk cannot take in full is not left torn: the file keeps
+// its length from before, so the next line does not join a broken one.
+TEST_F(Files, ALineThatDoesNotFitOnAFullDiskLeavesNoTornLine) {
+  for (Mode mode : {Mode::Append, Mode::Output}) {
+    SCOPED_TRACE(mode == Mode::Append ? "append" : "output");
+    std::string dir = Dir("c/FULL");
+    {
+      testsupport::FullDisk disk(dir);
+      // A first line that nearly fills its page of the tmpfs.
+      const std::string first = std::string(4088, 'a') + "\r\n";
+      File f = File::Open("C:\\FULL\\LIST.TXT", {mode});
+      f.Print(first);
+      disk.Fill();
+      Config config = ConfigFromEnvironment();
+      if (!disk.Mounted()) config.fullHostDir = dir;
+      internal::SetConfig(config);
+      EXPECT_EQ(DOS_ERROR_OF(f.Print(std::string(100, 'b') + "\r\n")), kDiskFull);
+      EXPECT_EQ(f.Lof(), int64_t(first.size()));
+      EXPECT_EQ(DOS_ERROR_OF(f.Print(std::string(100, 'c') + "\r\n")), kDiskFull);
+      f.Close();
+      EXPECT_EQ(Read("c/FULL/LIST.TXT"), first);
+      testing::ResetAll();
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

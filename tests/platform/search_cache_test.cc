@@ -143,6 +143,38 @@ TEST_F(Search, AnEntryChangedAfterItsListingWasCachedIsSeenAsItIsNow) {
   EXPECT_EQ(FindAll("C:\\CH\\KEEP.TXT", kAttrDirectory)[0].attr, kAttrDirectory);
 }
 
+// Another directory put at the same path, with the same times, is not
+// taken for the one listed before (a disc swapped at its mount point).
+TEST_F(Search, ADirectorySwappedInAtTheSamePathIsListedAnew) {
+  Write("first/MORE/ONE.ZIP", "1");
+  Write("second/MORE/TWO.ZIP", "2");
+  for (const char* d : {"first/MORE", "second/MORE", "first", "second"})
+    testsupport::SetMtime(H(d), 825681600);
+  ASSERT_EQ(::rename(H("first").c_str(), H("e").c_str()), 0);
+  Map("C:=@c;E:=@e,cdrom");
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP"}));
+  ASSERT_EQ(::rename(H("e").c_str(), H("first").c_str()), 0);
+  ASSERT_EQ(::rename(H("second").c_str(), H("e").c_str()), 0);
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"TWO.ZIP"}));
+}
+
+// What a CD-ROM drive's directories held is read again when the drive is
+// touched to identify its disc, even where the directory itself stayed.
+TEST_F(Search, ACdromDriveIsListedAnewOnEveryIdentification) {
+  Write("e/MORE/ONE.ZIP", "1");
+  testsupport::SetMtime(H("e/MORE"), 825681600);
+  Map("C:=@c;E:=@e,cdrom;D:=@d");
+  Dir("d/MORE");
+  testsupport::SetMtime(H("d/MORE"), 825681600);
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP"}));
+  EXPECT_TRUE(FindNames("D:\\MORE\\*.*").empty());
+  Write("e/MORE/TWO.ZIP", "2");
+  testsupport::SetMtime(H("e/MORE"), 825681600);
+  TouchDrive('E');
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP", "TWO.ZIP"}));
+  EXPECT_TRUE(internal::IsListingCached(H("d/MORE")));  // other drives keep theirs
+}
+
 // Many directories walked: the cache keeps within its budget, gives up the
 // least recently used listings first, and what it gave up is read again.
 TEST_F(Search, ListingCacheStaysWithinItsBudget) {
