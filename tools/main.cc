@@ -1,5 +1,8 @@
 // zovcfg: makes SETUP.ZOV, messages.zov, TEMPLATE.ZOV and MESAMIS.ZOV from
 // text, and shows them as text.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -67,7 +70,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+  // On the disk before it takes the target's place: a power loss leaves the
+  // old file or the new one.
+  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced || std::rename(temp.c_str(), target.c_str()) != 0) {
     std::fprintf(stderr, "zovcfg: cannot put %s in place\n", target.c_str());
     std::remove(temp.c_str());
     return 1;

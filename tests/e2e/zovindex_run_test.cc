@@ -241,4 +241,33 @@ TEST_F(RunE2e, LeftoverRunFilesDoNotEnterTheIndex) {
   EXPECT_EQ(testsupport::ListDir(inst_.C("TMP")), std::vector<std::string>{});
 }
 
+// A run killed before its end leaves its work files in TMP; the next run
+// removes them before it starts, even one that ends before the index build.
+TEST_F(RunE2e, WorkFilesOfAKilledRunAreRemovedBeforeTheNextStarts) {
+  const std::vector<std::string> leftovers = {"$$$$DIRS.ZOV", "$$$$TEMP.ZOV", "$$$FILES.ZOV",
+                                              "$$FILES$.001", "$$files.001", "$$files.069"};
+  for (const std::string& name : leftovers) testsupport::WriteFileText(inst_.C("TMP/" + name), "left");
+  testsupport::WriteFileText(inst_.C("TMP/OTHER.TMP"), "not ours");
+  testsupport::RunResult r = inst_.Run({"/OFFLINEONLY"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(testsupport::ListDir(inst_.C("TMP")), std::vector<std::string>{"OTHER.TMP"});
+}
+
+// Killed between putting DIRS.ZOV and FILES.ZOV in place: the new DIRS.ZOV
+// is in place and its FILES.ZOV waits, whole, under its work name; the next
+// run (or zovix) completes the pair from there.
+TEST_F(RunE2e, AKillBetweenTheRenamesLeavesTheSecondHalfWaitingWhole) {
+  PreviousIndex();
+  testsupport::RunResult r = inst_.Run({}, {{"ZOVFAIL", "kill-after-replace=1"}});
+  EXPECT_EQ(r.exitCode, 128 + 9);
+  std::vector<uint8_t> files = testsupport::FileListBytes({{"HD.ZIP", 1}});
+  EXPECT_NE(testsupport::ReadFileText(inst_.C("ZOV/DIRS.ZOV")), "previous dirs");
+  EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/FILES.ZOV")), "previous files");
+  EXPECT_TRUE(testsupport::SameBytes(files, testsupport::ReadFileBytes(inst_.C("ZOV/FILES.$$$"))));
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/DIRS.$$$")));
+  r = inst_.Run({"/OFFLINEONLY"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(testsupport::SameBytes(files, testsupport::ReadFileBytes(inst_.C("ZOV/FILES.ZOV"))));
+}
+
 }  // namespace

@@ -1,0 +1,293 @@
+// Nothing lost or mixed up under concurrency, a killed index build, full and
+// read-only disks, and caller texts that try to break lines.
+#include <sys/stat.h>
+
+#include <functional>
+#include <latch>
+#include <set>
+#include <thread>
+
+#include "formats/password.h"
+#include "support/full_disk.h"
+#include "zovix_e2e.h"
+
+namespace zovixe2e {
+namespace {
+
+class ZovixIntegrity : public ZovixTest {
+ protected:
+  // Runs zovix on tasks 1..n at the same time, task t with its own request
+  // and response list (C:\MAIL\REQ<t>.REQ, RESP<t>.RSP) and the caller given.
+  std::vector<testsupport::RunResult> RunTasks(int n, const std::function<std::string(int)>& caller) {
+    std::vector<testsupport::RunResult> results(static_cast<size_t>(n));
+    std::vector<std::thread> threads;
+    std::latch start(n);  // all start together, so that the runs overlap
+    for (int t = 1; t <= n; ++t) {
+      threads.emplace_back([&, t] {
+        std::string k = std::to_string(t);
+        start.arrive_and_wait();
+        results[t - 1] = z.Run(ZOVIX_EXE,
+                               {"A" + caller(t), "B9600", "OJOHN_SMITH", "RC:\\MAIL\\REQ" + k + ".REQ",
+                                "TC:\\MAIL\\RESP" + k + ".RSP"},
+                               z.Env(t));
+      });
+    }
+    for (auto& th : threads) th.join();
+    return results;
+  }
+  void WriteTasks(int n, const std::function<void(testsupport::SetupZovBuilder&)>& more = {}) {
+    std::vector<testsupport::SetupZovBuilder> records;
+    for (int t = 1; t <= n; ++t) {
+      testsupport::SetupZovBuilder b = z.Setup();
+      b.Task(static_cast<int16_t>(t));
+      if (more) more(b);
+      records.push_back(b);
+    }
+    z.WriteConfig();
+    z.WriteIndex();
+    testsupport::WriteSetupZov(Host("C:\\ZOV\\SETUP.ZOV"), records);
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(text.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    return out;
+  }
+  // The names in the home that a sent-files list can have.
+  std::vector<std::string> SentLists() const {
+    std::vector<std::string> out;
+    for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
+      if (name.size() == 9 && (name.rfind("FILES.BB", 0) == 0 || name.rfind("files.bb", 0) == 0))
+        out.push_back(name);
+    return out;
+  }
+};
+
+// Every call has a sent-files list of its own, whether the home holds a
+// files.bbs of the sysop's or not; an empty list is removed without error.
+TEST_F(ZovixIntegrity, ParallelCallsEachHaveASentFilesListOfTheirOwn) {
+  constexpr int kTasks = 8;
+  for (int t = 1; t <= kTasks; ++t)
+    z.AddFile(area, "F" + std::to_string(t) + ".ZIP", "x", "F" + std::to_string(t) + ".ZIP File " + std::to_string(t));
+  for (bool sysopList : {false, true}) {
+    for (bool wanted : {true, false}) {
+      SCOPED_TRACE(std::string(sysopList ? "with" : "without") + " files.bbs, list " +
+                   (wanted ? "wanted" : "not wanted"));
+      if (sysopList) z.Write("C:\\ZOV\\files.bbs", "the sysop's own\r\n");
+      WriteTasks(kTasks, [&](testsupport::SetupZovBuilder& b) { b.NewCallerFilesList(wanted); });
+      for (int round = 0; round < (!sysopList ? 20 : 2); ++round) {
+        std::remove(Host("C:\\ZOV\\allnodes.zov").c_str());
+        for (int t = 1; t <= kTasks; ++t)
+          z.Write("C:\\MAIL\\REQ" + std::to_string(t) + ".REQ", "F" + std::to_string(t) + ".ZIP\r\n");
+        auto results = RunTasks(kTasks, [](int t) { return "2:5020/" + std::to_string(100 + t); });
+        std::set<std::string> lists;
+        for (int t = 1; t <= kTasks; ++t) {
+          ASSERT_EQ(results[t - 1].exitCode, 0) << results[t - 1].err;
+          std::vector<std::string> lines = Lines(z.Read("C:\\MAIL\\RESP" + std::to_string(t) + ".RSP"));
+          ASSERT_EQ(lines.size(), wanted ? 3u : 2u);
+          if (!wanted) continue;
+          std::string list = lines[2].substr(1);
+          EXPECT_TRUE(lists.insert(list).second) << list;
+          std::string name = "F" + std::to_string(t) + ".ZIP";
+          EXPECT_EQ(testsupport::ReadFileText(list),
+                    name + std::string(13 - name.size(), ' ') + "File " + std::to_string(t) + "\r\n");
+          std::remove(list.c_str());  // sent by the mailer
+        }
+        EXPECT_EQ(SentLists(), sysopList ? std::vector<std::string>{"files.bbs"} : std::vector<std::string>{});
+      }
+      std::remove(Host("C:\\ZOV\\files.bbs").c_str());
+    }
+  }
+}
+
+// Parallel calls of one caller see each other's counts: together they get
+// no more files than the day allows.
+TEST_F(ZovixIntegrity, ParallelCallsOfOneCallerKeepTheDayLimit) {
+  constexpr int kTasks = 8;
+  for (int t = 1; t <= kTasks; ++t) {
+    z.AddFile(area, "F" + std::to_string(t) + "A.ZIP", "a");
+    z.AddFile(area, "F" + std::to_string(t) + "B.ZIP", "b");
+  }
+  WriteTasks(kTasks, [](testsupport::SetupZovBuilder& b) { b.Limits(20, 60, 120, 5000, 10000, 20, 10); });
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::remove(Host("C:\\ZOV\\allnodes.zov").c_str());
+    std::remove(Host("C:\\ZOV\\zovix.rq").c_str());  // files sent again are free
+    for (int t = 1; t <= kTasks; ++t)
+      z.Write("C:\\MAIL\\REQ" + std::to_string(t) + ".REQ",
+              "F" + std::to_string(t) + "A.ZIP\r\nF" + std::to_string(t) + "B.ZIP\r\n");
+    auto results = RunTasks(kTasks, [](int) { return std::string(kCaller); });
+    int served = 0;
+    for (int t = 1; t <= kTasks; ++t) {
+      ASSERT_EQ(results[t - 1].exitCode, 0) << results[t - 1].err;
+      std::string rsp = z.Read("C:\\MAIL\\RESP" + std::to_string(t) + ".RSP");
+      for (const std::string& line : Lines(rsp)) served += !line.empty() && line[0] == '+';
+    }
+    EXPECT_EQ(served, 10);
+    auto nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].filesToday, 10);
+    EXPECT_EQ(nodes[0].callsToday, kTasks);
+  }
+}
+
+// A busy call leaves no empty FILES.BBS behind, so the next call's list is
+// FILES.BBS again.
+TEST_F(ZovixIntegrity, BusyCallRemovesItsEmptySentFilesList) {
+  z.AddFile(area, "FILE1.ZIP", "1", "FILE1.ZIP First file");
+  z.Setup().NewCallerFilesList(true);
+  Request("FILE1.ZIP\r\n");
+  z.Write("C:\\FD\\SEMA\\ZOVINDEX.3", "");
+  ASSERT_EQ(Run().exitCode, 0);
+  EXPECT_TRUE(SentLists().empty()) << testing::PrintToString(SentLists());
+  std::remove(Host("C:\\FD\\SEMA\\ZOVINDEX.3").c_str());
+  MailerSent();
+  Request("FILE1.ZIP\r\n");
+  ASSERT_EQ(Run().exitCode, 0);
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/FILE1.ZIP") +
+                            HostLine("-", "ZOV/FILES.BBS"));
+}
+
+// The index builder was killed after putting its new DIRS.ZOV in place and
+// before its FILES.ZOV: zovix puts the waiting FILES.ZOV in place before it
+// reads the index, so the pair it searches belongs together.
+TEST_F(ZovixIntegrity, IndexHalfPutInPlaceIsCompletedBeforeTheSearch) {
+  int fresh = z.AddArea("NEW");
+  z.AddFile(area, "A.ZIP", std::string(10, 'a'));
+  z.AddFile(fresh, "N.ZIP", std::string(20, 'n'));
+  z.WriteConfig();
+  // The old pair knew only PUB; the new one lists NEW first.
+  testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {{"C:\\FILES\\NEW\\"}, {"C:\\FILES\\PUB\\"}});
+  testsupport::WriteFileList(Host("C:\\ZOV\\FILES.ZOV"), {{"A.ZIP", 1}});
+  testsupport::WriteFileList(Host("C:\\ZOV\\FILES.$$$"), {{"A.ZIP", 2}, {"N.ZIP", 1}});
+  std::vector<uint8_t> next = testsupport::ReadFileBytes(Host("C:\\ZOV\\FILES.$$$"));
+  z.Write("C:\\FD\\SEMA\\ZOVINDEX.1", "");  // left by the killed run
+  Request("A.ZIP\r\nN.ZIP\r\n");
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/A.ZIP") +
+                            HostLine("+", "FILES/NEW/N.ZIP"));
+  EXPECT_EQ(testsupport::ReadFileBytes(Host("C:\\ZOV\\FILES.ZOV")), next);
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\FILES.$$$"));
+}
+
+// A home on a full disk: the lines that do not fit are not written at all,
+// standard error says why, the exit code is the error and the semaphore goes.
+TEST_F(ZovixIntegrity, FullHomeLeavesNoTornLineAndSaysSo) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  z.Setup().LogFile("C:\\FULL\\ZOVIX.LOG");
+  z.WriteConfig();
+  z.WriteIndex();
+  Request("FILE1.ZIP\r\n");
+  std::string home = Host("C:\\FULL");
+  ::mkdir(home.c_str(), 0755);
+  testsupport::FullDisk disk(home);
+  for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
+    testsupport::WriteFileBytes(home + "/" + name, testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
+  // Lines that end just short of a page of the disk, so that the next line
+  // would only partly fit.
+  std::string rq, log;
+  while (rq.size() < 4000) rq += "2:5020/9 C:\\FILES\\PUB\\OLDFILE.ZIP\r\n";
+  rq.resize(4090 - 2);
+  rq += "\r\n";
+  log = rq;
+  testsupport::WriteFileText(home + "/zovix.rq", rq);
+  testsupport::WriteFileText(home + "/ZOVIX.LOG", log);
+  testsupport::WriteFileText(home + "/allnodes.zov", "");
+  disk.Fill();
+  auto env = z.Env();
+  env["ZOVIX"] = "C:\\FULL";
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_EQ(r.exitCode, 61);
+  EXPECT_NE(r.err.find("disk full"), std::string::npos) << r.err;
+  EXPECT_EQ(testsupport::ReadFileText(home + "/zovix.rq"), rq);
+  EXPECT_EQ(testsupport::ReadFileText(home + "/ZOVIX.LOG"), log);
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+}
+
+// A report packet that the full working directory could not take is not
+// offered to the caller.
+TEST_F(ZovixIntegrity, PacketThatCouldNotBeWrittenIsNotListed) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  z.WriteConfig();
+  z.WriteIndex();
+  Request("FILE1.ZIP\r\n");
+  testsupport::FullDisk disk(Host("C:\\WORK"));
+  disk.Fill();
+  auto env = z.Env();
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_EQ(r.exitCode, 61) << r.err;
+  EXPECT_EQ(Response(), HostLine("+", "FILES/PUB/FILE1.ZIP"));
+  EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
+  EXPECT_NE(Log().find("disk full (FILE: C:\\WORK\\11F6B34A.PKT)"), std::string::npos) << Log();
+}
+
+// A home zovix cannot write to: standard error says why, the exit code is
+// the error, and the semaphore is removed on the way out.
+TEST_F(ZovixIntegrity, ReadOnlyHomeRemovesTheSemaphoreAndSaysWhy) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  z.Setup().LogFile("H:\\ZOVIX.LOG");
+  z.WriteConfig();
+  z.WriteIndex();
+  Request("FILE1.ZIP\r\n");
+  auto env = z.Env();
+  env["ZOVDRIVES"] += ";H:=" + Host("C:\\ZOV") + ",readonly";
+  env["ZOVIX"] = "H:\\";
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("H:\\ZOVIX.LOG"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("H:\\zovix.rq"), std::string::npos) << r.err;
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+}
+
+// A caller name with CR LF in it, from the letter words or the remote-info
+// file, enters with blanks: it cannot forge a log line or split a record.
+TEST_F(ZovixIntegrity, ControlCharactersInTheCallerNameBecomeBlanks) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  const std::string forged = "\r\n? 10:00:00  forged\x1b[2J";
+  std::string info(400, '\0');
+  info.replace(82, forged.size() + 4, "Joe " + forged);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"letter words", FdArgs({"OJOE\r\n?_10:00:00__forged\x1b[2J"})},
+      {"remote-info file", FdArgs({"FC:\\MAIL\\REMOTE.INF"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request("FILE1.ZIP\r\n");
+    z.Write("C:\\MAIL\\REMOTE.INF", info);  // deleted by the run that reads it
+    std::remove(Host("C:\\ZOV\\ZOVIX.LOG").c_str());
+    ASSERT_EQ(Run(c.args).exitCode, 0);
+    std::string log = Log();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i] == '\r') EXPECT_EQ(log.substr(i, 2), "\r\n") << log;
+      if (log[i] == '\n') EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << log;
+      EXPECT_NE(log[i], '\x1b') << log;
+    }
+    // A run without errors writes no "?" line.
+    for (const std::string& line : Lines(log)) EXPECT_NE(line.rfind("?", 0), 0u) << log;
+    for (const auto& node : Nodes())
+      for (char ch : node.name) EXPECT_GE(static_cast<unsigned char>(ch), 32) << node.name;
+  }
+}
+
+// Of a name given twice, once with its password, the one kept has it.
+TEST_F(ZovixIntegrity, DuplicateNameKeepsThePasswordOneOfThemCarried) {
+  int sec = z.AddArea("SEC", formats::DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
+  z.AddFile(sec, "SECRET.ZIP", std::string(300, 's'), "SECRET.ZIP Secret file");
+  Request("SECRET.ZIP !SECRET\r\nSECRET.ZIP\r\n");
+  ASSERT_EQ(Run().exitCode, 0);
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/SEC/SECRET.ZIP"));
+  EXPECT_EQ(Report().find("wrong password"), std::string::npos) << Report();
+}
+
+}  // namespace
+}  // namespace zovixe2e
