@@ -156,12 +156,15 @@ TEST_F(ZovixIntegrity, BusyCallRemovesItsEmptySentFilesList) {
 // before its FILES.ZOV: zovix puts the waiting FILES.ZOV in place before it
 // reads the index, so the pair it searches belongs together.
 TEST_F(ZovixIntegrity, IndexHalfPutInPlaceIsCompletedBeforeTheSearch) {
-  int fresh = z.AddArea("NEW");
+  int added = z.AddArea("NEW");
   z.AddFile(area, "A.ZIP", std::string(10, 'a'));
-  z.AddFile(fresh, "N.ZIP", std::string(20, 'n'));
+  z.AddFile(added, "N.ZIP", std::string(20, 'n'));
   z.WriteConfig();
   // The old pair knew only PUB; the new one lists NEW first.
-  testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {{"C:\\FILES\\NEW\\"}, {"C:\\FILES\\PUB\\"}});
+  testsupport::DirEntry fresh, pub;
+  fresh.path = "C:\\FILES\\NEW\\";
+  pub.path = "C:\\FILES\\PUB\\";
+  testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {fresh, pub});
   testsupport::WriteFileList(Host("C:\\ZOV\\FILES.ZOV"), {{"A.ZIP", 1}});
   testsupport::WriteFileList(Host("C:\\ZOV\\FILES.$$$"), {{"A.ZIP", 2}, {"N.ZIP", 1}});
   std::vector<uint8_t> next = testsupport::ReadFileBytes(Host("C:\\ZOV\\FILES.$$$"));
@@ -268,8 +271,12 @@ TEST_F(ZovixIntegrity, ControlCharactersInTheCallerNameBecomeBlanks) {
     ASSERT_EQ(Run(c.args).exitCode, 0);
     std::string log = Log();
     for (size_t i = 0; i < log.size(); ++i) {
-      if (log[i] == '\r') EXPECT_EQ(log.substr(i, 2), "\r\n") << log;
-      if (log[i] == '\n') EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << log;
+      if (log[i] == '\r') {
+        EXPECT_EQ(log.substr(i, 2), "\r\n") << log;
+      }
+      if (log[i] == '\n') {
+        EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << log;
+      }
       EXPECT_NE(log[i], '\x1b') << log;
     }
     // A run without errors writes no "?" line.
