@@ -1,5 +1,8 @@
 #include "formats/packet.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "formats/layout.h"
 
 namespace formats {
@@ -104,6 +107,72 @@ std::vector<uint8_t> PackedMessageHeader::Bytes() const {
     out.insert(out.end(), text->begin(), text->end());
     out.push_back(0);
   }
+  return out;
+}
+
+namespace {
+
+std::string Two(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", v % 100);
+  return b;
+}
+
+void PutLimited(std::string& out, std::string_view text, size_t max) {
+  out.append(text.substr(0, std::min(max, text.size())));
+  out.push_back('\0');
+}
+
+}  // namespace
+
+std::string PacketDateField(const platform::DateTime& t, std::string_view monthAbbrev) {
+  std::string f = Two(t.day) + " " + std::string(monthAbbrev) + " " + Two(t.year) + "  " +
+                  Two(t.hour) + ":" + Two(t.minute) + ":" + Two(t.second);
+  f.resize(PackedMessageHeader::kDateWidth - 1, ' ');
+  f.push_back('\0');
+  return f;
+}
+
+std::string NetmailPacketHead(const NodeAddress& orig, const NodeAddress& dest,
+                              const platform::DateTime& when, std::string_view dateField,
+                              std::string_view toName, std::string_view fromName,
+                              std::string_view subject) {
+  auto w = [](int32_t v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); };
+  PacketHeader h = PacketHeader::WithFixedFields();
+  h.origNode = w(orig.node);
+  h.destNode = w(dest.node);
+  h.year = static_cast<uint16_t>(when.year);
+  h.month = static_cast<uint16_t>(when.month - 1);
+  h.day = static_cast<uint16_t>(when.day);
+  h.hour = static_cast<uint16_t>(when.hour);
+  h.minute = static_cast<uint16_t>(when.minute);
+  h.second = static_cast<uint16_t>(when.second);
+  h.origNet = w(orig.net);
+  h.destNet = w(dest.net);
+  h.origZone = w(orig.zone);
+  h.destZone = w(dest.zone);
+  h.origZone2 = w(orig.zone);
+  h.destZone2 = w(dest.zone);
+  h.origPoint = w(orig.point);
+  h.destPoint = w(dest.point);
+  auto headerBytes = h.Bytes();
+  std::string out(reinterpret_cast<const char*>(headerBytes.data()), headerBytes.size());
+
+  PackedMessageHeader m;
+  m.messageType = 2;
+  m.origNode = w(orig.node);
+  m.destNode = w(dest.node);
+  m.origNet = w(orig.net);
+  m.destNet = w(dest.net);
+  m.attribute = 0x0181;
+  m.cost = 0;
+  m.dateTime = std::string(dateField);
+  std::vector<uint8_t> fixed = m.Bytes();
+  out.append(reinterpret_cast<const char*>(fixed.data()),
+             std::min<size_t>(fixed.size(), PackedMessageHeader::kFixedSize));
+  PutLimited(out, toName, kPacketNameLimit);
+  PutLimited(out, fromName, kPacketNameLimit);
+  PutLimited(out, subject, kPacketSubjectLimit);
   return out;
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/address.h"
 #include "formats/field.h"
+#include "platform/clock.h"
 
 namespace formats {
 
@@ -75,5 +77,23 @@ struct PackedMessageHeader {
   // texts each followed by a NUL.
   std::vector<uint8_t> Bytes() const;
 };
+
+// The type-2 limits of the three texts of a packed message header.
+inline constexpr size_t kPacketNameLimit = 35;
+inline constexpr size_t kPacketSubjectLimit = 71;
+
+// The 20 bytes of the message date field: "DD Mon YY  hh:mm:ss" and a NUL.
+std::string PacketDateField(const platform::DateTime& t, std::string_view monthAbbrev);
+
+// The packet header and the packed message header of one netmail from
+// `orig` to `dest` written at `when`: the header's fixed fields
+// (WithFixedFields), both addresses with their points, the date and time,
+// message type 2, attribute 0181h (private, kill-sent, local), cost 0, the
+// date field and the three texts cut to the type-2 limits, each followed by a
+// NUL.  The callers check that the address parts fit 16 bits.
+std::string NetmailPacketHead(const NodeAddress& orig, const NodeAddress& dest,
+                              const platform::DateTime& when, std::string_view dateField,
+                              std::string_view toName, std::string_view fromName,
+                              std::string_view subject);
 
 }  // namespace formats

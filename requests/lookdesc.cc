@@ -1,5 +1,6 @@
 #include "requests/lookdesc.h"
 
+#include "formats/files_bbs.h"
 #include "platform/file.h"
 #include "requests/helpers.h"
 #include "requests/session.h"
@@ -9,12 +10,6 @@ namespace requests {
 namespace {
 
 std::string Trim(std::string_view t) { return TrimRight(TrimLeft(t)); }
-
-bool StartsWithWord(std::string_view line, std::string_view name) {
-  if (name.empty() || line.size() < name.size()) return false;
-  if (UpperAscii(line.substr(0, name.size())) != UpperAscii(name)) return false;
-  return line.size() == name.size() || line[name.size()] == ' ' || line[name.size()] == '\t';
-}
 
 // The text after the first marker when it stands at the first or second
 // character.
@@ -29,7 +24,7 @@ std::string AfterMarker(std::string t, char marker) {
 bool FindDescription(const std::vector<std::string>& lines, std::string_view name,
                      std::string& description) {
   size_t i = 0;
-  while (i < lines.size() && !StartsWithWord(lines[i], name)) ++i;
+  while (i < lines.size() && !formats::IsFilesBbsEntry(lines[i], name)) ++i;
   if (i == lines.size()) return false;
   std::string d = lines[i].substr(name.size());
   for (char& c : d)
@@ -108,7 +103,7 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
     // Lines up to the entry and its continuation lines.
     while (!f.Eof()) {
       std::string line = f.LineInput();
-      if (!lines.empty() || StartsWithWord(line, name)) {
+      if (!lines.empty() || formats::IsFilesBbsEntry(line, name)) {
         if (!lines.empty() && (line.empty() || line[0] != ' ')) break;
         lines.push_back(std::move(line));
       }

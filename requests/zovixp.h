@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/packet.h"
 #include "platform/clock.h"
 
 namespace requests {
@@ -13,7 +14,7 @@ namespace requests {
 std::string MsgIdSerial(const platform::DateTime& t);
 
 // The 20 bytes of the message date field: "DD Mon YY  hh:mm:ss" and a NUL.
-std::string PacketDateField(const platform::DateTime& t, std::string_view monthAbbrev);
+using formats::PacketDateField;
 
 // An address text as a packet takes it: empty or without ":" or "/" becomes
 // "0:0/0".

@@ -13,4 +13,9 @@ void CurrentMonthAbbrev(std::string& month) {
   month = m >= 1 && m <= 12 ? kMonths[m - 1] : "";
 }
 
+int DaysBeforeMonth(int month) {
+  static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return month >= 1 && month <= 12 ? kDaysBefore[month - 1] : 0;
+}
+
 }  // namespace shared

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "formats/stored_message.h"
+#include "support/crashmail.h"
 #include "zovix_e2e.h"
 
 extern char** environ;
@@ -22,55 +23,23 @@ extern char** environ;
 namespace zovixe2e {
 namespace {
 
-constexpr const char* kCrashmail = "/usr/bin/crashmail";
+constexpr const char* kCrashmail = testsupport::kCrashmailPath;
 constexpr const char* kBinkd = "/usr/sbin/binkd";
 
 bool Installed(const char* path) { return access(path, X_OK) == 0; }
 
-// A crashmail for node 2:5020/2 in `dir`: inbound, netmail and bad areas.
-std::string CrashmailPrefs(const std::string& dir) {
-  for (const char* d : {"inb", "outb", "tmp", "netmail", "bad"}) testsupport::WriteFileText(dir + "/" + d + "/.keep", "");
-  std::string p = dir + "/crashmail.prefs";
-  testsupport::WriteFileText(p, "SYSOP \"John Smith\"\n"
-                                "LOGFILE \"" + dir + "/crashmail.log\"\nLOGLEVEL 6\n"
-                                "DUPEFILE \"" + dir + "/dupes\" 200\nDUPEMODE BAD\n"
-                                "INBOUND \"" + dir + "/inb\"\nOUTBOUND \"" + dir + "/outb\"\n"
-                                "TEMPDIR \"" + dir + "/tmp\"\nCREATEPKTDIR \"" + dir + "/tmp\"\n"
-                                "PACKETDIR \"" + dir + "/outb\"\nSTATSFILE \"" + dir + "/stats\"\n"
-                                "AKA 2:5020/2\nDOMAIN \"FidoNet\"\n"
-                                "NETMAIL \"NETMAIL\" 2:5020/2 MSG \"" + dir + "/netmail\"\n"
-                                "AREA \"BAD\" 2:5020/2 MSG \"" + dir + "/bad\"\n");
-  return p;
-}
-
 std::vector<std::string> Named(const std::string& dir, const std::string& suffix) {
-  std::vector<std::string> out;
-  for (const auto& n : testsupport::ListDir(dir))
-    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-      out.push_back(n);
-  return out;
+  return testsupport::NamesEndingIn(dir, suffix);
 }
 
-// Tosses the packets of `inbound` with crashmail and returns the imported
-// netmail message texts (header fields and text).
+// Tosses the packet with crashmail and returns the imported netmail
+// messages; no packet or message may end up bad.
 std::vector<formats::StoredMessage> Toss(const std::string& cmdir, const std::string& packetPath) {
-  std::string prefs = CrashmailPrefs(cmdir);
-  std::string name = packetPath.substr(packetPath.rfind('/') + 1);
-  testsupport::WriteFileText(cmdir + "/inb/" + name, testsupport::ReadFileText(packetPath));
-  testsupport::RunOptions o;
-  o.args = {"SETTINGS", prefs, "TOSS"};
-  o.workDir = cmdir;
-  o.timeoutSeconds = 60;
-  auto r = testsupport::RunProgram(kCrashmail, o);
-  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_TRUE(Named(cmdir + "/inb", ".bad").empty()) << testsupport::ReadFileText(cmdir + "/crashmail.log");
-  EXPECT_TRUE(Named(cmdir + "/bad", ".msg").empty());
-  std::vector<formats::StoredMessage> messages;
-  for (const auto& n : Named(cmdir + "/netmail", ".msg")) {
-    auto bytes = testsupport::ReadFileBytes(cmdir + "/netmail/" + n);
-    messages.push_back(formats::StoredMessage::Parse(bytes));
-  }
-  return messages;
+  testsupport::TossResult t = testsupport::TossPacket(cmdir, packetPath);
+  EXPECT_EQ(t.exitCode, 0);
+  EXPECT_TRUE(t.badPackets.empty()) << t.log;
+  EXPECT_TRUE(t.badMessages.empty());
+  return t.messages;
 }
 
 std::string Field(const std::string& raw) { return raw.substr(0, raw.find('\0')); }

@@ -1,0 +1,217 @@
+#include "statistics/download_counters.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <unordered_map>
+
+#include "formats/field.h"
+#include "formats/files_bbs.h"
+#include "platform/dir.h"
+#include "platform/dos_error.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "statistics/helpers.h"
+
+namespace statistics {
+namespace {
+
+constexpr std::string_view kFilesBbs = "FILES.BBS";
+constexpr std::string_view kNewFilesBbs = "FILES.$$$";
+constexpr int kTitleRow = 12;
+constexpr int kWarningRow = 14;
+constexpr int kProgressCol = 16;
+constexpr int kDirectoryCol = 56;
+constexpr int kBlinking = 223;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first word of a line, upper-cased: the key under which its entry is
+// found.
+std::string EntryKey(std::string_view line) {
+  size_t end = 0;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  return formats::UpperAscii(line.substr(0, end));
+}
+
+bool OnCdromDrive(const ZovStat& s, const std::string& path) {
+  std::string upper = formats::UpperAscii(path);
+  for (const std::string& entry : s.cdDrives) {
+    std::string drive = formats::UpperAscii(formats::CleanBlankNul(entry));
+    if (!drive.empty() && upper.find(drive) != std::string::npos) return true;
+  }
+  return path.size() >= 2 && path[1] == ':' && platform::IsCdromDrive(path[0]);
+}
+
+// Opening for appending fails on a read-only file, a CD-ROM or a drive that
+// is not there.
+bool Writable(const std::string& path) {
+  try {
+    platform::File probe = platform::File::Open(
+        path, {platform::Mode::Append, platform::Access::Write, platform::Share::Compat});
+    probe.Close();
+    return true;
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+std::string ReadWhole(ZovStat& s, const std::string& path) {
+  s.log.currentFile = path;
+  platform::File file = platform::File::Open(
+      path, {platform::Mode::Binary, platform::Access::Read, platform::Share::Compat});
+  std::string text(static_cast<size_t>(file.Lof()), '\0');
+  if (!text.empty()) file.ReadAt(1, {reinterpret_cast<uint8_t*>(text.data()), text.size()});
+  file.Close();
+  return text;
+}
+
+// Writes the new text beside the old file and puts it in place with one
+// rename, keeping the old file's permissions.
+void ReplaceWhole(ZovStat& s, const std::string& dir, const std::string& path,
+                  const std::string& text) {
+  std::string partial = dir + std::string(kNewFilesBbs);
+  s.log.currentFile = path;
+  if (platform::Exists(partial)) platform::Kill(partial);
+  platform::File file = platform::File::Open(
+      partial, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+  file.Print(text);
+  file.Close();
+  struct stat old {};
+  if (::stat(platform::ResolveHost(path).c_str(), &old) == 0)
+    ::chmod(platform::ResolveHost(partial).c_str(), old.st_mode & 07777);
+  platform::ReplaceFile(partial, path);
+}
+
+}  // namespace
+
+std::string AddToDecimal(std::string_view digits, int64_t count) {
+  std::string sum(digits);
+  size_t lead = sum.find_first_not_of('0');
+  sum = lead == std::string::npos ? "0" : sum.substr(lead);
+  std::string add = std::to_string(count);
+  std::string out;
+  int carry = 0;
+  for (size_t i = 0; i < std::max(sum.size(), add.size()) || carry; ++i) {
+    int a = i < sum.size() ? sum[sum.size() - 1 - i] - '0' : 0;
+    int b = i < add.size() ? add[add.size() - 1 - i] - '0' : 0;
+    int d = a + b + carry;
+    out.insert(out.begin(), static_cast<char>('0' + d % 10));
+    carry = d / 10;
+  }
+  return out;
+}
+
+std::string RaiseCounter(std::string_view line, size_t nameLength, int64_t count) {
+  size_t start = nameLength;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  std::string counter = "[" + std::to_string(count) + "]";
+  if (start == line.size()) {
+    std::string padded(line);
+    if (padded.size() < kFilesBbsNameColumns) padded.resize(kFilesBbsNameColumns, ' ');
+    return padded + counter;
+  }
+  if (line[start] == '[') {
+    size_t i = start + 1;
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t digits = i;
+    while (i < line.size() && IsDigit(line[i])) ++i;
+    if (i > digits && i < line.size() && line[i] == ']') {
+      return std::string(line.substr(0, start)) + "[" +
+             AddToDecimal(line.substr(digits, i - digits), count) + "]" +
+             std::string(line.substr(i + 1));
+    }
+  }
+  return std::string(line.substr(0, start)) + counter + " " + std::string(line.substr(start));
+}
+
+std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCount>& counts,
+                               bool& changed) {
+  changed = false;
+  // The lines with their ends, and the first entry line of every name.
+  struct Line {
+    size_t begin, length, end;  // end: after the line end
+  };
+  std::vector<Line> lines;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t stop = pos;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    size_t after = stop;
+    if (after < text.size() && text[after] == '\r') ++after;
+    if (after < text.size() && text[after] == '\n' && (after == stop || text[after - 1] == '\r'))
+      ++after;
+    lines.push_back({pos, stop - pos, after});
+    pos = after;
+  }
+  std::unordered_map<std::string, size_t> firstEntry;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view l = text.substr(lines[i].begin, lines[i].length);
+    if (l.empty() || IsBlank(l[0])) continue;
+    firstEntry.emplace(EntryKey(l), i);
+  }
+  std::vector<std::string> replaced(lines.size());
+  std::vector<bool> isReplaced(lines.size(), false);
+  for (const FileCount& entry : counts) {
+    auto it = firstEntry.find(formats::UpperAscii(entry.path));
+    if (it == firstEntry.end()) continue;
+    size_t i = it->second;
+    std::string current = isReplaced[i] ? replaced[i]
+                                        : std::string(text.substr(lines[i].begin, lines[i].length));
+    if (!formats::IsFilesBbsEntry(current, entry.path)) continue;
+    replaced[i] = RaiseCounter(current, entry.path.size(), entry.count);
+    isReplaced[i] = true;
+    changed = true;
+  }
+  if (!changed) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (isReplaced[i]) {
+      out += replaced[i];
+      out.append(text.substr(lines[i].begin + lines[i].length,
+                             lines[i].end - lines[i].begin - lines[i].length));
+    } else {
+      out.append(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    }
+  }
+  return out;
+}
+
+void UpdateDownloadCounters(ZovStat& s, const std::vector<FileCount>& counted) {
+  ReleaseTimeSlice(s);
+  ShowProgress(kTitleRow, kProgressCol, "updating download-counters" + std::string(18, ' '));
+  ShowProgress(kWarningRow, kProgressCol, std::string(52, ' '));
+  ShowProgress(kWarningRow, kProgressCol, "please wait, DO NOT INTERRUPT !!!", kBlinking);
+
+  // The served files by directory, each name with its count.
+  std::map<std::string, std::vector<FileCount>> byDirectory;
+  for (const FileCount& entry : counted) {
+    size_t slash = entry.path.rfind('\\');
+    if (slash == std::string::npos || slash + 1 == entry.path.size()) continue;
+    byDirectory[entry.path.substr(0, slash + 1)].push_back(
+        {entry.path.substr(slash + 1), entry.count});
+  }
+  int number = 0;
+  for (const auto& [dir, files] : byDirectory) {
+    ReleaseTimeSlice(s);
+    ShowProgress(kTitleRow, kDirectoryCol, formats::FitRight(std::to_string(++number), 5));
+    std::string path = dir + std::string(kFilesBbs);
+    s.log.currentFile = path;
+    if (OnCdromDrive(s, path)) continue;
+    bool present = false;
+    try {
+      present = platform::Exists(path);
+    } catch (const platform::DosError&) {
+      continue;  // a drive that is not there
+    }
+    if (!present || !Writable(path)) continue;
+    bool changed = false;
+    std::string text = UpdateFilesBbsText(ReadWhole(s, path), files, changed);
+    if (changed) ReplaceWhole(s, dir, path, text);
+  }
+  s.log.currentFile = s.paths.countFile;
+  if (platform::Exists(s.paths.countFile)) platform::Kill(s.paths.countFile);
+}
+
+}  // namespace statistics

@@ -1,0 +1,121 @@
+// Requested-file statistics: the paths of zovix.rq archived in zovixreq.all,
+// counted, and sorted by how often each was served.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "statistics/bulletins.h"
+#include "statistics/run.h"
+
+namespace statistics {
+
+inline constexpr int32_t kCountRecordSize = 66;
+inline constexpr size_t kCountPathWidth = 64;
+
+// Counts paths in memory: each distinct path once, in the order of its first
+// appearance.
+class PathCounter {
+ public:
+  // Takes one line of zovix.rq: the text after its first blank (the whole
+  // line without one), cleaned, upper-cased.  Returns that path, or an empty
+  // text when the line names none (and is not counted).
+  std::string_view Add(std::string_view line);
+  // The distinct paths by descending count; equal counts keep the order of
+  // first appearance.
+  std::vector<FileCount> Sorted() const;
+  size_t Lines() const { return lines_; }
+
+ private:
+  std::vector<FileCount> entries_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+  std::unordered_map<std::string, size_t, Hash, Equal> index_;
+  std::string path_;
+  size_t lines_ = 0;
+};
+
+// Splits a text file into its lines (CR LF, LF alone or CR alone; 1Ah ends
+// the file) while it is read block by block.
+class LineSplitter {
+ public:
+  // Feeds a block; calls onLine for every line completed by it.  False once
+  // the end-of-file byte was met (the rest is ignored).
+  template <class OnLine>
+  bool Feed(std::string_view block, OnLine&& onLine);
+  // The last line when the file does not end with a line end.
+  template <class OnLine>
+  void Finish(OnLine&& onLine);
+
+ private:
+  std::string pending_;
+  bool lastWasCr_ = false;
+  bool ended_ = false;
+};
+
+// The 66-byte record of the count file: path (upper case, blank-padded, cut
+// to 64) and a signed 16-bit count (a count above 32767 is stored as 32767).
+std::string CountRecordBytes(const FileCount& entry);
+
+// YF: archives and counts the lines of zovix.rq and writes the sorted count
+// file; returns the distinct paths, most served first.
+std::vector<FileCount> CollectRequestedFiles(ZovStat& s);
+
+// ---------------------------------------------------------------- templates
+
+template <class OnLine>
+bool LineSplitter::Feed(std::string_view block, OnLine&& onLine) {
+  if (ended_) return false;
+  size_t start = 0;
+  for (size_t i = 0; i < block.size(); ++i) {
+    char c = block[i];
+    if (c != '\r' && c != '\n' && c != '\x1A') continue;
+    if (c == '\n' && lastWasCr_ && i == start && pending_.empty()) {
+      // the LF of a CR LF
+      lastWasCr_ = false;
+      start = i + 1;
+      continue;
+    }
+    std::string_view piece = block.substr(start, i - start);
+    if (c == '\x1A') {
+      if (!pending_.empty() || !piece.empty()) {
+        pending_.append(piece);
+        onLine(std::string_view(pending_));
+        pending_.clear();
+      }
+      ended_ = true;
+      return false;
+    }
+    if (pending_.empty()) {
+      onLine(piece);
+    } else {
+      pending_.append(piece);
+      onLine(std::string_view(pending_));
+      pending_.clear();
+    }
+    lastWasCr_ = c == '\r';
+    start = i + 1;
+  }
+  if (start < block.size()) {
+    pending_.append(block.substr(start));
+    lastWasCr_ = false;
+  }
+  return true;
+}
+
+template <class OnLine>
+void LineSplitter::Finish(OnLine&& onLine) {
+  if (!ended_ && !pending_.empty()) onLine(std::string_view(pending_));
+  pending_.clear();
+}
+
+}  // namespace statistics

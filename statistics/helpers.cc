@@ -1,0 +1,50 @@
+#include "statistics/helpers.h"
+
+#include <cstdio>
+
+#include "formats/field.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+
+namespace statistics {
+
+std::string CleanString(std::string& text) {
+  for (char& c : text)
+    if (c == '\0' || c == '\t') c = ' ';
+  return formats::CleanBlankNul(text);
+}
+
+void AddBackslash(std::string& path) {
+  path = CleanString(path);
+  if (path.empty() || path.back() != '\\') path += '\\';
+}
+
+std::string LogText(std::string_view prefix, std::string_view text) {
+  return std::string(prefix) + platform::TimeText() + "  " + std::string(text);
+}
+
+void LogLine(ZovStat& s, std::string_view text) {
+  std::string line = std::string(text) + "\r\n";
+  if (s.log.opened && s.log.file.IsOpen()) {
+    s.log.file.Print(line);
+    return;
+  }
+  std::string shown(text);
+  while (!shown.empty() && (shown.front() == '\r' || shown.front() == '\n')) shown.erase(0, 1);
+  std::fprintf(stderr, "%s\n", shown.c_str());
+}
+
+void ReleaseTimeSlice(const ZovStat& s) {
+  if (s.multitasker != 0) platform::ReleaseTimeSlice();
+}
+
+std::string NumberText(int64_t value) {
+  return (value >= 0 ? " " : "") + std::to_string(value);
+}
+
+void ShowProgress(int row, int col, std::string_view text, int attribute) {
+  platform::PrintAt(row, col, text, attribute);
+}
+
+}  // namespace statistics

@@ -1,0 +1,35 @@
+// The small routines that every step of zovstat uses: text cleaning, paths,
+// the log line, time slices and the number texts of the bulletins.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "statistics/run.h"
+
+namespace statistics {
+
+// NUL and TAB become blanks (written back); the result is trimmed.
+std::string CleanString(std::string& text);
+// path = CleanString(path), then "\" appended unless it ends in one (an
+// empty path becomes "\").
+void AddBackslash(std::string& path);
+
+// "? " / "- " / "+ " + the time + two blanks + text.
+std::string LogText(std::string_view prefix, std::string_view text);
+// Writes the text and CR LF to the open log in one write; a run without a
+// log gives the text to standard error.
+void LogLine(ZovStat& s, std::string_view text);
+
+// Gives up the time slice when a multitasker was found.
+void ReleaseTimeSlice(const ZovStat& s);
+
+// A number as the system writes it: a blank before values of 0 and above, a
+// minus sign before negative ones.
+std::string NumberText(int64_t value);
+
+// Progress texts in the title screen's box (nothing is drawn without a
+// terminal).
+void ShowProgress(int row, int col, std::string_view text, int attribute = 3);
+
+}  // namespace statistics

@@ -1,0 +1,132 @@
+#include "statistics/mailer_config.h"
+
+#include "formats/address.h"
+#include "formats/field.h"
+#include "formats/mailer_setup.h"
+#include "platform/dir.h"
+#include "platform/dos_error.h"
+#include "platform/file.h"
+#include "platform/machine.h"
+#include "platform/path.h"
+#include "statistics/helpers.h"
+
+namespace statistics {
+namespace {
+
+bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
+
+// The value of a configuration text in DOS form, cleaned.
+std::string DosValue(std::string raw) { return platform::ToDosForm(CleanString(raw)); }
+
+bool StartsWithKeyword(std::string_view upperLine, std::string_view keyword) {
+  return upperLine.compare(0, keyword.size(), keyword) == 0;
+}
+
+}  // namespace
+
+void ChooseMailer(StatsMailer& mailer, const std::optional<std::string>& fd,
+                  const std::optional<std::string>& im, const std::optional<std::string>& mcm,
+                  const std::string& taskText) {
+  mailer = StatsMailer{};
+  const std::optional<std::string>* chosen = nullptr;
+  if (IsSet(fd)) {
+    mailer.kind = MailerKind::FrontDoor;
+    chosen = &fd;
+  } else if (IsSet(im)) {
+    mailer.kind = MailerKind::InterMail;
+    chosen = &im;
+  } else if (IsSet(mcm)) {
+    mailer.kind = MailerKind::McMail;
+    chosen = &mcm;
+  } else {
+    return;
+  }
+  mailer.mailerDir = DosValue(**chosen);
+  AddBackslash(mailer.mailerDir);
+  switch (mailer.kind) {
+    case MailerKind::FrontDoor: mailer.configFile = mailer.mailerDir + "setup.fd"; break;
+    case MailerKind::InterMail: mailer.configFile = mailer.mailerDir + "fd.sys"; break;
+    default: mailer.configFile = mailer.mailerDir + "MCMAIL" + taskText + ".cfg"; break;
+  }
+}
+
+std::string CompleteDirectory(const std::string& dir, const std::string& driveSource,
+                              const std::string& base, bool upperBaseOnly) {
+  if (dir.size() >= 2 && dir[1] == ':') return dir;
+  if (!dir.empty() && dir[0] == '\\') return formats::UpperAscii(driveSource.substr(0, 2) + dir);
+  if (upperBaseOnly) return formats::UpperAscii(base) + dir;
+  return formats::UpperAscii(base + dir);
+}
+
+void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureInbound,
+                     bool& akaTaken) {
+  line = CleanString(line);
+  if (!line.empty() && line[0] == ';') return;
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return;
+  std::string value = line.substr(blank + 1);
+  value = CleanString(value);
+  std::string upper = formats::UpperAscii(line);
+  auto directory = [&](std::string v, bool toUpper) {
+    v = platform::ToDosForm(v);
+    if (toUpper) v = formats::UpperAscii(v);
+    AddBackslash(v);
+    return CompleteDirectory(v, mailer.mailerDir, mailer.systemDir);
+  };
+  if (StartsWithKeyword(upper, "SYSOP")) mailer.sysopName = value;
+  if (StartsWithKeyword(upper, "SEMAPHOR")) mailer.semaphoreDir = directory(value, false);
+  if (StartsWithKeyword(upper, "INBOUND")) mailer.inboundDir = directory(value, true);
+  if (StartsWithKeyword(upper, "SECUREINBOUND")) secureInbound = directory(value, true);
+  if (StartsWithKeyword(upper, "AKA") && !akaTaken) {
+    akaTaken = true;
+    std::string aka = line.substr(3);
+    aka = CleanString(aka);
+    size_t at = aka.find('@');
+    if (at != std::string::npos) aka.resize(at);
+    mailer.ownAddress = aka;
+  }
+}
+
+void ReadMailerConfig(ZovStat& s) {
+  ChooseMailer(s.mailer, platform::GetEnv("FD"), platform::GetEnv("IM"), platform::GetEnv("MCM"),
+               s.taskText);
+  StatsMailer& m = s.mailer;
+  if (m.kind == MailerKind::None) return;
+  s.log.currentFile = m.configFile;
+
+  if (m.kind == MailerKind::McMail) {
+    if (!platform::Exists(m.configFile)) return;
+    platform::File file = platform::File::Open(
+        m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+    std::string secureInbound;
+    bool akaTaken = false;
+    while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, secureInbound, akaTaken);
+    if (!secureInbound.empty()) m.inboundDir = secureInbound;
+    return;
+  }
+
+  namespace pos = formats::mailer_setup;
+  platform::File file = platform::File::Open(
+      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  m.systemDir = DosValue(formats::ReadSetupZString(file, pos::kSystemDir));
+  AddBackslash(m.systemDir);
+  m.systemDir = CompleteDirectory(m.systemDir, m.mailerDir, m.mailerDir, true);
+  m.sysopName = formats::ReadSetupZString(file, pos::kSysopName);
+  m.semaphoreDir = DosValue(formats::ReadSetupZString(file, pos::kSemaphoreDir));
+  if (!m.semaphoreDir.empty()) AddBackslash(m.semaphoreDir);
+  m.semaphoreDir = CompleteDirectory(m.semaphoreDir, m.systemDir, m.systemDir);
+  auto inbound = [&](int64_t position) {
+    std::string dir = DosValue(formats::ReadSetupZString(file, position));
+    AddBackslash(dir);
+    return CompleteDirectory(dir, m.systemDir, m.systemDir);
+  };
+  m.inboundDir = inbound(pos::kInboundDir);
+  if (m.inboundDir.size() < 4) m.inboundDir = inbound(pos::kInboundDir2);
+  formats::SetupAddressWords words = formats::ReadSetupAddress(file, 1);
+  if (!words.FitsSigned16()) platform::ThrowDos(platform::kOverflow, m.configFile);
+  formats::NodeAddress own{words.zone, words.net, words.node, words.point};
+  m.ownAddress = own.Text();
+  file.Close();
+}
+
+}  // namespace statistics

@@ -1,0 +1,233 @@
+#include "statistics/rankings.h"
+
+#include <cstdlib>
+
+#include "formats/field.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "statistics/helpers.h"
+
+namespace statistics {
+namespace {
+
+constexpr int kProgressCol = 16;
+constexpr int kStartRow = 12;
+constexpr int kDoneRow = 14;
+constexpr std::string_view kDone = "done ....";
+
+// The purge mark that replaces an idle requester's name.
+const std::string kPurgedName = std::string("\xFE \xFE") + std::string(17, ' ');
+
+using RecordBytes = std::array<uint8_t, formats::NodeStatsRecord::kSize>;
+
+// ALLNODES.ZOV open for the passes, record by record.
+class NodeFile {
+ public:
+  NodeFile(ZovStat& s) {
+    s.log.currentFile = s.paths.allNodes;
+    file_ = platform::File::Open(s.paths.allNodes,
+                                 {platform::Mode::Random, platform::Access::ReadWrite,
+                                  platform::Share::Compat, formats::NodeStatsRecord::kSize});
+    count_ = file_.RecordCount();
+  }
+  int32_t Count() const { return count_; }
+  formats::NodeStatsRecord Read(int32_t r) {
+    RecordBytes bytes{};
+    file_.Get(r, bytes);
+    return formats::NodeStatsRecord::Parse(bytes);
+  }
+  void Write(int32_t r, const formats::NodeStatsRecord& record) {
+    RecordBytes bytes = record.Bytes();
+    file_.Put(r, bytes);
+  }
+  void Close() { file_.Close(); }
+
+ private:
+  platform::File file_;
+  int32_t count_ = 0;
+};
+
+bool DateIsSet(const std::string& date) {
+  std::string copy = date;
+  return !CleanString(copy).empty();
+}
+
+// MM-DD-YYYY as YYYYMMDD, for comparing dates in calendar order.
+std::string CalendarKey(const std::string& date) {
+  std::string d = formats::Fit(date, 10);
+  return d.substr(6, 4) + d.substr(0, 2) + d.substr(3, 2);
+}
+
+bool AllDigits(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+void RankInto(RankTable& table, const formats::NodeStatsRecord& record, int32_t kilobytes,
+              int16_t files) {
+  for (int i = 0; i < kRankEntries; ++i) {
+    if (table[i].kilobytes >= kilobytes) continue;
+    for (int j = kRankEntries - 1; j > i; --j) table[j] = table[j - 1];
+    RankEntry& e = table[i];
+    e.name = formats::Fit(record.name, kRankNameWidth);
+    e.address = formats::Fit(record.address, kRankAddressWidth);
+    for (std::string* text : {&e.name, &e.address})
+      for (char& c : *text)
+        if (c == '\0') c = ' ';
+    e.kilobytes = kilobytes;
+    e.files = files;
+    return;
+  }
+}
+
+int64_t DayNumber(int year, int month, int day) {
+  // Days from 1 March of year 0 in the proleptic Gregorian calendar.
+  int64_t y = year - (month <= 2 ? 1 : 0);
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe + 1;
+}
+
+int64_t CallDateDayNumber(const std::string& date) {
+  if (date.size() < 10) return 0;
+  std::string_view d(date);
+  if (!AllDigits(d.substr(0, 2)) || !AllDigits(d.substr(3, 2)) || !AllDigits(d.substr(6, 4)))
+    return 0;
+  int month = std::atoi(std::string(d.substr(0, 2)).c_str());
+  int day = std::atoi(std::string(d.substr(3, 2)).c_str());
+  int year = std::atoi(std::string(d.substr(6, 4)).c_str());
+  if (month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  return DayNumber(year, month, day);
+}
+
+void DayBefore(int& year, int& month, int& day) {
+  if (day > 1) {
+    --day;
+    return;
+  }
+  if (--month < 1) {
+    month = 12;
+    --year;
+  }
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  day = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+RankResult RankYesterday(ZovStat& s) {
+  ReleaseTimeSlice(s);
+  ShowProgress(kStartRow, kProgressCol, "reading yesterday's requesters and calculating ....");
+  RankResult result;
+  NodeFile nodes(s);
+  result.users = nodes.Count();
+  for (int32_t r = 1; r <= nodes.Count(); ++r) {
+    formats::NodeStatsRecord record = nodes.Read(r);
+    std::string lastCall = formats::Fit(record.lastCallDate, 10);
+    if (lastCall == s.dates.todayCallDate) continue;
+    if (lastCall == s.dates.yesterdayCallDate)
+      RankInto(result.table, record, record.kbToday, record.filesToday);
+    if (record.callsToday == 0 && record.kbToday == 0 && record.minutesToday == 0 &&
+        record.filesToday == 0)
+      continue;
+    record.callsToday = 0;
+    record.kbToday = 0;
+    record.minutesToday = 0;
+    record.filesToday = 0;
+    nodes.Write(r, record);
+  }
+  nodes.Close();
+  ShowProgress(kDoneRow, kProgressCol, kDone);
+  return result;
+}
+
+RankResult RankMonth(ZovStat& s) {
+  ReleaseTimeSlice(s);
+  ShowProgress(kStartRow, kProgressCol, "reading monthly requesters and calculating ....");
+  ShowProgress(kDoneRow, kProgressCol, std::string(9, ' '));
+  RankResult result;
+  result.periodWord = s.dates.firstOfMonth ? "last" : "this";
+  NodeFile nodes(s);
+  result.users = nodes.Count();
+  for (int32_t r = 1; r <= nodes.Count(); ++r) {
+    formats::NodeStatsRecord record = nodes.Read(r);
+    RankInto(result.table, record, record.kbMonth, record.filesMonth);
+  }
+  if (s.dates.firstOfMonth) {
+    s.log.currentFile = s.paths.monthlyArchive;
+    if (platform::Exists(s.paths.monthlyArchive)) platform::Kill(s.paths.monthlyArchive);
+    platform::File archive = platform::File::Open(
+        s.paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
+                                 platform::Share::Compat, formats::NodeStatsRecord::kSize});
+    int32_t archived = 0;
+    s.log.currentFile = s.paths.allNodes;
+    for (int32_t r = 1; r <= nodes.Count(); ++r) {
+      formats::NodeStatsRecord record = nodes.Read(r);
+      if (record.callsMonth > 0) {
+        RecordBytes bytes = record.Bytes();
+        s.log.currentFile = s.paths.monthlyArchive;
+        archive.Put(++archived, bytes);
+        s.log.currentFile = s.paths.allNodes;
+      }
+      record.callsMonth = 0;
+      record.kbMonth = 0;
+      record.minutesMonth = 0;
+      record.filesMonth = 0;
+      nodes.Write(r, record);
+    }
+    archive.Close();
+    ReleaseTimeSlice(s);
+  }
+  nodes.Close();
+  ShowProgress(kDoneRow, kProgressCol, kDone);
+  return result;
+}
+
+RankResult RankOverall(ZovStat& s) {
+  ReleaseTimeSlice(s);
+  ShowProgress(kStartRow, kProgressCol, "reading overall requesters and calculating ....");
+  ShowProgress(kDoneRow, kProgressCol, std::string(9, ' '));
+  RankResult result;
+  result.earliestDate = std::string(10, ' ');
+  std::string earliestKey;
+  NodeFile nodes(s);
+  result.users = nodes.Count();
+  for (int32_t r = 1; r <= nodes.Count(); ++r) {
+    formats::NodeStatsRecord record = nodes.Read(r);
+    if (DateIsSet(record.firstCallDate)) {
+      std::string key = CalendarKey(record.firstCallDate);
+      if (earliestKey.empty() || key < earliestKey) {
+        earliestKey = key;
+        result.earliestDate = formats::Fit(record.firstCallDate, 10);
+        for (char& c : result.earliestDate)
+          if (c == '\0') c = ' ';
+      }
+    }
+    RankInto(result.table, record, record.kbTotal, record.filesTotal);
+  }
+  ShowProgress(kDoneRow, kProgressCol, kDone);
+  nodes.Close();
+  return result;
+}
+
+void PurgeIdleRequesters(ZovStat& s) {
+  if (s.sw.killDays <= 0) return;
+  int64_t today = DayNumber(s.dates.today.year, s.dates.today.month, s.dates.today.day);
+  NodeFile nodes(s);
+  for (int32_t r = 1; r <= nodes.Count(); ++r) {
+    formats::NodeStatsRecord record = nodes.Read(r);
+    int64_t lastCall = CallDateDayNumber(record.lastCallDate);
+    if (today - lastCall <= s.sw.killDays) continue;
+    if (record.name == kPurgedName) continue;
+    record.name = kPurgedName;
+    nodes.Write(r, record);
+  }
+  nodes.Close();
+}
+
+}  // namespace statistics

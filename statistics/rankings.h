@@ -1,0 +1,64 @@
+// The top ten requesters of yesterday, of the month and overall from
+// ALLNODES.ZOV, the day and month roll-over, the monthly archive and the
+// marking of idle requesters.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/node_records.h"
+#include "statistics/run.h"
+
+namespace statistics {
+
+inline constexpr int kRankEntries = 10;
+inline constexpr size_t kRankNameWidth = 30;
+inline constexpr size_t kRankAddressWidth = 25;
+
+struct RankEntry {
+  std::string name = std::string(kRankNameWidth, ' ');
+  std::string address = std::string(kRankAddressWidth, ' ');
+  int32_t kilobytes = 0;
+  int16_t files = 0;
+};
+
+using RankTable = std::array<RankEntry, kRankEntries>;
+
+// What a pass hands to its bulletin.
+struct RankResult {
+  RankTable table;
+  int32_t users = 0;            // records of ALLNODES.ZOV
+  std::string periodWord;       // MONTHLY: "this", or "last" on the first
+  std::string earliestDate;     // TU: MM-DD-YYYY, blanks when no record has one
+};
+
+// Puts a record into the table: it takes the place of the first entry whose
+// kilobytes are below its value, so equal values keep file order and a value
+// of 0 or less is never listed.
+void RankInto(RankTable& table, const formats::NodeStatsRecord& record, int32_t kilobytes,
+              int16_t files);
+
+// Day number of an MM-DD-YYYY text (consecutive days differ by one); 0 for a
+// blank or unreadable date.
+int64_t CallDateDayNumber(const std::string& date);
+// Day number of a calendar date.
+int64_t DayNumber(int year, int month, int day);
+// The calendar day before a date.
+void DayBefore(int& year, int& month, int& day);
+
+// YD: ranks the day counters of the records last called yesterday and clears
+// them; a record last called today keeps its counters, an older record's
+// stale day counters are cleared without being ranked.
+RankResult RankYesterday(ZovStat& s);
+// MONTHLY: ranks the month counters; on the first of a month writes the
+// archive of the records with calls last month and clears all month
+// counters.
+RankResult RankMonth(ZovStat& s);
+// TU: ranks the total counters and finds the earliest first-call date.
+RankResult RankOverall(ZovStat& s);
+// KILL with TU: marks the requesters whose last call lies more than
+// s.sw.killDays calendar days back.
+void PurgeIdleRequesters(ZovStat& s);
+
+}  // namespace statistics

@@ -1,0 +1,112 @@
+// The run-wide values of one zovstat run (ZovStat), held as small parts, and
+// the signal with which a run takes its way out.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/setup_record.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+
+namespace statistics {
+
+inline constexpr std::string_view kVersionText = "ZOVStat v1.18";
+inline constexpr std::string_view kBannerText =
+    "ZOVSTAT  -  top-ten bulletins and download counters for the ZOVIX file-request system";
+
+// Exit codes of the run's own refusals.
+inline constexpr int16_t kExitOtherProgramActive = 255;
+inline constexpr int16_t kExitNoTaskRecord = 255;
+inline constexpr int16_t kExitSetupMissing = 254;
+
+// The way out: thrown by the steps that end the run; ProgramEnd deletes the
+// own semaphore and ends the program with the code.
+struct RunEnd {
+  int code = 0;
+};
+
+// The command line: the upper-cased tail and the words found in it.
+struct Switches {
+  std::string commandLine;
+  bool help = false;
+  bool yesterday = false;   // YD
+  bool monthly = false;     // MONTHLY
+  bool overall = false;     // TU
+  bool files = false;       // YF
+  bool downloads = false;   // DL
+  bool kill = false;        // KILL (with or without a number)
+  int16_t killDays = 0;     // the number after the first KILL
+  bool sendMail = false;    // SM
+};
+
+// Today, yesterday and the month texts of the run.
+struct RunDates {
+  platform::DateTime today;
+  std::string longDate;
+  std::string monthAbbrev;        // the program's own table ("Mai" for May)
+  int daysBeforeMonth = 0;
+  bool firstOfMonth = false;
+  std::string lastMonthAbbrev;    // on the first of a month only
+  int yesterdayDay = 0, yesterdayMonth = 0, yesterdayYear = 0;
+  std::string todayCallDate;      // MM-DD-YYYY, as the node records store it
+  std::string yesterdayCallDate;  // MM-DD-YYYY
+  std::string yesterdayShown;     // DD.MM.YYYY, as the bulletins show it
+};
+
+// Directories (ending in "\") and the data and work file names.
+struct RunPaths {
+  std::string homeDir;   // empty: the current directory
+  std::string workDir;
+  std::string setupZov, allNodes, zovixRq, zovixReqAll;
+  std::string countFile;      // reqftmp1.zov
+  std::string countFileOld;   // reqftmp2.zov, only deleted
+  std::string monthlyArchive; // on the first of a month
+};
+
+// What the run takes from the mailer's configuration.
+enum class MailerKind { None, FrontDoor, InterMail, McMail };
+
+struct StatsMailer {
+  MailerKind kind = MailerKind::None;
+  std::string mailerDir;
+  std::string configFile;
+  std::string systemDir;
+  std::string semaphoreDir;
+  std::string inboundDir;
+  std::string sysopName;
+  std::string ownAddress;
+};
+
+// The open log and the texts the error lines take.
+struct RunLog {
+  platform::File file;
+  std::string name = "zovix.err";
+  std::string currentFile;   // the file opened last, named by error lines
+  bool opened = false;
+};
+
+// The last statistics mail of the run, so that the next one gets its own
+// MSGID.
+struct MailSerial {
+  std::string last;
+};
+
+struct ZovStat {
+  std::string versionText{kVersionText};
+  std::string taskText = "1";
+  int16_t taskNumber = 1;
+  std::string taskEnv;        // TASK as it stands (the MSGID serial ends in it)
+  int16_t multitasker = 0;
+  Switches sw;
+  RunDates dates;
+  RunPaths paths;
+  StatsMailer mailer;
+  RunLog log;
+  std::array<std::string, formats::SetupRecord::kCdDriveSlots> cdDrives;
+  std::string ownSemaphore;   // set once the semaphore check has passed
+  MailSerial serial;
+};
+
+}  // namespace statistics
