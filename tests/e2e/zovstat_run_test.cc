@@ -1,0 +1,154 @@
+// The frame of a zovstat run: the switch words alone and combined, the usage
+// text, the other programs' semaphores, SETUP.ZOV missing, empty or without
+// the task, the log and the exit codes.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "zovstat_e2e.h"
+
+namespace zovstate2e {
+namespace {
+
+class ZovstatRun : public ZovstatTest {
+ protected:
+  void SetUp() override {
+    WriteNodes({Node("Some Sysop", "2:1/1", 10, 20, 30, "05-20-1995")});
+    z.Write("C:\\ZOV\\zovix.rq", "2:1/1 C:\\FILES\\PUB\\A.ZIP\r\n");
+  }
+  // Which bulletins exist, as "d m a f" letters.
+  std::string Bulletins() const {
+    std::string out;
+    for (const char* k : {"d", "m", "l", "a", "f"})
+      if (Exists(std::string("C:\\ZOV\\zovtop_") + k + ".asc") && Exists(std::string("C:\\ZOV\\zovtop_") + k + ".ans"))
+        out += k;
+    return out;
+  }
+  std::string Log() const { return Read("C:\\ZOV\\ZOVIX.LOG"); }
+};
+
+struct WordsCase {
+  std::vector<std::string> args;
+  const char* bulletins;
+};
+
+class ZovstatWords : public ZovstatRun, public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(ZovstatWords, EachWordRunsItsSection) {
+  auto r = Stat(GetParam().args, "1995-05-21 00:05:00");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Bulletins(), GetParam().bulletins);
+  EXPECT_NE(Log().find("\r\n----------  Sunday, 21st May 1995, ZOVStat v1.18 on Task 1\r\n+ 00:05:00  doing stats\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1")) << "the own semaphore goes at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ZovstatWords,
+    ::testing::Values(WordsCase{{}, ""}, WordsCase{{"YD"}, "d"}, WordsCase{{"MONTHLY"}, "m"},
+                      WordsCase{{"TU"}, "a"}, WordsCase{{"YF"}, "f"}, WordsCase{{"SM"}, ""},
+                      WordsCase{{"yd"}, "d"}, WordsCase{{"YDYF"}, "df"},
+                      WordsCase{{"tu", "monthly"}, "ma"}, WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}));
+
+TEST_F(ZovstatRun, WithoutYfTheLogOfServedFilesStays) {
+  ASSERT_EQ(Stat({"YD", "TU"}, "1995-05-21 00:05:00").exitCode, 0);
+  EXPECT_TRUE(Exists("C:\\ZOV\\zovix.rq"));
+  ASSERT_EQ(Stat({"YF"}, "1995-05-21 00:06:00").exitCode, 0);
+  EXPECT_FALSE(Exists("C:\\ZOV\\zovix.rq"));
+}
+
+TEST_F(ZovstatRun, UsageTextBeforeAnythingElse) {
+  for (const char* word : {"?", "-h", "/H"}) {
+    auto r = Stat({"YD", word}, "1995-05-21 00:05:00");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find(" call me like this:\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ZOVStat v1.18\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" No more features actually\n"), std::string::npos);
+  }
+  EXPECT_FALSE(Exists("C:\\WORK\\zovix.err"));
+  EXPECT_FALSE(Exists("C:\\ZOV\\zovtop_d.asc"));
+}
+
+TEST_F(ZovstatRun, AnotherProgramOnAnyTaskStopsTheRunBeforeItTouchesAFile) {
+  for (const char* other : {"ZOVIX.3", "ZOVINDEX.0", "ZOVSETUP.255", "ZOVSTAT.2"}) {
+    SCOPED_TRACE(other);
+    z.Write(std::string("C:\\FD\\SEMA\\") + other, "");
+    z.Write("C:\\WORK\\TMP\\reqftmp1.zov", "another run's count file");
+    auto r = Stat({"YD", "YF"}, "1995-05-21 00:05:00");
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(Read("C:\\WORK\\TMP\\reqftmp1.zov"), "another run's count file");
+    EXPECT_TRUE(Exists("C:\\ZOV\\zovix.rq"));
+    EXPECT_FALSE(Exists("C:\\ZOV\\zovtop_d.asc"));
+    EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+    EXPECT_EQ(Nodes()[0].kbToday, 10);
+    std::remove(Host(std::string("C:\\FD\\SEMA\\") + other).c_str());
+  }
+  // Not a task number: no program of the system.
+  z.Write("C:\\FD\\SEMA\\ZOVIX.LOG", "");
+  EXPECT_EQ(Stat({"YD"}, "1995-05-21 00:05:00").exitCode, 0);
+}
+
+TEST_F(ZovstatRun, OwnLeftOverSemaphoreIsTakenOver) {
+  z.Write("C:\\FD\\SEMA\\ZOVSTAT.1", "");
+  EXPECT_EQ(Stat({"YD"}, "1995-05-21 00:05:00").exitCode, 0);
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+}
+
+TEST_F(ZovstatRun, SetupMissingEmptyOrWithoutTheTask) {
+  z.WriteConfig();
+  std::string setup = Host("C:\\ZOV\\SETUP.ZOV");
+  auto run = [&] {
+    auto env = z.Env(1, "1995-05-21 00:05:00");
+    env["TEMP"] = "C:\\WORK\\TMP";
+    return z.Run(ZOVSTAT_EXE, {"YD"}, env);
+  };
+
+  std::remove(setup.c_str());
+  auto r = run();
+  EXPECT_EQ(r.exitCode, 254);
+  EXPECT_EQ(Read("C:\\WORK\\zovix.err"), "? 00:05:00  SETUP.ZOV missing !\r\n? 00:05:00  undefined error # 254\r\n");
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+
+  testsupport::WriteFileText(setup, "");
+  r = run();
+  EXPECT_EQ(r.exitCode, 64);
+  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  SETUP.ZOV empty !\r\n"), std::string::npos);
+  EXPECT_NE(r.err.find("? 00:05:00  bad filename  ()"), std::string::npos) << r.err;
+
+  testsupport::WriteSetupZov(setup, std::vector<testsupport::SetupZovBuilder>{testsupport::SetupZovBuilder(2), testsupport::SetupZovBuilder(3)});
+  r = run();
+  EXPECT_EQ(r.exitCode, 255);
+  EXPECT_NE(r.out.find("No record for task 1 found !"), std::string::npos);
+  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  No record for task 1 found !\r\n? 00:05:00  undefined error # 255\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+  EXPECT_EQ(Nodes()[0].kbToday, 10);
+}
+
+TEST_F(ZovstatRun, MissingMailerSetupEndsWithItsError) {
+  auto r = Stat({"YD"}, "1995-05-21 00:05:00", {{"FD", "C:\\NOFD"}});
+  EXPECT_EQ(r.exitCode, 76);
+  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  path not found (C:\\NOFD\\setup.fd)"), std::string::npos)
+      << Read("C:\\WORK\\zovix.err");
+}
+
+TEST_F(ZovstatRun, ALogOfServedFilesThatCannotBeDeletedIsReported) {
+  ::chmod(Host("C:\\ZOV\\zovix.rq").c_str(), 0444);
+  auto r = Stat({"YF"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_NE(Log().find("? 00:05:00  file-access-error (C:\\ZOV\\zovix.rq)\r\n"), std::string::npos) << Log();
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+}
+
+TEST_F(ZovstatRun, TaskAndTemporaryDirectoryFromTheEnvironment) {
+  z.Setup().Task(7);
+  auto r = Stat({"YF"}, "1995-05-21 00:05:00", {{"TASK", "07"}, {"TEMP", "C:\\WORK\\TMP\\"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Log().find(" on Task 7\r\n"), std::string::npos);
+  EXPECT_TRUE(Exists("C:\\WORK\\TMP\\reqftmp1.zov"));
+  r = Stat({"YF"}, "1995-05-21 00:05:00", {{"TASK", "7"}, {"TEMP", ""}, {"TMP", "C:\\WORK"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace zovstate2e
