@@ -1,0 +1,149 @@
+// Start-up values: the task text, the switch words, the dates, the work
+// directory and what the mailer's configuration gives.
+#include <gtest/gtest.h>
+
+#include "platform/dir.h"
+#include "statistics/mailer_config.h"
+#include "statistics_fixture.h"
+#include "statistics/zovstat.h"
+#include "support/fixtures.h"
+
+namespace statistics {
+namespace {
+
+TEST(TaskText, NumbersAndEverythingElse) {
+  int16_t n = 0;
+  EXPECT_EQ(TaskText(std::nullopt, n), "1");
+  EXPECT_EQ(n, 1);
+  for (const char* v : {"", "0", "abc", " "}) {
+    EXPECT_EQ(TaskText(std::string(v), n), "1") << v;
+    EXPECT_EQ(n, 1);
+  }
+  EXPECT_EQ(TaskText(std::string("07"), n), "7");
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(TaskText(std::string(" 12x"), n), "12");
+}
+
+TEST(ParseSwitches, WordsAnywhereAndTheKillNumber) {
+  Switches sw = ParseSwitches("tu monthly");
+  EXPECT_TRUE(sw.overall);
+  EXPECT_TRUE(sw.monthly);
+  EXPECT_FALSE(sw.yesterday);
+  sw = ParseSwitches("YDYF");
+  EXPECT_TRUE(sw.yesterday && sw.files);
+  EXPECT_FALSE(sw.help);
+  EXPECT_TRUE(ParseSwitches("x -h").help);
+  EXPECT_TRUE(ParseSwitches("?").help);
+  EXPECT_EQ(ParseSwitches("TU KILL30").killDays, 30);
+  EXPECT_EQ(ParseSwitches("TU KILL 3 0 SM").killDays, 30);
+  EXPECT_EQ(ParseSwitches("KILL").killDays, 0);
+  EXPECT_TRUE(ParseSwitches("KILL").kill);
+  EXPECT_EQ(ParseSwitches("KILL-5").killDays, -5);
+  EXPECT_EQ(ParseSwitches("KILL99999999").killDays, 32767);
+}
+
+platform::DateTime Day(int y, int m, int d) {
+  platform::DateTime t;
+  t.year = y;
+  t.month = m;
+  t.day = d;
+  return t;
+}
+
+TEST(DatesFor, YesterdayAndTheMonthNames) {
+  RunDates d = DatesFor(Day(1995, 6, 1));
+  EXPECT_TRUE(d.firstOfMonth);
+  EXPECT_EQ(d.lastMonthAbbrev, "Mai");
+  EXPECT_EQ(d.monthAbbrev, "Jun");
+  EXPECT_EQ(d.daysBeforeMonth, 151);
+  EXPECT_EQ(d.yesterdayShown, "31.05.1995");
+  EXPECT_EQ(d.yesterdayCallDate, "05-31-1995");
+  EXPECT_EQ(d.todayCallDate, "06-01-1995");
+  EXPECT_EQ(d.longDate, "Thursday, 1st June 1995");
+  d = DatesFor(Day(1996, 1, 1));
+  EXPECT_EQ(d.lastMonthAbbrev, "Dec");
+  EXPECT_EQ(d.yesterdayShown, "31.12.1995");
+  d = DatesFor(Day(1996, 3, 1));
+  EXPECT_EQ(d.yesterdayShown, "29.02.1996");
+  d = DatesFor(Day(1995, 5, 20));
+  EXPECT_FALSE(d.firstOfMonth);
+  EXPECT_EQ(d.lastMonthAbbrev, "");
+  EXPECT_EQ(d.monthAbbrev, "Mai");
+}
+
+using StartUpTest = DriveTest;
+
+TEST_F(StartUpTest, WorkDirectoryEndsInOneBackslash) {
+  EXPECT_EQ(WorkDirectory(std::string("C:\\TMP\\"), std::nullopt), "C:\\TMP\\");
+  EXPECT_EQ(WorkDirectory(std::string("C:\\TMP"), std::string("C:\\OTHER")), "C:\\TMP\\");
+  EXPECT_EQ(WorkDirectory(std::string(""), std::string("C:\\OTHER")), "C:\\OTHER\\");
+  EXPECT_EQ(WorkDirectory(std::nullopt, std::nullopt), std::string(1, platform::CurrentDrive()) + ":\\");
+  EXPECT_EQ(WorkDirectory(dir_.path() + "/work", std::nullopt), "C:\\work\\");
+}
+
+TEST(ChooseMailer, TheFirstVariableSetWins) {
+  StatsMailer m;
+  ChooseMailer(m, std::string("C:\\FD"), std::string("C:\\IM"), std::nullopt, "3");
+  EXPECT_EQ(m.kind, MailerKind::FrontDoor);
+  EXPECT_EQ(m.configFile, "C:\\FD\\setup.fd");
+  ChooseMailer(m, std::string(""), std::string("C:\\IM"), std::string("C:\\MCM"), "3");
+  EXPECT_EQ(m.configFile, "C:\\IM\\fd.sys");
+  ChooseMailer(m, std::nullopt, std::nullopt, std::string("C:\\MCM\\"), "3");
+  EXPECT_EQ(m.configFile, "C:\\MCM\\MCMAIL3.cfg");
+  ChooseMailer(m, std::nullopt, std::nullopt, std::nullopt, "3");
+  EXPECT_EQ(m.kind, MailerKind::None);
+  EXPECT_EQ(m.configFile, "");
+}
+
+TEST(ApplyMcMailLine, KeywordsByPrefixAndTheFirstAka) {
+  StatsMailer m;
+  m.mailerDir = "D:\\MCM\\";
+  std::string secure;
+  bool aka = false;
+  for (const char* line : {"; SYSOP Commented", "SYSOPNAME  Jane  Doe ", "AKA 1:2/3@fidonet", "AKA 2:2/2",
+                           "SEMAPHORE \\sema", "INBOUND in", "SECUREINBOUND D:\\secin", "NOBLANK"})
+    ApplyMcMailLine(line, m, secure, aka);
+  EXPECT_EQ(m.sysopName, "Jane  Doe");
+  EXPECT_EQ(m.ownAddress, "1:2/3");
+  EXPECT_EQ(m.semaphoreDir, "D:\\SEMA\\");
+  EXPECT_EQ(m.inboundDir, "IN\\");
+  EXPECT_EQ(secure, "D:\\SECIN\\");
+}
+
+using ReadMailerConfigTest = DriveTest;
+
+TEST_F(ReadMailerConfigTest, FrontDoorDirectoriesAndAddress) {
+  testsupport::FdSetupBuilder()
+      .SystemDir("sys")
+      .SemaphoreDir("")
+      .InboundDir("\\")
+      .InboundDir2("IN")
+      .SysopName("Sysop Name")
+      .Address(2, 240, 1, 5)
+      .Write(dir_ / "FD/SETUP.FD");
+  setenv("FD", "C:\\FD", 1);
+  ZovStat s;
+  ReadMailerConfig(s);
+  unsetenv("FD");
+  EXPECT_EQ(s.mailer.systemDir, "C:\\FD\\sys\\");
+  EXPECT_EQ(s.mailer.semaphoreDir, "C:\\FD\\SYS\\");
+  EXPECT_EQ(s.mailer.inboundDir, "C:\\FD\\SYS\\IN\\");
+  EXPECT_EQ(s.mailer.sysopName, "Sysop Name");
+  EXPECT_EQ(s.mailer.ownAddress, "2:240/1.5");
+}
+
+TEST_F(ReadMailerConfigTest, AnAddressWordAbove32767IsAnOverflow) {
+  testsupport::FdSetupBuilder().SystemDir("C:\\FD\\").Address(2, 40000, 1).Write(dir_ / "FD/SETUP.FD");
+  setenv("FD", "C:\\FD", 1);
+  ZovStat s;
+  try {
+    ReadMailerConfig(s);
+    FAIL();
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, 6);
+  }
+  unsetenv("FD");
+}
+
+}  // namespace
+}  // namespace statistics
