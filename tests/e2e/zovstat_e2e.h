@@ -137,4 +137,56 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+// The pieces of the ANSI bulletins, composed here from their layout so that
+// the tests compare whole files.
+namespace ansi {
+inline std::string Ch(int code, size_t n = 1) { return std::string(n, static_cast<char>(code)); }
+inline const std::string kEsc = "\x1B";
+inline const std::string B = kEsc + "[0;1;37;44m";
+inline const std::string K = kEsc + "[40m";
+inline std::string Col(int n) { return kEsc + "[" + std::to_string(n) + "m"; }
+inline const std::string kBanner = " ZOVIX file-request statistics";
+inline const std::string kShadow = Ch(176, 2);
+inline std::string Start() { return "\x05\r\n\r\n" + kEsc + "[2J\r\n"; }
+inline std::string Top() { return B + Ch(218) + Ch(196, 62) + Ch(191) + K; }
+inline std::string Sep(bool files, int t) {
+  return files ? B + Ch(195) + Ch(196, 8) + Ch(t) + Ch(196, 53) + Ch(180) + kShadow + K
+               : B + Ch(195) + Ch(196, 8) + Ch(t) + Ch(196, 31) + Ch(t) + Ch(196, 21) + Ch(180) + kShadow + K;
+}
+inline std::string Columns(bool files) {
+  std::string head = B + Ch(179) + "    " + Col(36) + " N" + Ch(167) + Col(37) + " " + Ch(179) + Col(36);
+  return files ? head + " Filename         times requested                    " + Col(37) + Ch(179) + kShadow + K
+               : head + " Name" + std::string(25, ' ') + Col(37) + " " + Ch(179) + Col(36) + " Kilobytes requested " +
+                     Col(37) + Ch(179) + kShadow + K;
+}
+inline std::string Bottom(bool files) {
+  return files ? B + Ch(192) + Ch(196, 8) + Ch(193) + Ch(196, 53) + Ch(217) + kShadow + K
+               : B + Ch(192) + Ch(196, 8) + Ch(193) + Ch(196, 31) + Ch(193) + Ch(196, 21) + Ch(217) + kShadow + K;
+}
+inline std::string ShadowLine() { return K + "    " + B + Ch(176, 62) + K; }
+inline std::string RowStart() { return B + Ch(179) + Col(32) + "   " + Col(31) + " "; }
+inline std::string CellBorder() { return Col(37) + Ch(179) + Col(37); }
+inline std::string NameEnd() { return Col(32) + " " + Col(37) + Ch(179) + Col(32) + " " + Col(35); }
+inline std::string RowEnd() { return Col(32) + " " + Col(37) + "       " + Ch(179) + kShadow + K; }
+inline std::string RequesterRow(int rank, const std::string& name, long kb) {
+  return RowStart() + " " + formats::FitRight(std::to_string(rank), 2) + " " + CellBorder() + formats::Fit(name, 30) +
+         NameEnd() + formats::FitRight(" " + std::to_string(kb), 8) + " kB " + RowEnd();
+}
+inline std::string EmptyRequesterRow() {
+  return RowStart() + "    " + CellBorder() + std::string(30, ' ') + NameEnd() + std::string(12, ' ') + RowEnd();
+}
+inline std::string FilesRow(int rank, const std::string& name, long count) {
+  std::string c = count > 0 ? formats::FitRight(" " + std::to_string(count), 8) : std::string(8, ' ');
+  return RowStart() + formats::FitRight(std::to_string(rank), 3) + " " + CellBorder() + " " + formats::Fit(name, 20) +
+         "   " + c + std::string(13, ' ') + RowEnd();
+}
+// A whole ANSI bulletin from its title lines (joined by CR LF) and rows.
+inline std::string File(bool files, const std::string& title, const std::vector<std::string>& rows) {
+  std::string t = Start() + Top() + "\r\n" + title + "\r\n" + Sep(files, 194) + "\r\n" + Columns(files) + "\r\n" +
+                  Sep(files, 197) + "\r\n";
+  for (const auto& r : rows) t += r + "\r\n";
+  return t + Bottom(files) + "\r\n" + ShadowLine() + "\r\n";
+}
+}  // namespace ansi
+
 }  // namespace zovstate2e

@@ -52,6 +52,14 @@ TEST_F(ZovstatFiles, CountsOnePathWhateverItsCaseMostRequestedFirst) {
   plain += C(212) + std::string(51, '\xCD') + C(190) + "\r\n" + std::string(3, '\0') + "\r\n";
   EXPECT_EQ(Read("C:\\ZOV\\zovtop_f.asc"), plain);
 
+  std::vector<std::string> ansiRows = {ansi::FilesRow(1, "A.ZIP", 3), ansi::FilesRow(2, "B.ZIP", 1),
+                                       ansi::FilesRow(3, "C.ZIP", 1)};
+  for (int i = 4; i <= 10; ++i) ansiRows.push_back(ansi::FilesRow(i, "", 0));
+  EXPECT_EQ(Read("C:\\ZOV\\zovtop_f.ans"),
+            ansi::File(true,
+                       ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + " Best requested files yesterday" +
+                           ansi::Col(37) + " " + C(179) + ansi::K,
+                       ansiRows));
   std::vector<std::string> ans = CrLfLines(StripAnsi(Read("C:\\ZOV\\zovtop_f.ans")));
   ASSERT_EQ(ans.size(), 20u);
   EXPECT_EQ(ans[4].size(), 64u);

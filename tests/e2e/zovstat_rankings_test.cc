@@ -81,6 +81,13 @@ TEST_F(ZovstatRankings, YesterdayRanksTheCallsOfYesterdayAndClearsTheirDayCounte
                           {RequesterRow(1, "John Smith", "2:5020/2", 25, 2, 5),
                            RequesterRow(2, "Jane Doe", "2:5020/3", 5, 1, 5)}));
   ExpectAnsiWidths(Read("C:\\ZOV\\zovtop_d.ans"), 1);
+  std::vector<std::string> ansiRows = {ansi::RequesterRow(1, "John Smith", 25), ansi::RequesterRow(2, "Jane Doe", 5)};
+  while (ansiRows.size() < 10) ansiRows.push_back(ansi::EmptyRequesterRow());
+  EXPECT_EQ(Read("C:\\ZOV\\zovtop_d.ans"),
+            ansi::File(false,
+                       ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + "     Best frequesters yesterday" +
+                           ansi::Col(37) + " " + C(179) + ansi::K,
+                       ansiRows));
 
   auto after = Nodes();
   ASSERT_EQ(after.size(), 3u);
@@ -133,7 +140,18 @@ TEST_F(ZovstatRankings, MonthOfElevenListsTheTopTenByteForByte) {
   EXPECT_FALSE(Exists("C:\\ZOV\\zovtop_l.asc"));
   std::string ans = Read("C:\\ZOV\\zovtop_m.ans");
   ExpectAnsiWidths(ans, 2);
-  EXPECT_NE(ans.find(" Best frequesters this month  "), std::string::npos);
+  std::vector<std::string> ansiRows = {ansi::RequesterRow(1, "Sysop 5", 123456789)};
+  rank = 2;
+  for (int i = 11; rank <= 10; --i) {
+    if (i == 5) continue;
+    ansiRows.push_back(ansi::RequesterRow(rank++, "Sysop " + std::to_string(i), i * 100));
+  }
+  EXPECT_EQ(ans, ansi::File(false,
+                            ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + " Best frequesters this month  " +
+                                ansi::Col(37) + "  " + C(179) + ansi::kShadow + ansi::K + "\r\n" + ansi::B + C(179) +
+                                ansi::Col(33) + " Users in all    11" + std::string(42, ' ') + ansi::Col(37) + " " +
+                                C(179) + ansi::kShadow + ansi::K,
+                            ansiRows));
   // Rank 10 takes both columns; the ANSI row shows the kilobytes only.
   EXPECT_NE(StripAnsi(ans).find(C(179) + "     10 " + C(179) + Fit("Sysop 2", 30) + " " + C(179) + "      200 kB "),
             std::string::npos);
