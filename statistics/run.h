@@ -14,7 +14,7 @@ namespace statistics {
 
 inline constexpr std::string_view kVersionText = "ZOVStat v1.18";
 inline constexpr std::string_view kBannerText =
-    "ZOVSTAT  -  top-ten bulletins and download counters for the ZOVIX file-request system";
+    "ZOVSTAT  -  top-ten bulletins and download counters for ZOVIX";
 
 // Exit codes of the run's own refusals.
 inline constexpr int16_t kExitOtherProgramActive = 255;

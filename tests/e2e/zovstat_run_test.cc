@@ -150,5 +150,28 @@ TEST_F(ZovstatRun, TaskAndTemporaryDirectoryFromTheEnvironment) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST_F(ZovstatRun, TitleScreenWithTheBox) {
+  auto r = Stat({"YD"}, "1995-05-21 00:05:00", {{"ZOVSCREENDUMP", Host("C:\\WORK\\screen.dump")}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> rows;
+  std::string dump = Read("C:\\WORK\\screen.dump");
+  for (size_t pos = 0, i = 0; i < 25; ++i) {
+    size_t end = dump.find('\n', pos);
+    rows.push_back(dump.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  std::string banner = "ZOVSTAT  -  top-ten bulletins and download counters for ZOVIX";
+  size_t left = (80 - banner.size()) / 2;
+  EXPECT_EQ(rows[0], std::string(left, ' ') + banner + std::string(80 - left - banner.size(), ' '));
+  EXPECT_EQ(rows[1], std::string(80, '\xCD'));
+  EXPECT_EQ(rows[3].substr(34, 10), " DOS 6.22 ");
+  EXPECT_EQ(rows[7].substr(31, 15), " ZOVStat v1.18 ");  // column 40 - 7.5, a half to the even 32
+  EXPECT_EQ(rows[9].substr(14, 53), std::string(53, ' '));
+  EXPECT_EQ(rows[12].substr(67, 2), std::string(2, '\xB0'));
+  EXPECT_EQ(rows[20].substr(15, 54), std::string(54, '\xB0'));
+  EXPECT_EQ(rows[11].substr(15, 51), "reading yesterday's requesters and calculating ....");
+  EXPECT_EQ(rows[23], std::string(80, '\xC4'));
+}
+
 }  // namespace
 }  // namespace zovstate2e
