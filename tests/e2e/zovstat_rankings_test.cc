@@ -256,7 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PurgeCase{"1995-03-17", "02-14-1995", true},   // 31 days
                       PurgeCase{"2000-01-05", "12-01-1999", true},   // 35 days over the year 2000
                       PurgeCase{"2000-01-05", "12-20-1999", false},
-                      PurgeCase{"1995-03-01", "", true}));           // no date counts as 0
+                      PurgeCase{"1995-03-01", "", true}),            // no date counts as 0
+    [](const ::testing::TestParamInfo<PurgeCase>& info) {
+      std::string name = std::string("on_") + info.param.today + "_last_" + info.param.lastCall;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
 
 TEST_F(ZovstatRankings, KillNeedsTuAndANumber) {
   WriteNodes({Node("Long Gone", "2:1/1", 0, 0, 10, "01-01-1990")});

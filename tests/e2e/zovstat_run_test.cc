@@ -48,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WordsCase{{}, ""}, WordsCase{{"YD"}, "d"}, WordsCase{{"MONTHLY"}, "m"},
                       WordsCase{{"TU"}, "a"}, WordsCase{{"YF"}, "f"}, WordsCase{{"SM"}, ""},
                       WordsCase{{"yd"}, "d"}, WordsCase{{"YDYF"}, "df"},
-                      WordsCase{{"tu", "monthly"}, "ma"}, WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}));
+                      WordsCase{{"tu", "monthly"}, "ma"}, WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}),
+    [](const ::testing::TestParamInfo<WordsCase>& info) {
+      std::string name = "n" + std::to_string(info.index);
+      for (const auto& a : info.param.args) name += "_" + a;
+      return name;
+    });
 
 TEST_F(ZovstatRun, WithoutYfTheLogOfServedFilesStays) {
   ASSERT_EQ(Stat({"YD", "TU"}, "1995-05-21 00:05:00").exitCode, 0);
