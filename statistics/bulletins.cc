@@ -223,11 +223,11 @@ Bulletin BuildFilesBulletin(const std::vector<FileCount>& top, const RunDates& d
   return Assemble("zovtop_f", l);
 }
 
-void WriteBulletin(ZovStat& s, const Bulletin& b) {
+void WriteBulletin(const RunPaths& paths, RunLog& log, const Bulletin& b) {
   for (const auto& [extension, text] :
        {std::pair<const char*, const std::string*>{".asc", &b.plainText}, {".ans", &b.ansiText}}) {
-    std::string name = s.paths.homeDir + b.stem + extension;
-    s.log.currentFile = name;
+    std::string name = paths.homeDir + b.stem + extension;
+    log.currentFile = name;
     platform::File file = platform::File::Open(
         name, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
     file.Print(*text);

@@ -38,6 +38,6 @@ Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result,
 Bulletin BuildFilesBulletin(const std::vector<FileCount>& top, const RunDates& dates);
 
 // Writes both files of the bulletin into the home directory, each anew.
-void WriteBulletin(ZovStat& s, const Bulletin& b);
+void WriteBulletin(const RunPaths& paths, RunLog& log, const Bulletin& b);
 
 }  // namespace statistics

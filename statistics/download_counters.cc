@@ -35,9 +35,9 @@ std::string EntryKey(std::string_view line) {
   return formats::UpperAscii(line.substr(0, end));
 }
 
-bool OnCdromDrive(const ZovStat& s, const std::string& path) {
+bool OnCdromDrive(const CdDriveEntries& cdDrives, const std::string& path) {
   std::string upper = formats::UpperAscii(path);
-  for (const std::string& entry : s.cdDrives) {
+  for (const std::string& entry : cdDrives) {
     std::string drive = formats::UpperAscii(formats::CleanBlankNul(entry));
     if (!drive.empty() && upper.find(drive) != std::string::npos) return true;
   }
@@ -57,8 +57,8 @@ bool Writable(const std::string& path) {
   }
 }
 
-std::string ReadWhole(ZovStat& s, const std::string& path) {
-  s.log.currentFile = path;
+std::string ReadWhole(RunLog& log, const std::string& path) {
+  log.currentFile = path;
   platform::File file = platform::File::Open(
       path, {platform::Mode::Binary, platform::Access::Read, platform::Share::Compat});
   std::string text(static_cast<size_t>(file.Lof()), '\0');
@@ -69,10 +69,10 @@ std::string ReadWhole(ZovStat& s, const std::string& path) {
 
 // Writes the new text beside the old file and puts it in place with one
 // rename, keeping the old file's permissions.
-void ReplaceWhole(ZovStat& s, const std::string& dir, const std::string& path,
+void ReplaceWhole(RunLog& log, const std::string& dir, const std::string& path,
                   const std::string& text) {
   std::string partial = dir + std::string(kNewFilesBbs);
-  s.log.currentFile = path;
+  log.currentFile = path;
   if (platform::Exists(partial)) platform::Kill(partial);
   platform::File file = platform::File::Open(
       partial, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
@@ -178,8 +178,10 @@ std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCoun
   return out;
 }
 
-void UpdateDownloadCounters(ZovStat& s, const std::vector<FileCount>& counted) {
-  ReleaseTimeSlice(s);
+void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,
+                            const CdDriveEntries& cdDrives, RunLog& log,
+                            const std::vector<FileCount>& counted) {
+  ReleaseTimeSlice(task);
   ShowProgress(kTitleRow, kProgressCol, "updating download-counters" + std::string(18, ' '));
   ShowProgress(kWarningRow, kProgressCol, std::string(52, ' '));
   ShowProgress(kWarningRow, kProgressCol, "please wait, DO NOT INTERRUPT !!!", kBlinking);
@@ -194,11 +196,11 @@ void UpdateDownloadCounters(ZovStat& s, const std::vector<FileCount>& counted) {
   }
   int number = 0;
   for (const auto& [dir, files] : byDirectory) {
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(task);
     ShowProgress(kTitleRow, kDirectoryCol, formats::FitRight(std::to_string(++number), 5));
     std::string path = dir + std::string(kFilesBbs);
-    s.log.currentFile = path;
-    if (OnCdromDrive(s, path)) continue;
+    log.currentFile = path;
+    if (OnCdromDrive(cdDrives, path)) continue;
     bool present = false;
     try {
       present = platform::Exists(path);
@@ -207,11 +209,11 @@ void UpdateDownloadCounters(ZovStat& s, const std::vector<FileCount>& counted) {
     }
     if (!present || !Writable(path)) continue;
     bool changed = false;
-    std::string text = UpdateFilesBbsText(ReadWhole(s, path), files, changed);
-    if (changed) ReplaceWhole(s, dir, path, text);
+    std::string text = UpdateFilesBbsText(ReadWhole(log, path), files, changed);
+    if (changed) ReplaceWhole(log, dir, path, text);
   }
-  s.log.currentFile = s.paths.countFile;
-  if (platform::Exists(s.paths.countFile)) platform::Kill(s.paths.countFile);
+  log.currentFile = paths.countFile;
+  if (platform::Exists(paths.countFile)) platform::Kill(paths.countFile);
 }
 
 }  // namespace statistics

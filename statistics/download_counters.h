@@ -33,6 +33,8 @@ std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCoun
 // DL: updates the FILES.BBS lists of the directories the counted files were
 // served from, then deletes the count file.  A FILES.BBS that cannot be
 // written, or one on a CD-ROM drive, is left alone.
-void UpdateDownloadCounters(ZovStat& s, const std::vector<FileCount>& counted);
+void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,
+                            const CdDriveEntries& cdDrives, RunLog& log,
+                            const std::vector<FileCount>& counted);
 
 }  // namespace statistics

@@ -71,17 +71,18 @@ std::string CountRecordBytes(const FileCount& entry) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<FileCount> CollectRequestedFiles(ZovStat& s) {
-  ReleaseTimeSlice(s);
+std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths& paths,
+                                             RunLog& log) {
+  ReleaseTimeSlice(task);
   ShowProgress(kTitleRow, kProgressCol, "moving & sorting yesterday's requested files");
   ShowProgress(kPathRow, kProgressCol, std::string(9, ' '));
 
-  s.log.currentFile = s.paths.zovixRq;
-  platform::File log = platform::File::Open(
-      s.paths.zovixRq, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyWrite});
-  s.log.currentFile = s.paths.zovixReqAll;
+  log.currentFile = paths.zovixRq;
+  platform::File served = platform::File::Open(
+      paths.zovixRq, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyWrite});
+  log.currentFile = paths.zovixReqAll;
   platform::File archive = platform::File::Open(
-      s.paths.zovixReqAll, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
+      paths.zovixReqAll, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
 
   PathCounter counter;
   LineSplitter splitter;
@@ -92,24 +93,24 @@ std::vector<FileCount> CollectRequestedFiles(ZovStat& s) {
     archived.append(path);
     archived.append("\r\n");
     if (archived.size() >= kArchiveFlush) {
-      s.log.currentFile = s.paths.zovixReqAll;
+      log.currentFile = paths.zovixReqAll;
       archive.Print(archived);
       archived.clear();
     }
   };
   std::string block(kReadBlock, '\0');
-  int64_t length = log.Lof();
+  int64_t length = served.Lof();
   for (int64_t position = 1; position <= length; position += kReadBlock) {
-    s.log.currentFile = s.paths.zovixRq;
-    size_t got = log.ReadAt(position, {reinterpret_cast<uint8_t*>(block.data()), block.size()});
+    log.currentFile = paths.zovixRq;
+    size_t got = served.ReadAt(position, {reinterpret_cast<uint8_t*>(block.data()), block.size()});
     if (!splitter.Feed(std::string_view(block.data(), got), onLine)) break;
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(task);
   }
   splitter.Finish(onLine);
-  s.log.currentFile = s.paths.zovixReqAll;
+  log.currentFile = paths.zovixReqAll;
   if (!archived.empty()) archive.Print(archived);
   archive.Close();
-  log.Close();
+  served.Close();
 
   ShowProgress(kTitleRow, kProgressCol, "calculating yesterday's requested files         ");
   std::vector<FileCount> sorted = counter.Sorted();
@@ -117,9 +118,9 @@ std::vector<FileCount> CollectRequestedFiles(ZovStat& s) {
   std::string records;
   records.reserve(sorted.size() * kCountRecordSize);
   for (const FileCount& entry : sorted) records += CountRecordBytes(entry);
-  s.log.currentFile = s.paths.countFile;
+  log.currentFile = paths.countFile;
   platform::File countFile = platform::File::Open(
-      s.paths.countFile, {platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite});
+      paths.countFile, {platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite});
   countFile.Print(records);
   countFile.Close();
   return sorted;

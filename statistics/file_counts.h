@@ -68,7 +68,8 @@ std::string CountRecordBytes(const FileCount& entry);
 
 // YF: archives and counts the lines of zovix.rq and writes the sorted count
 // file; returns the distinct paths, most served first.
-std::vector<FileCount> CollectRequestedFiles(ZovStat& s);
+std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths& paths,
+                                             RunLog& log);
 
 // ---------------------------------------------------------------- templates
 

@@ -24,10 +24,10 @@ std::string LogText(std::string_view prefix, std::string_view text) {
   return std::string(prefix) + platform::TimeText() + "  " + std::string(text);
 }
 
-void LogLine(ZovStat& s, std::string_view text) {
+void LogLine(RunLog& log, std::string_view text) {
   std::string line = std::string(text) + "\r\n";
-  if (s.log.opened && s.log.file.IsOpen()) {
-    s.log.file.Print(line);
+  if (log.opened && log.file.IsOpen()) {
+    log.file.Print(line);
     return;
   }
   std::string shown(text);
@@ -35,8 +35,8 @@ void LogLine(ZovStat& s, std::string_view text) {
   std::fprintf(stderr, "%s\n", shown.c_str());
 }
 
-void ReleaseTimeSlice(const ZovStat& s) {
-  if (s.multitasker != 0) platform::ReleaseTimeSlice();
+void ReleaseTimeSlice(const RunTask& task) {
+  if (task.multitasker != 0) platform::ReleaseTimeSlice();
 }
 
 std::string NumberText(int64_t value) {

@@ -19,10 +19,10 @@ void AddBackslash(std::string& path);
 std::string LogText(std::string_view prefix, std::string_view text);
 // Writes the text and CR LF to the open log in one write; a run without a
 // log gives the text to standard error.
-void LogLine(ZovStat& s, std::string_view text);
+void LogLine(RunLog& log, std::string_view text);
 
 // Gives up the time slice when a multitasker was found.
-void ReleaseTimeSlice(const ZovStat& s);
+void ReleaseTimeSlice(const RunTask& task);
 
 // A number as the system writes it: a blank before values of 0 and above, a
 // minus sign before negative ones.

@@ -87,12 +87,11 @@ void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureI
   }
 }
 
-void ReadMailerConfig(ZovStat& s) {
-  ChooseMailer(s.mailer, platform::GetEnv("FD"), platform::GetEnv("IM"), platform::GetEnv("MCM"),
-               s.taskText);
-  StatsMailer& m = s.mailer;
+void ReadMailerConfig(const RunTask& task, StatsMailer& m, RunLog& log) {
+  ChooseMailer(m, platform::GetEnv("FD"), platform::GetEnv("IM"), platform::GetEnv("MCM"),
+               task.taskText);
   if (m.kind == MailerKind::None) return;
-  s.log.currentFile = m.configFile;
+  log.currentFile = m.configFile;
 
   if (m.kind == MailerKind::McMail) {
     if (!platform::Exists(m.configFile)) return;

@@ -27,9 +27,9 @@ std::string CompleteDirectory(const std::string& dir, const std::string& driveSo
 void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureInbound,
                      bool& akaTaken);
 
-// Reads the chosen mailer's configuration into s.mailer.  A FrontDoor or
+// Reads the chosen mailer's configuration.  A FrontDoor or
 // InterMail setup file that does not exist raises its open's error; a
 // missing McMail file is skipped; an address word above 32767 raises 6.
-void ReadMailerConfig(ZovStat& s);
+void ReadMailerConfig(const RunTask& task, StatsMailer& mailer, RunLog& log);
 
 }  // namespace statistics

@@ -23,9 +23,9 @@ using RecordBytes = std::array<uint8_t, formats::NodeStatsRecord::kSize>;
 // ALLNODES.ZOV open for the passes, record by record.
 class NodeFile {
  public:
-  NodeFile(ZovStat& s) {
-    s.log.currentFile = s.paths.allNodes;
-    file_ = platform::File::Open(s.paths.allNodes,
+  NodeFile(const RunPaths& paths, RunLog& log) {
+    log.currentFile = paths.allNodes;
+    file_ = platform::File::Open(paths.allNodes,
                                  {platform::Mode::Random, platform::Access::ReadWrite,
                                   platform::Share::Compat, formats::NodeStatsRecord::kSize});
     count_ = file_.RecordCount();
@@ -120,17 +120,18 @@ void DayBefore(int& year, int& month, int& day) {
   day = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-RankResult RankYesterday(ZovStat& s) {
-  ReleaseTimeSlice(s);
+RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDates& dates,
+                         RunLog& log) {
+  ReleaseTimeSlice(task);
   ShowProgress(kStartRow, kProgressCol, "reading yesterday's requesters and calculating ....");
   RankResult result;
-  NodeFile nodes(s);
+  NodeFile nodes(paths, log);
   result.users = nodes.Count();
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
     formats::NodeStatsRecord record = nodes.Read(r);
     std::string lastCall = formats::Fit(record.lastCallDate, 10);
-    if (lastCall == s.dates.todayCallDate) continue;
-    if (lastCall == s.dates.yesterdayCallDate)
+    if (lastCall == dates.todayCallDate) continue;
+    if (lastCall == dates.yesterdayCallDate)
       RankInto(result.table, record, record.kbToday, record.filesToday);
     if (record.callsToday == 0 && record.kbToday == 0 && record.minutesToday == 0 &&
         record.filesToday == 0)
@@ -146,33 +147,34 @@ RankResult RankYesterday(ZovStat& s) {
   return result;
 }
 
-RankResult RankMonth(ZovStat& s) {
-  ReleaseTimeSlice(s);
+RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates,
+                     RunLog& log) {
+  ReleaseTimeSlice(task);
   ShowProgress(kStartRow, kProgressCol, "reading monthly requesters and calculating ....");
   ShowProgress(kDoneRow, kProgressCol, std::string(9, ' '));
   RankResult result;
-  result.periodWord = s.dates.firstOfMonth ? "last" : "this";
-  NodeFile nodes(s);
+  result.periodWord = dates.firstOfMonth ? "last" : "this";
+  NodeFile nodes(paths, log);
   result.users = nodes.Count();
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
     formats::NodeStatsRecord record = nodes.Read(r);
     RankInto(result.table, record, record.kbMonth, record.filesMonth);
   }
-  if (s.dates.firstOfMonth) {
-    s.log.currentFile = s.paths.monthlyArchive;
-    if (platform::Exists(s.paths.monthlyArchive)) platform::Kill(s.paths.monthlyArchive);
+  if (dates.firstOfMonth) {
+    log.currentFile = paths.monthlyArchive;
+    if (platform::Exists(paths.monthlyArchive)) platform::Kill(paths.monthlyArchive);
     platform::File archive = platform::File::Open(
-        s.paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
+        paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
                                  platform::Share::Compat, formats::NodeStatsRecord::kSize});
     int32_t archived = 0;
-    s.log.currentFile = s.paths.allNodes;
+    log.currentFile = paths.allNodes;
     for (int32_t r = 1; r <= nodes.Count(); ++r) {
       formats::NodeStatsRecord record = nodes.Read(r);
       if (record.callsMonth > 0) {
         RecordBytes bytes = record.Bytes();
-        s.log.currentFile = s.paths.monthlyArchive;
+        log.currentFile = paths.monthlyArchive;
         archive.Put(++archived, bytes);
-        s.log.currentFile = s.paths.allNodes;
+        log.currentFile = paths.allNodes;
       }
       record.callsMonth = 0;
       record.kbMonth = 0;
@@ -181,21 +183,21 @@ RankResult RankMonth(ZovStat& s) {
       nodes.Write(r, record);
     }
     archive.Close();
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(task);
   }
   nodes.Close();
   ShowProgress(kDoneRow, kProgressCol, kDone);
   return result;
 }
 
-RankResult RankOverall(ZovStat& s) {
-  ReleaseTimeSlice(s);
+RankResult RankOverall(const RunTask& task, const RunPaths& paths, RunLog& log) {
+  ReleaseTimeSlice(task);
   ShowProgress(kStartRow, kProgressCol, "reading overall requesters and calculating ....");
   ShowProgress(kDoneRow, kProgressCol, std::string(9, ' '));
   RankResult result;
   result.earliestDate = std::string(10, ' ');
   std::string earliestKey;
-  NodeFile nodes(s);
+  NodeFile nodes(paths, log);
   result.users = nodes.Count();
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
     formats::NodeStatsRecord record = nodes.Read(r);
@@ -215,14 +217,15 @@ RankResult RankOverall(ZovStat& s) {
   return result;
 }
 
-void PurgeIdleRequesters(ZovStat& s) {
-  if (s.sw.killDays <= 0) return;
-  int64_t today = DayNumber(s.dates.today.year, s.dates.today.month, s.dates.today.day);
-  NodeFile nodes(s);
+void PurgeIdleRequesters(const RunPaths& paths, const RunDates& dates, int16_t killDays,
+                         RunLog& log) {
+  if (killDays <= 0) return;
+  int64_t today = DayNumber(dates.today.year, dates.today.month, dates.today.day);
+  NodeFile nodes(paths, log);
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
     formats::NodeStatsRecord record = nodes.Read(r);
     int64_t lastCall = CallDateDayNumber(record.lastCallDate);
-    if (today - lastCall <= s.sw.killDays) continue;
+    if (today - lastCall <= killDays) continue;
     if (record.name == kPurgedName) continue;
     record.name = kPurgedName;
     nodes.Write(r, record);

@@ -50,15 +50,18 @@ void DayBefore(int& year, int& month, int& day);
 // YD: ranks the day counters of the records last called yesterday and clears
 // them; a record last called today keeps its counters, an older record's
 // stale day counters are cleared without being ranked.
-RankResult RankYesterday(ZovStat& s);
+RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDates& dates,
+                         RunLog& log);
 // MONTHLY: ranks the month counters; on the first of a month writes the
 // archive of the records with calls last month and clears all month
 // counters.
-RankResult RankMonth(ZovStat& s);
+RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates,
+                     RunLog& log);
 // TU: ranks the total counters and finds the earliest first-call date.
-RankResult RankOverall(ZovStat& s);
+RankResult RankOverall(const RunTask& task, const RunPaths& paths, RunLog& log);
 // KILL with TU: marks the requesters whose last call lies more than
-// s.sw.killDays calendar days back.
-void PurgeIdleRequesters(ZovStat& s);
+// killDays calendar days back (nothing when it is not above 0).
+void PurgeIdleRequesters(const RunPaths& paths, const RunDates& dates, int16_t killDays,
+                         RunLog& log);
 
 }  // namespace statistics

@@ -93,18 +93,27 @@ struct MailSerial {
   std::string last;
 };
 
-struct ZovStat {
+// The program, its task and the machine it runs on.
+struct RunTask {
   std::string versionText{kVersionText};
   std::string taskText = "1";
   int16_t taskNumber = 1;
   std::string taskEnv;        // TASK as it stands (the MSGID serial ends in it)
   int16_t multitasker = 0;
+};
+
+// The CD-ROM drive entries of the task record ("E:"), whose FILES.BBS lists
+// are never rewritten.
+using CdDriveEntries = std::array<std::string, formats::SetupRecord::kCdDriveSlots>;
+
+struct ZovStat {
+  RunTask task;
   Switches sw;
   RunDates dates;
   RunPaths paths;
   StatsMailer mailer;
   RunLog log;
-  std::array<std::string, formats::SetupRecord::kCdDriveSlots> cdDrives;
+  CdDriveEntries cdDrives;
   std::string ownSemaphore;   // set once the semaphore check has passed
   MailSerial serial;
 };

@@ -109,34 +109,36 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
   platform::ThrowDos(platform::kFileAlreadyExists, name);
 }
 
-void SendStatsMail(ZovStat& s, MailType type, const std::vector<std::string>& lines) {
-  const std::string& own = s.mailer.ownAddress;
+void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDates& dates,
+                   RunLog& log, MailSerial& previous, MailType type,
+                   const std::vector<std::string>& lines) {
+  const std::string& own = mailer.ownAddress;
   if (!formats::AddressTextValid(own)) {
-    LogLine(s, LogText("? ", "no own address in the mailer's configuration, no statistics mail"));
+    LogLine(log, LogText("? ", "no own address in the mailer's configuration, no statistics mail"));
     return;
   }
   if (!formats::NodeAddress::Parse(own).FitsSigned16())
-    platform::ThrowDos(platform::kOverflow, s.mailer.configFile);
+    platform::ThrowDos(platform::kOverflow, mailer.configFile);
   platform::DateTime now = platform::Now();
-  std::string serial = StatsSerial(now, s.taskEnv);
-  while (serial == s.serial.last) {
+  std::string serial = StatsSerial(now, task.taskEnv);
+  while (serial == previous.last) {
     platform::Sleep(kOneSecond);
     now = platform::Now();
-    serial = StatsSerial(now, s.taskEnv);
+    serial = StatsSerial(now, task.taskEnv);
   }
-  std::string packet = BuildStatsPacket(s.mailer.sysopName, own, s.versionText, type,
-                                        s.dates.firstOfMonth, now, serial);
+  std::string packet = BuildStatsPacket(mailer.sysopName, own, task.versionText, type,
+                                        dates.firstOfMonth, now, serial);
   packet += StatsPacketBody(lines);
   // Written beside its name first, so that a tosser never takes half a packet.
-  std::string name = StatsPacketName(s.mailer.inboundDir, type, now);
+  std::string name = StatsPacketName(mailer.inboundDir, type, now);
   std::string partial = name.substr(0, name.size() - 4) + std::string(kPartialExtension);
-  s.log.currentFile = name;
+  log.currentFile = name;
   platform::File file = platform::File::Open(
       partial, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
   file.Print(packet);
   file.Close();
   platform::Name(partial, name);
-  s.serial.last = serial;
+  previous.last = serial;
 }
 
 }  // namespace statistics

@@ -50,6 +50,8 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
 // Writes the bulletin as a statistics mail.  Without an own address nothing
 // is written and a "? " line says why.  A mail whose serial equals the
 // previous mail's waits for the next second first.
-void SendStatsMail(ZovStat& s, MailType type, const std::vector<std::string>& lines);
+void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDates& dates,
+                   RunLog& log, MailSerial& previous, MailType type,
+                   const std::vector<std::string>& lines);
 
 }  // namespace statistics

@@ -71,7 +71,7 @@ void ClearBox() {
     platform::PrintAt(row, kBoxCol, std::string(kBoxWidth, ' ') + std::string(2, '\xB0'), 8);
 }
 
-void ShowTitleScreen(const ZovStat& s) {
+void ShowTitleScreen(const RunTask& task) {
   std::string version = shared::DosVersionText();
   std::string osLine;
   if (version.find("20.") != std::string::npos) {
@@ -88,16 +88,16 @@ void ShowTitleScreen(const ZovStat& s) {
   for (int row = 3; row <= 23; ++row) platform::PrintAt(row, 1, std::string(platform::kCols, '\xB2'), 8);
   platform::PrintAt(24, 1, std::string(platform::kCols, '\xC4'), 1);
   platform::PrintAt(4, CentredColumn(osLine.size()), osLine, 3);
-  std::string versionLine = " " + s.versionText + " ";
+  std::string versionLine = " " + task.versionText + " ";
   platform::PrintAt(8, CentredColumn(versionLine.size()), versionLine, 3);
   platform::PrintAt(kBoxTop, kBoxCol, std::string(kBoxWidth, ' '), 3);
   ClearBox();
   platform::PrintAt(kBoxBottom + 1, kBoxCol + 1, std::string(kBoxWidth + 1, '\xB0'), 8);
 }
 
-void ShowHelp(const ZovStat& s) {
+void ShowHelp(const RunTask& task) {
   platform::PrintLine(kBannerText);
-  platform::PrintLine(s.versionText);
+  platform::PrintLine(task.versionText);
   for (const char* line :
        {"", " call me like this:", "",
         " ZOVSTAT YD             for generating yesterdays Top-requesters-list",
@@ -117,18 +117,18 @@ void ShowHelp(const ZovStat& s) {
 void StartUp(ZovStat& s, std::string_view commandTail) {
   s.sw = ParseSwitches(commandTail);
   if (s.sw.help) {
-    ShowHelp(s);
+    ShowHelp(s.task);
     throw RunEnd{0};
   }
   s.log.file = platform::File::Open(
       s.log.name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
   s.log.opened = true;
-  shared::DetectMultitasker(s.multitasker);
+  shared::DetectMultitasker(s.task.multitasker);
   std::optional<std::string> task = platform::GetEnv("TASK");
-  s.taskEnv = task.value_or("");
-  s.taskText = TaskText(task, s.taskNumber);
+  s.task.taskEnv = task.value_or("");
+  s.task.taskText = TaskText(task, s.task.taskNumber);
   s.paths.workDir = WorkDirectory(platform::GetEnv("TEMP"), platform::GetEnv("TMP"));
-  ReleaseTimeSlice(s);
+  ReleaseTimeSlice(s.task);
   platform::Cls();
   s.dates = DatesFor(platform::Now());
 
@@ -144,16 +144,20 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
   p.countFile = p.workDir + "reqftmp1.zov";
   p.countFileOld = p.workDir + "reqftmp2.zov";
   if (s.dates.firstOfMonth) p.monthlyArchive = p.homeDir + s.dates.lastMonthAbbrev + "_reqs.zov";
-  ShowTitleScreen(s);
-  ReleaseTimeSlice(s);
+  ShowTitleScreen(s.task);
+  ReleaseTimeSlice(s.task);
 }
 
 // ------------------------------------------------------------ semaphores
 
-void GuardSemaphores(ZovStat& s) {
-  const std::string& dir = s.mailer.semaphoreDir;
-  std::string own = dir + "ZOVSTAT." + s.taskText;
-  s.log.currentFile = own;
+std::string OwnSemaphoreName(const RunTask& task, const StatsMailer& mailer) {
+  return mailer.semaphoreDir + "ZOVSTAT." + task.taskText;
+}
+
+void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
+  const std::string& dir = mailer.semaphoreDir;
+  std::string own = OwnSemaphoreName(task, mailer);
+  log.currentFile = own;
   if (platform::Exists(own)) platform::Kill(own);
   platform::PrintAt(14, kTextCol, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
   platform::PrintAt(16, 21, " on other tasks. ", 3);
@@ -162,7 +166,7 @@ void GuardSemaphores(ZovStat& s) {
     if (platform::Exists(dir + program + ".*")) any = true;
   if (!any) return;
   for (int t = 0; t <= kHighestTask; ++t) {
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(task);
     for (const char* program : kSemaphorePrograms) {
       if (!platform::Exists(dir + program + "." + std::to_string(t))) continue;
       platform::PrintAt(14, kTextCol, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
@@ -172,46 +176,49 @@ void GuardSemaphores(ZovStat& s) {
   }
 }
 
-void CreateOwnSemaphore(ZovStat& s) {
-  std::string own = s.mailer.semaphoreDir + "ZOVSTAT." + s.taskText;
-  s.log.currentFile = own;
+// An empty file that marks zovstat as active on its task; its name.
+std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
+  std::string own = OwnSemaphoreName(task, mailer);
+  log.currentFile = own;
   platform::File file = platform::File::Open(
       own, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
   file.Close();
-  s.ownSemaphore = own;
+  return own;
 }
 
 // The work files of an earlier run go only once this run may work.
-void ClearOldWorkFiles(ZovStat& s) {
-  std::string pattern = s.paths.homeDir + Two(s.dates.today.day == 1 ? 0 : s.dates.today.day - 1) +
+void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDates& dates,
+                       RunLog& log) {
+  std::string pattern = paths.homeDir + Two(dates.today.day == 1 ? 0 : dates.today.day - 1) +
                         "???$$$.ZOV";
   std::vector<std::string> names = platform::FindNames(pattern);
   if (!names.empty()) {
-    s.log.currentFile = s.paths.homeDir + names.front();
-    platform::Kill(s.log.currentFile);
+    log.currentFile = paths.homeDir + names.front();
+    platform::Kill(log.currentFile);
   }
-  for (const std::string* name : {&s.paths.countFile, &s.paths.countFileOld}) {
-    s.log.currentFile = *name;
+  for (const std::string* name : {&paths.countFile, &paths.countFileOld}) {
+    log.currentFile = *name;
     if (platform::Exists(*name)) platform::Kill(*name);
   }
-  ReleaseTimeSlice(s);
+  ReleaseTimeSlice(task);
 }
 
 // ------------------------------------------------------------ task record
 
-void LoadSetupRecord(ZovStat& s, formats::SetupRecord& setup) {
-  s.log.currentFile = s.paths.setupZov;
-  if (!platform::Exists(s.paths.setupZov)) {
-    platform::PrintAt(13, 12, s.paths.setupZov + " missing !", 180);
-    LogLine(s, LogText("? ", "SETUP.ZOV missing !"));
-    platform::ThrowDos(kExitSetupMissing, s.paths.setupZov);
+void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
+                     formats::SetupRecord& setup) {
+  log.currentFile = paths.setupZov;
+  if (!platform::Exists(paths.setupZov)) {
+    platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
+    LogLine(log, LogText("? ", "SETUP.ZOV missing !"));
+    platform::ThrowDos(kExitSetupMissing, paths.setupZov);
   }
   platform::File file = platform::File::Open(
-      s.paths.setupZov, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
+      paths.setupZov, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
                          formats::SetupRecord::kSize});
   if (file.Lof() == 0) {
-    platform::PrintAt(13, 12, s.paths.setupZov + " empty !", 4);
-    LogLine(s, LogText("? ", "SETUP.ZOV empty !"));
+    platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
+    LogLine(log, LogText("? ", "SETUP.ZOV empty !"));
     platform::Beep();
     file.Close();
     return;
@@ -219,10 +226,10 @@ void LoadSetupRecord(ZovStat& s, formats::SetupRecord& setup) {
   std::array<uint8_t, formats::SetupRecord::kSize> bytes{};
   int32_t count = file.RecordCount();
   for (int32_t r = 1; r <= count; ++r) {
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(task);
     file.Get(r, bytes);
     formats::SetupRecord record = formats::SetupRecord::Parse(bytes);
-    if (record.taskNumber == s.taskNumber) {
+    if (record.taskNumber == task.taskNumber) {
       setup = record;
       file.Close();
       return;
@@ -231,27 +238,28 @@ void LoadSetupRecord(ZovStat& s, formats::SetupRecord& setup) {
   file.Close();
   platform::Beep();
   platform::Cls();
-  std::string text = "No record for task " + s.taskText + " found !";
+  std::string text = "No record for task " + task.taskText + " found !";
   platform::PrintLine();
   platform::PrintLine();
   platform::PrintLine(text);
-  LogLine(s, LogText("? ", text));
-  platform::ThrowDos(kExitNoTaskRecord, s.paths.setupZov);
+  LogLine(log, LogText("? ", text));
+  platform::ThrowDos(kExitNoTaskRecord, paths.setupZov);
 }
 
-void SwitchLog(ZovStat& s, const formats::SetupRecord& setup) {
+void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupRecord& setup,
+               RunLog& log) {
   std::string name = formats::TrimRightPad(setup.logFile);
   name = platform::ToDosForm(Cleaned(name));
-  s.log.file.Close();
-  s.log.opened = false;
-  s.log.name = name;
-  s.log.currentFile = name;
+  log.file.Close();
+  log.opened = false;
+  log.name = name;
+  log.currentFile = name;
   if (name.empty()) platform::ThrowDos(platform::kBadFileName, name);
-  s.log.file = platform::File::Open(
+  log.file = platform::File::Open(
       name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
-  s.log.opened = true;
-  LogLine(s, "\r\n----------  " + s.dates.longDate + ", " + s.versionText + " on Task " +
-                 s.taskText + "\r\n" + LogText("+ ", "doing stats"));
+  log.opened = true;
+  LogLine(log, "\r\n----------  " + dates.longDate + ", " + task.versionText + " on Task " +
+                 task.taskText + "\r\n" + LogText("+ ", "doing stats"));
 }
 
 // ------------------------------------------------------------- sections
@@ -262,32 +270,32 @@ std::vector<FileCount> TopTen(const std::vector<FileCount>& counted) {
 }
 
 void PublishBulletin(ZovStat& s, const Bulletin& b, MailType type) {
-  WriteBulletin(s, b);
-  if (s.sw.sendMail) SendStatsMail(s, type, b.mailLines);
+  WriteBulletin(s.paths, s.log, b);
+  if (s.sw.sendMail) SendStatsMail(s.task, s.mailer, s.dates, s.log, s.serial, type, b.mailLines);
 }
 
 void RunSections(ZovStat& s) {
   if (s.sw.yesterday && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankYesterday(s);
-    ReleaseTimeSlice(s);
+    RankResult r = RankYesterday(s.task, s.paths, s.dates, s.log);
+    ReleaseTimeSlice(s.task);
     PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Yesterday, r, s.dates), MailType::Yesterday);
   }
   if (s.sw.monthly && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankMonth(s);
+    RankResult r = RankMonth(s.task, s.paths, s.dates, s.log);
     PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Month, r, s.dates), MailType::Month);
   }
   if (s.sw.overall && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankOverall(s);
-    ReleaseTimeSlice(s);
+    RankResult r = RankOverall(s.task, s.paths, s.log);
+    ReleaseTimeSlice(s.task);
     PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Overall, r, s.dates), MailType::Overall);
   }
   if (s.sw.files && platform::Exists(s.paths.zovixRq)) {
-    std::vector<FileCount> counted = CollectRequestedFiles(s);
+    std::vector<FileCount> counted = CollectRequestedFiles(s.task, s.paths, s.log);
     if (!counted.empty()) {
-      ReleaseTimeSlice(s);
+      ReleaseTimeSlice(s.task);
       PublishBulletin(s, BuildFilesBulletin(TopTen(counted), s.dates), MailType::Files);
     }
-    if (s.sw.downloads) UpdateDownloadCounters(s, counted);
+    if (s.sw.downloads) UpdateDownloadCounters(s.task, s.paths, s.cdDrives, s.log, counted);
   }
 }
 
@@ -299,28 +307,29 @@ void FinishStatistics(ZovStat& s) {
     s.log.currentFile = s.paths.zovixRq;
     platform::Kill(s.paths.zovixRq);
   }
-  if (s.sw.overall && s.sw.kill && platform::Exists(s.paths.allNodes)) PurgeIdleRequesters(s);
+  if (s.sw.overall && s.sw.kill && platform::Exists(s.paths.allNodes))
+    PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
 }
 
 // ---------------------------------------------------------------- the end
 
-int ErrorHandler(ZovStat& s, int16_t number) {
+int ErrorHandler(RunLog& log, int16_t number) {
   std::string message;
-  shared::FormatErrorLine(number, message, s.log.currentFile);
+  shared::FormatErrorLine(number, message, log.currentFile);
   try {
-    LogLine(s, message);
+    LogLine(log, message);
   } catch (const platform::DosError&) {
-    s.log.opened = false;
-    LogLine(s, message);
+    log.opened = false;
+    LogLine(log, message);
   }
   if (shared::DosVersionText().find("20.") != std::string::npos) platform::Beep();
   return number;
 }
 
-void ProgramEnd(ZovStat& s) {
-  if (s.ownSemaphore.empty()) return;
+void ProgramEnd(const std::string& ownSemaphore) {
+  if (ownSemaphore.empty()) return;
   try {
-    if (platform::Exists(s.ownSemaphore)) platform::Kill(s.ownSemaphore);
+    if (platform::Exists(ownSemaphore)) platform::Kill(ownSemaphore);
   } catch (const platform::DosError&) {
   }
 }
@@ -412,26 +421,26 @@ int RunStatistics(std::string_view commandTail) {
   try {
     try {
       StartUp(s, commandTail);
-      ReadMailerConfig(s);
-      GuardSemaphores(s);
-      CreateOwnSemaphore(s);
-      ClearOldWorkFiles(s);
+      ReadMailerConfig(s.task, s.mailer, s.log);
+      GuardSemaphores(s.task, s.mailer, s.log);
+      s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
+      ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
       formats::SetupRecord setup;
-      LoadSetupRecord(s, setup);
-      SwitchLog(s, setup);
+      LoadSetupRecord(s.task, s.paths, s.log, setup);
+      SwitchLog(s.task, s.dates, setup, s.log);
       s.cdDrives = setup.cdDrives;
       ClearBox();
       RunSections(s);
       FinishStatistics(s);
     } catch (const platform::DosError& e) {
-      code = ErrorHandler(s, e.number);
+      code = ErrorHandler(s.log, e.number);
     } catch (const std::bad_alloc&) {
-      code = ErrorHandler(s, kOutOfMemory);
+      code = ErrorHandler(s.log, kOutOfMemory);
     }
   } catch (const RunEnd& end) {
     code = end.code;
   }
-  ProgramEnd(s);
+  ProgramEnd(s.ownSemaphore);
   return code;
 }
 

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.dates = statistics::DatesFor(today);
   s.sw.killDays = 30;
   try {
-    std::vector<statistics::FileCount> counted = statistics::CollectRequestedFiles(s);
+    std::vector<statistics::FileCount> counted = statistics::CollectRequestedFiles(s.task, s.paths, s.log);
     int64_t total = 0;
     for (size_t i = 0; i < counted.size(); ++i) {
       Check(counted[i].count > 0 && !counted[i].path.empty());
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {counted.begin(), counted.begin() + std::min<size_t>(counted.size(), 10)}, s.dates);
     for (const std::string& line : files.mailLines) Check(line.size() == 53);
 
-    CheckTable(statistics::RankYesterday(s), 77, statistics::BulletinKind::Yesterday, s.dates);
-    CheckTable(statistics::RankMonth(s), 78, statistics::BulletinKind::Month, s.dates);
-    CheckTable(statistics::RankOverall(s), 78, statistics::BulletinKind::Overall, s.dates);
-    statistics::PurgeIdleRequesters(s);
+    CheckTable(statistics::RankYesterday(s.task, s.paths, s.dates, s.log), 77, statistics::BulletinKind::Yesterday, s.dates);
+    CheckTable(statistics::RankMonth(s.task, s.paths, s.dates, s.log), 78, statistics::BulletinKind::Month, s.dates);
+    CheckTable(statistics::RankOverall(s.task, s.paths, s.log), 78, statistics::BulletinKind::Overall, s.dates);
+    statistics::PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
   } catch (const platform::DosError&) {
     // A file error ends a run through its handler; the readers never crash.
   }

@@ -123,7 +123,7 @@ TEST_F(ReadMailerConfigTest, FrontDoorDirectoriesAndAddress) {
       .Write(dir_ / "FD/SETUP.FD");
   setenv("FD", "C:\\FD", 1);
   ZovStat s;
-  ReadMailerConfig(s);
+  ReadMailerConfig(s.task, s.mailer, s.log);
   unsetenv("FD");
   EXPECT_EQ(s.mailer.systemDir, "C:\\FD\\sys\\");
   EXPECT_EQ(s.mailer.semaphoreDir, "C:\\FD\\SYS\\");
@@ -137,7 +137,7 @@ TEST_F(ReadMailerConfigTest, AnAddressWordAbove32767IsAnOverflow) {
   setenv("FD", "C:\\FD", 1);
   ZovStat s;
   try {
-    ReadMailerConfig(s);
+    ReadMailerConfig(s.task, s.mailer, s.log);
     FAIL();
   } catch (const platform::DosError& e) {
     EXPECT_EQ(e.number, 6);
