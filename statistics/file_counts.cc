@@ -16,7 +16,10 @@ constexpr size_t kArchiveFlush = 1 << 20;
 constexpr int16_t kLargestCount = 32767;
 constexpr int kTitleRow = 12;
 constexpr int kPathRow = 14;
+constexpr int kLineRow = 16;
 constexpr int kProgressCol = 16;
+constexpr int kBlinking = 223;
+constexpr size_t kProgressEvery = 4096;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
@@ -90,6 +93,10 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   auto onLine = [&](std::string_view line) {
     std::string_view path = counter.Add(line);
     if (path.empty()) return;
+    if (counter.Lines() % kProgressEvery == 1) {
+      ShowProgress(kPathRow, kProgressCol, formats::Fit(path.substr(0, 45), 45));
+      ShowProgress(kLineRow, kProgressCol, formats::FitRight(std::to_string(counter.Lines()), 5));
+    }
     archived.append(path);
     archived.append("\r\n");
     if (archived.size() >= kArchiveFlush) {
@@ -113,6 +120,7 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   served.Close();
 
   ShowProgress(kTitleRow, kProgressCol, "calculating yesterday's requested files         ");
+  ShowProgress(kPathRow, kProgressCol, formats::Fit("please wait ...", 45), kBlinking);
   std::vector<FileCount> sorted = counter.Sorted();
 
   std::string records;
