@@ -1,5 +1,6 @@
 #include "formats/field.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace formats {
@@ -106,6 +107,14 @@ std::string UpperAscii(std::string_view text) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
+}
+
+int16_t Clamp16(int64_t value) {
+  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int32_t RecordCount(int64_t length, int32_t recordLength) {

@@ -57,6 +57,11 @@ std::string TrimRightPad(std::string_view field);
 // ASCII-only case folding, as the DOS programs fold.
 std::string UpperAscii(std::string_view text);
 
+// A number held to the range of a signed 16-bit or 32-bit field, as the
+// counters of the node records are.
+int16_t Clamp16(int64_t value);
+int32_t Clamp32(int64_t value);
+
 // Record count of a fixed-record file: length / recordLength rounded to the
 // nearest whole number, a half to the even one.  Lengths past the 32-bit
 // range of record numbers are capped at INT32_MAX.

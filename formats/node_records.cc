@@ -1,6 +1,7 @@
 #include "formats/node_records.h"
 
 #include "formats/layout.h"
+#include "platform/file.h"
 
 namespace formats {
 namespace {
@@ -84,5 +85,22 @@ bool NodeStatsRecord::IsPurged() const {
   return name.size() >= 3 && static_cast<uint8_t>(name[0]) == 254 && name[1] == ' ' &&
          static_cast<uint8_t>(name[2]) == 254;
 }
+
+int64_t CallerLockOffset(std::string_view sysop, std::string_view address) {
+  constexpr int64_t kCallerLockBase = 0x70000000;
+  constexpr int64_t kCallerLockSlots = int64_t{1} << 20;
+  constexpr uint32_t kFnvOffset = 2166136261u;
+  constexpr uint32_t kFnvPrime = 16777619u;
+  std::string key = UpperAscii(CleanCutNul(Fit(sysop, 20))) + "\n" + CleanCutNul(Fit(address, 25));
+  uint32_t h = kFnvOffset;
+  for (unsigned char c : key) h = (h ^ c) * kFnvPrime;
+  return kCallerLockBase + int64_t(h % kCallerLockSlots);
+}
+
+NodeStatsLock::NodeStatsLock(platform::File& allNodes) : file_(allNodes) {
+  file_.LockRegion(kOffset, 1, true);
+}
+
+NodeStatsLock::~NodeStatsLock() { file_.UnlockRegion(kOffset, 1); }
 
 }  // namespace formats

@@ -8,8 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/field.h"
+
+namespace platform {
+class File;
+}
 
 namespace formats {
 
@@ -68,6 +73,32 @@ struct NodeStatsRecord {
 
   // The name field starts with the purge mark 254, 32, 254.
   bool IsPurged() const;
+};
+
+// The byte of ALLNODES.ZOV that a program holds locked from reading a
+// caller's record to writing it back, so that two programs (or two calls)
+// updating one caller see each other's counts: one of 2^20 bytes below the
+// write-back lock, chosen by a hash of the sysop name and the address as the
+// record holds them (cut to 20 and 25, cleaned, the name without regard to
+// case).
+int64_t CallerLockOffset(std::string_view sysop, std::string_view address);
+
+// Holds the lock that keeps the programs' read-modify-write of caller
+// records in ALLNODES.ZOV apart: from the reading of a record to its write
+// back, no other program changes a record or appends one.  The lock covers
+// one byte far beyond any record, so it never blocks a plain read.  Waits
+// until granted; released when the guard goes away.
+class NodeStatsLock {
+ public:
+  static constexpr int64_t kOffset = 0x7FFFFF00;
+
+  explicit NodeStatsLock(platform::File& allNodes);
+  ~NodeStatsLock();
+  NodeStatsLock(const NodeStatsLock&) = delete;
+  NodeStatsLock& operator=(const NodeStatsLock&) = delete;
+
+ private:
+  platform::File& file_;
 };
 
 }  // namespace formats

@@ -16,6 +16,8 @@ namespace formats {
 
 struct StoredMessage {
   static constexpr int32_t kHeaderSize = 190;
+  static constexpr size_t kNameWidth = 36;
+  static constexpr size_t kSubjectWidth = 72;
   // Attribute bits of the 16-bit attribute word.
   static constexpr uint16_t kPrivate = 0x0001;
   static constexpr uint16_t kCrash = 0x0002;
@@ -24,9 +26,9 @@ struct StoredMessage {
   static constexpr uint16_t kLocal = 0x0100;
   static constexpr uint16_t kHold = 0x0200;
 
-  std::string fromName = NulField(36);  //   0  36
-  std::string toName = NulField(36);    //  36  36
-  std::string subject = NulField(72);   //  72  72
+  std::string fromName = NulField(kNameWidth);    //   0  36
+  std::string toName = NulField(kNameWidth);      //  36  36
+  std::string subject = NulField(kSubjectWidth);  //  72  72
   std::string dateTime = NulField(20);  // 144  20
   uint16_t timesRead = 0;               // 164
   uint16_t destNode = 0;                // 166

@@ -1,5 +1,7 @@
 #include "indexer/mailer.h"
 
+#include <algorithm>
+
 #include "formats/mailer_setup.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
@@ -77,12 +79,13 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
   } else if (StartsWithKeyword(line, "NETMAIL")) {
     settings.netmailDir = McMailDirectory(value, settings);
   } else if (StartsWithKeyword(line, "AKA")) {
-    if (akaTaken) return;
-    akaTaken = true;
     std::string address = Upper(value);
     address = CleanString(address);
     size_t at = address.find('@');
     if (at != std::string::npos) address = address.substr(0, at);
+    settings.akas.push_back(address);
+    if (akaTaken) return;
+    akaTaken = true;
     settings.mainAddress = address;
   }
 }
@@ -151,6 +154,33 @@ void ReadMailerConfig(IndexRun& run) {
   formats::SetupAddressWords words = formats::ReadSetupAddress(file, 1);
   m.mainAddress = AddressText(words.zone, words.net, words.node, words.point);
   file.Close();
+}
+
+std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run) {
+  const MailerSettings& m = run.mailer;
+  std::vector<formats::NodeAddress> own;
+  if (m.kind == MailerKind::McMail) {
+    for (const std::string& aka : m.akas) own.push_back(formats::NodeAddress::Parse(aka));
+    if (own.empty() && !m.mainAddress.empty())
+      own.push_back(formats::NodeAddress::Parse(m.mainAddress));
+    return own;
+  }
+  if (m.kind != MailerKind::FrontDoor && m.kind != MailerKind::InterMail) return own;
+  int count = std::clamp<int>(run.setup.ownAkaCount, 1, kMaxOwnAddresses);
+  run.currentFile = m.configFile;
+  platform::File file = platform::File::Open(
+      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  for (int i = 1; i <= count; ++i) {
+    formats::SetupAddressWords words = formats::ReadSetupAddress(file, i);
+    formats::NodeAddress a;
+    a.zone = words.zone;
+    a.net = words.net;
+    a.node = words.node;
+    a.point = words.point;
+    own.push_back(a);
+  }
+  file.Close();
+  return own;
 }
 
 }  // namespace indexer

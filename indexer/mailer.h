@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "formats/address.h"
 
 #include "indexer/run.h"
 
@@ -38,5 +41,12 @@ void ReadMailerConfig(IndexRun& run);
 // The mailer's password request list: request.FD / REQUEST.CFG in the
 // system directory; empty for McMail.
 std::string PasswordListName(const MailerSettings& settings);
+
+// The own addresses: for McMail every AKA line, for FrontDoor and InterMail
+// the first entries of the mailer's address table, as many as the task
+// record names (at least one, at most kMaxOwnAddresses).  The first is the
+// main address.
+inline constexpr int kMaxOwnAddresses = 21;
+std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run);
 
 }  // namespace indexer

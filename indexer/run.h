@@ -42,6 +42,7 @@ struct MailerSettings {
   std::string netmailDir;
   std::string semaphoreDir;
   std::string mainAddress;
+  std::vector<std::string> akas;  // McMail: every AKA line's address, the first one first
 };
 
 // The switch flags of the command line (true = given).
@@ -55,6 +56,15 @@ struct Switches {
   bool deleteReview = false;  // /DELREQ
   std::string baseDir;     // /BASEDIR= value with "\" appended
   std::string baseDrive;   // its first two characters; cleared once used
+};
+
+// What the offline-request steps keep across their parts within one run.
+struct OfflineState {
+  // The run's offline flag: set by the netmail-request scan when a request
+  // message queued a line, so that the mailer is asked to rescan.
+  int16_t flag = 0;
+  // The MSGID serial of the netmail written last in this run (0: none yet).
+  uint32_t lastSerial = 0;
 };
 
 struct IndexRun {
@@ -121,6 +131,9 @@ struct IndexRun {
   std::string runTargetShown;  // the name the log gives the target
 
   formats::PasswordVerifierCache passwords;
+
+  // --- offline-request steps
+  OfflineState offline;
 };
 
 }  // namespace indexer

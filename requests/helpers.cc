@@ -112,14 +112,6 @@ std::string Rule(char c) { return std::string(75, c); }
 
 std::string NowTime() { return platform::TimeText(); }
 
-int16_t Clamp16(int64_t value) {
-  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-}
-
-int32_t Clamp32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // ---------------------------------------------------------------- files
 
 void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::File& channel,

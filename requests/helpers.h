@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/field.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "requests/replace.h"
@@ -65,9 +66,9 @@ std::string Rule(char c);
 // "hh:mm:ss" of the clock now.
 std::string NowTime();
 
-// Clamps to the range of a signed 16-bit number.
-int16_t Clamp16(int64_t value);
-int32_t Clamp32(int64_t value);
+// Clamps to the range of a signed 16-bit / 32-bit number.
+using formats::Clamp16;
+using formats::Clamp32;
 
 // ------------------------------------------------------------- files
 

@@ -5,6 +5,7 @@
 
 #include "formats/address.h"
 #include "formats/mailer_setup.h"
+#include "formats/node_records.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/file.h"
@@ -15,22 +16,6 @@
 namespace requests {
 
 namespace {
-
-// Offset of the byte that serialises the write-back of caller records; it
-// lies far beyond any record, so it never covers data.
-constexpr int64_t kAllNodesLockOffset = 0x7FFFFF00;
-// The bytes below it, one for each caller (by a hash of name and address),
-// that a run holds from reading its caller's record to the write-back, so
-// that parallel calls of one caller see each other's counts.
-constexpr int64_t kCallerLockBase = 0x70000000;
-constexpr int64_t kCallerLockSlots = int64_t{1} << 20;
-
-int64_t CallerLockOffset(std::string_view mainAddress, std::string_view sysop) {
-  std::string key = UpperAscii(Cleaned(FitText(sysop, 20))) + "\n" + Cleaned(FitText(mainAddress, 25));
-  uint32_t h = 2166136261u;
-  for (unsigned char c : key) h = (h ^ c) * 16777619u;
-  return kCallerLockBase + int64_t(h % kCallerLockSlots);
-}
 
 std::string Today() { return platform::DateText(); }
 
@@ -96,7 +81,7 @@ void ReadNodeLimits(RequestSession& s) {
 void LoadCallerRecord(RequestSession& s) {
   OpenDataFile(s, s.allnodesPath, 6, s.allnodes, formats::NodeStatsRecord::kSize);
   // Held until the file is closed after the write-back.
-  s.allnodes.LockRegion(CallerLockOffset(s.callerMainAddress, s.callerSysop), 1, true);
+  s.allnodes.LockRegion(formats::CallerLockOffset(s.callerSysop, s.callerMainAddress), 1, true);
   int32_t n = s.allnodes.RecordCount();
   std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
   bool found = false;
@@ -280,75 +265,69 @@ void SetUpCallerAndNode(RequestSession& s) {
 void WriteBackCallerRecord(RequestSession& s) {
   platform::File& f = s.allnodes;
   if (!f.IsOpen() || !s.nodeLoaded) return;
-  f.LockRegion(kAllNodesLockOffset, 1, true);
-  try {
-    std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
-    auto same = [&](const formats::NodeStatsRecord& r) {
-      return UpperAscii(Cleaned(r.name)) == UpperAscii(Cleaned(s.node.name)) &&
-             Cleaned(r.address) == Cleaned(s.node.address);
-    };
-    auto read = [&](int32_t k) {
-      buffer.fill(0);
-      f.Get(k, buffer);
-      return formats::NodeStatsRecord::Parse(buffer);
-    };
-    int32_t n = f.RecordCount();
-    int32_t at = 0;
-    formats::NodeStatsRecord current;
-    if (s.nodeRecordNumber >= 1 && s.nodeRecordNumber <= n) {
-      current = read(s.nodeRecordNumber);
-      if (same(current)) at = s.nodeRecordNumber;
-    }
-    for (int32_t k = 1; k <= n && at == 0; ++k) {
-      current = read(k);
-      if (same(current)) at = k;
-    }
-    formats::NodeStatsRecord out;
-    if (at == 0) {
-      out = s.node;
-      at = n + 1;
-    } else {
-      // What the record holds now, with this call added.
-      out = current;
-      if (Cleaned(out.lastCallDate) != Cleaned(s.node.lastCallDate)) ResetDayCounters(out);
-      out.callsToday = Clamp16(out.callsToday + 1);
-      out.callsMonth = Clamp16(out.callsMonth + 1);
-      out.callsTotal = Clamp16(out.callsTotal + 1);
-      out.kbToday = Clamp32(int64_t{out.kbToday} + s.kbThisCall);
-      out.minutesToday = Clamp16(out.minutesToday + s.minutesThisCall);
-      out.filesToday = Clamp16(out.filesToday + s.filesThisCall);
-      out.kbMonth = Clamp32(int64_t{out.kbMonth} + s.kbThisCall);
-      out.minutesMonth = Clamp16(out.minutesMonth + s.minutesThisCall);
-      out.filesMonth = Clamp16(out.filesMonth + s.filesThisCall);
-      out.kbTotal = Clamp32(int64_t{out.kbTotal} + s.kbThisCall);
-      out.minutesTotal = Clamp16(out.minutesTotal + s.minutesThisCall);
-      out.filesTotal = Clamp16(out.filesTotal + s.filesThisCall);
-      if (out.filesToday < 0) out.filesToday = 0;
-      if (out.kbToday < 0) out.kbToday = 0;
-      if (out.callsToday < 1) out.callsToday = 1;
-      if (out.minutesToday < 0) out.minutesToday = 0;
-      out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);
-      // The caller's options and the date of this call.
-      out.ticFlag = s.node.ticFlag;
-      out.filesBbsFlag = s.node.filesBbsFlag;
-      out.crcFlag = s.node.crcFlag;
-      out.ticArea = s.node.ticArea;
-      out.noReportFlag = s.node.noReportFlag;
-      out.ticPassword = s.node.ticPassword;
-      out.lastCallDay = s.node.lastCallDay;
-      out.lastCallMonth = s.node.lastCallMonth;
-      out.lastCallDate = s.node.lastCallDate;
-    }
-    auto bytes = out.Bytes();
-    f.Put(at, bytes);
-    f.Flush();
-    s.node = out;
-    s.nodeRecordNumber = at;
-  } catch (...) {
-    f.UnlockRegion(kAllNodesLockOffset, 1);
-    throw;
+  formats::NodeStatsLock lock(f);
+  std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
+  auto same = [&](const formats::NodeStatsRecord& r) {
+    return UpperAscii(Cleaned(r.name)) == UpperAscii(Cleaned(s.node.name)) &&
+           Cleaned(r.address) == Cleaned(s.node.address);
+  };
+  auto read = [&](int32_t k) {
+    buffer.fill(0);
+    f.Get(k, buffer);
+    return formats::NodeStatsRecord::Parse(buffer);
+  };
+  int32_t n = f.RecordCount();
+  int32_t at = 0;
+  formats::NodeStatsRecord current;
+  if (s.nodeRecordNumber >= 1 && s.nodeRecordNumber <= n) {
+    current = read(s.nodeRecordNumber);
+    if (same(current)) at = s.nodeRecordNumber;
   }
-  f.UnlockRegion(kAllNodesLockOffset, 1);
+  for (int32_t k = 1; k <= n && at == 0; ++k) {
+    current = read(k);
+    if (same(current)) at = k;
+  }
+  formats::NodeStatsRecord out;
+  if (at == 0) {
+    out = s.node;
+    at = n + 1;
+  } else {
+    // What the record holds now, with this call added.
+    out = current;
+    if (Cleaned(out.lastCallDate) != Cleaned(s.node.lastCallDate)) ResetDayCounters(out);
+    out.callsToday = Clamp16(out.callsToday + 1);
+    out.callsMonth = Clamp16(out.callsMonth + 1);
+    out.callsTotal = Clamp16(out.callsTotal + 1);
+    out.kbToday = Clamp32(int64_t{out.kbToday} + s.kbThisCall);
+    out.minutesToday = Clamp16(out.minutesToday + s.minutesThisCall);
+    out.filesToday = Clamp16(out.filesToday + s.filesThisCall);
+    out.kbMonth = Clamp32(int64_t{out.kbMonth} + s.kbThisCall);
+    out.minutesMonth = Clamp16(out.minutesMonth + s.minutesThisCall);
+    out.filesMonth = Clamp16(out.filesMonth + s.filesThisCall);
+    out.kbTotal = Clamp32(int64_t{out.kbTotal} + s.kbThisCall);
+    out.minutesTotal = Clamp16(out.minutesTotal + s.minutesThisCall);
+    out.filesTotal = Clamp16(out.filesTotal + s.filesThisCall);
+    if (out.filesToday < 0) out.filesToday = 0;
+    if (out.kbToday < 0) out.kbToday = 0;
+    if (out.callsToday < 1) out.callsToday = 1;
+    if (out.minutesToday < 0) out.minutesToday = 0;
+    out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);
+    // The caller's options and the date of this call.
+    out.ticFlag = s.node.ticFlag;
+    out.filesBbsFlag = s.node.filesBbsFlag;
+    out.crcFlag = s.node.crcFlag;
+    out.ticArea = s.node.ticArea;
+    out.noReportFlag = s.node.noReportFlag;
+    out.ticPassword = s.node.ticPassword;
+    out.lastCallDay = s.node.lastCallDay;
+    out.lastCallMonth = s.node.lastCallMonth;
+    out.lastCallDate = s.node.lastCallDate;
+  }
+  auto bytes = out.Bytes();
+  f.Put(at, bytes);
+  f.Flush();
+  s.node = out;
+  s.nodeRecordNumber = at;
 }
 
 }  // namespace requests

@@ -8,11 +8,6 @@
 
 namespace requests {
 
-// The MSGID serial: last digit of the year, day of the year in three digits
-// (a year of 365 days), seconds since midnight; that number in lower-case
-// hexadecimal.
-std::string MsgIdSerial(const platform::DateTime& t);
-
 // The 20 bytes of the message date field: "DD Mon YY  hh:mm:ss" and a NUL.
 using formats::PacketDateField;
 

@@ -155,6 +155,9 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
   std::vector<FileEntry> files = testsupport::ReadFileEntries(inst_.C("ZOV/FILES.ZOV"));
   std::vector<std::string> expectedLog = {
       "----------  Friday, 1st March 1996 ZOV_Index v1.18 working",
+      // Offline support is off: no purge; netmail requests are still taken.
+      "? 10:00:00  skipping old fileattaches",
+      "- 10:00:00  checking netmailrequests",
       "+ 10:00:00  working on password-secured files.",
       "? 10:00:00  C:\\FD\\SYS\\request.FD: entry 4 has no path, left out",
       "? 10:00:00  C:\\FD\\SYS\\request.FD: entry 5 has no path, left out",
@@ -185,8 +188,10 @@ TEST_F(IndexE2e, NothingToIndexGivesEmptyFiles) {
   EXPECT_EQ(testsupport::ReadFileBytes(inst_.C("ZOV/DIRS.ZOV")).size(), 0u);
   EXPECT_EQ(testsupport::ReadFileBytes(inst_.C("ZOV/FILES.ZOV")), std::vector<uint8_t>(16, 0));
   std::vector<std::string> log = inst_.RunLogLines();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[1], "+ 10:00:00  comparing  0 hd-directories");
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[1], "? 10:00:00  skipping old fileattaches");
+  EXPECT_EQ(log[2], "- 10:00:00  checking netmailrequests");
+  EXPECT_EQ(log[3], "+ 10:00:00  comparing  0 hd-directories");
   EXPECT_EQ(log.back(), "- 10:00:00  C:\\ZOV\\FILES.ZOV does exist ! (16bytes)");
 }
 

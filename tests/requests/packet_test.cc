@@ -1,5 +1,4 @@
-// The report packet: MSGID serial, date field, header and message bytes,
-// packet names.
+// The report packet: header and message bytes, packet names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,33 +12,6 @@
 
 namespace requests {
 namespace {
-
-platform::DateTime At(int y, int mo, int d, int h, int mi, int s) {
-  platform::DateTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return t;
-}
-
-TEST(MsgIdSerial, ExactNumberInHex) {
-  EXPECT_EQ(MsgIdSerial(At(1995, 5, 20, 10, 0, 0)), "1ea39120");  // 514036000
-  // Seconds apart give different serials (single precision would merge them).
-  EXPECT_EQ(MsgIdSerial(At(1995, 5, 20, 10, 0, 17)), "1ea39131");  // 514036017
-  EXPECT_NE(MsgIdSerial(At(1995, 5, 20, 10, 0, 17)), MsgIdSerial(At(1995, 5, 20, 10, 0, 18)));
-  EXPECT_EQ(MsgIdSerial(At(1996, 1, 1, 0, 0, 0)), "ea6a");         // "60010" = 60010
-  EXPECT_EQ(MsgIdSerial(At(1999, 12, 31, 23, 59, 59)), "37d32c9f");  // 936586399
-  // No leap-day correction: 1 March is day 060 in every year.
-  EXPECT_EQ(MsgIdSerial(At(1996, 3, 1, 0, 0, 1)), "ecb9");  // 60601
-}
-
-TEST(PacketDateField, NineteenCharactersAndNul) {
-  std::string f = PacketDateField(At(1995, 3, 5, 9, 5, 3), "Mar");
-  EXPECT_EQ(f, std::string("05 Mar 95  09:05:03\0", 20));
-}
 
 TEST(PacketName, TaskCounterAndFixedTail) {
   EXPECT_EQ(PacketName("1", 1), "11F6B34A.PKT");

@@ -1,0 +1,421 @@
+#include "indexer/netmail_scan.h"
+
+#include <array>
+#include <span>
+
+#include "formats/field.h"
+#include "formats/text_lines.h"
+#include "indexer/errors.h"
+#include "indexer/helpers.h"
+#include "indexer/mailer.h"
+#include "indexer/offline_service.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "shared/mixed.h"
+#include "shared/monat123.h"
+
+namespace indexer {
+namespace {
+
+using formats::NodeAddress;
+using formats::StoredMessage;
+
+constexpr std::string_view kOwnNamePrefix = "ZOV_INDEX";
+constexpr std::string_view kRequestSubjectWords[] = {"REQUEST", "ZOVIX"};
+constexpr std::string_view kRequestToWords[] = {"ZOVIX", "FATTACH"};
+constexpr const char* kMailerPrefixes[] = {"FD", "IM", "MCM"};
+constexpr std::string_view kMcMailRescan = "MCMSCAN.ALL";
+constexpr std::string_view kFrontDoorRescans[] = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
+constexpr std::string_view kRescanShown = "Forcing mailerrescan               ";
+constexpr size_t kLongestPointText = 5;
+constexpr int32_t kLargestPoint = 0xFFFF;
+constexpr int kMessagesPerSlice = 10;
+constexpr int kWaitRoundsPerSlice = 100;
+constexpr int kWaitMilliseconds = 1000;
+constexpr int kDaysPerAgeYear = 365;
+constexpr int kYearsPerCentury = 100;
+constexpr int kStatusRow = 12;
+constexpr int kStatusColumn = 16;
+constexpr int kStatusAttribute = 3;
+constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool ContainsAny(std::string_view text, std::span<const std::string_view> words) {
+  for (std::string_view w : words)
+    if (text.find(w) != std::string_view::npos) return true;
+  return false;
+}
+
+// The text of a control line ("INTL", "FMPT", ...) after its keyword and the
+// blank, up to its CR; nullopt when the message has none.
+std::optional<std::string> ControlLine(std::string_view text, std::string_view keyword) {
+  std::string start = std::string(1, '\x01') + std::string(keyword) + " ";
+  size_t at = text.find(start);
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t from = at + start.size();
+  size_t end = text.find('\r', from);
+  return std::string(text.substr(from, end == std::string_view::npos ? end : end - from));
+}
+
+// The point of a TOPT or FMPT line: 1 to 5 digits, at most 65535.
+int32_t PointOf(std::string_view text, std::string_view keyword) {
+  std::optional<std::string> line = ControlLine(text, keyword);
+  if (!line) return 0;
+  std::string digits = TrimRight(*line);
+  if (digits.empty() || digits.size() > kLongestPointText ||
+      digits.find_first_not_of("0123456789") != std::string::npos ||
+      std::stol(digits) > kLargestPoint)
+    throw MalformedMessage{"the " + std::string(keyword) + " line is malformed"};
+  return static_cast<int32_t>(std::stol(digits));
+}
+
+// The zone of the n-th address (0 or 1) of the INTL line; 0 when none.
+int32_t IntlZone(std::string_view text, int n) {
+  std::optional<std::string> line = ControlLine(text, "INTL");
+  if (!line) return 0;
+  std::string rest = Trim(*line);
+  size_t blank = rest.find(' ');
+  std::string word = n == 0 ? rest.substr(0, blank)
+                            : (blank == std::string::npos ? std::string() : Trim(rest.substr(blank)));
+  if (word.find(':') == std::string::npos) return 0;
+  return formats::DecimalValue(word.substr(0, word.find(':')));
+}
+
+// The text of a message: everything after the header up to its NUL.
+std::string_view MessageText(std::string_view message) {
+  if (message.size() <= static_cast<size_t>(StoredMessage::kHeaderSize)) return {};
+  std::string_view text = message.substr(StoredMessage::kHeaderSize);
+  return text.substr(0, text.find('\0'));
+}
+
+// The text without its control lines (byte 1 up to and including the next
+// CR; one without CR runs to the end of the text).
+std::string WithoutControlLines(std::string_view text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t start = text.find('\x01', pos);
+    if (start == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, start - pos));
+    size_t end = text.find('\r', start);
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> TextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == '\n') ++pos;  // the LF of a CR LF
+    size_t end = text.find('\r', pos);
+    if (end == std::string_view::npos) {
+      if (pos < text.size()) lines.emplace_back(text.substr(pos));
+      break;
+    }
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+bool IsOwnAddress(const NodeAddress& address, const std::vector<NodeAddress>& own) {
+  for (const NodeAddress& a : own)
+    if (a == address) return true;
+  return false;
+}
+
+int32_t OwnZone(const std::vector<NodeAddress>& own) { return own.empty() ? 0 : own.front().zone; }
+
+// Whether a file in the semaphore directory is the index builder's own: its
+// scan semaphore of any task (by its text), or the McMail rescan request
+// that the request step leaves.
+bool IsOwnSemaphoreFile(const std::string& path, std::string_view name) {
+  if (Upper(name) == kMcMailRescan) return true;
+  try {
+    platform::File file = platform::File::Open(
+        path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+    if (file.Lof() != static_cast<int64_t>(kOwnScanMarker.size())) return false;
+    return file.InputBytes(kOwnScanMarker.size()) == kOwnScanMarker;
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+// Whether a mailer scans its netmail now: one of its scan files exists.
+bool MailerScanning(const std::string& semaphoreDir, std::string_view prefix) {
+  for (const std::string& name : platform::FindNames(semaphoreDir + std::string(prefix) + "SCAN.*"))
+    if (!IsOwnSemaphoreFile(semaphoreDir + name, name)) return true;
+  return false;
+}
+
+void WaitMailerScan(IndexRun& run, std::string_view prefix, int& waits) {
+  while (MailerScanning(run.mailer.semaphoreDir, prefix)) {
+    CountRound(run, kWaitRoundsPerSlice);
+    ++waits;
+    if (waits > kMailerScanWaits) return;
+    Log(run, LogText("? ", "  " + std::string(prefix) + " is scanning MSGs, waiting one sec, " +
+                               NumText(waits)));
+    platform::Sleep(kWaitMilliseconds);
+  }
+}
+
+std::string OwnScanSemaphoreName(const IndexRun& run) {
+  switch (run.mailer.kind) {
+    case MailerKind::FrontDoor: return run.mailer.semaphoreDir + "FDSCAN." + run.taskText;
+    case MailerKind::InterMail: return run.mailer.semaphoreDir + "IMSCAN." + run.taskText;
+    case MailerKind::McMail: return run.mailer.semaphoreDir + "MCMSCAN." + run.taskText;
+    default: return {};
+  }
+}
+
+// Deletes the own scan semaphore when the walk ends, however it ends.
+class OwnScanSemaphore {
+ public:
+  OwnScanSemaphore(IndexRun& run, std::string path) : run_(run), path_(std::move(path)) {
+    if (path_.empty()) return;
+    run_.currentFile = path_;
+    platform::File file = platform::File::Open(
+        path_, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+    file.Print(kOwnScanMarker);
+  }
+  ~OwnScanSemaphore() {
+    try {
+      if (!path_.empty() && platform::Exists(path_)) platform::Kill(path_);
+    } catch (const platform::DosError&) {
+    }
+  }
+  OwnScanSemaphore(const OwnScanSemaphore&) = delete;
+  OwnScanSemaphore& operator=(const OwnScanSemaphore&) = delete;
+
+ private:
+  IndexRun& run_;
+  std::string path_;
+};
+
+std::string ReadWholeMessage(platform::File& file, int64_t length) {
+  std::string bytes(static_cast<size_t>(length), '\0');
+  if (length > 0)
+    file.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  return bytes;
+}
+
+void DeleteAttachedFiles(IndexRun& run, const StoredMessage& message, const std::string& holdDos,
+                         const std::string& holdHost) {
+  for (const std::string& name : AttachedFileNames(message.Subject())) {
+    CountRound(run, kWaitRoundsPerSlice);
+    if (!InHoldDirectory(name, holdDos, holdHost)) continue;
+    std::string dos = platform::ToDosForm(name);
+    if (platform::Exists(dos)) platform::Kill(dos);
+  }
+}
+
+void PurgeMessage(IndexRun& run, const std::string& path, std::string_view bytes,
+                  const std::vector<NodeAddress>& own, const std::string& holdDos,
+                  const std::string& holdHost) {
+  StoredMessage message = StoredMessage::Parse(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize)) return;  // not one of ours
+  if (!IsOwnNetmail(message, own)) return;
+  std::optional<int32_t> age = NetmailAgeDays(message.dateTime, platform::Now());
+  if (!age || *age <= run.setup.ageLimitDays) return;
+  // The attached files go first: a message that cannot be deleted is
+  // purged again next time, with nothing left behind.
+  if (message.Attribute() & StoredMessage::kFileAttached)
+    DeleteAttachedFiles(run, message, holdDos, holdHost);
+  run.currentFile = path;
+  platform::Kill(path);
+}
+
+void QueueRequest(IndexRun& run, const NetmailRequest& request) {
+  std::string listPath = run.homeDir + std::string(kOfflineListStem) + run.taskText;
+  for (const std::string& name : request.names) {
+    formats::OfflineRequestLine line;
+    line.name = name;
+    line.requester = request.requester;
+    line.address = request.address;
+    line.date = platform::DateText();
+    run.currentFile = listPath;
+    platform::File list = platform::File::Open(
+        listPath, {platform::Mode::Append, platform::Access::Write, platform::Share::Compat});
+    list.Print(line.Format() + std::string(formats::kLineEnd));
+    list.Close();
+    run.offline.flag = 1;
+  }
+}
+
+void TakeRequest(IndexRun& run, const std::string& path, std::string_view bytes,
+                 const std::vector<NodeAddress>& own, bool& queued) {
+  std::optional<NetmailRequest> request = ReadNetmailRequest(bytes, own);
+  if (!request) return;
+  QueueRequest(run, *request);
+  if (!request->names.empty()) queued = true;
+  run.currentFile = path;
+  platform::Kill(path);
+}
+
+void ForceMailerRescan(IndexRun& run) {
+  platform::PrintAt(kStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
+  std::vector<std::string_view> names;
+  if (run.mailer.kind == MailerKind::FrontDoor)
+    names.assign(std::begin(kFrontDoorRescans), std::end(kFrontDoorRescans));
+  if (run.mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
+  for (std::string_view name : names) {
+    run.currentFile = run.mailer.semaphoreDir + std::string(name);
+    platform::File::Open(run.currentFile, {platform::Mode::Output, platform::Access::Write,
+                                           platform::Share::Compat})
+        .Close();
+  }
+}
+
+}  // namespace
+
+MessageAddresses ReadMessageAddresses(const StoredMessage& message, int32_t ownZone) {
+  std::string_view text = message.text;
+  text = text.substr(0, text.find('\0'));
+  auto zone = [&](int n, uint16_t headerZone) {
+    int32_t z = IntlZone(text, n);
+    if (z != 0) return z;
+    return headerZone != 0 ? int32_t{headerZone} : ownZone;
+  };
+  MessageAddresses a;
+  a.destination.zone = zone(0, message.destZone);
+  a.destination.net = message.destNet;
+  a.destination.node = message.destNode;
+  a.destination.point = PointOf(text, "TOPT");
+  if (a.destination.point == 0) a.destination.point = message.destPoint;
+  a.origin.zone = zone(1, message.origZone);
+  a.origin.net = message.origNet;
+  a.origin.node = message.origNode;
+  a.origin.point = PointOf(text, "FMPT");
+  return a;
+}
+
+std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
+                                                 const std::vector<NodeAddress>& own) {
+  if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize))
+    throw MalformedMessage{"shorter than a message header"};
+  StoredMessage message = StoredMessage::Parse(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (message.Attribute() & StoredMessage::kLocal) return std::nullopt;
+  if (!ContainsAny(Upper(message.Subject()), kRequestSubjectWords)) return std::nullopt;
+  if (!ContainsAny(Upper(message.ToName()), kRequestToWords)) return std::nullopt;
+  MessageAddresses addresses = ReadMessageAddresses(message, OwnZone(own));
+  if (!IsOwnAddress(addresses.destination, own)) return std::nullopt;
+
+  NetmailRequest request;
+  request.requester = message.FromName();
+  request.address = addresses.origin.Text();
+  for (const std::string& line : TextLines(WithoutControlLines(MessageText(bytes)))) {
+    std::string first = TrimLeft(line);
+    if (!first.empty() && first[0] == '-') continue;
+    if (shared::ValidDosFileName(line) != -1) continue;
+    request.names.push_back(Upper(line));
+  }
+  return request;
+}
+
+bool IsOwnNetmail(const StoredMessage& message, const std::vector<NodeAddress>& own) {
+  if (Upper(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
+  if (!(message.Attribute() & StoredMessage::kLocal)) return false;
+  try {
+    return IsOwnAddress(ReadMessageAddresses(message, OwnZone(own)).origin, own);
+  } catch (const MalformedMessage&) {
+    return false;
+  }
+}
+
+std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform::DateTime& today) {
+  auto part = [&](size_t from, size_t width) {
+    return from < dateField.size() ? dateField.substr(from, width) : std::string_view();
+  };
+  std::string month = Upper(part(3, 3));
+  int monthIndex = -1;
+  for (size_t i = 0; i < kMonths.size(); ++i)
+    if (kMonths[i] == month) monthIndex = static_cast<int>(i);
+  if (monthIndex < 0 || today.month < 1 || today.month > 12) return std::nullopt;
+  int32_t messageDay = shared::DaysBeforeMonth(monthIndex + 1) + formats::DecimalValue(part(0, 2));
+  int32_t todayDay = shared::DaysBeforeMonth(today.month) + today.day;
+  int32_t messageYear = formats::DecimalValue(part(7, 2));
+  int32_t yearsBack = ((today.year % kYearsPerCentury - messageYear) % kYearsPerCentury +
+                       kYearsPerCentury) % kYearsPerCentury;
+  return todayDay - messageDay + yearsBack * kDaysPerAgeYear;
+}
+
+std::vector<std::string> AttachedFileNames(std::string_view subject) {
+  std::vector<std::string> names;
+  std::string rest(subject);
+  for (size_t blank; (blank = rest.find(' ')) != std::string::npos;) {
+    names.push_back(rest.substr(0, blank));
+    rest.erase(0, blank + 1);
+  }
+  std::string last = CleanString(rest);
+  names.push_back(last);
+  return names;
+}
+
+bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::string_view holdHost) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  size_t cut = name.find_last_of("/\\");
+  if (cut == std::string_view::npos) return false;
+  std::string_view dir = name.substr(0, cut + 1);
+  std::string_view file = name.substr(cut + 1);
+  if (file.empty() || file == "." || file == "..") return false;
+  std::string upperDir = Upper(dir);
+  return (!holdDos.empty() && upperDir == Upper(holdDos)) ||
+         (!holdHost.empty() && upperDir == Upper(holdHost));
+}
+
+void ScanNetmail(IndexRun& run, ScanMode mode) {
+  int waits = 0;
+  for (const char* prefix : kMailerPrefixes) WaitMailerScan(run, prefix, waits);
+  if (waits > kMailerScanWaits) {
+    run.stepMarker = kMarkerGeneral;
+    return;
+  }
+  if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
+  std::vector<NodeAddress> own = ReadOwnAddresses(run);
+  std::string holdDos = HoldDirectory(run.setup);
+  std::string holdHost = holdDos.empty() ? std::string() : platform::HostPathForMailer(holdDos);
+  const int16_t marker = mode == ScanMode::Purge ? kMarkerPurge : kMarkerNetmailScan;
+  bool queued = false;
+  {
+    OwnScanSemaphore semaphore(run, OwnScanSemaphoreName(run));
+    const std::string& dir = run.mailer.netmailDir;
+    for (const std::string& name : platform::FindNames(dir + "*.MSG")) {
+      CountRound(run, kMessagesPerSlice);
+      run.stepMarker = marker;
+      const std::string path = dir + name;
+      Attempt(run, [&] {
+        run.currentFile = path;
+        platform::File file = platform::File::Open(
+            path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+        int64_t length = file.Lof();
+        if (length > kLongestScannedMessage) {
+          Log(run, LogText("? ", "MSG too long:" + path));
+          return;
+        }
+        std::string bytes = ReadWholeMessage(file, length);
+        file.Close();
+        try {
+          if (mode == ScanMode::Purge)
+            PurgeMessage(run, path, bytes, own, holdDos, holdHost);
+          else
+            TakeRequest(run, path, bytes, own, queued);
+        } catch (const MalformedMessage& bad) {
+          Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
+        }
+      });
+    }
+  }
+  run.stepMarker = kMarkerGeneral;
+  if (mode == ScanMode::Requests && queued) ForceMailerRescan(run);
+}
+
+}  // namespace indexer

@@ -1,0 +1,438 @@
+#include "indexer/offline_service.h"
+
+#include <array>
+#include <vector>
+
+#include "formats/address.h"
+#include "formats/field.h"
+#include "formats/index_records.h"
+#include "formats/node_records.h"
+#include "formats/stored_message.h"
+#include "formats/text_lines.h"
+#include "formats/volume_line.h"
+#include "indexer/errors.h"
+#include "indexer/findindex.h"
+#include "indexer/helpers.h"
+#include "indexer/stored_message.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "shared/fehler.h"
+
+namespace indexer {
+namespace {
+
+using formats::StoredMessage;
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kServiceTempName = "$$$$OFFL.ZOV";
+constexpr std::string_view kNoticeSubject = "Offline answer to your request";
+constexpr std::string_view kSummarySubject = "There are offline-requests left";
+constexpr std::string_view kAttachText = "\x01" "FLAGS DIR KFS\r\r";
+constexpr int16_t kFlavourNormal = 'N';
+constexpr int16_t kFlavourHold = 'H';
+constexpr int16_t kFlavourCrash = 'C';
+constexpr int32_t kDaysPerAgeYear = 366;
+constexpr int32_t kDaysPerAgeMonth = 31;
+constexpr int32_t kBytesPerKilobyte = 1024;
+constexpr int32_t kHalfKilobyte = 512;
+constexpr size_t kSubjectRoomForName = 12;  // the longest 8.3 name
+constexpr size_t kAttachLineWidth = 48;
+constexpr int kVolumeLinesPerSlice = 10;
+constexpr int kStatusRow = 12;
+constexpr int kDetailRow = 13;
+constexpr int kVolumeColumn = 54;
+constexpr int kStatusAttribute = 3;
+
+constexpr uint8_t Low(uint16_t attribute) { return static_cast<uint8_t>(attribute & 0xFF); }
+constexpr uint8_t High(uint16_t attribute) { return static_cast<uint8_t>(attribute >> 8); }
+
+// The registered disc of a drive slot, as VOLUMES.ZOV names it.
+struct SlotVolume {
+  int32_t number = 0;  // 0: no line of VOLUMES.ZOV holds the slot's key
+  std::string cdName;
+  std::string cdVolList;  // home + CD_VOL list; empty when the list is missing
+  std::string cdDirList;
+};
+
+// What a service run keeps while it walks the slots and lists.
+struct ServiceContext {
+  std::string holdDir;  // DOS form, "\" at the end
+  platform::DateTime today;
+};
+
+void ReleaseIfSlicing(IndexRun& run) {
+  if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
+}
+
+void ShowStatus(int row, std::string_view text) { ShowAt(row, text); }
+
+SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
+  SlotVolume volume;
+  run.currentFile = run.volumesZov;
+  if (!platform::Exists(run.volumesZov)) return volume;  // no disc is registered
+  platform::File volumes = platform::File::Open(
+      run.volumesZov, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  const std::string key = Upper(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
+  while (!volumes.Eof()) {
+    std::string line = volumes.LineInput();
+    CountRound(run, kVolumeLinesPerSlice);
+    if (line.empty()) continue;
+    if (Upper(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
+    formats::VolumeLine parsed = formats::VolumeLine::Parse(line);
+    volume.number = parsed.VolumeNumber();
+    volume.cdName = parsed.CdName();
+    break;
+  }
+  volumes.Close();
+  if (volume.number == 0) return volume;
+  platform::PrintAt(kStatusRow, kVolumeColumn,
+                    std::to_string(volume.number) + ", " + volume.cdName, kStatusAttribute);
+  std::string vol = run.homeDir + formats::CdVolFileName(volume.number);
+  if (platform::Exists(vol)) volume.cdVolList = vol;
+  volume.cdDirList = run.homeDir + formats::CdDirFileName(volume.number);
+  return volume;
+}
+
+// Sends one netmail from the program at the own address.
+bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddress,
+                 std::string_view subject, uint16_t attribute, std::string text) {
+  Netmail mail;
+  mail.toName = std::string(toName);
+  mail.toAddress = std::string(toAddress);
+  mail.fromName = std::string(kVersionText);
+  mail.fromAddress = run.mailer.mainAddress;
+  mail.subject = std::string(subject);
+  mail.attributeLow = Low(attribute);
+  mail.attributeHigh = High(attribute);
+  mail.text = std::move(text);
+  return WriteNetmail(run, mail);
+}
+
+void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
+  ShowStatus(kStatusRow, "Writing notify for " + request.requester);
+  SendNetmail(run, request.requester, request.address, kNoticeSubject,
+              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
+              NotFoundNoticeText(request.requester, request.name, request.date,
+                                 run.setup.ageLimitDays));
+}
+
+// Whether a record of MESAMIS.ZOV or ALLNODES.ZOV is the requester's: the
+// name without regard to case, the address exactly.
+bool IsRequester(std::string_view name, std::string_view address, const QueuedRequest& request) {
+  return Upper(formats::TrimRightPad(name)) == Upper(request.requester) &&
+         formats::TrimRightPad(address) == request.address;
+}
+
+int16_t RequesterFlavour(IndexRun& run, const QueuedRequest& request) {
+  std::string path = run.homeDir + "MESAMIS.ZOV";
+  run.currentFile = path;
+  if (!platform::Exists(path)) return kFlavourNormal;
+  platform::File file = platform::File::Open(
+      path, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
+             formats::NodeLimitRecord::kSize});
+  int32_t count = file.RecordCount();
+  std::array<uint8_t, formats::NodeLimitRecord::kSize> bytes{};
+  for (int32_t k = 1; k <= count; ++k) {
+    file.Get(k, bytes);
+    formats::NodeLimitRecord record = formats::NodeLimitRecord::Parse(bytes);
+    if (IsRequester(record.name, record.address, request)) return record.mailFlavour;
+  }
+  return kFlavourNormal;
+}
+
+// One call and the file's kilobytes added to the requester's counters of
+// today, the month and in total.  A requester without a record is not
+// counted.
+void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) {
+  run.currentFile = run.allNodesZov;
+  if (!platform::Exists(run.allNodesZov)) return;
+  platform::File file = platform::File::Open(
+      run.allNodesZov, {platform::Mode::Random, platform::Access::ReadWrite,
+                        platform::Share::DenyNone, formats::NodeStatsRecord::kSize});
+  formats::NodeStatsLock lock(file);
+  int32_t count = file.RecordCount();
+  int64_t kilobytes = (int64_t{size} + kHalfKilobyte) / kBytesPerKilobyte;
+  std::array<uint8_t, formats::NodeStatsRecord::kSize> bytes{};
+  for (int32_t k = 1; k <= count; ++k) {
+    file.Get(k, bytes);
+    formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
+    if (!IsRequester(r.name, r.address, request)) continue;
+    r.callsToday = formats::Clamp16(r.callsToday + 1);
+    r.callsMonth = formats::Clamp16(r.callsMonth + 1);
+    r.callsTotal = formats::Clamp16(r.callsTotal + 1);
+    r.kbToday = formats::Clamp32(r.kbToday + kilobytes);
+    r.kbMonth = formats::Clamp32(r.kbMonth + kilobytes);
+    r.kbTotal = formats::Clamp32(r.kbTotal + kilobytes);
+    auto out = r.Bytes();
+    file.Put(k, out);
+    return;
+  }
+}
+
+// The path of a file on the disc now in the slot's drive: the CD_DIR
+// record's directory on the drive the disc is in now.  Empty when the
+// record number lies outside the list.
+std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume& volume,
+                       int16_t dirRec, std::string_view name) {
+  run.currentFile = volume.cdDirList;
+  platform::File list = platform::File::Open(
+      volume.cdDirList, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
+                         formats::DirectoryRecord::kSize});
+  if (dirRec < 1 || dirRec > list.RecordCount()) return {};
+  std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
+  list.Get(dirRec, bytes);
+  std::string dir = formats::DirectoryRecord::Parse(bytes).Path();
+  if (dir.size() < 3 || dir[1] != ':' || dir.back() != '\\') return {};
+  return slot.drive.substr(0, 2) + dir.substr(2) + std::string(name);
+}
+
+// Copies the file into the hold directory; false (with a log line) when the
+// copy fails.
+bool CopyToHold(IndexRun& run, const std::string& source, const std::string& hold,
+                int32_t& size) {
+  int16_t result = 0;
+  try {
+    DeleteIfExists(hold, run.currentFile);
+    run.currentFile = source;
+    result = CopyFile(source, hold, size);
+  } catch (const platform::DosError& e) {
+    std::string line;
+    shared::FormatErrorLine(e.number, line, e.file);
+    LogLine(run, line);
+    result = -1;
+  }
+  if (result == 0) return true;
+  Log(run, LogText("? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
+  return false;
+}
+
+// Serves a file found on the disc: copy, notices, counters.  True when the
+// request is done (the attach went out), false when it stays queued.
+bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+                    const SlotVolume& volume, const QueuedRequest& request,
+                    const std::string& matched, int16_t dirRec) {
+  std::string source = SourcePath(run, slot, volume, dirRec, matched);
+  if (source.empty()) {
+    Log(run, LogText("? ", "  " + volume.cdDirList + " has no directory " +
+                               std::to_string(dirRec) + " for " + matched +
+                               ", the request stays queued"));
+    return false;
+  }
+  std::string hold = context.holdDir + matched;
+  int32_t size = 0;
+  if (!CopyToHold(run, source, hold, size)) return false;
+
+  FlavourAttributes attributes = AttributesForFlavour(RequesterFlavour(run, request));
+  ShowStatus(kStatusRow, "Writing notify for " + request.requester);
+  SendNetmail(run, request.requester, request.address, kNoticeSubject,
+              static_cast<uint16_t>(attributes.noticeLow | attributes.noticeHigh << 8),
+              FoundNoticeText(request.requester, matched));
+  std::string shown = "Writing FAttach " + hold + " for " + request.requester;
+  ShowStatus(kDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
+  bool attached =
+      SendNetmail(run, request.requester, request.address, platform::HostPathForMailer(hold),
+                  static_cast<uint16_t>(attributes.attachLow | attributes.attachHigh << 8),
+                  std::string(kAttachText));
+  if (!attached) return false;
+  CountServedFile(run, request, size);
+  return true;
+}
+
+// Serves one line; true when it is written back to the list.
+bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+               const SlotVolume& volume, const std::string& listName, const std::string& line) {
+  if (Trim(line).empty()) return false;
+  QueuedRequest request = ReadQueuedRequest(line);
+  if (request.address.empty()) {
+    Log(run, LogText("? ", "  " + listName + ": " + request.name +
+                               " has no requester address, the request is dropped"));
+    return false;
+  }
+  bool expired = RequestAgeDays(context.today, request.date) > run.setup.ageLimitDays;
+  int16_t found = 0;
+  int16_t dirRec = 0;
+  std::string matched = request.name;
+  if (!expired && !volume.cdVolList.empty()) {
+    run.currentFile = volume.cdVolList;
+    FindInIndex(matched, volume.cdVolList, found, dirRec);
+  }
+  if (found == 0) {
+    ShowStatus(kStatusRow, "");
+    SendNotFoundNotice(run, request);
+    return !expired;
+  }
+  return !ServeFoundFile(run, context, slot, volume, request, matched, dirRec);
+}
+
+// Serves every line of one list and puts the lines still waiting in its
+// place in one rename; a list left with nothing is deleted.
+void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+               const SlotVolume& volume, const std::string& name) {
+  const std::string listPath = run.homeDir + name;
+  const std::string tempPath = run.homeDir + std::string(kServiceTempName);
+  run.currentFile = listPath;
+  if (!platform::Exists(listPath)) return;
+  platform::File list = platform::File::Open(
+      listPath, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  run.currentFile = tempPath;
+  platform::File kept = platform::File::Open(
+      tempPath, {platform::Mode::Output, platform::Access::Write, platform::Share::DenyAll});
+  while (!list.Eof()) {
+    run.currentFile = listPath;
+    std::string line = list.LineInput();
+    bool keep = true;
+    Attempt(run, [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
+    if (keep && !Trim(line).empty()) {
+      run.currentFile = tempPath;
+      kept.Print(line + std::string(kCrLf));
+    }
+    ReleaseIfSlicing(run);
+  }
+  list.Close();
+  int64_t keptBytes = kept.Lof();
+  kept.Close();
+  if (keptBytes > 0) {
+    run.currentFile = listPath;
+    platform::ReplaceFile(tempPath, listPath);
+  } else {
+    DeleteIfExists(listPath, run.currentFile);
+    DeleteIfExists(tempPath, run.currentFile);
+  }
+}
+
+void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot) {
+  ShowStatus(kStatusRow, "Looking for requested files in CD-ROM");
+  ShowStatus(kDetailRow, "");
+  if (slot.drive.empty() || !slot.ready) return;
+  SlotVolume volume;
+  if (!Attempt(run, [&] { volume = FindSlotVolume(run, slot); })) return;
+  if (volume.number == 0) return;  // the disc is not registered: nothing to look up
+  std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+  for (const std::string& name : lists) {
+    Attempt(run, [&] { ServeList(run, context, slot, volume, name); });
+    ReleaseIfSlicing(run);
+  }
+}
+
+void NotifySysop(IndexRun& run) {
+  std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+  if (lists.empty()) return;
+  Log(run, LogText("- ", "  notifying left requests to sysop"));
+  ShowStatus(kStatusRow, "notifying left requests to sysop");
+  std::string text;
+  for (const std::string& name : lists) {
+    run.currentFile = run.homeDir + name;
+    platform::File list = platform::File::Open(
+        run.currentFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+    while (!list.Eof()) {
+      std::string line = TrimRight(list.LineInput());
+      if (!line.empty()) text += line + "\r";
+      ReleaseIfSlicing(run);
+    }
+  }
+  if (text.empty()) return;
+  SendNetmail(run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress,
+              kSummarySubject,
+              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
+              std::move(text));
+}
+
+// The hold directory's host form must leave a file name room in the
+// subject of a file attach.
+bool HoldDirectoryFitsSubject(const std::string& holdDir) {
+  return platform::HostPathForMailer(holdDir).size() + kSubjectRoomForName <
+         StoredMessage::kSubjectWidth;
+}
+
+}  // namespace
+
+QueuedRequest ReadQueuedRequest(std::string_view line) {
+  formats::OfflineRequestLine columns = formats::OfflineRequestLine::Parse(line);
+  QueuedRequest request;
+  request.name = Upper(TrimRight(columns.name));
+  request.requester = TrimRight(columns.requester);
+  request.address = TrimRight(columns.address);
+  request.date = TrimRight(columns.date);
+  return request;
+}
+
+int32_t RequestAgeDays(const platform::DateTime& today, std::string_view requestDate) {
+  auto part = [&](size_t from, size_t width) {
+    if (from >= requestDate.size()) return 0;
+    return formats::DecimalValue(requestDate.substr(from, width));
+  };
+  int64_t month = part(0, 2), day = part(3, 2), year = part(6, 4);
+  int64_t age = (today.year - year) * kDaysPerAgeYear + (today.month - month) * kDaysPerAgeMonth +
+                (today.day - day);
+  return formats::Clamp32(age);
+}
+
+FlavourAttributes AttributesForFlavour(int16_t flavour) {
+  constexpr uint8_t kNotice = Low(StoredMessage::kPrivate | StoredMessage::kKillSent);
+  constexpr uint8_t kAttach = kNotice | Low(StoredMessage::kFileAttached);
+  constexpr uint8_t kCrash = Low(StoredMessage::kCrash);
+  constexpr uint8_t kLocal = High(StoredMessage::kLocal);
+  constexpr uint8_t kHold = High(StoredMessage::kHold);
+  switch (flavour) {
+    case kFlavourHold: return {kNotice, kLocal, kAttach, static_cast<uint8_t>(kLocal | kHold)};
+    case kFlavourCrash:
+      return {static_cast<uint8_t>(kNotice | kCrash), kLocal, static_cast<uint8_t>(kAttach | kCrash),
+              kLocal};
+    default: return {kNotice, kLocal, kAttach, kLocal};
+  }
+}
+
+std::string NotFoundNoticeText(std::string_view requester, std::string_view name,
+                               std::string_view requestDate, int16_t ageLimit) {
+  const std::string crlf(kCrLf);
+  return crlf + "Dear " + std::string(requester) + "," + crlf +
+         "Sorry, I just worked on your request for " + std::string(name) +
+         " offline, but i couldn't find it." + crlf + crlf + "You requested " + std::string(name) +
+         " on " + std::string(requestDate) + ", remember, that I will kill this request" +
+         NumText(ageLimit) + " days after it's coming in." + crlf + crlf + crlf + " Your's, " +
+         std::string(kVersionText) + crlf + "\r\r";
+}
+
+std::string FoundNoticeText(std::string_view requester, std::string_view name) {
+  const std::string crlf(kCrLf);
+  return crlf + "Dear " + std::string(requester) + "," + crlf + "Great, I found " +
+         std::string(name) + " and placed it on hold for you." + crlf + crlf + " Your's, " +
+         std::string(kVersionText) + crlf + "\x01" "FREQ " + std::string(kVersionText) +
+         " offline" + crlf + "\x01" "FLAGS DIR\r\r";
+}
+
+std::string HoldDirectory(const formats::SetupRecord& setup) {
+  std::string hold = Cleaned(setup.holdDir);
+  if (hold.empty()) return hold;
+  hold = platform::ToDosForm(hold);
+  AddBackslash(hold);
+  return hold;
+}
+
+void ServiceOfflineRequests(IndexRun& run) {
+  run.offline.flag = 0;
+  Log(run, LogText("- ", "  servicing offline-requests"));
+  ServiceContext context;
+  context.holdDir = HoldDirectory(run.setup);
+  if (context.holdDir.empty()) {
+    Log(run, LogText("? ", "  no hold directory in the task record, offline requests not served"));
+    return;
+  }
+  if (!HoldDirectoryFitsSubject(context.holdDir)) {
+    Log(run, LogText("? ", "  hold directory " + context.holdDir +
+                               " leaves no room for a file name in a file-attach subject, " +
+                               "offline requests not served"));
+    return;
+  }
+  context.today = platform::Now();
+  for (const CdDriveSlot& slot : run.slots) {
+    ServeSlot(run, context, slot);
+    ShowStatus(kStatusRow, "");
+    ShowStatus(kDetailRow, "");
+  }
+  NotifySysop(run);
+}
+
+}  // namespace indexer

@@ -1,0 +1,73 @@
+#include "indexer/request_review.h"
+
+#include <string>
+#include <vector>
+
+#include "indexer/helpers.h"
+#include "indexer/offline_service.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/screen.h"
+
+namespace indexer {
+namespace {
+
+constexpr std::string_view kKeepQuestion = "Keep ? (Y/N)";
+constexpr std::string_view kKeepAnswer = "y";
+constexpr size_t kReviewRowWidth = 48;
+constexpr int kLineRow = 12;
+constexpr int kQuestionRow = 13;
+constexpr int kReviewColumn = 16;
+constexpr int kReviewAttribute = 3;
+
+void ShowReviewRow(int row, std::string_view text) {
+  platform::PrintAt(row, kReviewColumn, std::string(kReviewRowWidth, ' '), kReviewAttribute);
+  platform::PrintAt(row, kReviewColumn, std::string(text), kReviewAttribute);
+}
+
+// Asks for every line of one list; the kept ones are appended to `kept`.
+void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept) {
+  run.currentFile = listPath;
+  platform::File list = platform::File::Open(
+      listPath, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyWrite});
+  while (!list.Eof()) {
+    std::string line = list.LineInput();
+    if (line.empty()) continue;
+    ShowReviewRow(kLineRow, line);
+    ShowReviewRow(kQuestionRow, kKeepQuestion);
+    std::string answer;
+    AskYesNo(run, answer);
+    if (answer == kKeepAnswer) kept.Print(line + "\r\n");
+  }
+  list.Close();
+}
+
+}  // namespace
+
+void ReviewOfflineRequests(IndexRun& run) {
+  const std::string tempPath = run.homeDir + std::string(kReviewTempName);
+  const std::string ownList = run.homeDir + std::string(kOfflineListStem) + run.taskText;
+  DeleteIfExists(tempPath, run.currentFile);
+  std::vector<std::string> lists =
+      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+  run.currentFile = tempPath;
+  platform::File kept = platform::File::Open(
+      tempPath, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyAll});
+  for (const std::string& name : lists) ReviewList(run, run.homeDir + name, kept);
+  int64_t keptBytes = kept.Lof();
+  kept.Close();
+  // The kept lines are put in place before the reviewed lists go, so that a
+  // review cut short leaves every line in a list.
+  run.currentFile = ownList;
+  if (keptBytes > 0) {
+    platform::ReplaceFile(tempPath, ownList);
+  } else {
+    DeleteIfExists(tempPath, run.currentFile);
+    DeleteIfExists(ownList, run.currentFile);
+  }
+  const std::string ownName = Upper(std::string(kOfflineListStem) + run.taskText);
+  for (const std::string& name : lists)
+    if (Upper(name) != ownName) DeleteIfExists(run.homeDir + name, run.currentFile);
+}
+
+}  // namespace indexer

@@ -1,0 +1,145 @@
+#include "indexer/stored_message.h"
+
+#include <algorithm>
+
+#include "formats/address.h"
+#include "formats/netmail_control.h"
+#include "formats/packet.h"
+#include "formats/stored_message.h"
+#include "indexer/helpers.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/new_file.h"
+#include "shared/netmail_serial.h"
+
+namespace indexer {
+namespace {
+
+constexpr int32_t kHeaderWordMax = 0xFFFF;
+constexpr std::string_view kControlLineEnd = "\r";
+constexpr std::string_view kMessageEnd = "\r\n";
+constexpr const char* kRescanFiles[] = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
+
+std::string MessageName(const std::string& netmailDir, int number) {
+  return netmailDir + std::to_string(number) + ".msg";
+}
+
+uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
+
+void CreateRescanFiles(IndexRun& run) {
+  for (const char* name : kRescanFiles) {
+    run.currentFile = run.mailer.semaphoreDir + name;
+    platform::File::Open(run.currentFile, {platform::Mode::Output, platform::Access::Write,
+                                           platform::Share::Compat})
+        .Close();
+  }
+}
+
+}  // namespace
+
+int ChooseMessageNumber(const std::set<int>& existing) {
+  auto taken = [&](int n) { return existing.count(n) != 0; };
+  int top = kLastMessageNumber;
+  for (int n = kMessageNumberBlock; n < kLastMessageNumber; n += kMessageNumberBlock) {
+    if (!taken(n)) {
+      top = n;
+      break;
+    }
+  }
+  if (taken(top)) return 0;
+  int lowest = std::max(top - (kMessageNumberBlock - 1), kFirstMessageNumber);
+  int number = top;
+  for (int m = top - 1; m >= lowest && !taken(m); --m) number = m;
+  return number;
+}
+
+std::set<int> MessageNumbers(const std::vector<std::string>& names) {
+  std::set<int> numbers;
+  for (const std::string& name : names) {
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    if (base.empty() || base[0] == '0') continue;
+    if (base.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (base.size() > 6) continue;  // far beyond the last number
+    numbers.insert(std::stoi(base));
+  }
+  return numbers;
+}
+
+uint32_t NextMessageSerial(uint32_t moment, uint32_t& last) {
+  uint32_t serial = moment > last ? moment : last + 1;
+  last = serial;
+  return serial;
+}
+
+bool FitsMessageHeader(const formats::NodeAddress& a) {
+  for (int32_t part : {a.zone, a.net, a.node, a.point})
+    if (part < 0 || part > kHeaderWordMax) return false;
+  return true;
+}
+
+std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& now,
+                               std::string_view monthAbbrev, uint32_t serial,
+                               std::string_view pid) {
+  formats::NodeAddress to = formats::NodeAddress::Parse(mail.toAddress);
+  formats::NodeAddress from = formats::NodeAddress::Parse(mail.fromAddress);
+  formats::StoredMessage m;
+  m.fromName = mail.fromName;
+  m.toName = mail.toName;
+  m.subject = mail.subject;
+  m.dateTime = formats::PacketDateField(now, monthAbbrev);
+  m.destNode = Word(to.node);
+  m.origNode = Word(from.node);
+  m.origNet = Word(from.net);
+  m.destNet = Word(to.net);
+  m.destZone = Word(to.zone);
+  m.origZone = Word(from.zone);
+  m.destPoint = Word(to.point);
+  m.origPoint = Word(from.point);
+  m.attributeLow = mail.attributeLow;
+  m.attributeHigh = mail.attributeHigh;
+  m.text = formats::NetmailControlLines(to, from, mail.fromAddress, serial, pid, kControlLineEnd) +
+           mail.text + std::string(1, '\0') + std::string(kMessageEnd);
+  std::vector<uint8_t> bytes = m.Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool WriteNetmail(IndexRun& run, Netmail& mail) {
+  mail.toAddress = formats::NormalizedAddressText(mail.toAddress);
+  mail.fromAddress = formats::NormalizedAddressText(mail.fromAddress);
+  std::string text;
+  text.swap(mail.text);
+  for (const std::string* address : {&mail.toAddress, &mail.fromAddress}) {
+    if (!FitsMessageHeader(formats::NodeAddress::Parse(*address))) {
+      Log(run, LogText("? ", "  overflow: address " + *address + " does not fit a netmail, " +
+                                 "netmail to " + mail.toName + " not written"));
+      return false;
+    }
+  }
+  const std::string& dir = run.mailer.netmailDir;
+  platform::DateTime now = platform::Now();
+  uint32_t serial = NextMessageSerial(shared::MsgIdSerial(now), run.offline.lastSerial);
+  Netmail withText = mail;
+  withText.text = std::move(text);
+  std::string bytes =
+      StoredMessageBytes(withText, now, run.monthAbbrev, serial, withText.fromName);
+
+  run.currentFile = dir + "*.MSG";
+  std::set<int> existing = MessageNumbers(platform::FindNames(dir + "*.MSG"));
+  int number = ChooseMessageNumber(existing);
+  bool written = false;
+  for (; number != 0 && number <= kLastMessageNumber && !written; ++number) {
+    if (existing.count(number) != 0) continue;
+    run.currentFile = MessageName(dir, number);
+    written = platform::CreateNewFile(run.currentFile, bytes);
+  }
+  if (!written) {
+    Log(run, LogText("? ", "  no free message number in " + dir + ", netmail to " +
+                               mail.toName + " not written"));
+    return false;
+  }
+  CreateRescanFiles(run);
+  return true;
+}
+
+}  // namespace indexer

@@ -1,0 +1,102 @@
+#include "platform/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+// Writes all bytes to an open descriptor.
+void WriteAll(int fd, std::string_view bytes, const std::string& file) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, Op::Write, file);
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// A name beside the target that the directory search never shows.
+std::string HiddenName(const std::string& hostDir) {
+  static std::atomic<unsigned> counter{0};
+  return internal::JoinHost(hostDir, ".zov-new-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter++));
+}
+
+// Creates host exclusively and writes the bytes there (for file systems
+// without hard links).
+bool CreateInPlace(const std::string& host, std::string_view bytes, const std::string& file) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    ThrowErrno(errno, Op::Create, file);
+  }
+  try {
+    WriteAll(fd, bytes, file);
+  } catch (const DosError&) {
+    ::close(fd);
+    ::unlink(host.c_str());
+    throw;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+bool CreateNewFile(std::string_view path, std::string_view bytes) {
+  std::string file(path);
+  internal::CheckFailure(Op::Create, file);
+  internal::Location loc = internal::ParseLocation(path);
+  DriveSpec drive = internal::ReadyDrive(loc.drive, file);
+  if (internal::WriteProtected(drive)) ThrowDos(kPathFileAccessError, file);
+  std::string host = internal::ResolveLocation(loc, true, file, drive);
+  std::string hostDir = internal::HostParent(host);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0) return false;
+
+  std::string hidden = HiddenName(hostDir);
+  int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) ThrowErrno(errno, Op::Create, file);
+  try {
+    WriteAll(fd, bytes, file);
+  } catch (const DosError&) {
+    ::close(fd);
+    ::unlink(hidden.c_str());
+    throw;
+  }
+  ::close(fd);
+  bool created = true;
+  if (::link(hidden.c_str(), host.c_str()) != 0) {
+    int err = errno;
+    ::unlink(hidden.c_str());
+    if (err == EEXIST) {
+      created = false;
+    } else if (err == EPERM || err == ENOTSUP || err == EOPNOTSUPP) {
+      created = CreateInPlace(host, bytes, file);
+    } else {
+      ThrowErrno(err, Op::Create, file);
+    }
+  } else {
+    ::unlink(hidden.c_str());
+  }
+  internal::ForgetHostDir(hostDir);
+  return created;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// A file that must not exist yet, created whole.
+#pragma once
+#include <string_view>
+
+namespace platform {
+
+// Creates the file with all its bytes, unless a file of that name (compared
+// as DOS compares names) exists already: then nothing is written and the
+// answer is false.  The file appears at once with its whole content, so a
+// program watching the directory never reads it half written, and of two
+// writers that choose the same name only one gets it.  Errors as for an open
+// for output (68, 71, 75, 76, 61, ...).
+bool CreateNewFile(std::string_view path, std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,325 @@
+// The dense rules of the offline-request steps: the number of a new
+// message, its serial and bytes, the ages of requests and messages, the
+// recognition of netmail requests with their addresses, the purge's own
+// messages and attached files.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "formats/stored_message.h"
+#include "indexer/netmail_scan.h"
+#include "indexer/offline_service.h"
+#include "indexer/stored_message.h"
+
+namespace indexer {
+namespace {
+
+using formats::NodeAddress;
+using formats::StoredMessage;
+
+std::set<int> Range(int from, int to) {
+  std::set<int> s;
+  for (int n = from; n <= to; ++n) s.insert(n);
+  return s;
+}
+
+TEST(MessageNumber, FirstFreeHundredThenDownToTheHighestTaken) {
+  std::set<int> everyHundred;
+  for (int n = 100; n <= 10000; n += 100) everyHundred.insert(n);
+  std::set<int> everyHundredAndLast = everyHundred;
+  everyHundredAndLast.insert(10100);
+  struct Case {
+    const char* what;
+    std::set<int> existing;
+    int number;
+  } cases[] = {
+      {"empty directory: 2, never 1.msg", {}, 2},
+      {"only the tosser's 1.msg", {1}, 2},
+      {"1 to 57", Range(1, 57), 58},
+      {"only 100", {100}, 101},
+      {"1 to 150", Range(1, 150), 151},
+      {"150 and 230 only", {150, 230}, 2},
+      {"2 to 99 with 1 missing", Range(2, 99), 100},
+      {"every hundred taken", everyHundred, 10001},
+      {"every hundred and 10100 taken", everyHundredAndLast, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseMessageNumber(c.existing), c.number) << c.what;
+}
+
+TEST(MessageNumber, NumbersOfTheListing) {
+  EXPECT_EQ(MessageNumbers({"1.MSG", "57.MSG", "0057.MSG", "ABC.MSG", "12X.MSG", ".MSG", "300.MSG"}),
+            (std::set<int>{1, 57, 300}));
+}
+
+TEST(MessageSerial, UniqueWithinARunWithoutWaiting) {
+  uint32_t last = 0;
+  EXPECT_EQ(NextMessageSerial(504537230, last), 504537230u);
+  EXPECT_EQ(NextMessageSerial(504537230, last), 504537231u);  // the same second
+  EXPECT_EQ(NextMessageSerial(504537231, last), 504537232u);  // not above the last one
+  EXPECT_EQ(NextMessageSerial(504537300, last), 504537300u);
+  EXPECT_EQ(last, 504537300u);
+}
+
+TEST(StoredMessageBytes, HeaderControlLinesTextNulAndLineEnd) {
+  Netmail mail;
+  mail.fromName = std::string(40, 'F');  // cut to 36, no NUL inside the field
+  mail.toName = "Joe Point";
+  mail.toAddress = "2:240/5.7";
+  mail.fromAddress = "2:240/1";
+  mail.subject = "Offline answer to your request";
+  mail.attributeLow = 0x91;
+  mail.attributeHigh = 0x03;
+  mail.text = "hello\r";
+  platform::DateTime at;
+  at.year = 1995, at.month = 2, at.day = 14, at.hour = 10, at.minute = 20, at.second = 30;
+  std::string bytes = StoredMessageBytes(mail, at, "Feb", 0x1e12a08e, "PIDTEXT");
+  ASSERT_GT(bytes.size(), 190u);
+  EXPECT_EQ(bytes.substr(0, 36), std::string(36, 'F'));
+  EXPECT_EQ(bytes.substr(36, 36), "Joe Point" + std::string(27, '\0'));
+  EXPECT_EQ(bytes.substr(72, 72), mail.subject + std::string(72 - mail.subject.size(), '\0'));
+  EXPECT_EQ(bytes.substr(144, 20), std::string("14 Feb 95  10:20:30\0", 20));
+  auto word = [&](size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+  };
+  EXPECT_EQ(word(164), 0);    // times read
+  EXPECT_EQ(word(166), 5);    // destination node
+  EXPECT_EQ(word(168), 1);    // origin node
+  EXPECT_EQ(word(170), 0);    // cost
+  EXPECT_EQ(word(172), 240);  // origin net
+  EXPECT_EQ(word(174), 240);  // destination net
+  EXPECT_EQ(word(176), 2);    // destination zone
+  EXPECT_EQ(word(178), 2);    // origin zone
+  EXPECT_EQ(word(180), 7);    // destination point
+  EXPECT_EQ(word(182), 0);    // origin point
+  EXPECT_EQ(word(184), 0);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[186]), 0x91);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[187]), 0x03);
+  EXPECT_EQ(word(188), 0);
+  EXPECT_EQ(bytes.substr(190),
+            std::string("\x01INTL 2:240/5 2:240/1 \r\x01TOPT 7\r\x01MSGID: 2:240/1 1e12a08e\r"
+                        "\x01PID: PIDTEXT\rhello\r") +
+                std::string(1, '\0') + "\r\n");
+}
+
+TEST(StoredMessageBytes, AddressesUpToTheUnsignedWord) {
+  EXPECT_TRUE(FitsMessageHeader(NodeAddress::Parse("65535:65535/65535.65535")));
+  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("2:65536/1")));
+  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("2:240/1.70000")));
+  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("-2:240/1")));
+}
+
+platform::DateTime Day(int y, int m, int d) {
+  platform::DateTime t;
+  t.year = y, t.month = m, t.day = d;
+  return t;
+}
+
+TEST(RequestAge, MonthsOf31AndYearsOf366Days) {
+  struct Case {
+    platform::DateTime today;
+    const char* date;
+    int32_t age;
+  } cases[] = {
+      {Day(2000, 1, 1), "12-31-1999", -5},  // 366 - 341 - 30
+      {Day(1996, 3, 1), "03-01-1996", 0},
+      {Day(1996, 3, 31), "03-01-1996", 30},
+      {Day(1996, 4, 1), "03-01-1996", 31},
+      {Day(1996, 3, 1), "01-30-1996", 33},  // 2 x 31 - 29
+      {Day(1996, 3, 1), "", 1996 * 366 + 3 * 31 + 1},
+      {Day(1996, 3, 1), "xx-yy-zzzz", 1996 * 366 + 3 * 31 + 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequestAgeDays(c.today, c.date), c.age) << c.date;
+}
+
+TEST(NetmailAge, DaysOfTheYearAndYearsBack) {
+  struct Case {
+    const char* dateField;
+    platform::DateTime today;
+    std::optional<int32_t> age;
+  } cases[] = {
+      {"15 Dec 95  10:00:00", Day(1996, 1, 10), 26},  // 10 - 349 + 365
+      {"01 Mar 96  10:00:00", Day(1996, 3, 31), 30},
+      {"01 Mar 96  10:00:00", Day(1996, 4, 1), 31},
+      {"01 mar 96  10:00:00", Day(1996, 4, 1), 31},  // the month without regard to case
+      {"15 Dec 99  10:00:00", Day(2000, 1, 10), 26},  // over the turn of the century
+      {"01 Mar 94  10:00:00", Day(1996, 3, 1), 730},
+      {"01 Xyz 96  10:00:00", Day(1996, 3, 1), std::nullopt},
+      {"", Day(1996, 3, 1), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NetmailAgeDays(c.dateField, c.today), c.age) << c.dateField;
+}
+
+// A stored message as a tosser leaves it: header fields, then the text and
+// its NUL.
+std::string Message(std::string_view from, std::string_view to, std::string_view subject,
+                    uint16_t attribute, NodeAddress orig, NodeAddress dest, std::string text) {
+  StoredMessage m;
+  m.fromName = std::string(from);
+  m.toName = std::string(to);
+  m.subject = std::string(subject);
+  m.dateTime = std::string("01 Mar 96  10:00:00\0", 20);
+  m.origZone = static_cast<uint16_t>(orig.zone);
+  m.origNet = static_cast<uint16_t>(orig.net);
+  m.origNode = static_cast<uint16_t>(orig.node);
+  m.origPoint = static_cast<uint16_t>(orig.point);
+  m.destZone = static_cast<uint16_t>(dest.zone);
+  m.destNet = static_cast<uint16_t>(dest.net);
+  m.destNode = static_cast<uint16_t>(dest.node);
+  m.attributeLow = static_cast<uint8_t>(attribute);
+  m.attributeHigh = static_cast<uint8_t>(attribute >> 8);
+  m.text = text + std::string(1, '\0');
+  std::vector<uint8_t> bytes = m.Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::vector<NodeAddress> kOwn = {NodeAddress::Parse("2:246/1"), NodeAddress::Parse("2:246/1.5"),
+                                       NodeAddress::Parse("3:33/3")};
+const NodeAddress kCaller = NodeAddress::Parse("2:246/7");
+const NodeAddress kHere = NodeAddress::Parse("2:246/1");
+const NodeAddress kZoneless = NodeAddress::Parse("0:246/1");
+constexpr uint16_t kArrived = StoredMessage::kPrivate;
+
+TEST(NetmailRequest, RecognisedOnlyWhenItArrivedForTheRequestProcessor) {
+  const std::string lines = "FILE1.ZIP\r";
+  struct Case {
+    const char* what;
+    std::string message;
+    bool request;
+  } cases[] = {
+      {"to Zovix, subject Request", Message("Joe", "Zovix", "Request", kArrived, kCaller, kHere, lines), true},
+      {"to FAttach, subject with ZOVIX", Message("Joe", "fattach", "via zovix", kArrived, kCaller, kHere, lines), true},
+      {"to another name", Message("Joe", "Sysop", "Request", kArrived, kCaller, kHere, lines), false},
+      {"another subject", Message("Joe", "ZOVIX", "Hello", kArrived, kCaller, kHere, lines), false},
+      {"written here (Local)", Message("Sysop", "ZOVIX", "Request", StoredMessage::kLocal, kHere, kCaller, lines), false},
+      {"to another node", Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kCaller, lines), false},
+      {"to an own point by TOPT",
+       Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, "\x01TOPT 5\r" + lines), true},
+      {"to a foreign point by TOPT",
+       Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, "\x01TOPT 6\r" + lines), false},
+      {"zone from INTL", Message("Joe", "ZOVIX", "Request", kArrived, kCaller,
+                                 NodeAddress::Parse("0:33/3"), "\x01INTL 3:33/3 2:246/7\r" + lines),
+       true},
+      {"header zone 0 is the own zone", Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kZoneless, lines), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadNetmailRequest(c.message, kOwn).has_value(), c.request) << c.what;
+}
+
+TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
+  struct Case {
+    const char* what;
+    NodeAddress orig;
+    std::string control;
+    const char* address;
+  } cases[] = {
+      {"header zone", NodeAddress::Parse("2:5020/2"), "", "2:5020/2"},
+      {"header zone 0: the own zone", NodeAddress::Parse("0:5020/2"), "", "2:5020/2"},
+      {"INTL zone wins", NodeAddress::Parse("0:5020/2"), "\x01INTL 2:246/1 7:5020/2 \r", "7:5020/2"},
+      {"FMPT point", NodeAddress::Parse("2:5020/2"), "\x01" "FMPT 12\r", "2:5020/2.12"},
+      {"FMPT of five digits", NodeAddress::Parse("2:5020/2"), "\x01" "FMPT 65535\r", "2:5020/2.65535"},
+      {"net and node above 32767", NodeAddress::Parse("2:40000/50000"), "", "2:40000/50000"},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadNetmailRequest(Message("Joe Sysop", "ZOVIX", "Request", kArrived, c.orig, kHere,
+                                        c.control + "A.ZIP\r"),
+                                kOwn);
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(r->address, c.address) << c.what;
+    EXPECT_EQ(r->requester, "Joe Sysop");
+  }
+  for (const char* bad : {"\x01" "FMPT 123456\r", "\x01" "FMPT 70000\r", "\x01" "FMPT x\r", "\x01" "FMPT \r"})
+    EXPECT_THROW(ReadNetmailRequest(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere,
+                                            std::string(bad) + "A.ZIP\r"),
+                                    kOwn),
+                 MalformedMessage)
+        << bad;
+  EXPECT_THROW(ReadNetmailRequest(std::string(189, 'x'), kOwn), MalformedMessage);
+}
+
+TEST(NetmailRequest, NamesOfTheTextLines) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"tear line and prose left out", "FILE1.ZIP\r---\rhello world\rREADME\r", {"FILE1.ZIP", "README"}},
+      {"CR LF lines", "file1.zip\r\nreadme.txt\r\n", {"FILE1.ZIP", "README.TXT"}},
+      {"last line without CR", "A.ZIP\rB.ZIP", {"A.ZIP", "B.ZIP"}},
+      {"control lines cut out", "\x01MSGID: 2:5020/2 1\rA.ZIP\r\x01PID: x\rB.ZIP\r", {"A.ZIP", "B.ZIP"}},
+      {"control line without CR", "A.ZIP\r\x01PATH 2:5020/2", {"A.ZIP"}},
+      {"wildcards are names", "NEWS*.ZIP\rFILE?.ZIP\r", {"NEWS*.ZIP", "FILE?.ZIP"}},
+      {"dash after blanks", "  -A.ZIP\rB.ZIP\r", {"B.ZIP"}},
+      {"no valid name", "hello\\there\r..\\X\rtoolongname.zip\r", {}},
+  };
+  for (const Case& c : cases) {
+    auto r = ReadNetmailRequest(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, c.text), kOwn);
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(r->names, c.names) << c.what;
+  }
+}
+
+TEST(OwnNetmail, FromNameLocalAndOwnOrigin) {
+  const NodeAddress caller = NodeAddress::Parse("2:5020/2");
+  constexpr uint16_t kLocalNotice = StoredMessage::kPrivate | StoredMessage::kLocal;
+  auto own = [&](std::string from, uint16_t attribute, NodeAddress orig) {
+    std::string bytes = Message(from, "Joe", "subject", attribute, orig, caller, "text\r");
+    return IsOwnNetmail(StoredMessage::Parse(formats::ByteSpan(
+                            reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())),
+                        kOwn);
+  };
+  EXPECT_TRUE(own("ZOV_Index v1.18", kLocalNotice, kHere));
+  EXPECT_TRUE(own("zov_index", kLocalNotice, NodeAddress::Parse("2:246/1")));
+  EXPECT_FALSE(own("ZOV_Index v1.18", StoredMessage::kPrivate, kHere));  // arrived: forged
+  EXPECT_FALSE(own("ZOV_Index v1.18", kLocalNotice, caller));           // from elsewhere
+  EXPECT_FALSE(own("ZOV_Inde", kLocalNotice, kHere));
+}
+
+TEST(Purge, AttachedNamesAndTheHoldDirectory) {
+  EXPECT_EQ(AttachedFileNames("/srv/hold/A.ZIP"), (std::vector<std::string>{"/srv/hold/A.ZIP"}));
+  EXPECT_EQ(AttachedFileNames("/srv/hold/A.ZIP /srv/hold/B.ZIP\t"),
+            (std::vector<std::string>{"/srv/hold/A.ZIP", "/srv/hold/B.ZIP"}));
+  struct Case {
+    const char* name;
+    bool in;
+  } cases[] = {
+      {"/srv/hold/A.ZIP", true},      {"/SRV/HOLD/a.zip", true},   {"C:\\HOLD\\A.ZIP", true},
+      {"c:\\hold\\A.ZIP", true},      {"/srv/hold/*.*", false},    {"/srv/hold/A?.ZIP", false},
+      {"/srv/hold/../x/A.ZIP", false}, {"/srv/hold/..", false},     {"/srv/hold/", false},
+      {"/srv/other/A.ZIP", false},    {"A.ZIP", false},            {"", false},
+      {"/srv/hold/sub/A.ZIP", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InHoldDirectory(c.name, "C:\\HOLD\\", "/srv/hold/"), c.in) << c.name;
+}
+
+TEST(Flavour, AttributeBytesOfTheTwoNetmails) {
+  struct Case {
+    int16_t flavour;
+    FlavourAttributes want;
+  } cases[] = {
+      {'N', {0x81, 0x01, 0x91, 0x01}}, {'H', {0x81, 0x01, 0x91, 0x03}},
+      {'C', {0x83, 0x01, 0x93, 0x01}}, {'X', {0x81, 0x01, 0x91, 0x01}},
+      {0, {0x81, 0x01, 0x91, 0x01}},   {'h', {0x81, 0x01, 0x91, 0x01}},
+  };
+  for (const Case& c : cases) {
+    FlavourAttributes a = AttributesForFlavour(c.flavour);
+    EXPECT_EQ(a.noticeLow, c.want.noticeLow) << c.flavour;
+    EXPECT_EQ(a.noticeHigh, c.want.noticeHigh) << c.flavour;
+    EXPECT_EQ(a.attachLow, c.want.attachLow) << c.flavour;
+    EXPECT_EQ(a.attachHigh, c.want.attachHigh) << c.flavour;
+  }
+}
+
+TEST(QueuedRequest, ColumnsWithoutTrailingBlanks) {
+  QueuedRequest r =
+      ReadQueuedRequest("readme.txt  Joe Sysop           2:5020/2.1               05-20-1995");
+  EXPECT_EQ(r.name, "README.TXT");
+  EXPECT_EQ(r.requester, "Joe Sysop");
+  EXPECT_EQ(r.address, "2:5020/2.1");
+  EXPECT_EQ(r.date, "05-20-1995");
+  QueuedRequest shortLine = ReadQueuedRequest("A.ZIP");
+  EXPECT_EQ(shortLine.name, "A.ZIP");
+  EXPECT_EQ(shortLine.address, "");
+}
+
+}  // namespace
+}  // namespace indexer
