@@ -383,6 +383,7 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
   std::vector<NodeAddress> own = ReadOwnAddresses(run);
   std::string holdDos = HoldDirectory(run.setup);
   std::string holdHost = holdDos.empty() ? std::string() : platform::HostPathForMailer(holdDos);
+  if (!holdHost.empty() && holdHost.back() != '/' && holdHost.back() != '\\') holdHost += '/';
   const int16_t marker = mode == ScanMode::Purge ? kMarkerPurge : kMarkerNetmailScan;
   bool queued = false;
   {

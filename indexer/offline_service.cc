@@ -390,7 +390,7 @@ std::string NotFoundNoticeText(std::string_view requester, std::string_view name
   return crlf + "Dear " + std::string(requester) + "," + crlf +
          "Sorry, I just worked on your request for " + std::string(name) +
          " offline, but i couldn't find it." + crlf + crlf + "You requested " + std::string(name) +
-         " on " + std::string(requestDate) + ", remember, that I will kill this request" +
+         " on " + std::string(requestDate) + ", remember, that I will kill this request " +
          NumText(ageLimit) + " days after it's coming in." + crlf + crlf + crlf + " Your's, " +
          std::string(kVersionText) + crlf + "\r\r";
 }

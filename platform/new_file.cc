@@ -38,9 +38,8 @@ std::string HiddenName(const std::string& hostDir) {
                                          std::to_string(counter++));
 }
 
-// Creates host exclusively and writes the bytes there (for file systems
-// without hard links).
-bool CreateInPlace(const std::string& host, std::string_view bytes, const std::string& file) {
+// Creates host exclusively with the bytes; false when it exists already.
+bool CreateExclusive(const std::string& host, std::string_view bytes, const std::string& file) {
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (fd < 0) {
     if (errno == EEXIST) return false;
@@ -71,16 +70,7 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
   if (::lstat(host.c_str(), &st) == 0) return false;
 
   std::string hidden = HiddenName(hostDir);
-  int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) ThrowErrno(errno, Op::Create, file);
-  try {
-    WriteAll(fd, bytes, file);
-  } catch (const DosError&) {
-    ::close(fd);
-    ::unlink(hidden.c_str());
-    throw;
-  }
-  ::close(fd);
+  if (!CreateExclusive(hidden, bytes, file)) ThrowErrno(EEXIST, Op::Create, file);
   bool created = true;
   if (::link(hidden.c_str(), host.c_str()) != 0) {
     int err = errno;
@@ -88,7 +78,7 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
     if (err == EEXIST) {
       created = false;
     } else if (err == EPERM || err == ENOTSUP || err == EOPNOTSUPP) {
-      created = CreateInPlace(host, bytes, file);
+      created = CreateExclusive(host, bytes, file);
     } else {
       ThrowErrno(err, Op::Create, file);
     }

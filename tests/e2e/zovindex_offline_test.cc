@@ -1,0 +1,534 @@
+// zovindex end to end: the offline-request service, the sysop's review, the
+// purge of old file attaches and netmail requests, on an installation that
+// zovix works on too (FrontDoor, data directory C:\ZOV, netmail directory
+// C:\FD\NETMAIL, hold directory C:\HOLD, the disc in a simulated CD-ROM
+// drive), with Debian's crashwrite and crashmail as the node's tosser.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "formats/node_records.h"
+#include "formats/stored_message.h"
+#include "support/files.h"
+#include "support/hexdiff.h"
+#include "support/zovix_fixture.h"
+
+namespace {
+
+using testsupport::ReadFileText;
+using testsupport::WriteFileText;
+
+constexpr const char* kCrashmail = "/usr/bin/crashmail";
+constexpr const char* kCrashwrite = "/usr/bin/crashwrite";
+constexpr const char* kQueueDay = "1995-05-20 10:00:00";   // zovix queues
+constexpr const char* kServiceDay = "1995-05-21 10:00:00"; // zovindex serves
+const std::string kWho = "John Smith          2:5020/2                 ";
+
+bool Installed(const char* path) { return access(path, X_OK) == 0; }
+
+// A peer that is missing fails the test under CI and skips it elsewhere.
+#define REQUIRE_PEER(path)                                           \
+  do {                                                               \
+    if (!Installed(path)) {                                          \
+      if (std::getenv("CI")) FAIL() << path << " is not installed";  \
+      GTEST_SKIP() << path << " is not installed";                   \
+    }                                                                \
+  } while (0)
+
+// A stored message as this system writes it, placed byte by byte.
+struct MessageImage {
+  std::string from, to, subject, date;
+  int destNode = 0, origNode = 0, origNet = 0, destNet = 0, destZone = 0, origZone = 0;
+  int attrLow = 0, attrHigh = 0;
+  std::string text;  // control lines and text, without the NUL and CR LF
+
+  std::string Bytes() const {
+    std::string b(190, '\0');
+    auto put = [&](size_t at, const std::string& s) { b.replace(at, s.size(), s); };
+    auto word = [&](size_t at, int v) {
+      b[at] = static_cast<char>(v & 0xFF);
+      b[at + 1] = static_cast<char>(v >> 8);
+    };
+    put(0, from);
+    put(36, to);
+    put(72, subject);
+    put(144, date);
+    word(166, destNode);
+    word(168, origNode);
+    word(172, origNet);
+    word(174, destNet);
+    word(176, destZone);
+    word(178, origZone);
+    b[186] = static_cast<char>(attrLow);
+    b[187] = static_cast<char>(attrHigh);
+    return b + text + std::string(1, '\0') + "\r\n";
+  }
+};
+
+// The control lines of a netmail from the own address 2:5020/1.
+std::string Control(const std::string& to, const std::string& serial) {
+  return "\x01INTL " + to + " 2:5020/1 \r\x01MSGID: 2:5020/1 " + serial +
+         "\r\x01PID: ZOV_Index v1.18\r";
+}
+
+class OfflineE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"HOLD", "TMP", "FD/NETMAIL", "DISC/PUB", "DISC/DOCS"})
+      testsupport::WriteFileText(z.Root() + "/" + d + "/.keep", "");
+    std::remove((z.Root() + "/DISC/PUB/.keep").c_str());
+    std::remove((z.Root() + "/DISC/DOCS/.keep").c_str());
+    WriteFileText(Disc("PUB/FILE1.ZIP"), std::string(1536, 'f'));
+    WriteFileText(Disc("DOCS/README.TXT"), std::string(511, 'r'));
+    WriteFileText(Disc("VOLUME.ID"), "disc one");
+    z.Setup().OfflineMode(1).HoldDir("C:\\HOLD").AgeLimitDays(30).CdDrive(0, "E:").CdDrive(1, "F:");
+    z.AddFile(z.AddArea("PUB"), "HD.ZIP", "on the hard disk", "HD.ZIP hard disk file");
+    z.WriteConfig();
+    z.WriteIndex();
+  }
+
+  std::string Disc(const std::string& rel) const { return z.Root() + "/DISC/" + rel; }
+  std::string Host(const std::string& dos) const { return z.Host(dos); }
+  std::string Netmail(int n) const {
+    return ReadFileText(Host("C:\\FD\\NETMAIL\\" + std::to_string(n) + ".msg"));
+  }
+  std::vector<std::string> NetmailNames() const {
+    std::vector<std::string> out;
+    for (const std::string& n : testsupport::ListDir(Host("C:\\FD\\NETMAIL")))
+      if (n != ".keep") out.push_back(n);
+    return out;
+  }
+
+  // The disc is in drive `letter` (E: or F:); the other drive is empty.
+  std::map<std::string, std::string> Env(char letter, const std::string& clock) const {
+    auto e = z.Env(1, clock);
+    std::string empty = z.Root() + "/NODISC";
+    std::string disc = z.Root() + "/DISC";
+    e["ZOVDRIVES"] = "C:=" + z.Root() + ";E:=" + (letter == 'E' ? disc : empty) +
+                     ",cdrom;F:=" + (letter == 'F' ? disc : empty) + ",cdrom";
+    e["TMP"] = "C:\\TMP";
+    e["ZOVSCREEN"] = "none";
+    return e;
+  }
+  testsupport::RunResult Index(const std::vector<std::string>& args, const std::string& clock,
+                               char letter = 'E',
+                               const std::map<std::string, std::string>& extra = {}) {
+    auto e = Env(letter, clock);
+    for (const auto& [k, v] : extra) e[k] = v;
+    testsupport::RunResult r = z.Run(ZOVINDEX_EXE, args, e);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return r;
+  }
+  // The disc is registered; the index in force was built while it was out.
+  void RegisterDisc() {
+    Index({"/CDIMPORT"}, kQueueDay);
+    ASSERT_TRUE(z.Exists("C:\\ZOV\\CD_VOL1.ZOV"));
+    z.WriteIndex();
+  }
+  // A caller asks zovix for the names.
+  void Request(const std::string& names) {
+    z.Write("C:\\MAIL\\REQ.REQ", names);
+    testsupport::RunResult r = z.Run(
+        ZOVIX_EXE,
+        {"A2:5020/2", "B9600", "OJOHN_SMITH", "NBerlin", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"},
+        Env('E', kQueueDay));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
+  std::string Queue(int task = 1) const {
+    return z.Read("C:\\ZOV\\OFFL_URQ." + std::to_string(task));
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::string text = z.Read("C:\\ZOV\\ZOVIX.LOG");
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+  // The lines of the last run.
+  std::vector<std::string> RunLogLines() const {
+    std::vector<std::string> lines = LogLines();
+    for (size_t i = lines.size(); i-- > 0;)
+      if (lines[i].rfind("----------  ", 0) == 0)
+        return std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end());
+    return lines;
+  }
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : RunLogLines())
+      if (l == line) return true;
+    return false;
+  }
+
+  testsupport::ZovixInstall z{"zovindex-offline-"};
+};
+
+MessageImage Notice(const std::string& text, const std::string& serial) {
+  MessageImage m;
+  m.from = "ZOV_Index v1.18";
+  m.to = "John Smith";
+  m.subject = "Offline answer to your request";
+  m.date = std::string("21 May 95  10:00:00", 19);
+  m.destNode = 2, m.origNode = 1, m.origNet = 5020, m.destNet = 5020, m.destZone = 2, m.origZone = 2;
+  m.attrLow = 0x81, m.attrHigh = 0x01;
+  m.text = Control("2:5020/2", serial) + text;
+  return m;
+}
+
+std::string NotFoundText(const std::string& name) {
+  return "\r\nDear John Smith,\r\nSorry, I just worked on your request for " + name +
+         " offline, but i couldn't find it.\r\n\r\nYou requested " + name +
+         " on 05-20-1995, remember, that I will kill this request  30 days after it's coming "
+         "in.\r\n\r\n\r\n Your's, ZOV_Index v1.18\r\n\r\r";
+}
+
+TEST_F(OfflineE2e, ZovixQueuesAndTheServiceServesFromTheDriveTheDiscIsInNow) {
+  RegisterDisc();
+  Request("FILE1.ZIP\r\nNOSUCH.ZIP\r\n");
+  ASSERT_EQ(Queue(), "FILE1.ZIP   " + kWho + "05-20-1995\r\nNOSUCH.ZIP  " + kWho + "05-20-1995\r\n");
+  std::vector<formats::NodeStatsRecord> before =
+      testsupport::ReadAllNodes(Host("C:\\ZOV\\allnodes.zov"));
+  ASSERT_EQ(before.size(), 1u);
+
+  // Imported in E:, the disc is in F: now.
+  Index({"/OFFLINEONLY"}, kServiceDay, 'F');
+
+  EXPECT_EQ(ReadFileText(Host("C:\\HOLD\\FILE1.ZIP")), std::string(1536, 'f'));
+  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  MessageImage found = Notice(
+      "\r\nDear John Smith,\r\nGreat, I found FILE1.ZIP and placed it on hold for you.\r\n\r\n"
+      " Your's, ZOV_Index v1.18\r\n\x01" "FREQ ZOV_Index v1.18 offline\r\n\x01" "FLAGS DIR\r\r",
+      "1ea517c0");
+  EXPECT_TRUE(testsupport::SameBytes(found.Bytes(), Netmail(2)));
+  MessageImage attach = Notice("\x01" "FLAGS DIR KFS\r\r", "1ea517c1");
+  attach.subject = z.Root() + "/HOLD/FILE1.ZIP";
+  attach.attrLow = 0x91;
+  EXPECT_TRUE(testsupport::SameBytes(attach.Bytes(), Netmail(3)));
+  EXPECT_TRUE(testsupport::SameBytes(Notice(NotFoundText("NOSUCH.ZIP"), "1ea517c2").Bytes(),
+                                     Netmail(4)));
+  MessageImage summary = Notice("NOSUCH.ZIP  " + kWho + "05-20-1995\r", "1ea517c3");
+  summary.to = "Sysop Name";
+  summary.subject = "There are offline-requests left";
+  summary.destNode = 1;
+  summary.text = Control("2:5020/1", "1ea517c3") + "NOSUCH.ZIP  " + kWho + "05-20-1995\r";
+  EXPECT_TRUE(testsupport::SameBytes(summary.Bytes(), Netmail(5)));
+
+  EXPECT_EQ(Queue(), "NOSUCH.ZIP  " + kWho + "05-20-1995\r\n");
+  std::vector<formats::NodeStatsRecord> after =
+      testsupport::ReadAllNodes(Host("C:\\ZOV\\allnodes.zov"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].callsToday, before[0].callsToday + 1);
+  EXPECT_EQ(after[0].callsMonth, before[0].callsMonth + 1);
+  EXPECT_EQ(after[0].callsTotal, before[0].callsTotal + 1);
+  EXPECT_EQ(after[0].kbToday, before[0].kbToday + 2);  // (1536 + 512) div 1024
+  EXPECT_EQ(after[0].kbMonth, before[0].kbMonth + 2);
+  EXPECT_EQ(after[0].kbTotal, before[0].kbTotal + 2);
+  EXPECT_EQ(after[0].filesTotal, before[0].filesTotal);
+  EXPECT_TRUE(Logged("- 10:00:00  servicing offline-requests"));
+  EXPECT_TRUE(Logged("- 10:00:00  notifying left requests to sysop"));
+  EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FDRESCAN.NOW"));
+  EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FMRESCAN.NOW"));
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\$$$$OFFL.ZOV"));
+  // /OFFLINEONLY: no index build, no netmail scan.
+  EXPECT_FALSE(Logged("- 10:00:00  checking netmailrequests"));
+}
+
+// crashmail for the node 2:5020/1 with the caller 2:5020/2 as its link.
+std::string CrashmailPrefs(const std::string& dir, const std::string& netmail) {
+  for (const char* d : {"inb", "outb", "tmp", "bad"}) WriteFileText(dir + "/" + d + "/.keep", "");
+  std::string p = dir + "/crashmail.prefs";
+  WriteFileText(p, "SYSOP \"Sysop Name\"\nLOGFILE \"" + dir + "/crashmail.log\"\nLOGLEVEL 6\n"
+                   "DUPEFILE \"" + dir + "/dupes\" 200\nDUPEMODE BAD\n"
+                   "INBOUND \"" + dir + "/inb\"\nOUTBOUND \"" + dir + "/outb\"\n"
+                   "TEMPDIR \"" + dir + "/tmp\"\nCREATEPKTDIR \"" + dir + "/tmp\"\n"
+                   "PACKETDIR \"" + dir + "/outb\"\nSTATSFILE \"" + dir + "/stats\"\n"
+                   "AKA 2:5020/1\nDOMAIN \"FidoNet\"\n"
+                   "NODE 2:5020/2 \"\" \"\" PACKNETMAIL\n"
+                   "ROUTE \"2:5020/2\" \"2:5020/2\" 2:5020/1\n"
+                   "NETMAIL \"NETMAIL\" 2:5020/1 MSG \"" + netmail + "\"\n"
+                   "AREA \"BAD\" 2:5020/1 MSG \"" + dir + "/bad\"\n");
+  return p;
+}
+
+testsupport::RunResult Crashmail(const std::string& dir, const std::vector<std::string>& args) {
+  testsupport::RunOptions o;
+  o.args = args;
+  o.workDir = dir;
+  o.timeoutSeconds = 60;
+  testsupport::RunResult r = testsupport::RunProgram(kCrashmail, o);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  return r;
+}
+
+TEST_F(OfflineE2e, CrashmailExportsTheNoticesAndAttachesTheHoldFile) {
+  REQUIRE_PEER(kCrashmail);
+  RegisterDisc();
+  Request("FILE1.ZIP\r\nNOSUCH.ZIP\r\n");
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  // The tosser packs a copy of the netmail directory (SCAN marks what it sent).
+  std::string cm = z.Root() + "/CM";
+  for (const std::string& n : NetmailNames())
+    WriteFileText(cm + "/netmail/" + n, Netmail(std::stoi(n)));
+  Crashmail(cm, {"SETTINGS", CrashmailPrefs(cm, cm + "/netmail"), "SCAN"});
+  std::string log = ReadFileText(cm + "/crashmail.log");
+  for (int n : {2, 3, 4})
+    EXPECT_NE(log.find("Exporting message #" + std::to_string(n) +
+                       " from \"ZOV_Index v1.18\" to \"John Smith\" at 2:5020/2"),
+              std::string::npos)
+        << log;
+  // The packets for the caller hold the notices; a flow file names the
+  // attached file, which crashmail sends from its own copy of the hold file.
+  std::string packets, flowLines;
+  for (const std::string& n : testsupport::ListDir(cm + "/outb")) {
+    std::string text = ReadFileText(cm + "/outb/" + n);
+    std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : n;
+    bool flow = ext.size() == 4 && ext.substr(2) == "lo";
+    bool packet = ext == ".pkt" || (ext.size() == 4 && ext.substr(2) == "ut");
+    if (packet) packets += text;
+    if (flow) flowLines += text;
+    if (flow || (packet && ext != ".pkt")) EXPECT_EQ(n.substr(0, 8), "139c0002") << n;  // 5020/2
+  }
+  EXPECT_NE(packets.find("Great, I found FILE1.ZIP and placed it on hold for you."), std::string::npos);
+  EXPECT_NE(packets.find("Sorry, I just worked on your request for NOSUCH.ZIP offline"),
+            std::string::npos);
+  size_t at = flowLines.find("FILE1.ZIP");
+  ASSERT_NE(at, std::string::npos) << flowLines;
+  std::string line = flowLines.substr(0, flowLines.find('\n', at));
+  line = line.substr(line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1);
+  std::string path = line.substr(line.find('/'));
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  EXPECT_EQ(ReadFileText(path), ReadFileText(Host("C:\\HOLD\\FILE1.ZIP"))) << line;
+}
+
+TEST_F(OfflineE2e, NetmailRequestTossedByCrashmailIsQueued) {
+  REQUIRE_PEER(kCrashmail);
+  REQUIRE_PEER(kCrashwrite);
+  std::string cm = z.Root() + "/CM";
+  WriteFileText(cm + "/w/.keep", "");
+  WriteFileText(cm + "/request.txt", "FILE1.ZIP\n---\nhello world\nREADME.TXT\n");
+  testsupport::RunOptions o;
+  o.args = {"DIR", cm + "/w", "FROMNAME", "Joe Sysop", "FROMADDR", "2:5020/2.3", "TONAME", "ZOVIX",
+            "TOADDR", "2:5020/1", "SUBJECT", "Request", "TEXT", cm + "/request.txt",
+            "PKTFROMADDR", "2:5020/2.3", "PKTTOADDR", "2:5020/1"};
+  o.workDir = cm;
+  ASSERT_EQ(testsupport::RunProgram(kCrashwrite, o).exitCode, 0);
+  std::string prefs = CrashmailPrefs(cm, Host("C:\\FD\\NETMAIL"));
+  for (const std::string& n : testsupport::ListDir(cm + "/w"))
+    if (n.size() == 12 && n.substr(8) == ".pkt") WriteFileText(cm + "/inb/" + n, ReadFileText(cm + "/w/" + n));
+  Crashmail(cm, {"SETTINGS", prefs, "TOSS"});
+  ASSERT_EQ(NetmailNames().size(), 1u) << ReadFileText(cm + "/crashmail.log");
+
+  Index({}, "1995-05-22 10:00:00");
+  EXPECT_EQ(Queue(), "FILE1.ZIP   Joe Sysop           2:5020/2.3               05-22-1995\r\n"
+                     "README.TXT  Joe Sysop           2:5020/2.3               05-22-1995\r\n");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{});
+  EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FDRESCAN.NOW"));
+  EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FMRESCAN.NOW"));
+  EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\FDSCAN.1"));
+  EXPECT_TRUE(Logged("- 10:00:00  checking and purging old fileattaches"));
+  EXPECT_TRUE(Logged("- 10:00:00  checking netmailrequests"));
+}
+
+TEST_F(OfflineE2e, OldRequestsAgeOutListsOfTwoTasksAndTheSysopSummary) {
+  RegisterDisc();
+  const std::string joe = "Joe Old             2:5020/9                 ";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", "OLD.ZIP     " + joe + "04-19-1995\r\n"   // 32 days
+                                 "RECENT.ZIP  " + joe + "04-22-1995\r\n"   // 30 days: stays
+                                 "\r\n"
+                                 "NOADDR.ZIP  Nobody\r\n");
+  z.Write("C:\\ZOV\\OFFL_URQ.2", "README.TXT  " + joe + "05-01-1995\r\n");
+  Index({"/OFFLINE"}, kServiceDay);
+  EXPECT_EQ(Queue(1), "RECENT.ZIP  " + joe + "04-22-1995\r\n");
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\OFFL_URQ.2"));  // served: the list is gone
+  EXPECT_EQ(ReadFileText(Host("C:\\HOLD\\README.TXT")), std::string(511, 'r'));
+  // Notices for OLD and RECENT, found notice and attach for README, summary.
+  ASSERT_EQ(NetmailNames().size(), 5u);
+  EXPECT_NE(Netmail(2).find("Sorry, I just worked on your request for OLD.ZIP offline"), std::string::npos);
+  EXPECT_NE(Netmail(3).find("Sorry, I just worked on your request for RECENT.ZIP offline"), std::string::npos);
+  EXPECT_NE(Netmail(4).find("Great, I found README.TXT"), std::string::npos);
+  std::string attached = z.Root() + "/HOLD/README.TXT";
+  EXPECT_EQ(Netmail(5).substr(72, attached.size() + 1), attached + std::string(1, '\0'));
+  EXPECT_NE(Netmail(6).find("There are offline-requests left"), std::string::npos);
+  EXPECT_NE(Netmail(6).find("\rRECENT.ZIP  " + joe + "04-22-1995\r"), std::string::npos);
+  EXPECT_TRUE(Logged("? 10:00:00  C:\\ZOV\\OFFL_URQ.1: NOADDR.ZIP has no requester address, "
+                     "the request is dropped"));
+  // The index is built after /OFFLINE.
+  EXPECT_TRUE(Logged("- 10:00:00  checking netmailrequests"));
+
+  // A list whose only line is too old: one notice, the list is gone, no summary.
+  for (const std::string& n : NetmailNames()) std::remove(Host("C:\\FD\\NETMAIL\\" + n).c_str());
+  z.Write("C:\\ZOV\\OFFL_URQ.1", "OLD.ZIP     " + joe + "04-19-1995\r\n");
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\OFFL_URQ.1"));
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"2.msg"});
+}
+
+TEST_F(OfflineE2e, ReviewKeepsWhatTheSysopAnswersYesInTheRunningTasksList) {
+  testsupport::SetupZovBuilder task2 = z.Setup();
+  task2.Task(2);
+  testsupport::WriteSetupZov(Host("C:\\ZOV\\SETUP.ZOV"),
+                             std::vector<testsupport::SetupZovBuilder>{z.Setup(), task2});
+  const std::string a = "A.ZIP       " + kWho + "05-20-1995";
+  const std::string b = "B.ZIP       " + kWho + "05-20-1995";
+  const std::string c = "C.ZIP       " + kWho + "05-20-1995";
+  const std::string d = "D.ZIP       " + kWho + "05-20-1995";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", a + "\r\n\r\n" + b + "\r\n");
+  z.Write("C:\\ZOV\\OFFL_URQ.2", c + "\r\n" + d + "\r\n");
+  z.Write("C:\\ZOV\\$$$TEMP.ZOV", "left by an earlier review\r\n");
+  // A: yes; B: no; C: no key within 15 seconds; D: yes.
+  Index({"/DELREQ"}, kServiceDay, 'E', {{"TASK", "2"}, {"ZOVKEYS", "yn{idle 16}Y"}});
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\OFFL_URQ.1"));
+  EXPECT_EQ(Queue(2), a + "\r\n" + d + "\r\n");
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\$$$TEMP.ZOV"));
+  // The index is still built, the 15 seconds went by on the virtual clock.
+  EXPECT_TRUE(Logged("- 10:00:15  checking netmailrequests") ||
+                  Logged("- 10:00:16  checking netmailrequests"));
+
+  // /OFFLINEONLY with /DELREQ: the service only.
+  Index({"/OFFLINEONLY", "/DELREQ"}, kServiceDay, 'E', {{"TASK", "2"}, {"ZOVKEYS", "nn"}});
+  EXPECT_EQ(Queue(2), a + "\r\n" + d + "\r\n");
+}
+
+// Writes an own netmail the way the service does, dated `date`.
+std::string OwnAttach(const std::string& subject, const std::string& date, bool local) {
+  MessageImage m = Notice("\x01" "FLAGS DIR KFS\r\r", "1");
+  m.subject = subject;
+  m.date = date;
+  m.attrLow = 0x91;
+  m.attrHigh = local ? 0x01 : 0x00;
+  return m.Bytes();
+}
+
+TEST_F(OfflineE2e, PurgeAtTheAgeLimitAndOneDayPast) {
+  const std::string hold = z.Root() + "/HOLD/";
+  WriteFileText(hold + "FILE1.ZIP", "held");
+  WriteFileText(hold + "FORGED.ZIP", "held too");
+  WriteFileText(hold + "OTHER.ZIP", "not named");
+  const std::string may1 = std::string("01 May 95  10:00:00", 19);
+  z.Write("C:\\FD\\NETMAIL\\2.msg", OwnAttach(hold + "FILE1.ZIP", may1, true));
+  MessageImage notice = Notice(NotFoundText("X.ZIP"), "2");
+  notice.date = may1;
+  z.Write("C:\\FD\\NETMAIL\\3.msg", notice.Bytes());
+  // Arrived from outside under the program's name: never purged.
+  z.Write("C:\\FD\\NETMAIL\\4.msg", OwnAttach(hold + "FORGED.ZIP", may1, false));
+  // An own attach naming files outside the hold directory and a wildcard.
+  z.Write("C:\\FD\\NETMAIL\\5.msg",
+          OwnAttach(z.Root() + "/ZOV/SETUP.ZOV " + hold + "*.ZIP", may1, true));
+
+  // 1 May to 31 May: 30 days, at the limit.
+  Index({}, "1995-05-31 10:00:00");
+  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  EXPECT_TRUE(Logged("- 10:00:00  checking and purging old fileattaches"));
+  // One day past it.
+  Index({}, "1995-06-01 10:00:00");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"4.msg"});
+  EXPECT_FALSE(testsupport::FileExists(hold + "FILE1.ZIP"));
+  EXPECT_TRUE(testsupport::FileExists(hold + "FORGED.ZIP"));
+  EXPECT_TRUE(testsupport::FileExists(hold + "OTHER.ZIP"));
+  EXPECT_TRUE(z.Exists("C:\\ZOV\\SETUP.ZOV"));
+
+  // Offline support off: no purge, the skip line, the request scan still runs.
+  z.Setup().OfflineMode(0);
+  z.WriteConfig();
+  Index({}, "1995-08-01 10:00:00");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"4.msg"});
+  std::vector<std::string> log = LogLines();
+  auto skip = std::find(log.begin(), log.end(), "? 10:00:00  skipping old fileattaches");
+  ASSERT_NE(skip, log.end());
+  ASSERT_NE(skip + 1, log.end());
+  EXPECT_EQ(*(skip + 1), "- 10:00:00  checking netmailrequests");
+}
+
+TEST_F(OfflineE2e, AnotherMailersScanIsWaitedForTenSecondsNotTheSystemsOwnFiles) {
+  z.Setup().OfflineMode(0);
+  z.WriteConfig();
+  MessageImage request;
+  request.from = "Joe Sysop";
+  request.to = "ZOVIX";
+  request.subject = "Request";
+  request.date = std::string("20 May 95  10:00:00", 19);
+  request.destNode = 1, request.origNode = 2, request.origNet = 5020, request.destNet = 5020;
+  request.destZone = 2, request.origZone = 2, request.attrLow = 0x01;
+  request.text = "FILE1.ZIP\r";
+  z.Write("C:\\FD\\NETMAIL\\7.msg", request.Bytes());
+  z.Write("C:\\FD\\SEMA\\FDSCAN.5", "");  // FrontDoor of task 5 scans
+  Index({}, kServiceDay);
+  std::vector<std::string> waits;
+  for (const std::string& line : LogLines())
+    if (line.find("is scanning MSGs") != std::string::npos) waits.push_back(line);
+  ASSERT_EQ(waits.size(), 10u);
+  EXPECT_EQ(waits[0], "? 10:00:00  FD is scanning MSGs, waiting one sec,  1");
+  EXPECT_EQ(waits[9], "? 10:00:09  FD is scanning MSGs, waiting one sec,  10");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"7.msg"});  // the scan gave up
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\OFFL_URQ.1"));
+  EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\FDSCAN.1"));
+
+  // The system's own files never make it wait: a scan semaphore an
+  // interrupted run left and McMail's rescan request.
+  std::remove(Host("C:\\FD\\SEMA\\FDSCAN.5").c_str());
+  z.Write("C:\\FD\\SEMA\\FDSCAN.1", "ZOVINDEX netmail scan\r\n");
+  z.Write("C:\\FD\\SEMA\\MCMSCAN.ALL", "");
+  size_t before = LogLines().size();
+  Index({}, kServiceDay);
+  std::vector<std::string> log = LogLines();
+  for (size_t i = before; i < log.size(); ++i)
+    EXPECT_EQ(log[i].find("is scanning MSGs"), std::string::npos) << log[i];
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{});
+  EXPECT_EQ(Queue(), "FILE1.ZIP   Joe Sysop           2:5020/2                 05-21-1995\r\n");
+  EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\FDSCAN.1"));
+}
+
+// Starts zovindex and kills it after `delay`; returns once it is gone.
+void RunAndKill(const std::string& workDir, const std::map<std::string, std::string>& env,
+                const std::vector<std::string>& args, std::chrono::microseconds delay) {
+  std::vector<std::string> store = {ZOVINDEX_EXE};
+  store.insert(store.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = {"TZ=UTC"};
+  for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  std::this_thread::sleep_for(delay);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+TEST_F(OfflineE2e, AServiceKilledAtAnyMomentLeavesTheQueueWhole) {
+  RegisterDisc();
+  std::string queue;
+  for (int i = 0; i < 150; ++i)
+    queue += (i % 2 ? "FILE1.ZIP   " : "NOSUCH.ZIP  ") + kWho + "05-20-1995\r\n";
+  std::string served;
+  for (int i = 0; i < 75; ++i) served += "NOSUCH.ZIP  " + kWho + "05-20-1995\r\n";
+  for (int delayUs : {2000, 8000, 20000, 40000, 80000}) {
+    z.Write("C:\\ZOV\\OFFL_URQ.1", queue);
+    RunAndKill(Host("C:\\WORK"), Env('E', kServiceDay), {"/OFFLINEONLY"},
+               std::chrono::microseconds(delayUs));
+    std::string after = Queue();
+    EXPECT_TRUE(after == queue || after == served) << delayUs << " us: " << after.size() << " bytes";
+  }
+  // A later run serves what is left.
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  EXPECT_EQ(Queue(), served);
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\$$$$OFFL.ZOV"));
+}
+
+}  // namespace
