@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ struct OfflineState {
   int16_t flag = 0;
   // The MSGID serial of the netmail written last in this run (0: none yet).
   uint32_t lastSerial = 0;
+  // The message numbers taken in the netmail directory: read from it once a
+  // run, then kept up to date with the messages the run writes.
+  std::string numbersDir;
+  std::set<int> numbers;
 };
 
 struct IndexRun {

@@ -124,14 +124,19 @@ bool WriteNetmail(IndexRun& run, Netmail& mail) {
   std::string bytes =
       StoredMessageBytes(withText, now, run.monthAbbrev, serial, withText.fromName);
 
-  run.currentFile = dir + "*.MSG";
-  std::set<int> existing = MessageNumbers(platform::FindNames(dir + "*.MSG"));
+  std::set<int>& existing = run.offline.numbers;
+  if (run.offline.numbersDir != dir || existing.empty()) {
+    run.currentFile = dir + "*.MSG";
+    existing = MessageNumbers(platform::FindNames(dir + "*.MSG"));
+    run.offline.numbersDir = dir;
+  }
   int number = ChooseMessageNumber(existing);
   bool written = false;
   for (; number != 0 && number <= kLastMessageNumber && !written; ++number) {
     if (existing.count(number) != 0) continue;
     run.currentFile = MessageName(dir, number);
     written = platform::CreateNewFile(run.currentFile, bytes);
+    existing.insert(number);  // written now, or taken by another writer
   }
   if (!written) {
     Log(run, LogText("? ", "  no free message number in " + dir + ", netmail to " +

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/internal.h"
@@ -15,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
+// Names with more letters than this are looked up in the directory listing.
+constexpr size_t kMostProbedLetters = 4;
 
 // Writes all bytes to an open descriptor.
 void WriteAll(int fd, std::string_view bytes, const std::string& file) {
@@ -56,6 +59,28 @@ bool CreateExclusive(const std::string& host, std::string_view bytes, const std:
   return true;
 }
 
+// Whether an entry exists whose name equals `name` without regard to ASCII
+// case.  A name with few letters is probed spelling by spelling, which
+// needs no directory listing; others are looked up as a path component.
+bool NameTaken(const std::string& hostDir, const std::string& name) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (internal::AsciiUpper(name[i]) != name[i] || (name[i] >= 'A' && name[i] <= 'Z'))
+      letters.push_back(i);
+  if (letters.size() > kMostProbedLetters) return internal::LookupEntry(hostDir, name).has_value();
+  struct stat st;
+  for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+    std::string spelling = name;
+    for (size_t k = 0; k < letters.size(); ++k) {
+      char c = spelling[letters[k]];
+      bool upper = c >= 'A' && c <= 'Z';
+      if (((mask >> k) & 1u) != 0) spelling[letters[k]] = static_cast<char>(upper ? c + 32 : c - 32);
+    }
+    if (::lstat(internal::JoinHost(hostDir, spelling).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CreateNewFile(std::string_view path, std::string_view bytes) {
@@ -64,10 +89,21 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
   internal::Location loc = internal::ParseLocation(path);
   DriveSpec drive = internal::ReadyDrive(loc.drive, file);
   if (internal::WriteProtected(drive)) ThrowDos(kPathFileAccessError, file);
-  std::string host = internal::ResolveLocation(loc, true, file, drive);
-  std::string hostDir = internal::HostParent(host);
-  struct stat st;
-  if (::lstat(host.c_str(), &st) == 0) return false;
+  if (loc.parts.empty()) ThrowDos(kBadFileName, file);
+  std::string last = loc.parts.back();
+  loc.parts.pop_back();
+  std::string hostDir;
+  try {
+    hostDir = internal::ResolveLocation(loc, false, file, drive);
+  } catch (const DosError& e) {
+    if (e.number == kFileNotFound) ThrowDos(kPathNotFound, file);
+    throw;
+  }
+  std::optional<std::string> spelt =
+      loc.hostForm ? std::optional<std::string>(last) : internal::CutTo83(last, false);
+  if (!spelt) ThrowDos(kBadFileName, file);
+  std::string host = internal::JoinHost(hostDir, *spelt);
+  if (NameTaken(hostDir, *spelt)) return false;
 
   std::string hidden = HiddenName(hostDir);
   if (!CreateExclusive(hidden, bytes, file)) ThrowErrno(EEXIST, Op::Create, file);
