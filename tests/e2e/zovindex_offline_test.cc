@@ -367,6 +367,22 @@ TEST_F(OfflineE2e, OldRequestsAgeOutListsOfTwoTasksAndTheSysopSummary) {
   EXPECT_EQ(NetmailNames(), std::vector<std::string>{"2.msg"});
 }
 
+TEST_F(OfflineE2e, ACopyThatFailsKeepsTheRequestQueued) {
+  RegisterDisc();
+  const std::string line = "FILE1.ZIP   " + kWho + "05-20-1995\r\n";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", line);
+  std::remove((z.Root() + "/HOLD/.keep").c_str());
+  ASSERT_EQ(rmdir((z.Root() + "/HOLD").c_str()), 0);
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  EXPECT_EQ(Queue(), line);
+  EXPECT_TRUE(Logged("? 10:00:00  E:\\PUB\\FILE1.ZIP not copied to C:\\HOLD\\FILE1.ZIP, "
+                     "the request stays queued"))
+      << z.Read("C:\\ZOV\\ZOVIX.LOG");
+  // No notice, no attach; the sysop hears of the line still waiting.
+  ASSERT_EQ(NetmailNames(), std::vector<std::string>{"2.msg"});
+  EXPECT_NE(Netmail(2).find("There are offline-requests left"), std::string::npos);
+}
+
 TEST_F(OfflineE2e, ReviewKeepsWhatTheSysopAnswersYesInTheRunningTasksList) {
   testsupport::SetupZovBuilder task2 = z.Setup();
   task2.Task(2);

@@ -1,0 +1,90 @@
+// The netmail writer on a netmail directory: numbers of its own beside other
+// writers, no message when no number is free or an address does not fit,
+// the rescan files; and the service's refusal of a hold directory that
+// leaves no room in a file-attach subject.
+#include "indexer/stored_message.h"
+
+#include "indexer/offline_service.h"
+#include "indexer_fixture.h"
+
+namespace indexer {
+namespace {
+
+class NetmailWriterTest : public IndexerTest {
+ protected:
+  void SetUp() override {
+    IndexerTest::SetUp();
+    tmp_.MakeDir("c/NET");
+    tmp_.MakeDir("c/SEMA");
+    run_.mailer.netmailDir = "C:\\NET\\";
+    run_.mailer.semaphoreDir = "C:\\SEMA\\";
+    run_.mailer.mainAddress = "2:246/1";
+    run_.monthAbbrev = "Mar";
+  }
+  Netmail Mail(std::string to = "2:246/7") const {
+    Netmail m;
+    m.toName = "Joe";
+    m.fromName = "ZOV_Index v1.18";
+    m.toAddress = std::move(to);
+    m.fromAddress = "2:246/1";
+    m.subject = "Offline answer to your request";
+    m.attributeLow = 0x81;
+    m.attributeHigh = 0x01;
+    m.text = "text\r";
+    return m;
+  }
+  std::vector<std::string> Messages() const { return testsupport::ListDir(H("c/NET")); }
+};
+
+TEST_F(NetmailWriterTest, ANumberAnotherWriterTookMeanwhileIsPassedOver) {
+  Write("c/NET/1.msg", "the tosser's high-water mark");
+  Netmail first = Mail();
+  ASSERT_TRUE(WriteNetmail(run_, first));
+  EXPECT_EQ(first.text, "");  // the text is emptied
+  // The tosser writes 3.msg while the run goes on.
+  Write("c/NET/3.msg", "tossed");
+  Netmail second = Mail();
+  ASSERT_TRUE(WriteNetmail(run_, second));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg", "3.msg", "4.msg"}));
+  EXPECT_EQ(Read("c/NET/3.msg"), "tossed");
+  EXPECT_EQ(Read("c/NET/4.msg").substr(0, 15), "ZOV_Index v1.18");
+  EXPECT_EQ(testsupport::ListDir(H("c/SEMA")),
+            (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
+}
+
+TEST_F(NetmailWriterTest, NoMessageWithoutAFreeNumberOrForAnAddressTooLarge) {
+  for (int n = 100; n <= 10100; n += 100) Write("c/NET/" + std::to_string(n) + ".msg", "x");
+  Netmail full = Mail();
+  EXPECT_FALSE(WriteNetmail(run_, full));
+  Netmail large = Mail("2:70000/1");
+  EXPECT_FALSE(WriteNetmail(run_, large));
+  Netmail empty = Mail("");
+  EXPECT_FALSE(WriteNetmail(run_, empty));  // 0:0/0, but no number either
+  EXPECT_EQ(empty.toAddress, "0:0/0");
+  EXPECT_EQ(Messages().size(), 101u);
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{
+                "? 10:00:00  no free message number in C:\\NET\\, netmail to Joe not written",
+                "? 10:00:00  overflow: address 2:70000/1 does not fit a netmail, netmail to Joe "
+                "not written",
+                "? 10:00:00  no free message number in C:\\NET\\, netmail to Joe not written"}));
+  EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), std::vector<std::string>{});
+}
+
+TEST_F(NetmailWriterTest, HoldDirectoryEmptyOrTooLongForTheSubject) {
+  run_.setup.holdDir = formats::Fit("", 64, '\0');
+  ServiceOfflineRequests(run_);
+  std::string deep = "C:";
+  for (int i = 0; i < 6; ++i) deep += "\\HHHHHHHH";
+  run_.setup.holdDir = formats::Fit(deep, 64);  // its host form is longer still
+  ServiceOfflineRequests(run_);
+  std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1], "? 10:00:00  no hold directory in the task record, offline requests not served");
+  EXPECT_EQ(log[3].rfind("? 10:00:00  hold directory C:\\HHHH", 0), 0u) << log[3];
+  EXPECT_NE(log[3].find("leaves no room for a file name in a file-attach subject"), std::string::npos);
+  EXPECT_EQ(HoldDirectory(run_.setup).back(), '\\');
+}
+
+}  // namespace
+}  // namespace indexer
