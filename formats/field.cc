@@ -109,6 +109,14 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+std::string BlankControls(std::string text) {
+  for (char& c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 32 && u != 0) || u == 127) c = ' ';
+  }
+  return text;
+}
+
 int16_t Clamp16(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
 }

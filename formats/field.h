@@ -54,6 +54,11 @@ std::string_view BeforeNul(std::string_view field);
 // A text without trailing blanks and NULs.
 std::string TrimRightPad(std::string_view field);
 
+// A text from outside with every control character (below 32 except NUL,
+// and 127) turned into a blank, so that it cannot break or forge a line of
+// the log, the offline lists or the caller records.
+std::string BlankControls(std::string text);
+
 // ASCII-only case folding, as the DOS programs fold.
 std::string UpperAscii(std::string_view text);
 

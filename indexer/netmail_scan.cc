@@ -310,7 +310,7 @@ std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
   if (!IsOwnAddress(addresses.destination, own)) return std::nullopt;
 
   NetmailRequest request;
-  request.requester = message.FromName();
+  request.requester = formats::BlankControls(message.FromName());
   request.address = addresses.origin.Text();
   for (const std::string& line : TextLines(WithoutControlLines(MessageText(bytes)))) {
     std::string first = TrimLeft(line);

@@ -151,6 +151,7 @@ void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) 
   platform::File file = platform::File::Open(
       run.allNodesZov, {platform::Mode::Random, platform::Access::ReadWrite,
                         platform::Share::DenyNone, formats::NodeStatsRecord::kSize});
+  file.LockRegion(formats::CallerLockOffset(request.requester, request.address), 1, true);
   formats::NodeStatsLock lock(file);
   int32_t count = file.RecordCount();
   int64_t kilobytes = (int64_t{size} + kHalfKilobyte) / kBytesPerKilobyte;

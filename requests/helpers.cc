@@ -35,14 +35,6 @@ std::string Cleaned(std::string_view text) {
   return CleanString(copy);
 }
 
-std::string BlankControls(std::string text) {
-  for (char& c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 32 && u != 0) || u == 127) c = ' ';
-  }
-  return text;
-}
-
 void AddBackslash(std::string& path) {
   path = CleanString(path);
   if (path.empty() || path.back() != '\\') path += '\\';

@@ -26,10 +26,8 @@ std::string CleanString(std::string& text);
 // The same on a copy.
 std::string Cleaned(std::string_view text);
 
-// A caller-given text with every control character (below 32, and 127)
-// turned into a blank, so that it cannot break or forge a line of the log,
-// the offline lists or the caller records.
-std::string BlankControls(std::string text);
+// A caller-given text with every control character blanked.
+using formats::BlankControls;
 
 // The path cleaned (written back) with "\" appended unless it ends in one;
 // an empty path becomes "\".

@@ -233,6 +233,11 @@ TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
                  MalformedMessage)
         << bad;
   EXPECT_THROW(ReadNetmailRequest(std::string(189, 'x'), kOwn), MalformedMessage);
+  // A from name cannot break or end a line of the list it goes into.
+  auto forged = ReadNetmailRequest(
+      Message("Joe\r\nX.ZIP\x1A", "ZOVIX", "Request", kArrived, kCaller, kHere, "A.ZIP\r"), kOwn);
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->requester, "Joe  X.ZIP ");
 }
 
 TEST(NetmailRequest, NamesOfTheTextLines) {
