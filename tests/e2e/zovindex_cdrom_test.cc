@@ -1,7 +1,7 @@
 // zovindex end to end with simulated CD-ROM drives: a disc imported under
 // /CDIMPORT and mounted on later runs (in another drive too), the /MORE
-// dialogue with scripted keys, and the offline switches while the offline
-// service is not built.
+// dialogue with scripted keys, and the offline switches with an empty queue
+// or without the offline mode.
 #include <gtest/gtest.h>
 
 #include "formats/index_records.h"
