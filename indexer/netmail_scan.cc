@@ -36,9 +36,11 @@ constexpr int kWaitRoundsPerSlice = 100;
 constexpr int kWaitMilliseconds = 1000;
 constexpr int kDaysPerAgeYear = 365;
 constexpr int kYearsPerCentury = 100;
-constexpr int kStatusRow = 12;
 constexpr int kStatusColumn = 16;
 constexpr int kStatusAttribute = 3;
+// The date field of a message header: "DD Mon YY  hh:mm:ss".
+constexpr size_t kFieldDayAt = 0, kFieldMonthAt = 3, kFieldYearAt = 7;
+constexpr size_t kFieldDayWidth = 2, kFieldMonthWidth = 3, kFieldYearWidth = 2;
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
@@ -261,7 +263,7 @@ void TakeRequest(IndexRun& run, const std::string& path, std::string_view bytes,
 }
 
 void ForceMailerRescan(IndexRun& run) {
-  platform::PrintAt(kStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
+  platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
   std::vector<std::string_view> names;
   if (run.mailer.kind == MailerKind::FrontDoor)
     names.assign(std::begin(kFrontDoorRescans), std::end(kFrontDoorRescans));
@@ -335,14 +337,16 @@ std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform
   auto part = [&](size_t from, size_t width) {
     return from < dateField.size() ? dateField.substr(from, width) : std::string_view();
   };
-  std::string month = Upper(part(3, 3));
+  std::string month = Upper(part(kFieldMonthAt, kFieldMonthWidth));
   int monthIndex = -1;
   for (size_t i = 0; i < kMonths.size(); ++i)
     if (kMonths[i] == month) monthIndex = static_cast<int>(i);
-  if (monthIndex < 0 || today.month < 1 || today.month > 12) return std::nullopt;
-  int32_t messageDay = shared::DaysBeforeMonth(monthIndex + 1) + formats::DecimalValue(part(0, 2));
+  if (monthIndex < 0 || today.month < 1 || today.month > static_cast<int>(kMonths.size()))
+    return std::nullopt;
+  int32_t messageDay = shared::DaysBeforeMonth(monthIndex + 1) +
+                       formats::DecimalValue(part(kFieldDayAt, kFieldDayWidth));
   int32_t todayDay = shared::DaysBeforeMonth(today.month) + today.day;
-  int32_t messageYear = formats::DecimalValue(part(7, 2));
+  int32_t messageYear = formats::DecimalValue(part(kFieldYearAt, kFieldYearWidth));
   int32_t yearsBack = ((today.year % kYearsPerCentury - messageYear) % kYearsPerCentury +
                        kYearsPerCentury) % kYearsPerCentury;
   return todayDay - messageDay + yearsBack * kDaysPerAgeYear;

@@ -40,9 +40,11 @@ constexpr int32_t kHalfKilobyte = 512;
 constexpr size_t kSubjectRoomForName = 12;  // the longest 8.3 name
 constexpr size_t kAttachLineWidth = 48;
 constexpr int kVolumeLinesPerSlice = 10;
-constexpr int kStatusRow = 12;
-constexpr int kDetailRow = 13;
 constexpr int kVolumeColumn = 54;
+// Columns of a request date MM-DD-YYYY.
+constexpr size_t kDateMonthAt = 0, kDateDayAt = 3, kDateYearAt = 6;
+constexpr size_t kDatePartWidth = 2, kDateYearWidth = 4;
+constexpr size_t kDriveWidth = 2;  // "E:"
 constexpr int kStatusAttribute = 3;
 
 constexpr uint8_t Low(uint16_t attribute) { return static_cast<uint8_t>(attribute & 0xFF); }
@@ -87,7 +89,7 @@ SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   }
   volumes.Close();
   if (volume.number == 0) return volume;
-  platform::PrintAt(kStatusRow, kVolumeColumn,
+  platform::PrintAt(kProgressStatusRow, kVolumeColumn,
                     std::to_string(volume.number) + ", " + volume.cdName, kStatusAttribute);
   std::string vol = run.homeDir + formats::CdVolFileName(volume.number);
   if (platform::Exists(vol)) volume.cdVolList = vol;
@@ -111,7 +113,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
 }
 
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
-  ShowStatus(kStatusRow, "Writing notify for " + request.requester);
+  ShowStatus(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(run, request.requester, request.address, kNoticeSubject,
               StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
               NotFoundNoticeText(request.requester, request.name, request.date,
@@ -185,8 +187,8 @@ std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume&
   std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
   list.Get(dirRec, bytes);
   std::string dir = formats::DirectoryRecord::Parse(bytes).Path();
-  if (dir.size() < 3 || dir[1] != ':' || dir.back() != '\\') return {};
-  return slot.drive.substr(0, 2) + dir.substr(2) + std::string(name);
+  if (dir.size() <= kDriveWidth || dir[1] != ':' || dir.back() != '\\') return {};
+  return slot.drive.substr(0, kDriveWidth) + dir.substr(kDriveWidth) + std::string(name);
 }
 
 // Copies the file into the hold directory; false (with a log line) when the
@@ -226,12 +228,12 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
   if (!CopyToHold(run, source, hold, size)) return false;
 
   FlavourAttributes attributes = AttributesForFlavour(RequesterFlavour(run, request));
-  ShowStatus(kStatusRow, "Writing notify for " + request.requester);
+  ShowStatus(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(run, request.requester, request.address, kNoticeSubject,
               static_cast<uint16_t>(attributes.noticeLow | attributes.noticeHigh << 8),
               FoundNoticeText(request.requester, matched));
   std::string shown = "Writing FAttach " + hold + " for " + request.requester;
-  ShowStatus(kDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
+  ShowStatus(kProgressDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
   bool attached =
       SendNetmail(run, request.requester, request.address, platform::HostPathForMailer(hold),
                   static_cast<uint16_t>(attributes.attachLow | attributes.attachHigh << 8),
@@ -260,7 +262,7 @@ bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
     FindInIndex(matched, volume.cdVolList, found, dirRec);
   }
   if (found == 0) {
-    ShowStatus(kStatusRow, "");
+    ShowStatus(kProgressStatusRow, "");
     SendNotFoundNotice(run, request);
     return !expired;
   }
@@ -304,8 +306,8 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
 }
 
 void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot) {
-  ShowStatus(kStatusRow, "Looking for requested files in CD-ROM");
-  ShowStatus(kDetailRow, "");
+  ShowStatus(kProgressStatusRow, "Looking for requested files in CD-ROM");
+  ShowStatus(kProgressDetailRow, "");
   if (slot.drive.empty() || !slot.ready) return;
   SlotVolume volume;
   if (!Attempt(run, [&] { volume = FindSlotVolume(run, slot); })) return;
@@ -321,7 +323,7 @@ void NotifySysop(IndexRun& run) {
   std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
   Log(run, LogText("- ", "  notifying left requests to sysop"));
-  ShowStatus(kStatusRow, "notifying left requests to sysop");
+  ShowStatus(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
     run.currentFile = run.homeDir + name;
@@ -364,7 +366,8 @@ int32_t RequestAgeDays(const platform::DateTime& today, std::string_view request
     if (from >= requestDate.size()) return 0;
     return formats::DecimalValue(requestDate.substr(from, width));
   };
-  int64_t month = part(0, 2), day = part(3, 2), year = part(6, 4);
+  int64_t month = part(kDateMonthAt, kDatePartWidth), day = part(kDateDayAt, kDatePartWidth),
+          year = part(kDateYearAt, kDateYearWidth);
   int64_t age = (today.year - year) * kDaysPerAgeYear + (today.month - month) * kDaysPerAgeMonth +
                 (today.day - day);
   return formats::Clamp32(age);
@@ -430,8 +433,8 @@ void ServiceOfflineRequests(IndexRun& run) {
   context.today = platform::Now();
   for (const CdDriveSlot& slot : run.slots) {
     ServeSlot(run, context, slot);
-    ShowStatus(kStatusRow, "");
-    ShowStatus(kDetailRow, "");
+    ShowStatus(kProgressStatusRow, "");
+    ShowStatus(kProgressDetailRow, "");
   }
   NotifySysop(run);
 }

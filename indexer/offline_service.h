@@ -19,6 +19,10 @@ namespace indexer {
 inline constexpr std::string_view kOfflineListStem = "OFFL_URQ.";
 inline constexpr std::string_view kOfflineListPattern = "OFFL_URQ.*";
 
+// The rows of the progress box that the offline-request steps write on.
+inline constexpr int kProgressStatusRow = 12;
+inline constexpr int kProgressDetailRow = 13;
+
 // One line of a list as the service reads it: the columns with their
 // trailing blanks removed, the name in upper case.
 struct QueuedRequest {

@@ -10,15 +10,13 @@
 namespace indexer {
 namespace {
 
-constexpr int kStatusRow = 12;
-constexpr int kDetailRow = 13;
 constexpr int kStatusColumn = 16;
 constexpr int kStatusAttribute = 3;
 constexpr size_t kStatusWidth = 50;
 
 void ShowStep(std::string_view text) {
-  platform::PrintAt(kStatusRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
-  platform::PrintAt(kStatusRow, kStatusColumn, std::string(text), kStatusAttribute);
+  platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
+  platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(text), kStatusAttribute);
 }
 
 // The purge of the own old file attaches, when offline support is on; the
@@ -27,7 +25,7 @@ void PurgeOldFileAttaches(IndexRun& run) {
   bool purged = false;
   if (run.setup.offlineMode > 0) {
     Log(run, LogText("- ", "  checking and purging old fileattaches"));
-    platform::PrintAt(kDetailRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
+    platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
     ShowStep("Looking for old fileattaches");
     purged = Attempt(run, [&] { ScanNetmail(run, ScanMode::Purge); });
   } else {

@@ -15,8 +15,6 @@ namespace {
 constexpr std::string_view kKeepQuestion = "Keep ? (Y/N)";
 constexpr std::string_view kKeepAnswer = "y";
 constexpr size_t kReviewRowWidth = 48;
-constexpr int kLineRow = 12;
-constexpr int kQuestionRow = 13;
 constexpr int kReviewColumn = 16;
 constexpr int kReviewAttribute = 3;
 
@@ -33,8 +31,8 @@ void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept
   while (!list.Eof()) {
     std::string line = list.LineInput();
     if (line.empty()) continue;
-    ShowReviewRow(kLineRow, line);
-    ShowReviewRow(kQuestionRow, kKeepQuestion);
+    ShowReviewRow(kProgressStatusRow, line);
+    ShowReviewRow(kProgressDetailRow, kKeepQuestion);
     std::string answer;
     AskYesNo(run, answer);
     if (answer == kKeepAnswer) kept.Print(line + "\r\n");
