@@ -68,8 +68,6 @@ void ReleaseIfSlicing(IndexRun& run) {
   if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
 }
 
-void ShowStatus(int row, std::string_view text) { ShowAt(row, text); }
-
 SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   SlotVolume volume;
   run.currentFile = run.volumesZov;
@@ -113,7 +111,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
 }
 
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
-  ShowStatus(kProgressStatusRow, "Writing notify for " + request.requester);
+  ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(run, request.requester, request.address, kNoticeSubject,
               StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
               NotFoundNoticeText(request.requester, request.name, request.date,
@@ -228,12 +226,12 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
   if (!CopyToHold(run, source, hold, size)) return false;
 
   FlavourAttributes attributes = AttributesForFlavour(RequesterFlavour(run, request));
-  ShowStatus(kProgressStatusRow, "Writing notify for " + request.requester);
+  ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(run, request.requester, request.address, kNoticeSubject,
               static_cast<uint16_t>(attributes.noticeLow | attributes.noticeHigh << 8),
               FoundNoticeText(request.requester, matched));
   std::string shown = "Writing FAttach " + hold + " for " + request.requester;
-  ShowStatus(kProgressDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
+  ShowAt(kProgressDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
   bool attached =
       SendNetmail(run, request.requester, request.address, platform::HostPathForMailer(hold),
                   static_cast<uint16_t>(attributes.attachLow | attributes.attachHigh << 8),
@@ -262,7 +260,7 @@ bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
     FindInIndex(matched, volume.cdVolList, found, dirRec);
   }
   if (found == 0) {
-    ShowStatus(kProgressStatusRow, "");
+    ShowAt(kProgressStatusRow, "");
     SendNotFoundNotice(run, request);
     return !expired;
   }
@@ -306,8 +304,8 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
 }
 
 void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot) {
-  ShowStatus(kProgressStatusRow, "Looking for requested files in CD-ROM");
-  ShowStatus(kProgressDetailRow, "");
+  ShowAt(kProgressStatusRow, "Looking for requested files in CD-ROM");
+  ShowAt(kProgressDetailRow, "");
   if (slot.drive.empty() || !slot.ready) return;
   SlotVolume volume;
   if (!Attempt(run, [&] { volume = FindSlotVolume(run, slot); })) return;
@@ -323,7 +321,7 @@ void NotifySysop(IndexRun& run) {
   std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
   Log(run, LogText("- ", "  notifying left requests to sysop"));
-  ShowStatus(kProgressStatusRow, "notifying left requests to sysop");
+  ShowAt(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
     run.currentFile = run.homeDir + name;
@@ -433,8 +431,8 @@ void ServiceOfflineRequests(IndexRun& run) {
   context.today = platform::Now();
   for (const CdDriveSlot& slot : run.slots) {
     ServeSlot(run, context, slot);
-    ShowStatus(kProgressStatusRow, "");
-    ShowStatus(kProgressDetailRow, "");
+    ShowAt(kProgressStatusRow, "");
+    ShowAt(kProgressDetailRow, "");
   }
   NotifySysop(run);
 }
