@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -434,14 +435,23 @@ TEST_F(OfflineE2e, PurgeAtTheAgeLimitAndOneDayPast) {
   // An own attach naming files outside the hold directory and a wildcard.
   z.Write("C:\\FD\\NETMAIL\\5.msg",
           OwnAttach(z.Root() + "/ZOV/SETUP.ZOV " + hold + "*.ZIP", may1, true));
+  // An own attach whose file cannot be deleted.
+  WriteFileText(hold + "LOCKED.ZIP", "read-only");
+  chmod((hold + "LOCKED.ZIP").c_str(), 0444);
+  z.Write("C:\\FD\\NETMAIL\\1.msg", OwnAttach(hold + "LOCKED.ZIP", may1, true));
 
   // 1 May to 31 May: 30 days, at the limit.
   Index({}, "1995-05-31 10:00:00");
-  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  EXPECT_EQ(NetmailNames(),
+            (std::vector<std::string>{"1.msg", "2.msg", "3.msg", "4.msg", "5.msg"}));
   EXPECT_TRUE(Logged("- 10:00:00  checking and purging old fileattaches"));
-  // One day past it.
+  // One day past it.  The message whose file cannot be deleted stays, with
+  // its error line, and the walk goes on.
   Index({}, "1995-06-01 10:00:00");
-  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"4.msg"});
+  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"1.msg", "4.msg"}));
+  EXPECT_TRUE(Logged("? 10:00:00  file-access-error (C:\\FD\\NETMAIL\\1.MSG)"))
+      << z.Read("C:\\ZOV\\ZOVIX.LOG");
+  EXPECT_FALSE(Logged("? 10:00:00  skipping old fileattaches"));
   EXPECT_FALSE(testsupport::FileExists(hold + "FILE1.ZIP"));
   EXPECT_TRUE(testsupport::FileExists(hold + "FORGED.ZIP"));
   EXPECT_TRUE(testsupport::FileExists(hold + "OTHER.ZIP"));
@@ -451,7 +461,7 @@ TEST_F(OfflineE2e, PurgeAtTheAgeLimitAndOneDayPast) {
   z.Setup().OfflineMode(0);
   z.WriteConfig();
   Index({}, "1995-08-01 10:00:00");
-  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"4.msg"});
+  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"1.msg", "4.msg"}));
   std::vector<std::string> log = LogLines();
   auto skip = std::find(log.begin(), log.end(), "? 10:00:00  skipping old fileattaches");
   ASSERT_NE(skip, log.end());
