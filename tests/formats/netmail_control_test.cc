@@ -1,27 +1,20 @@
 // The parts every netmail carries: date field and control lines.
 #include <gtest/gtest.h>
 
+#include "support/date_time.h"
+
 #include "formats/netmail_control.h"
 #include "formats/packet.h"
 
 namespace formats {
 namespace {
 
-platform::DateTime At(int y, int mo, int d, int h, int mi, int s) {
-  platform::DateTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return t;
-}
+using testsupport::DateTimeAt;
 
 TEST(PacketDateField, NineteenCharactersAndNul) {
-  EXPECT_EQ(PacketDateField(At(1995, 3, 5, 9, 5, 3), "Mar"),
+  EXPECT_EQ(PacketDateField(DateTimeAt(1995, 3, 5, 9, 5, 3), "Mar"),
             std::string("05 Mar 95  09:05:03\0", 20));
-  EXPECT_EQ(PacketDateField(At(2000, 12, 31, 23, 59, 59), "Dec"),
+  EXPECT_EQ(PacketDateField(DateTimeAt(2000, 12, 31, 23, 59, 59), "Dec"),
             std::string("31 Dec 00  23:59:59\0", 20));
 }
 

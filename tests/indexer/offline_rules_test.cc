@@ -4,6 +4,8 @@
 // messages and attached files.
 #include <gtest/gtest.h>
 
+#include "support/date_time.h"
+
 #include <numeric>
 
 #include "formats/stored_message.h"
@@ -70,8 +72,7 @@ TEST(StoredMessageBytes, HeaderControlLinesTextNulAndLineEnd) {
   mail.attributeLow = 0x91;
   mail.attributeHigh = 0x03;
   mail.text = "hello\r";
-  platform::DateTime at;
-  at.year = 1995, at.month = 2, at.day = 14, at.hour = 10, at.minute = 20, at.second = 30;
+  platform::DateTime at = testsupport::DateTimeAt(1995, 2, 14, 10, 20, 30);
   std::string bytes = StoredMessageBytes(mail, at, "Feb", 0x1e12a08e, "PIDTEXT");
   ASSERT_GT(bytes.size(), 190u);
   EXPECT_EQ(bytes.substr(0, 36), std::string(36, 'F'));
@@ -108,11 +109,7 @@ TEST(StoredMessageBytes, AddressesUpToTheUnsignedWord) {
   EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("-2:240/1")));
 }
 
-platform::DateTime Day(int y, int m, int d) {
-  platform::DateTime t;
-  t.year = y, t.month = m, t.day = d;
-  return t;
-}
+platform::DateTime Day(int y, int m, int d) { return testsupport::DateTimeAt(y, m, d); }
 
 TEST(RequestAge, MonthsOf31AndYearsOf366Days) {
   struct Case {
