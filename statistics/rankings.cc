@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "formats/field.h"
+#include "formats/node_records.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "statistics/helpers.h"
@@ -36,9 +37,17 @@ class NodeFile {
     file_.Get(r, bytes);
     return formats::NodeStatsRecord::Parse(bytes);
   }
-  void Write(int32_t r, const formats::NodeStatsRecord& record) {
+  // Reads record r again under the lock that zovix and the offline service
+  // take for their write-backs, lets `change` alter it and writes it back
+  // when `change` says it did, so a call counted meanwhile is never lost.
+  template <typename Change>
+  void Update(int32_t r, Change&& change) {
+    formats::NodeStatsLock lock(file_);
+    formats::NodeStatsRecord record = Read(r);
+    if (!change(record)) return;
     RecordBytes bytes = record.Bytes();
     file_.Put(r, bytes);
+    file_.Flush();
   }
   void Close() { file_.Close(); }
 
@@ -133,14 +142,18 @@ RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDa
     if (lastCall == dates.todayCallDate) continue;
     if (lastCall == dates.yesterdayCallDate)
       RankInto(result.table, record, record.kbToday, record.filesToday);
-    if (record.callsToday == 0 && record.kbToday == 0 && record.minutesToday == 0 &&
-        record.filesToday == 0)
-      continue;
-    record.callsToday = 0;
-    record.kbToday = 0;
-    record.minutesToday = 0;
-    record.filesToday = 0;
-    nodes.Write(r, record);
+    nodes.Update(r, [&](formats::NodeStatsRecord& now) {
+      // A call served since the first read belongs to today: keep it.
+      if (formats::Fit(now.lastCallDate, 10) == dates.todayCallDate) return false;
+      if (now.callsToday == 0 && now.kbToday == 0 && now.minutesToday == 0 &&
+          now.filesToday == 0)
+        return false;
+      now.callsToday = 0;
+      now.kbToday = 0;
+      now.minutesToday = 0;
+      now.filesToday = 0;
+      return true;
+    });
   }
   nodes.Close();
   ShowProgress(kDoneRow, kProgressCol, kDone);
@@ -169,18 +182,19 @@ RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates&
     int32_t archived = 0;
     log.currentFile = paths.allNodes;
     for (int32_t r = 1; r <= nodes.Count(); ++r) {
-      formats::NodeStatsRecord record = nodes.Read(r);
-      if (record.callsMonth > 0) {
-        RecordBytes bytes = record.Bytes();
-        log.currentFile = paths.monthlyArchive;
-        archive.Put(++archived, bytes);
-        log.currentFile = paths.allNodes;
-      }
-      record.callsMonth = 0;
-      record.kbMonth = 0;
-      record.minutesMonth = 0;
-      record.filesMonth = 0;
-      nodes.Write(r, record);
+      nodes.Update(r, [&](formats::NodeStatsRecord& record) {
+        if (record.callsMonth > 0) {
+          RecordBytes bytes = record.Bytes();
+          log.currentFile = paths.monthlyArchive;
+          archive.Put(++archived, bytes);
+          log.currentFile = paths.allNodes;
+        }
+        record.callsMonth = 0;
+        record.kbMonth = 0;
+        record.minutesMonth = 0;
+        record.filesMonth = 0;
+        return true;
+      });
     }
     archive.Close();
     ReleaseTimeSlice(task);
@@ -223,12 +237,13 @@ void PurgeIdleRequesters(const RunPaths& paths, const RunDates& dates, int16_t k
   int64_t today = DayNumber(dates.today.year, dates.today.month, dates.today.day);
   NodeFile nodes(paths, log);
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
-    formats::NodeStatsRecord record = nodes.Read(r);
-    int64_t lastCall = CallDateDayNumber(record.lastCallDate);
-    if (today - lastCall <= killDays) continue;
-    if (record.name == kPurgedName) continue;
-    record.name = kPurgedName;
-    nodes.Write(r, record);
+    nodes.Update(r, [&](formats::NodeStatsRecord& record) {
+      int64_t lastCall = CallDateDayNumber(record.lastCallDate);
+      if (today - lastCall <= killDays) return false;
+      if (record.name == kPurgedName) return false;
+      record.name = kPurgedName;
+      return true;
+    });
   }
   nodes.Close();
 }

@@ -2,6 +2,13 @@
 // wrote: the bulletins byte for byte, the roll-over of the day counters, the
 // month's archive on the first of a month and on 1 January, ties and
 // negative counters, and the marking of idle requesters.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "zovstat_e2e.h"
 
 namespace zovstate2e {
@@ -271,6 +278,48 @@ TEST_F(ZovstatRankings, KillNeedsTuAndANumber) {
   EXPECT_EQ(Nodes()[0].name, Fit("Long Gone", 20));
   ASSERT_EQ(Stat({"TU KILL 3 0"}, "1995-05-20 08:00:00").exitCode, 0);
   EXPECT_TRUE(Nodes()[0].IsPurged());
+}
+
+// zovix and the offline service add a call to a record under the write-back
+// lock of ALLNODES.ZOV; zovstat's roll-over takes the same lock for each
+// record it changes, so it cannot write back counters read before such a
+// call.  While another program holds the lock, YD waits for it, and the call
+// added meanwhile stays counted.
+TEST_F(ZovstatRankings, RollOverWaitsForTheWriteBackLockAndKeepsACallAddedMeanwhile) {
+  WriteNodes({Node("Yesterday", "2:1/2", 30, 30, 30, "05-20-1995")});
+  int fd = ::open(Host("C:\\ZOV\\allnodes.zov").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = formats::NodeStatsLock::kOffset;
+  lock.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+
+  std::atomic<bool> done{false};
+  testsupport::RunResult r;
+  std::thread stat([&] {
+    r = Stat({"YD"}, "1995-05-21 08:00:00");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  bool waited = !done;
+  // What a call served today writes back while it holds the lock.
+  auto nodes = Nodes();
+  nodes[0].kbToday += 7;
+  nodes[0].kbMonth += 7;
+  nodes[0].lastCallDate = "05-21-1995";
+  WriteNodes(nodes);
+  lock.l_type = F_UNLCK;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+  stat.join();
+  ::close(fd);
+
+  EXPECT_TRUE(waited) << "YD did not wait for the write-back lock";
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto after = Nodes();
+  EXPECT_EQ(after[0].kbToday, 37) << "the call of today is kept";
+  EXPECT_EQ(after[0].kbMonth, 37);
 }
 
 }  // namespace
