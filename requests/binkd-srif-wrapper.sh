@@ -1,27 +1,126 @@
 #!/bin/sh
 # zovix behind binkd.  binkd's exec line hands over the path of the SRIF file
 # it wrote for a batch that brought a .req file; zovix reads the SRIF file
-# "SRIF.$" + task in the mailer directory.  This wrapper puts the file there,
-# runs zovix in its working directory and removes the copy again.  binkd
-# waits for it and then sends what the response list names.
+# "SRIF.$" + task in the mailer directory.  binkd runs sessions side by side,
+# so this wrapper first takes a task of its set that no other session holds
+# (a lock per task, held until zovix has ended), puts the SRIF file there
+# under that task's name, runs zovix in its working directory and removes the
+# copy again.  binkd waits for it and then sends what the response list names.
 #
 # binkd node configuration (one line):
-#   exec "env TASK=1 ZOVIX=/srv/fido/zov MCM=/srv/fido/mcm ZOVWORK=/srv/fido/work /srv/fido/bin/binkd-srif-wrapper.sh *S" *.req
+#   exec "env TASKS=1-4 ZOVIX=/srv/fido/zov MCM=/srv/fido/mcm ZOVWORK=/srv/fido/work /usr/local/bin/binkd-srif-wrapper *S" *.req
 #
-#   TASK     the task number (its record in SETUP.ZOV, its semaphore)
+#   TASKS    the tasks this wrapper may take, numbers and ranges separated by
+#            blanks or commas ("1-4", "1 2 5"); each needs its record in
+#            SETUP.ZOV and its MCMAIL<task>.CFG.  Unset: TASK alone (default 1)
 #   ZOVIX    the home directory of SETUP.ZOV, FILES.ZOV, DIRS.ZOV, ...
 #   MCM      the mailer directory with MCMAIL<task>.CFG (SEMAPHORE, AKA,
-#            SYSOP, INBOUND lines); McMail mode gives the "+" prefix binkd needs
+#            SYSOP, INBOUND lines); McMail mode gives the "+" prefix binkd needs;
+#            it also holds the task locks (zovtask.<task>.lock)
 #   ZOVWORK  the working directory of zovix (its zovix.err and the report
 #            packets); the mailer directory when unset
-#   ZOVIXEXE the zovix executable; "zovix" from PATH when unset
+#   ZOVTASKWAIT  seconds to wait for a free task when all are taken (default
+#            60); then the caller gets nothing and the wrapper exits with 75
+#   ZOVIXEXE the zovix executable; unset: the zovix beside this wrapper, else
+#            "zovix" from PATH
+#
+# Exit codes: zovix's own; 64 for a missing SRIF argument or MCM; 69 when
+# zovix or flock cannot be found; 73 when the SRIF copy cannot be made; 75
+# when no task became free in time.
+me=binkd-srif-wrapper
+say() { echo "$me: $*" >&2; }
+
 srif=$1
-task=$(expr "${TASK:-1}" + 0 2> /dev/null) || task=1
-[ "$task" -gt 0 ] 2> /dev/null || task=1
+if [ -z "$srif" ] || [ ! -r "$srif" ]; then
+  say "no readable SRIF file given (binkd's *S): '$srif'"
+  exit 64
+fi
+if [ -z "$MCM" ] || [ ! -d "$MCM" ]; then
+  say "MCM must name the mailer directory with MCMAIL<task>.CFG (MCM='$MCM')"
+  exit 64
+fi
+
+zovix=${ZOVIXEXE:-}
+if [ -z "$zovix" ]; then
+  here=$(dirname "$0")
+  if [ -x "$here/zovix" ] && [ ! -d "$here/zovix" ]; then
+    zovix="$here/zovix"
+  else
+    zovix=$(command -v zovix) || zovix=
+  fi
+fi
+if [ -z "$zovix" ]; then
+  say "zovix not found beside $0 nor on PATH ($PATH); set ZOVIXEXE"
+  exit 69
+fi
+if ! command -v flock > /dev/null 2>&1; then
+  say "flock (util-linux) is needed to keep sessions on separate tasks"
+  exit 69
+fi
+
+# The task set: numbers and ranges; a task outside 1-32767 is left out.
+tasks=
+for item in $(echo "${TASKS:-${TASK:-1}}" | tr ',' ' '); do
+  case $item in
+    *-*) first=${item%%-*} last=${item#*-} ;;
+    *) first=$item last=$item ;;
+  esac
+  case "$first$last" in
+    *[!0-9]*|'') say "TASKS: '$item' is not a task number or range"; exit 64 ;;
+  esac
+  t=$first
+  while [ "$t" -le "$last" ]; do
+    if [ "$t" -ge 1 ] && [ "$t" -le 32767 ]; then tasks="$tasks $t"; fi
+    t=$((t + 1))
+  done
+done
+if [ -z "$tasks" ]; then
+  say "TASKS: no task number in '${TASKS:-${TASK:-1}}'"
+  exit 64
+fi
+
+# Take the first free task; when all are taken, try again once a second.
+wait=${ZOVTASKWAIT:-60}
+case $wait in *[!0-9]*|'') wait=60 ;; esac
+task=
+waited=0
+while :; do
+  for t in $tasks; do
+    lock="$MCM/zovtask.$t.lock"
+    if ! (: >> "$lock") 2> /dev/null; then
+      say "cannot open the task lock $lock"
+      exit 73
+    fi
+    exec 9>> "$lock"
+    if flock -n 9; then
+      task=$t
+      break 2
+    fi
+    exec 9>&-
+  done
+  if [ "$waited" -ge "$wait" ]; then
+    say "all tasks of '$tasks' stayed busy for $wait s; this request is not answered"
+    exit 75
+  fi
+  sleep 1
+  waited=$((waited + 1))
+done
+
 copy="$MCM/SRIF.\$$task"
-cp "$srif" "$copy" || exit 1
-cd "${ZOVWORK:-$MCM}" || exit 1
-"${ZOVIXEXE:-zovix}" SRIF
-rc=$?
-rm -f "$copy"
-exit $rc
+trap 'rm -f "$copy"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if ! cp "$srif" "$copy"; then
+  say "cannot copy the SRIF file to $copy"
+  exit 73
+fi
+work=${ZOVWORK:-$MCM}
+if ! cd "$work"; then
+  say "cannot enter the working directory $work"
+  exit 73
+fi
+TASK=$task
+export TASK
+"$zovix" SRIF 9>&-
+exit $?
