@@ -1,5 +1,7 @@
 #include "platform/config.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -25,21 +27,27 @@ std::string ReadWholeFile(const std::string& path) {
   return ss.str();
 }
 
-std::optional<DriveSpec> ParseDriveEntry(const std::string& raw) {
+std::optional<DriveSpec> ParseDriveEntry(const std::string& raw, std::vector<std::string>& problems) {
   std::string entry = TrimBlanks(raw);
+  if (entry.empty()) return std::nullopt;
+  auto unreadable = [&] {
+    problems.push_back("ZOVDRIVES: cannot read the entry '" + entry +
+                       "' (LETTER:=/HOSTDIR[,option...])");
+    return std::nullopt;
+  };
   // "E:=/media/cdrom0,cdrom" (also accepted: "E=/media/cdrom0")
-  if (entry.size() < 3) return std::nullopt;
+  if (entry.size() < 3) return unreadable();
   char letter = internal::AsciiUpper(entry[0]);
-  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  if (letter < 'A' || letter > 'Z') return unreadable();
   size_t eq = entry.find('=');
-  if (eq == std::string::npos || eq > 2) return std::nullopt;
-  if (eq == 2 && entry[1] != ':') return std::nullopt;
+  if (eq == std::string::npos || eq > 2) return unreadable();
+  if (eq == 2 && entry[1] != ':') return unreadable();
   std::string rest = entry.substr(eq + 1);
   std::vector<std::string> parts;
   std::stringstream ss(rest);
   std::string item;
   while (std::getline(ss, item, ',')) parts.push_back(TrimBlanks(item));
-  if (parts.empty() || parts[0].empty() || parts[0][0] != '/') return std::nullopt;
+  if (parts.empty() || parts[0].empty() || parts[0][0] != '/') return unreadable();
   DriveSpec d;
   d.letter = letter;
   d.hostRoot = parts[0];
@@ -53,7 +61,12 @@ std::optional<DriveSpec> ParseDriveEntry(const std::string& raw) {
     else if (o == "mediaid") d.mediaId = true;
     else if (o.rfind("free=", 0) == 0) d.freeBytes = std::strtoll(o.c_str() + 5, nullptr, 10);
     else if (o.rfind("cwd=", 0) == 0) d.initialCwd = o.substr(4);
+    else problems.push_back("ZOVDRIVES: unknown option '" + o + "' in '" + entry + "'");
   }
+  struct stat st;
+  if (!d.cdrom && !d.notReady && (::stat(d.hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    problems.push_back("ZOVDRIVES: the directory " + d.hostRoot + " of drive " +
+                       std::string(1, letter) + ": does not exist");
   return d;
 }
 
@@ -68,10 +81,14 @@ bool& Loaded() {
 
 }  // namespace
 
-std::vector<DriveSpec> ParseDriveMap(const std::string& value) {
+std::vector<DriveSpec> ParseDriveMap(const std::string& value, std::vector<std::string>* problems) {
+  std::vector<std::string> ignored;
+  std::vector<std::string>& found = problems ? *problems : ignored;
   std::string text = value;
   std::vector<std::string> entries;
   if (!text.empty() && text[0] == '@') {
+    std::ifstream probe(text.substr(1), std::ios::binary);
+    if (!probe) found.push_back("ZOVDRIVES: cannot read the drive-map file " + text.substr(1));
     std::string contents = ReadWholeFile(text.substr(1));
     std::stringstream ss(contents);
     std::string line;
@@ -87,7 +104,7 @@ std::vector<DriveSpec> ParseDriveMap(const std::string& value) {
   }
   std::vector<DriveSpec> drives;
   for (const auto& e : entries) {
-    auto d = ParseDriveEntry(e);
+    auto d = ParseDriveEntry(e, found);
     if (!d) continue;
     bool replaced = false;
     for (auto& have : drives) {
@@ -104,7 +121,7 @@ std::vector<DriveSpec> ParseDriveMap(const std::string& value) {
 Config ConfigFromEnvironment() {
   Config c;
   std::string drives = Env("ZOVDRIVES");
-  if (!drives.empty()) c.drives = ParseDriveMap(drives);
+  if (!drives.empty()) c.drives = ParseDriveMap(drives, &c.problems);
   if (c.drives.empty()) {
     DriveSpec root;
     root.letter = 'C';

@@ -55,13 +55,19 @@ struct Config {
   // Failure hooks (ZOVFAIL).
   std::string fullHostDir;
   int killAfterReplace = 0;
+  // What makes the drive map unusable: an entry that cannot be read, an
+  // unknown option, a drive whose directory does not exist (a CD-ROM drive
+  // or one marked notready may lack it).  The programs refuse to run then.
+  std::vector<std::string> problems;
 };
 
 // The configuration in force; read from the environment on first use.
 const Config& Cfg();
 // Reads the environment now (what Cfg() does on first use).
 Config ConfigFromEnvironment();
-// Parses one ZOVDRIVES value; entries it cannot read are skipped.
-std::vector<DriveSpec> ParseDriveMap(const std::string& value);
+// Parses one ZOVDRIVES value; entries it cannot read are skipped, and
+// named in `problems` when given.
+std::vector<DriveSpec> ParseDriveMap(const std::string& value,
+                                     std::vector<std::string>* problems = nullptr);
 
 }  // namespace platform

@@ -307,6 +307,15 @@ void Flush() { Render(); }
 int VideoModeCode() { return Cfg().monoVideo ? 7 : 3; }
 uint16_t VideoAdapterCode() { return Cfg().monoVideo ? 0x8401 : 0x1008; }
 
+void QuietUnlessTerminal() {
+  ScreenState& s = St();
+  const std::string& m = Cfg().screenMode;
+  if (m != "ansi" && m != "plain" && m != "none" && !isatty(STDOUT_FILENO)) {
+    Out();
+    s.output = Output::None;
+  }
+}
+
 std::string ScreenMode() {
   switch (Out()) {
     case Output::Ansi: return "ansi";

@@ -73,5 +73,8 @@ int Cp437FromUnicode(char32_t codePoint);
 int CurrentAttribute();
 // How page 0 reaches stdout: "ansi", "plain" or "none" (auto decided).
 std::string ScreenMode();
+// For a program run from a scheduled event: with ZOVSCREEN=auto and standard
+// output not a terminal, nothing at all reaches stdout (as with none).
+void QuietUnlessTerminal();
 
 }  // namespace platform

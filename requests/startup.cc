@@ -31,7 +31,7 @@ std::string UpperTail(std::string_view tail) {
 }
 
 bool IsUsageTail(std::string_view t) {
-  return t.empty() || t == "/?" || t == "/H" || t == "-?" || t == "-H";
+  return t.empty() || t == "/?" || t == "/H" || t == "-?" || t == "-H" || t == "--HELP";
 }
 
 namespace {
@@ -59,6 +59,16 @@ std::optional<std::string> NonEmptyEnv(const char* name) {
 void StartUp(RequestSession& s, int argc, char** argv) {
   // 1. The general handler is in force from the start.
   s.handler = Handler::General;
+  // The usage text comes before the first log is opened, so a call for it
+  // leaves no zovix.err behind.
+  std::string rawTail = platform::CommandTail(argc, argv);
+  size_t b = rawTail.find_first_not_of(' ');
+  std::string given = b == std::string::npos ? std::string() : rawTail.substr(b);
+  std::string upper = UpperAscii(given);
+  if (IsUsageTail(upper)) {
+    ShowUsage();
+    throw EndProgram{0};
+  }
   // 2. The first log: zovix.err in the current directory.
   Step(s, [&] { OpenDataFile(s, "zovix.err", 3, s.log); });
   s.logFileName = "zovix.err";
@@ -74,15 +84,6 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   s.cps = 30;
   s.maxMatchesPerName = 20;
   s.maxNames = 50;
-  // 5. Usage.
-  std::string rawTail = platform::CommandTail(argc, argv);
-  size_t b = rawTail.find_first_not_of(' ');
-  std::string given = b == std::string::npos ? std::string() : rawTail.substr(b);
-  std::string upper = UpperAscii(given);
-  if (IsUsageTail(upper)) {
-    ShowUsage();
-    throw EndProgram{0};
-  }
   // 6. Screen and date.
   platform::Cls();
   std::string date = platform::DateText();  // MM-DD-YYYY

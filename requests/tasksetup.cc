@@ -9,6 +9,7 @@
 #include "requests/helpers.h"
 #include "requests/session.h"
 #include "requests/zovinfo.h"
+#include "shared/run_checks.h"
 
 namespace requests {
 
@@ -20,6 +21,7 @@ namespace {
   platform::PrintLine();
   platform::PrintLine();
   platform::PrintLine("No record for task " + s.taskText + " found !");
+  shared::NoticeOffScreen("No record for task " + s.taskText + " found !");
   try {
     if (!s.ownSemaphorePath.empty() && FileExists(s.ownSemaphorePath))
       platform::Kill(s.ownSemaphorePath);
@@ -43,10 +45,10 @@ void LoadSetupRecord(RequestSession& s) {
     platform::File f;
     OpenDataFile(s, s.setupPath, 4, f, formats::SetupRecord::kSize);
     if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.setupPath);
-    // 4. The first record of the task; with no whole record the one in memory
-    // (task number only) counts.
+    // 4. The first record of the task.  A file shorter than half a record
+    // holds none, so the task has no record there.
     int32_t n = f.RecordCount();
-    bool found = n == 0;
+    bool found = false;
     std::array<uint8_t, formats::SetupRecord::kSize> buffer{};
     for (int32_t k = 1; k <= n && !found; ++k) {
       f.Get(k, buffer);

@@ -12,6 +12,7 @@
 #include "requests/startup.h"
 #include "requests/tasksetup.h"
 #include "requests/texts.h"
+#include "shared/run_checks.h"
 
 namespace requests {
 
@@ -79,6 +80,7 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
 }  // namespace
 
 int RunZovix(int argc, char** argv) {
+  if (!shared::DriveMapUsable("zovix")) return shared::kExitEnvironment;
   RequestSession s;
   try {
     try {

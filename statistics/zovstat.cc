@@ -16,6 +16,7 @@
 #include "shared/mixed.h"
 #include "shared/monat123.h"
 #include "shared/mtdetect.h"
+#include "shared/run_checks.h"
 #include "shared/screen.h"
 #include "statistics/bulletins.h"
 #include "statistics/download_counters.h"
@@ -416,6 +417,7 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
 }
 
 int RunStatistics(std::string_view commandTail) {
+  if (!shared::DriveMapUsable("zovstat")) return shared::kExitEnvironment;
   ZovStat s;
   int code = 0;
   try {
