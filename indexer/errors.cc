@@ -73,7 +73,7 @@ int ProgramEnd(IndexRun& run) {
   } catch (const platform::DosError& e) {
     return e.number;
   }
-  return 0;
+  return run.failedStart;
 }
 
 }  // namespace indexer

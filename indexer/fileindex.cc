@@ -8,6 +8,7 @@
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
 #include "platform/dir.h"
+#include "platform/hidden_names.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
@@ -321,6 +322,10 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
     if (name.compare(0, 6, "FILES.") == 0) continue;
     AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
   }
+  // Files the DOS search cannot show are not served; the sysop learns how many.
+  if (int32_t hidden = platform::FilesWithHostOnlyNames(directory))
+    Log(run, LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
+                               " files left out for their names (not DOS 8.3 names)"));
 }
 
 bool PlausibleFileRecord(const formats::FileListRecord& record) {

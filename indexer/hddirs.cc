@@ -52,6 +52,12 @@ std::string ListLine(std::string_view raw, bool firstWordOnly) {
   return Upper(line);
 }
 
+// A directory the sysop listed that is not there is left out, and named.
+void LogMissingDirectory(IndexRun& run, const std::string& dir, const std::string& list) {
+  if (dir.find_first_not_of(' ') == std::string::npos) return;  // a blank line names none
+  Log(run, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
+}
+
 void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
   std::string name = PasswordListName(run.mailer);
   if (name.empty()) return;
@@ -75,7 +81,10 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
       continue;
     }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
-    if (!path) continue;  // no such directory
+    if (!path) {
+      LogMissingDirectory(run, Trim(entry.text), name);
+      continue;
+    }
     if (!FitsPathField(run, *path)) continue;
     std::string verifier = run.passwords.Make(formats::PasswordKey(entry.password));
     out.push_back(DirectoryRecord::Make(*path, static_cast<int16_t>(out.size() + 1),
@@ -91,7 +100,10 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
   Log(run, LogText("+ ", source.logText));
   ShowAt(12, source.screenText);
   run.currentFile = name;
-  if (!platform::Exists(name)) return;
+  if (!platform::Exists(name)) {
+    Log(run, LogText("? ", "  " + name + " does not exist, no directories from it"));
+    return;
+  }
   platform::File file = platform::File::Open(
       name, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
   int32_t damaged = 0;
@@ -106,13 +118,19 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
       std::optional<ZoneLine> zone = SplitZoneLine(line);
       if (!zone) continue;
       std::string dir = zone->directory;
-      if (!DirectoryExists(dir)) continue;
+      if (!DirectoryExists(dir)) {
+        LogMissingDirectory(run, dir, name);
+        continue;
+      }
       AddBackslash(dir);
       if (!FitsPathField(run, dir)) continue;
       out.push_back(DirectoryRecord::Make(dir, static_cast<int16_t>(out.size() + 1),
                                           source.directoryClass, zone->text));
     } else {
-      if (!DirectoryExists(line)) continue;
+      if (!DirectoryExists(line)) {
+        LogMissingDirectory(run, line, name);
+        continue;
+      }
       if (!FitsPathField(run, line)) continue;
       out.push_back(DirectoryRecord::Make(line, static_cast<int16_t>(out.size() + 1),
                                           source.directoryClass));

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/run_checks.h"
 
 namespace indexer {
 namespace {
@@ -113,12 +114,14 @@ void ReadMailerConfig(IndexRun& run) {
   if (choice.result == MailerChoiceResult::NoneSet) {
     platform::Beep();
     platform::PrintAt(25, 1, "Did you forget to set the mailers environment-variable ?", 3);
+    shared::NoticeOffScreen("Did you forget to set the mailers environment-variable ?");
     platform::Sleep(3000);
-    throw EarlyExit{0};
+    throw EarlyExit{shared::kExitEnvironment};
   }
   if (choice.result == MailerChoiceResult::SeveralSet) {
     platform::PrintLine("ERROR, Environmet-vars for more than one mailer set, please strip one.");
-    throw EarlyExit{0};
+    shared::NoticeOffScreen("ERROR, Environmet-vars for more than one mailer set, please strip one.");
+    throw EarlyExit{shared::kExitEnvironment};
   }
 
   MailerSettings& m = run.mailer;

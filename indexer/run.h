@@ -112,6 +112,7 @@ struct IndexRun {
   int16_t error24Count = 0;
   std::string ownSemaphore;
   bool closingDown = false;
+  int16_t failedStart = 0;    // the error that kept the run from its job: the exit code
 
   // --- configuration
   MailerSettings mailer;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
+#include "shared/run_checks.h"
 
 namespace indexer {
 namespace {
@@ -44,6 +45,7 @@ void GuardSemaphores(IndexRun& run) {
     platform::Locate(16, 20);
     if (platform::Exists(dir + "ZOVINDEX." + task)) {
       platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
+      shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
       Log(run, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
       CloseAllFiles(run);
       throw EarlyExit{255};
@@ -59,6 +61,7 @@ void GuardSemaphores(IndexRun& run) {
       DrawProgressBox();
       platform::Locate(16, 17);
       platform::PrintLine(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
+      shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
       Log(run, LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
       CloseAllFiles(run);
       platform::Locate(25, 1);

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/run_checks.h"
 
 namespace indexer {
 
@@ -16,6 +17,8 @@ void LoadSetupRecord(IndexRun& run) {
   run.currentFile = run.setupZov;
   if (!platform::Exists(run.setupZov)) {
     platform::PrintAt(13, 12, run.setupZov + " missing !", 180);
+    shared::NoticeOffScreen(run.setupZov + " missing !");
+    run.failedStart = 254;
     Raise(run, 254);
   }
   platform::File file = platform::File::Open(
@@ -27,8 +30,10 @@ void LoadSetupRecord(IndexRun& run) {
     // the run rewrite the index from an empty record.
     file.Close();
     platform::PrintAt(13, 12, run.setupZov + " empty !", 4);
+    shared::NoticeOffScreen(run.setupZov + " empty !");
     platform::Beep();
     Log(run, LogText("? ", "  " + run.setupZov + " empty !"));
+    run.failedStart = 255;
     Raise(run, 255);
   }
   std::array<uint8_t, formats::SetupRecord::kSize> bytes{};
@@ -43,6 +48,8 @@ void LoadSetupRecord(IndexRun& run) {
   file.Close();
   platform::Beep();
   Log(run, LogText("? ", "  Task " + run.taskText + " not configured !"));
+  shared::NoticeOffScreen("Task " + run.taskText + " not configured !");
+  run.failedStart = 255;
   Raise(run, 255);
 }
 

@@ -16,6 +16,7 @@
 #include "shared/mixed.h"
 #include "shared/monat123.h"
 #include "shared/mtdetect.h"
+#include "shared/run_checks.h"
 #include "shared/screen.h"
 
 namespace indexer {
@@ -58,20 +59,37 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.newFilesName = run.homeDir + formats::kNewFilesName;
   run.newDirsName = run.homeDir + formats::kNewDirsName;
 
+  run.commandLineAsGiven = RewriteDashSwitches(commandTail);
+  run.commandLine = Upper(run.commandLineAsGiven);
+  ReadSwitchFlags(run.commandLine, run.sw);
+  if (Upper(commandTail).find("--HELP") != std::string::npos) run.sw.help = true;
+  // The help text comes before the log is opened, so it leaves no ZOVIX.ERR.
+  if (run.sw.help) {
+    platform::Cls();
+    ShowHelp();
+  }
+  // From a scheduled event (no terminal) the run shows nothing: what it did
+  // is in the log, what went wrong on standard error too.
+  platform::QuietUnlessTerminal();
+
+  // The index and the first log are written in the home directory: a run that
+  // cannot write there ends before it starts, with the reason on standard
+  // error (there is no log it could go to).
+  std::string why;
+  if (int16_t e = shared::UnwritableDirectory(run.homeDir, why)) {
+    shared::SayOnStderr("zovindex", why);
+    throw EarlyExit{e};
+  }
   run.logName = run.zovixErr;
   run.currentFile = run.logName;
   run.log = platform::File::Open(run.logName, {platform::Mode::Append, platform::Access::Write,
                                                platform::Share::DenyNone});
-
-  run.commandLineAsGiven = RewriteDashSwitches(commandTail);
-  run.commandLine = Upper(run.commandLineAsGiven);
   shared::CurrentMonthAbbrev(run.monthAbbrev);
 
   platform::DateTime now = platform::Now();
   int16_t year = static_cast<int16_t>(now.year);
   run.longDate = shared::LongDateText(static_cast<int16_t>(now.day),
                                       static_cast<int16_t>(now.month), year);
-  ReadSwitchFlags(run.commandLine, run.sw);
   run.headerText = HeaderText(run.longDate);
   run.savedRow = platform::CursorRow();
   run.savedCol = platform::CursorCol();
@@ -99,9 +117,21 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
     std::string header = run.headerText;
     LogLine(run, header);
     Log(run, LogText("? ", "  Problems with your TEMP-variable, check it please !"));
+    shared::SayOnStderr("zovindex", "Problems with your TEMP-variable, check it please ! (" +
+                                        run.tempDir + " is not a directory)");
     run.log.Close();
     RestoreScreen(run);
-    throw EarlyExit{0};
+    throw EarlyExit{shared::kExitEnvironment};
+  }
+  // The work files go to the temporary directory.
+  if (int16_t e = shared::UnwritableDirectory(run.tempDir, why)) {
+    std::string header = run.headerText;
+    LogLine(run, header);
+    Log(run, LogText("? ", "  " + why));
+    shared::SayOnStderr("zovindex", why);
+    run.log.Close();
+    RestoreScreen(run);
+    throw EarlyExit{e};
   }
 }
 
@@ -113,7 +143,6 @@ void MakeTempNames(IndexRun& run) {
   run.mergePrefix = run.tempDir + "$$FILES$.";
   run.mergedName = run.tempDir + "$$$FILES.ZOV";
   platform::Cls();
-  if (run.sw.help) ShowHelp();
   ReadWordSwitches(run.commandLine, run.commandLineAsGiven, run.sw);
 }
 

@@ -1,8 +1,10 @@
 #include "indexer/zovindex.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/index_records.h"
+#include "formats/volume_line.h"
 #include "indexer/errors.h"
 #include "indexer/fileindex.h"
 #include "indexer/hddirs.h"
@@ -15,6 +17,7 @@
 #include "indexer/volumes.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
+#include "shared/run_checks.h"
 
 namespace indexer {
 namespace {
@@ -34,6 +37,24 @@ void DiscardNewIndex(IndexRun& run) {
   }
 }
 
+// The line that tells, also to a run nobody watched, what the index in force
+// holds: its files and directories and the CD-ROM volumes registered.
+void LogIndexSummary(IndexRun& run) {
+  auto records = [&](const std::string& name, int length) -> int32_t {
+    run.currentFile = name;
+    if (!platform::Exists(name)) return 0;
+    platform::File f = platform::File::Open(
+        name, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone, length});
+    return f.RecordCount();
+  };
+  int32_t files = std::max(0, records(run.filesZov, formats::FileListRecord::kSize) - 1);
+  int32_t directories = records(run.dirsZov, formats::DirectoryRecord::kSize);
+  int32_t volumes = records(run.volumesZov, formats::VolumeLine::kLineBytes);
+  Log(run, LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
+                             std::to_string(directories) + " directories, " +
+                             std::to_string(volumes) + " CD-ROM volumes registered"));
+}
+
 }  // namespace
 
 void BuildIndex(IndexRun& run) {
@@ -43,6 +64,7 @@ void BuildIndex(IndexRun& run) {
     Attempt(run, [&] { DeduplicateHdDirectories(run, collected); });
     Attempt(run, [&] { WriteDirectoryList(run, collected); });
     Attempt(run, [&] { BuildFileRuns(run); });
+    Attempt(run, [&] { LogIndexSummary(run); });
   } catch (const IndexRefused& refused) {
     DiscardNewIndex(run);
     Attempt(run, [&] {
@@ -59,6 +81,7 @@ void BuildIndex(IndexRun& run) {
 }
 
 int RunZovindex(std::string_view commandTail) {
+  if (!shared::DriveMapUsable("zovindex")) return shared::kExitEnvironment;
   IndexRun run;
   try {
     try {

@@ -161,18 +161,24 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
       "+ 10:00:00  working on password-secured files.",
       "? 10:00:00  C:\\FD\\SYS\\request.FD: entry 4 has no path, left out",
       "? 10:00:00  C:\\FD\\SYS\\request.FD: entry 5 has no path, left out",
+      "? 10:00:00  C:\\NOSUCH\\X.ZIP (listed in C:\\FD\\SYS\\request.FD) does not exist, left out",
       "+ 10:00:00  working on zone-specific dirs.",
+      "? 10:00:00  C:\\MISSING (listed in C:\\ZOV\\ZONE.LST) does not exist, left out",
       "+ 10:00:00  working on secured zone-specific dirs.",
       "+ 10:00:00  working on secured inbound dirs.",
       "+ 10:00:00  working on unsecured inbound dirs.",
+      "? 10:00:00  C:\\NOTTHERE (listed in C:\\ZOV\\INBOUND.LST) does not exist, left out",
       "+ 10:00:00  comparing  14 hd-directories",
       "+ 10:00:00  11 directories overall",
       "- 10:00:00  writing allfiles-list",
+      "? 10:00:00  C:\\AREA\\: 1 files left out for their names (not DOS 8.3 names)",
       "+ 10:00:00  Sorting all",
       "+ 10:00:00  checking existance of C:\\ZOV\\FILES.ZOV",
       "- 10:00:00  " + std::to_string(files.size()) + " files sorted",
       "- 10:00:00  C:\\ZOV\\FILES.ZOV does exist ! (" + std::to_string(16 * (files.size() + 1)) +
           "bytes)",
+      "- 10:00:00  index in force: " + std::to_string(files.size()) +
+          " files in 11 directories, 0 CD-ROM volumes registered",
   };
   EXPECT_EQ(log, expectedLog);
   // No work file is left behind, and no semaphore.
@@ -188,11 +194,12 @@ TEST_F(IndexE2e, NothingToIndexGivesEmptyFiles) {
   EXPECT_EQ(testsupport::ReadFileBytes(inst_.C("ZOV/DIRS.ZOV")).size(), 0u);
   EXPECT_EQ(testsupport::ReadFileBytes(inst_.C("ZOV/FILES.ZOV")), std::vector<uint8_t>(16, 0));
   std::vector<std::string> log = inst_.RunLogLines();
-  ASSERT_GE(log.size(), 4u);
+  ASSERT_GE(log.size(), 5u);
   EXPECT_EQ(log[1], "? 10:00:00  skipping old fileattaches");
   EXPECT_EQ(log[2], "- 10:00:00  checking netmailrequests");
   EXPECT_EQ(log[3], "+ 10:00:00  comparing  0 hd-directories");
-  EXPECT_EQ(log.back(), "- 10:00:00  C:\\ZOV\\FILES.ZOV does exist ! (16bytes)");
+  EXPECT_EQ(log[log.size() - 2], "- 10:00:00  C:\\ZOV\\FILES.ZOV does exist ! (16bytes)");
+  EXPECT_EQ(log.back(), "- 10:00:00  index in force: 0 files in 0 directories, 0 CD-ROM volumes registered");
 }
 
 TEST_F(IndexE2e, ManyFilesInManyRunsAreSortedAsAWhole) {

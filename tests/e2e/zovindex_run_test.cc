@@ -56,13 +56,17 @@ TEST_F(RunE2e, HelpTextAndNothingElse) {
 TEST_F(RunE2e, MailerVariables) {
   PreviousIndex();
   inst_.Env().erase("MCM");
+  // The run cannot do its job: the message reaches standard error too (the
+  // screen is no terminal) and the exit code is 1.
   testsupport::RunResult none = inst_.Run();
-  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "Did you forget to set the mailers environment-variable ?\n");
   EXPECT_EQ(ErrLog(), "");  // nothing is logged
   testsupport::RunResult two = inst_.Run({}, {{"MCM", "C:\\MCM"}, {"FD", "C:\\FD"}});
-  EXPECT_EQ(two.exitCode, 0);
+  EXPECT_EQ(two.exitCode, 1);
   EXPECT_NE(two.out.find("ERROR, Environmet-vars for more than one mailer set, please strip one."),
             std::string::npos);
+  EXPECT_EQ(two.err, "ERROR, Environmet-vars for more than one mailer set, please strip one.\n");
   ExpectPreviousIndex();
   EXPECT_EQ(Semaphores(), std::vector<std::string>{});
 }
@@ -80,7 +84,8 @@ TEST_F(RunE2e, MissingFrontDoorSetupEndsTheRunThroughTheWayOut) {
 TEST_F(RunE2e, TemporaryDirectoryThatDoesNotExist) {
   PreviousIndex();
   testsupport::RunResult r = inst_.Run({}, {{"TMP", "C:\\NOSUCH"}});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "zovindex: Problems with your TEMP-variable, check it please ! (C:\\NOSUCH is not a directory)\n");
   EXPECT_EQ(ErrLog(),
             "\r\n----------  Friday, 1st March 1996 ZOV_Index v1.18 working\r\n"
             "? 10:00:00  Problems with your TEMP-variable, check it please !\r\n");
@@ -137,19 +142,26 @@ TEST_F(RunE2e, SemaphoresBeyondTask255AreNotLookedAt) {
 
 TEST_F(RunE2e, SetupZovMissingEmptyOrWithoutTheTask) {
   PreviousIndex();
+  // The run cannot do its job: the screen's notice reaches standard error too
+  // and the error raised is the exit code.
   struct Case {
     const char* name;
     std::vector<uint8_t> setup;
     bool missing;
     const char* log;
+    int code;
+    const char* err;
   } cases[] = {
-      {"missing", {}, true, "? 10:00:00  undefined error # 254\r\n"},
+      {"missing", {}, true, "? 10:00:00  undefined error # 254\r\n", 254, "C:\\ZOV\\SETUP.ZOV missing !\n"},
       {"empty", {}, false,
-       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n"},
+       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n", 255,
+       "C:\\ZOV\\SETUP.ZOV empty !\n"},
       {"truncated", std::vector<uint8_t>(900, 1), false,
-       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n"},
+       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n", 255,
+       "C:\\ZOV\\SETUP.ZOV empty !\n"},
       {"other task", testsupport::SetupZovBytes({inst_.DefaultSetup(2).Record()}), false,
-       "? 10:00:00  Task 1 not configured !\r\n? 10:00:00  undefined error # 255\r\n"},
+       "? 10:00:00  Task 1 not configured !\r\n? 10:00:00  undefined error # 255\r\n", 255,
+       "Task 1 not configured !\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +169,8 @@ TEST_F(RunE2e, SetupZovMissingEmptyOrWithoutTheTask) {
     if (c.missing) std::remove(inst_.C("ZOV/SETUP.ZOV").c_str());
     else testsupport::WriteFileBytes(inst_.C("ZOV/SETUP.ZOV"), c.setup);
     testsupport::RunResult r = inst_.Run();
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, c.code);
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(ErrLog(), c.log);
     EXPECT_NE(r.out.find("  ready, have fun"), std::string::npos);
     EXPECT_EQ(Semaphores(), std::vector<std::string>{});  // the way out deleted it
@@ -224,7 +237,7 @@ TEST_F(RunE2e, AHalfPutInPlaceIndexIsCompletedEvenByARunThatEndsEarly) {
   testsupport::WriteFileText(inst_.C("ZOV/FILES.ZOV"), "old files");
   std::remove(inst_.C("ZOV/SETUP.ZOV").c_str());  // the run ends at the task record
   testsupport::RunResult r = inst_.Run();
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 254);  // the missing SETUP.ZOV
   EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/FILES.ZOV")), "new files");
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/FILES.$$$")));
   EXPECT_EQ(Semaphores(), std::vector<std::string>{});

@@ -52,6 +52,7 @@ TEST_F(HdDirsTest, DamagedAndOverlongLinesAreLeftOutWithALogLine) {
                      "? 10:00:00  " + longDos + "\\ is longer than 64 characters, left out",
                      "? 10:00:00  C:\\ZOV\\ZONE.LST: 1 damaged lines left out",
                      "+ 10:00:00  working on unsecured inbound dirs.",
+                     "? 10:00:00  C:\\NONE (listed in C:\\ZOV\\IN.LST) does not exist, left out",
                      "? 10:00:00  C:\\ZOV\\IN.LST: 1 damaged lines left out",
                  }));
   // $$$$DIRS.ZOV holds the collected records.
@@ -63,7 +64,9 @@ TEST_F(HdDirsTest, AMissingListFileIsLeftOutAfterItsLine) {
   std::vector<DirectoryRecord> collected;
   BuildHdDirList(run_, collected);
   EXPECT_TRUE(collected.empty());
-  EXPECT_EQ(LogLines(), std::vector<std::string>{"+ 10:00:00  working on secured inbound dirs."});
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "+ 10:00:00  working on secured inbound dirs.",
+                            "? 10:00:00  C:\\ZOV\\NOFILE.LST does not exist, no directories from it"}));
 }
 
 TEST_F(HdDirsTest, VolumeBlocksFollowTheHardDiskDirectories) {

@@ -33,7 +33,10 @@ ZovindexInstall::ZovindexInstall(std::string executable) : exe_(std::move(execut
           {"TMP", "C:\\TMP"},
           {"MCM", "C:\\MCM"},
           {"ZOVCLOCK", "1996-03-01 10:00:00"},
-          {"PATH", "/usr/bin:/bin"}};
+          {"PATH", "/usr/bin:/bin"},
+          // the printed lines as a console shows them; a run from a scheduled
+          // event (auto, no terminal) prints nothing
+          {"ZOVSCREEN", "plain"}};
 }
 
 SetupZovBuilder ZovindexInstall::DefaultSetup(int16_t task) const {
