@@ -1,8 +1,11 @@
 // zovcfg: makes SETUP.ZOV, messages.zov, TEMPLATE.ZOV and MESAMIS.ZOV from
 // text, and shows them as text.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,15 +16,43 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: zovcfg make KIND SOURCE.txt OUTPUT\n"
+    "       zovcfg show KIND FILE\n"
+    "KIND is setup (SETUP.ZOV), messages (messages.zov), template (TEMPLATE.ZOV)\n"
+    "or limits (MESAMIS.ZOV).  'show' prints a text that 'make' reads back.\n"
+    "       zovcfg show packet FILE.PKT   shows the messages of a type-2 packet\n"
+    "An OUTPUT that exists under another case of its name is replaced under that name.\n";
+
 int Usage() {
-  std::fputs(
-      "usage: zovcfg make KIND SOURCE.txt OUTPUT\n"
-      "       zovcfg show KIND FILE\n"
-      "KIND is setup (SETUP.ZOV), messages (messages.zov), template (TEMPLATE.ZOV)\n"
-      "or limits (MESAMIS.ZOV).  'show' prints a text that 'make' reads back.\n"
-      "       zovcfg show packet FILE.PKT   shows the messages of a type-2 packet\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// The file the output replaces: an existing entry of the directory whose
+// name differs only in case keeps its spelling, so no second file appears
+// beside it (the programs find files case-insensitively).
+std::string ExistingSpelling(const std::string& target) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) return target;
+  std::string wanted = upper(name);
+  std::vector<std::string> matches;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (upper(e->d_name) == wanted) matches.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  if (matches.empty()) return target;
+  std::sort(matches.begin(), matches.end());  // the one the programs resolve first
+  return (slash == std::string::npos ? "" : target.substr(0, slash + 1)) + matches.front();
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -34,6 +65,10 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 4) return Usage();
   const std::string verb = argv[1];
   tools::Kind kind;
@@ -59,7 +94,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Written beside the target and renamed, so a program never reads half a file.
-  std::string target = argv[4];
+  std::string target = ExistingSpelling(argv[4]);
   std::string temp = target + ".zovcfg-tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

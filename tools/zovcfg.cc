@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "formats/field.h"
@@ -220,17 +221,38 @@ struct SectionKind {
   std::string (*extra)(R& record, const std::string& name, const std::string& value, bool& handled);
   std::string (*header)(const R& record);   // the rest of the header when shown
   void (*showExtra)(std::ostringstream& out, const R& record);
+  // What tells two records apart ("[task 1]"); two sections with the same
+  // identity are refused.
+  std::string (*identity)(const R& record);
+  // Fields every section must give (a missing one would silently be 0).
+  std::vector<std::string> required;
 };
 
 template <class R>
 Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
   Result r;
   std::vector<R> records;
+  std::vector<int> headerLines;
+  std::map<std::string, int> given;  // the fields of the current section and their lines
+  // A section ends: every required field must have been given.
+  auto complete = [&]() -> bool {
+    if (records.empty()) return true;
+    std::string missing;
+    for (const auto& f : kind.required)
+      if (!given.count(f)) missing += (missing.empty() ? "" : ", ") + f;
+    if (missing.empty()) return true;
+    r.error = LineError(headerLines.back(), "this section lacks " + missing +
+                                                " (a limit left out would be 0 and refuse the node)");
+    return false;
+  };
   for (const auto& line : SplitLines(source)) {
     if (IsComment(line.text)) continue;
     std::string word, rest, name, value;
     if (ParseHeader(line.text, word, rest)) {
+      if (!complete()) return r;
       records.emplace_back();
+      headerLines.push_back(line.number);
+      given.clear();
       std::string problem = word == kind.headerWord ? kind.start(rest, records.back()) : "x";
       if (!problem.empty()) {
         r.error = LineError(line.number, "expected a header " + kind.headerHint);
@@ -246,6 +268,12 @@ Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
       r.error = LineError(line.number, "expected name = value");
       return r;
     }
+    if (auto twice = given.find(name); twice != given.end()) {
+      r.error = LineError(line.number, "'" + name + "' is given twice in this section (first on line " +
+                                           std::to_string(twice->second) + ")");
+      return r;
+    }
+    given[name] = line.number;
     bool handled = false;
     std::string problem = kind.extra(records.back(), name, value, handled);
     if (!handled) problem = SetField(records.back(), *kind.fields, name, value);
@@ -258,6 +286,17 @@ Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
     r.error = "no " + kind.headerHint + " section";
     return r;
   }
+  if (!complete()) return r;
+  std::map<std::string, int> identities;
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::string id = kind.identity(records[i]);
+    auto [first, added] = identities.emplace(id, headerLines[i]);
+    if (!added) {
+      r.error = LineError(headerLines[i], id + " is given twice (first on line " +
+                                              std::to_string(first->second) + ")");
+      return r;
+    }
+  }
   for (const auto& rec : records) {
     auto bytes = rec.Bytes();
     r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
@@ -269,6 +308,11 @@ Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
 template <class R>
 Result ShowRecords(const SectionKind<R>& kind, const std::vector<uint8_t>& bytes) {
   Result r;
+  if (bytes.empty() || bytes.size() % R::kSize != 0) {
+    r.error = "not a file of " + std::to_string(R::kSize) + "-byte " + kind.headerHint +
+              " records (" + std::to_string(bytes.size()) + " bytes)";
+    return r;
+  }
   std::ostringstream out;
   const size_t n = bytes.size() / R::kSize;
   for (size_t i = 0; i < n; ++i) {
@@ -309,7 +353,9 @@ const SectionKind<SetupRecord>& SetupKind() {
       [](std::ostringstream& out, const SetupRecord& rec) {
         for (size_t k = 0; k < rec.cdDrives.size(); ++k)
           out << "cdDrive" << (k + 1) << " = " << formats::CleanBlankNul(rec.cdDrives[k]) << "\n";
-      }};
+      },
+      [](const SetupRecord& rec) { return "[task " + std::to_string(rec.taskNumber) + "]"; },
+      {}};
   return kind;
 }
 
@@ -330,7 +376,12 @@ const SectionKind<NodeLimitRecord>& LimitsKind() {
       [](std::ostringstream& out, const NodeLimitRecord& rec) {
         if (rec.mailFlavour > 32 && rec.mailFlavour < 127)
           out << "flavour = " << static_cast<char>(rec.mailFlavour) << "\n";
-      }};
+      },
+      [](const NodeLimitRecord& rec) {
+        return "[node] of " + formats::CleanBlankNul(rec.name) + ", " + formats::CleanBlankNul(rec.address);
+      },
+      {"callsPerDay", "kbPerCall", "minutesPerCall", "filesPerCall", "kbPerDay", "minutesPerDay",
+       "filesPerDay"}};
   return kind;
 }
 
@@ -353,6 +404,7 @@ const MessageTextSlot* FindSlot(int position) {
 
 Result MakeMessages(const std::string& source) {
   Result r;
+  std::map<int64_t, int> given;  // position -> line
   std::vector<uint8_t> block(kMessageBlock, ' ');
   for (const auto& line : SplitLines(source)) {
     if (IsComment(line.text)) continue;
@@ -365,6 +417,12 @@ Result MakeMessages(const std::string& source) {
     const MessageTextSlot* slot = FindSlot(static_cast<int>(position));
     if (!slot) {
       r.error = LineError(line.number, "no text starts at position " + std::to_string(position));
+      return r;
+    }
+    if (auto [first, added] = given.emplace(position, line.number); !added) {
+      r.error = LineError(line.number, "the text at " + std::to_string(position) +
+                                           " is given twice (first on line " +
+                                           std::to_string(first->second) + ")");
       return r;
     }
     std::string value = line.text.substr(colon + 1);
@@ -389,6 +447,11 @@ Result MakeMessages(const std::string& source) {
 
 Result ShowMessages(const std::vector<uint8_t>& bytes) {
   Result r;
+  if (bytes.size() != kMessageBlock) {
+    r.error = "not a messages.zov: it holds " + std::to_string(kMessageBlock) + " bytes, this file " +
+              std::to_string(bytes.size());
+    return r;
+  }
   std::ostringstream out;
   for (const auto& s : MessageSlots()) {
     std::string text = formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1),
@@ -416,6 +479,7 @@ constexpr int kTemplateRecords = 10;
 Result MakeTemplate(const std::string& source) {
   Result r;
   std::vector<std::vector<std::string>> records(kTemplateRecords);
+  std::map<int, int> headers;  // record -> line of its header
   int current = 0;
   for (const auto& line : SplitLines(source)) {
     std::string word, rest;
@@ -426,6 +490,12 @@ Result MakeTemplate(const std::string& source) {
         return r;
       }
       current = static_cast<int>(n);
+      if (auto [first, added] = headers.emplace(current, line.number); !added) {
+        r.error = LineError(line.number, "[record " + std::to_string(current) +
+                                             "] is given twice (first on line " +
+                                             std::to_string(first->second) + ")");
+        return r;
+      }
       continue;
     }
     if (current == 0) {
@@ -467,6 +537,11 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
   Result r;
   std::ostringstream out;
   const size_t recordSize = kTemplateLine * kTemplateLines;
+  if (bytes.empty() || bytes.size() % recordSize != 0 || bytes.size() > recordSize * kTemplateRecords) {
+    r.error = "not a TEMPLATE.ZOV: up to ten records of " + std::to_string(recordSize) + " bytes, this file " +
+              std::to_string(bytes.size()) + " bytes";
+    return r;
+  }
   size_t n = bytes.size() / recordSize;
   for (size_t rec = 0; rec < n; ++rec) {
     if (rec) out << "\n";
@@ -502,6 +577,10 @@ Result ShowPacket(const std::vector<uint8_t>& bytes) {
   }
   const formats::ByteSpan all(bytes);
   auto h = formats::PacketHeader::Parse(all.first(formats::PacketHeader::kSize));
+  if (h.packetType != 2) {
+    r.error = "not a type-2 packet (packet type " + std::to_string(h.packetType) + ")";
+    return r;
+  }
   std::ostringstream out;
   char date[40];
   std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
