@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/binkd_node.h"
+#include "support/peer_required.h"
 #include "zovix_e2e.h"
 
 namespace zovixe2e {
@@ -155,10 +156,7 @@ TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
 // Real sessions: eight binkd nodes call the serving node at once; binkd runs
 // the sessions side by side and the wrapper gives each its own task.
 TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
-  if (access(testsupport::kBinkd, X_OK) != 0) {
-    if (std::getenv("CI")) FAIL() << "binkd is not installed";
-    GTEST_SKIP() << "binkd is not installed";
-  }
+  ZOV_REQUIRE_PROGRAM(testsupport::kBinkd);
   int port = testsupport::FreePort();
   std::string serving = Host("C:\NODE");
   // binkd gives every .req it receives within a second the same name, and

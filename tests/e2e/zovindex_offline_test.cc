@@ -17,6 +17,7 @@
 #include "formats/stored_message.h"
 #include "support/files.h"
 #include "support/hexdiff.h"
+#include "support/peer_required.h"
 #include "support/zovix_fixture.h"
 
 namespace {
@@ -30,16 +31,6 @@ constexpr const char* kQueueDay = "1995-05-20 10:00:00";   // zovix queues
 constexpr const char* kServiceDay = "1995-05-21 10:00:00"; // zovindex serves
 const std::string kWho = "John Smith          2:5020/2                 ";
 
-bool Installed(const char* path) { return access(path, X_OK) == 0; }
-
-// A peer that is missing fails the test under CI and skips it elsewhere.
-#define REQUIRE_PEER(path)                                           \
-  do {                                                               \
-    if (!Installed(path)) {                                          \
-      if (std::getenv("CI")) FAIL() << path << " is not installed";  \
-      GTEST_SKIP() << path << " is not installed";                   \
-    }                                                                \
-  } while (0)
 
 // A stored message as this system writes it, placed byte by byte.
 struct MessageImage {
@@ -266,7 +257,7 @@ testsupport::RunResult Crashmail(const std::string& dir, const std::vector<std::
 }
 
 TEST_F(OfflineE2e, CrashmailExportsTheNoticesAndAttachesTheHoldFile) {
-  REQUIRE_PEER(kCrashmail);
+  ZOV_REQUIRE_PROGRAM(kCrashmail);
   RegisterDisc();
   Request("FILE1.ZIP\r\nNOSUCH.ZIP\r\n");
   Index({"/OFFLINEONLY"}, kServiceDay);
@@ -306,8 +297,8 @@ TEST_F(OfflineE2e, CrashmailExportsTheNoticesAndAttachesTheHoldFile) {
 }
 
 TEST_F(OfflineE2e, NetmailRequestTossedByCrashmailIsQueued) {
-  REQUIRE_PEER(kCrashmail);
-  REQUIRE_PEER(kCrashwrite);
+  ZOV_REQUIRE_PROGRAM(kCrashmail);
+  ZOV_REQUIRE_PROGRAM(kCrashwrite);
   std::string cm = z.Root() + "/CM";
   WriteFileText(cm + "/w/.keep", "");
   WriteFileText(cm + "/request.txt", "FILE1.ZIP\n---\nhello world\nREADME.TXT\n");

@@ -7,6 +7,7 @@
 #include "formats/stored_message.h"
 #include "support/binkd_node.h"
 #include "support/crashmail.h"
+#include "support/peer_required.h"
 #include "zovix_e2e.h"
 
 namespace zovixe2e {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr const char* kCrashmail = testsupport::kCrashmailPath;
 using testsupport::kBinkd;
-
-bool Installed(const char* path) { return access(path, X_OK) == 0; }
 
 std::vector<std::string> Named(const std::string& dir, const std::string& suffix) {
   return testsupport::NamesEndingIn(dir, suffix);
@@ -42,7 +41,7 @@ class ZovixPeers : public ZovixTest {
 };
 
 TEST_F(ZovixPeers, CrashmailTossesTheReportPacket) {
-  if (!Installed(kCrashmail)) GTEST_SKIP() << "crashmail is not installed";
+  ZOV_REQUIRE_PROGRAM(kCrashmail);
   Request("FILE1.ZIP\r\nREADME.TXT\r\nNOSUCH.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   auto messages = Toss(Host("C:\\CM"), Host("C:\\WORK\\11F6B34A.PKT"));
@@ -60,7 +59,7 @@ using testsupport::BinkdDaemon;
 using testsupport::FreePort;
 
 TEST_F(ZovixPeers, BinkdHandsARequestOverSrifAndTheCallerGetsFilesAndReport) {
-  if (!Installed(kBinkd)) GTEST_SKIP() << "binkd is not installed";
+  ZOV_REQUIRE_PROGRAM(kBinkd);
   z.WriteConfig();
   z.WriteIndex();
   testsupport::McMailCfgBuilder()

@@ -10,19 +10,11 @@
 
 #include "formats/node_records.h"
 #include "support/files.h"
+#include "support/peer_required.h"
 #include "support/fixtures.h"
 #include "support/zovix_fixture.h"
 
 namespace zovstate2e {
-
-// Under CI a missing peer is a failure, elsewhere the test is skipped.
-#define ZOVSTAT_REQUIRE(condition, what)                       \
-  do {                                                         \
-    if (!(condition)) {                                        \
-      if (std::getenv("CI")) FAIL() << what << " is missing";  \
-      GTEST_SKIP() << what << " is missing";                   \
-    }                                                          \
-  } while (0)
 
 // A caller of the test network: FrontDoor letter words for zovix.
 struct Caller {

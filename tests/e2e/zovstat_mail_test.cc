@@ -23,7 +23,7 @@ class ZovstatMail : public ZovstatTest {
 };
 
 TEST_F(ZovstatMail, EveryBulletinOfTheRunInItsOwnPacketAndTossed) {
-  ZOVSTAT_REQUIRE(testsupport::CrashmailInstalled(), "crashmail");
+  ZOV_REQUIRE_PROGRAM(testsupport::kCrashmailPath);
   Call(kJohn, "BIG.ZIP\r\n", "1995-05-31 22:00:00");
   testsupport::WriteFileText(Inbound() + "/01000597.pkt", "a packet received before");
   auto r = Stat({"YD", "MONTHLY", "TU", "YF", "SM"}, "1995-06-01 00:05:00");

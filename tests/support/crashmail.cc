@@ -7,7 +7,6 @@
 
 namespace testsupport {
 
-bool CrashmailInstalled() { return access(kCrashmailPath, X_OK) == 0; }
 
 std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string& suffix) {
   std::vector<std::string> out;

@@ -10,8 +10,6 @@ namespace testsupport {
 
 inline constexpr const char* kCrashmailPath = "/usr/bin/crashmail";
 
-bool CrashmailInstalled();
-
 // The names in a directory that end in the suffix, sorted.
 std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string& suffix);
 
