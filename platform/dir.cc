@@ -427,29 +427,37 @@ void SyncFile(std::string_view path) {
   SyncHost(internal::ResolveLocation(loc, false, name, drive), path);
 }
 
-void ChDir(std::string_view path) {
+namespace {
+
+// Where ChDir would go: 0 and the drive and its components, or the DOS error
+// it would raise.  Nothing is changed and nothing thrown on the way to a
+// directory that exists.
+int ChDirTarget(std::string_view path, char& letter, std::vector<std::string>& parts) {
   std::string name(path);
-  internal::CheckFailure(Op::ChDir, name);
+  if (int16_t n = internal::TakeFailure(Op::ChDir)) return n;
   internal::Location loc;
   try {
     loc = internal::ParseLocation(path);
   } catch (const DosError&) {
-    ThrowDos(kPathNotFound, name);
+    return kPathNotFound;
   }
-  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
+  const DriveSpec* mapped = internal::FindDrive(loc.drive);
+  if (!mapped) return kDeviceUnavailable;
+  DriveSpec drive;
   std::string host;
   mode_t mode = 0;
   try {
+    drive = internal::ReadyDrive(loc.drive, name);
     host = internal::ResolveLocation(loc, false, name, drive, &mode);
   } catch (const DosError& e) {
-    if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) throw;
-    ThrowDos(kPathNotFound, name);
+    if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) return e.number;
+    return kPathNotFound;
   }
   struct stat st;
   if (!S_ISDIR(mode) && (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-    ThrowDos(kPathNotFound, name);
+    return kPathNotFound;
   // The directory as DOS shows it: each on-disk name, upper-cased when 8.3.
-  std::vector<std::string> parts;
+  parts.clear();
   std::string below = drive.hostRoot == "/" ? host : host.substr(drive.hostRoot.size());
   size_t at = 0;
   while (at < below.size()) {
@@ -465,8 +473,24 @@ void ChDir(std::string_view path) {
   // "X:" + "\DIR..." : DOS keeps at most 64 characters of a directory.  The
   // directory the process started in is always a way back.
   if (text.size() - 2 > kMaxDirLength && parts != internal::StartCwd(loc.drive))
-    ThrowDos(kPathNotFound, name);
-  internal::SetDriveCwd(loc.drive, parts);
+    return kPathNotFound;
+  letter = loc.drive;
+  return 0;
+}
+
+}  // namespace
+
+void ChDir(std::string_view path) {
+  char letter = 0;
+  std::vector<std::string> parts;
+  if (int n = ChDirTarget(path, letter, parts)) ThrowDos(static_cast<int16_t>(n), std::string(path));
+  internal::SetDriveCwd(letter, std::move(parts));
+}
+
+bool CanChDir(std::string_view path) {
+  char letter = 0;
+  std::vector<std::string> parts;
+  return ChDirTarget(path, letter, parts) == 0;
 }
 
 void ChDrive(char letter) {

@@ -97,6 +97,9 @@ void SyncFile(std::string_view path);
 // directory is kept as DOS shows it: 8.3 names upper-cased, longer host names
 // in their host spelling.
 void ChDir(std::string_view path);
+// Whether ChDir(path) would succeed, without changing any current directory
+// and without raising an error.
+bool CanChDir(std::string_view path);
 void ChDrive(char letter);            // 68 when not mapped
 char CurrentDrive();                  // 'C'
 std::string CurDir(char drive = 0);   // "C:\SRV\FIDO", "E:\"; 0 = current drive

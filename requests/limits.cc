@@ -25,16 +25,25 @@ int32_t AllowanceUnits(int32_t size, int16_t divisor) {
 }
 
 bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
-  if (!FileExists(s.rqPath)) return false;
-  platform::File f;
-  OpenDataFile(s, s.rqPath, 5, f);
   std::string address = UpperAscii(s.callerMainAddress);
-  std::string path = UpperAscii(fullPath);
-  while (!f.Eof()) {
-    formats::SentFileLine line = formats::SentFileLine::Parse(f.LineInput());
-    if (UpperAscii(line.address) == address && UpperAscii(line.path) == path) return true;
+  RequestSession::ReceivedBefore& known = s.receivedBefore;
+  if (!known.loaded || known.address != address) {
+    // A missing file is asked after again at the next candidate, as is one
+    // that could not be read whole.
+    known = {};
+    if (!FileExists(s.rqPath)) return false;
+    platform::File f;
+    OpenDataFile(s, s.rqPath, 5, f);
+    RequestSession::ReceivedBefore fresh;
+    fresh.address = address;
+    while (!f.Eof()) {
+      formats::SentFileLine line = formats::SentFileLine::Parse(f.LineInput());
+      if (UpperAscii(line.address) == address) fresh.paths.insert(UpperAscii(line.path));
+    }
+    fresh.loaded = true;
+    known = std::move(fresh);
   }
-  return false;
+  return known.paths.count(UpperAscii(fullPath)) != 0;
 }
 
 void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {

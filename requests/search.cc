@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "formats/text_lines.h"
 #include "platform/clock.h"
@@ -29,6 +30,8 @@ int ComparePrefix(const formats::FileListRecord& record, std::string_view prefix
   return key.size() < prefix.size() ? -1 : 0;
 }
 
+// FILES.ZOV (or a volume list) read in blocks: a bisection probe reads one
+// small block around its record, a walk onward reads ever larger blocks.
 class FileSource : public FileListSource {
  public:
   FileSource(platform::File& file) : file_(file) {
@@ -38,15 +41,41 @@ class FileSource : public FileListSource {
   }
   int32_t Count() override { return count_; }
   formats::FileListRecord Read(int32_t number) override {
-    std::array<uint8_t, formats::FileListRecord::kSize> b{};
-    file_.Get(number, b);
-    return formats::FileListRecord::Parse(b);
+    if (number < first_ || number - first_ >= held_) Load(number);
+    size_t at = static_cast<size_t>(number - first_) * formats::FileListRecord::kSize;
+    return formats::FileListRecord::Parse(
+        formats::ByteSpan(block_.data() + at, formats::FileListRecord::kSize));
   }
 
  private:
+  static constexpr int32_t kProbeRecords = 256;       // 4 KB
+  static constexpr int32_t kMostRecords = 64 * 1024;  // 1 MB
+
+  void Load(int32_t number) {
+    bool onward = held_ > 0 && number == first_ + held_;
+    int32_t records = onward ? std::min(held_ * 2, kMostRecords) : kProbeRecords;
+    block_.assign(static_cast<size_t>(records) * formats::FileListRecord::kSize, 0);
+    // Past the end of the file the block reads as zeros, as a single record would.
+    file_.Get(number, block_);
+    first_ = number;
+    held_ = records;
+  }
+
   platform::File& file_;
   int32_t count_ = 0;
+  std::vector<uint8_t> block_;
+  int32_t first_ = 0;
+  int32_t held_ = 0;
 };
+
+// The name a record is matched by: upper case, without blanks around it.
+std::string MatchName(const formats::FileListRecord& r) { return UpperAscii(Cleaned(r.name)); }
+
+// The extension part of a name or pattern: the text after its first dot.
+std::string_view ExtensionOf(std::string_view name) {
+  size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
 
 }  // namespace
 
@@ -74,11 +103,76 @@ void ForEachMatch(FileListSource& source, std::string_view requested,
     formats::FileListRecord r = source.Read(k);
     if (!RecordStartsWith(r, prefix)) break;
     if (r.directoryNumber <= 0) continue;
-    std::string name = UpperAscii(Cleaned(r.name));
+    std::string name = MatchName(r);
     if (name.empty()) continue;
     std::string result;
     WildcardMatch(requested, name, result);
     if (result.empty() || result != name) continue;
+    if (!hit(k, r, name)) return;
+  }
+}
+
+bool WalksWholeList(std::string_view requested) {
+  return !requested.empty() && PatternPrefix(requested).empty();
+}
+
+void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std::string>& patterns,
+                                  size_t keep) {
+  // A pattern whose extension holds no wildcard matches only names with
+  // exactly that extension: those patterns are looked up by the extension,
+  // the others are tried on every name.
+  using Entry = std::pair<std::string_view, Found*>;
+  std::map<std::string, std::vector<Entry>, std::less<>> byExtension;
+  std::vector<Entry> everyName;
+  for (const std::string& p : patterns) {
+    if (found_.count(p)) continue;
+    auto at = found_.emplace(p, Found{}).first;
+    Entry e{at->first, &at->second};
+    std::string_view ext = ExtensionOf(p);
+    if (ext.find_first_of("*?") == std::string_view::npos)
+      byExtension[std::string(ext)].push_back(e);
+    else
+      everyName.push_back(e);
+  }
+  auto try_ = [&](const Entry& e, int32_t k, const std::string& name) {
+    Found& f = *e.second;
+    if (f.resumeAt != 0 || !formats::RequestedNameMatches(e.first, name)) return;
+    if (f.records.size() >= keep)
+      f.resumeAt = k;
+    else
+      f.records.push_back(k);
+  };
+  int32_t count = source.Count();
+  for (int32_t k = 1; k <= count; ++k) {
+    formats::FileListRecord r = source.Read(k);
+    if (r.directoryNumber <= 0) continue;
+    std::string name = MatchName(r);
+    if (name.empty()) continue;
+    auto bucket = byExtension.find(ExtensionOf(name));
+    if (bucket != byExtension.end())
+      for (const Entry& e : bucket->second) try_(e, k, name);
+    for (const Entry& e : everyName) try_(e, k, name);
+  }
+}
+
+void LeadingWildcardMatches::ForEachMatch(
+    FileListSource& source, std::string_view pattern,
+    const std::function<bool(int32_t, const formats::FileListRecord&, const std::string&)>& hit)
+    const {
+  auto it = found_.find(std::string(pattern));
+  if (it == found_.end()) return requests::ForEachMatch(source, pattern, hit);
+  const Found& f = it->second;
+  for (int32_t k : f.records) {
+    formats::FileListRecord r = source.Read(k);
+    if (!hit(k, r, MatchName(r))) return;
+  }
+  if (f.resumeAt == 0) return;
+  int32_t count = source.Count();
+  for (int32_t k = f.resumeAt; k <= count; ++k) {
+    formats::FileListRecord r = source.Read(k);
+    if (r.directoryNumber <= 0) continue;
+    std::string name = MatchName(r);
+    if (name.empty() || !formats::RequestedNameMatches(pattern, name)) continue;
     if (!hit(k, r, name)) return;
   }
 }
@@ -103,6 +197,11 @@ void SearchIndex(RequestSession& s) {
   s.indexOpen = false;
   s.indexFile.Close();
   s.dirListFile.Close();
+  std::optional<FileSource> files;
+  // The names without a literal beginning, each of which walks the whole
+  // list, are all searched in one walk, at the first of them.
+  LeadingWildcardMatches wholeList;
+  bool wholeListScanned = false;
   for (int slot = 1; slot <= s.count && slot < static_cast<int>(s.names.size()); ++slot) {
     if (s.names[slot].name.empty()) continue;
     Tick(s);
@@ -122,11 +221,22 @@ void SearchIndex(RequestSession& s) {
     std::string name = entry.substr(0, entry.find(' '));
     // 4.
     OpenIndex(s);
-    FileSource files(s.indexFile);
+    if (!files) files.emplace(s.indexFile);
+    if (WalksWholeList(requested) && !wholeListScanned) {
+      std::vector<std::string> patterns;
+      const int last = std::min<int>(s.count, static_cast<int>(s.names.size()) - 1);
+      for (int later = slot; later <= last; ++later) {
+        std::string text = later == slot ? requested : s.names[later].name;
+        text.resize(std::min(text.size(), text.find(' ')));
+        if (WalksWholeList(text)) patterns.push_back(text);
+      }
+      wholeList.Scan(*files, patterns);
+      wholeListScanned = true;
+    }
     int32_t directories = static_cast<int32_t>(
         std::min<int64_t>(s.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
     bool matched = false;
-    ForEachMatch(files, requested,
+    wholeList.ForEachMatch(*files, requested,
                  [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
                    // A directory number outside DIRS.ZOV names no served directory.
                    if (r.directoryNumber > directories) return true;

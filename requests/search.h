@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <map>
+#include <vector>
 
 #include "formats/index_records.h"
 
@@ -39,6 +41,33 @@ bool RecordStartsWith(const formats::FileListRecord& record, std::string_view pr
 void ForEachMatch(FileListSource& source, std::string_view requested,
                   const std::function<bool(int32_t number, const formats::FileListRecord&,
                                            const std::string& name)>& hit);
+
+// The matches of several patterns that begin with a wildcard (and so have to
+// look at every record of the list), found in one walk over the list.
+class LeadingWildcardMatches {
+ public:
+  // Walks the list once for the patterns (requested names in upper case);
+  // keeps at most `keep` record numbers per pattern.
+  void Scan(FileListSource& source, const std::vector<std::string>& patterns,
+            size_t keep = 4096);
+  bool Holds(std::string_view pattern) const { return found_.count(std::string(pattern)) != 0; }
+  // ForEachMatch for a pattern that Scan walked for: the kept records first,
+  // then, when more were left out, the records after the last one kept.
+  void ForEachMatch(FileListSource& source, std::string_view pattern,
+                    const std::function<bool(int32_t, const formats::FileListRecord&,
+                                             const std::string&)>& hit) const;
+
+ private:
+  struct Found {
+    std::vector<int32_t> records;
+    int32_t resumeAt = 0;  // 0: every match is in records
+  };
+  std::map<std::string, Found> found_;
+};
+
+// Whether a requested name has no literal beginning, so that its search
+// walks the whole list.
+bool WalksWholeList(std::string_view requested);
 
 // The search step over the requested names with s.indexPath and
 // s.dirListPath as the index; s.searchPass 0 for FILES.ZOV, 1 for a volume.

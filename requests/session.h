@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/node_records.h"
@@ -192,6 +193,13 @@ struct RequestSession {
   // ------------------------------------------------------ search, admission
   std::vector<std::string> admittedPaths;  // AdmittedPathList, in order
   std::string sentFileLines;
+  // What zovix.rq held for the caller when it was read (once per call; the
+  // file is only written at the end of the call).
+  struct ReceivedBefore {
+    bool loaded = false;
+    std::string address;                      // upper case
+    std::unordered_set<std::string> paths;    // upper case
+  } receivedBefore;
   std::string offlineText;
   int searchPass = 0;
   std::string indexPath, dirListPath;

@@ -23,34 +23,9 @@ std::string CenterText(std::string& text, int16_t width) {
 int16_t DirExists(std::string& path) {
   if (path.size() > 3 && path.back() == '\\') path.pop_back();
   if (path.empty()) return 0;
-  // The change may touch any drive (a host-form path names its drive only
-  // through the map): remember them all, put back what moved.
-  const char current = platform::CurrentDrive();
-  std::array<std::string, 26> before;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    try {
-      before[static_cast<size_t>(letter - 'A')] = platform::CurDir(letter);
-    } catch (const platform::DosError&) {
-    }
-  }
-  try {
-    platform::ChDir(path);
-  } catch (const platform::DosError&) {
-    return 0;
-  }
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string& was = before[static_cast<size_t>(letter - 'A')];
-    if (was.empty()) continue;
-    try {
-      if (platform::CurDir(letter) != was) platform::ChDir(was);
-    } catch (const platform::DosError&) {
-    }
-  }
-  try {
-    if (platform::CurrentDrive() != current) platform::ChDrive(current);
-  } catch (const platform::DosError&) {
-  }
-  return -1;
+  // Whether the directory can be changed to, asked without changing to it,
+  // so no drive's current directory moves.
+  return platform::CanChDir(path) ? -1 : 0;
 }
 
 int16_t MakeWord(int16_t low, int16_t high) {
