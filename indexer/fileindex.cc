@@ -30,7 +30,8 @@ const platform::OpenSpec kWriteLocked{platform::Mode::Binary, platform::Access::
 class RecordReader {
  public:
   RecordReader() = default;
-  explicit RecordReader(std::string_view path) {
+  explicit RecordReader(std::string_view path, size_t blockRecords = kBlockRecords)
+      : blockRecords_(blockRecords) {
     file_ = platform::File::Open(path, kReadShared);
     count_ = formats::RecordCount(file_.Lof(), static_cast<int32_t>(kRec));
   }
@@ -40,7 +41,7 @@ class RecordReader {
     if (taken_ >= count_) return nullptr;
     if (offset_ >= filled_) {
       int64_t left = count_ - taken_;
-      size_t records = static_cast<size_t>(std::min<int64_t>(left, kBlockRecords));
+      size_t records = static_cast<size_t>(std::min<int64_t>(left, int64_t(blockRecords_)));
       buffer_.assign(records * kRec, 0);
       file_.ReadAt(taken_ * static_cast<int64_t>(kRec) + 1, buffer_);
       filled_ = buffer_.size();
@@ -55,6 +56,7 @@ class RecordReader {
 
  private:
   platform::File file_;
+  size_t blockRecords_ = kBlockRecords;
   int64_t count_ = 0;
   int64_t taken_ = 0;
   std::vector<uint8_t> buffer_;
@@ -206,6 +208,167 @@ int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
   return written;
 }
 
+namespace {
+
+// The 12 name bytes of a record as two numbers that order as the bytes do.
+struct Key {
+  uint64_t high = 0;
+  uint32_t low = 0;
+  Key() = default;
+  explicit Key(const uint8_t* record) {
+    for (int i = 0; i < 8; ++i) high = high << 8 | record[i];
+    for (int i = 8; i < 12; ++i) low = low << 8 | record[i];
+  }
+  bool operator==(const Key&) const = default;
+  bool operator<(const Key& o) const { return high != o.high ? high < o.high : low < o.low; }
+};
+
+// The merge of all runs in one pass.  The order is the one the pairwise
+// passes give: across names, by name; among the records of one name, as the
+// two-way merge takes them (alternately from its first and second input,
+// the first input first, then the rest of the longer one), applied over the
+// tree of the passes (runs 1+2, 3+4, ..., then those results pairwise, a
+// last odd one carried on).  That tree is the binary tree over the run
+// numbers: two runs meet at the pass of the highest bit in which their
+// (zero-based) numbers differ.
+class MultiwayMerge {
+ public:
+  explicit MultiwayMerge(std::vector<RecordReader>& inputs) : in_(inputs) {
+    head_.resize(in_.size());
+    for (size_t i = 0; i < in_.size(); ++i) {
+      Advance(i);
+      Push(i);
+    }
+  }
+
+  // The next record, or nullptr at the end.
+  const uint8_t* Next() {
+    if (!tree_.empty() && tree_[0].alive) return FromGroup();
+    if (heap_.empty()) return nullptr;
+    // The runs whose next record has the smallest name.
+    std::pop_heap(heap_.begin(), heap_.end(), Later);
+    Head first = heap_.back();
+    heap_.pop_back();
+    key_ = first.key;
+    members_.assign(1, first.run);
+    while (!heap_.empty() && heap_.front().key == key_) {
+      std::pop_heap(heap_.begin(), heap_.end(), Later);
+      members_.push_back(heap_.back().run);
+      heap_.pop_back();
+    }
+    std::sort(members_.begin(), members_.end());
+    tree_.clear();
+    Build(0, members_.size() - 1, -1);
+    return FromGroup();
+  }
+
+ private:
+  struct Head {
+    Key key;
+    size_t run;
+  };
+  // Heap order: the smallest name first, of equal names the lowest run.
+  static bool Later(const Head& a, const Head& b) {
+    if (a.key == b.key) return a.run > b.run;
+    return b.key < a.key;
+  }
+  struct Node {
+    int parent = -1, first = -1, second = -1;
+    size_t run = 0;          // leaves only
+    bool alive = true;       // records of the name are still to come from below
+    bool secondsTurn = false;
+  };
+
+  // Reads the next record of a run into its head; a run at its end has none.
+  void Advance(size_t run) { head_[run] = in_[run].Next(); }
+  void Push(size_t run) {
+    if (head_[run] == nullptr) return;
+    heap_.push_back({Key(head_[run]), run});
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+  }
+
+  int Build(size_t from, size_t to, int parent) {
+    int at = static_cast<int>(tree_.size());
+    tree_.push_back(Node{});
+    tree_[at].parent = parent;
+    if (from == to) {
+      tree_[at].run = members_[from];
+      return at;
+    }
+    size_t differ = members_[from] ^ members_[to];
+    size_t bit = size_t{1} << (63 - __builtin_clzll(differ));
+    size_t split = from + 1;
+    while (!(members_[split] & bit)) ++split;
+    int a = Build(from, split - 1, at);
+    int b = Build(split, to, at);
+    tree_[at].first = a;
+    tree_[at].second = b;
+    return at;
+  }
+
+  const uint8_t* FromGroup() {
+    int at = 0;
+    while (tree_[at].first >= 0) {
+      Node& n = tree_[at];
+      bool a = tree_[n.first].alive, b = tree_[n.second].alive;
+      bool takeSecond = a && b ? n.secondsTurn : b;
+      if (a && b) n.secondsTurn = !n.secondsTurn;
+      at = takeSecond ? n.second : n.first;
+    }
+    size_t run = tree_[at].run;
+    // The run moves on before the record is handed out, so it is kept here.
+    std::memcpy(record_, head_[run], kRec);
+    Advance(run);
+    if (head_[run] == nullptr || !(Key(head_[run]) == key_)) {
+      // The run has no more of this name: it goes back among the others,
+      // and the nodes above learn it.
+      Push(run);
+      for (int up = at; up >= 0; up = tree_[up].parent) {
+        Node& n = tree_[up];
+        bool alive = n.first >= 0 && (tree_[n.first].alive || tree_[n.second].alive);
+        if (alive == n.alive) break;
+        n.alive = alive;
+      }
+    }
+    return record_;
+  }
+
+  std::vector<RecordReader>& in_;
+  std::vector<const uint8_t*> head_;
+  std::vector<Head> heap_;
+  std::vector<size_t> members_;
+  std::vector<Node> tree_;
+  Key key_;
+  uint8_t record_[kRec] = {};
+};
+
+}  // namespace
+
+int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
+                         std::string_view out) {
+  run.currentFile = std::string(out);
+  RecordWriter o(out);
+  ShowAt(12, "Sorting " + std::string(out) + " ...");
+  // Small blocks per run: what the merge holds grows with the runs, not the files.
+  constexpr size_t kMergeBlockRecords = 512;
+  std::vector<RecordReader> readers;
+  readers.reserve(inputs.size());
+  for (const std::string& name : inputs) {
+    run.currentFile = name;
+    readers.emplace_back(name, kMergeBlockRecords);
+  }
+  MultiwayMerge merge(readers);
+  while (const uint8_t* record = merge.Next()) {
+    if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
+    o.Add(record);
+    CountRound(run, 100);
+  }
+  int64_t written = o.Count();
+  o.Close();
+  for (RecordReader& r : readers) r.Close();
+  return written;
+}
+
 void SortAndMergeIndex(IndexRun& run) {
   // 1. Back to the start drive and directory.
   if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
@@ -233,40 +396,18 @@ void SortAndMergeIndex(IndexRun& run) {
                          " not rebuilt !"};
   }
 
-  // 4. Merge passes: the runs (prefix 1) into prefix 0, that into prefix 1,
-  // ... until one list is left, which takes the name of the merged list.
-  bool haveMerged = false;
-  int32_t inputs = run.runNumber;
-  std::string inPrefix = run.runPrefix;
-  std::string outPrefix = run.mergePrefix;
-  while (inputs > 0) {
-    int32_t outputs = 0;
-    for (int32_t pair = 1; 2 * pair - 1 <= inputs; ++pair) {
-      std::string a = RunFileName(inPrefix, 2 * pair - 1);
-      std::string b = RunFileName(inPrefix, 2 * pair);
-      std::string o = RunFileName(outPrefix, ++outputs);
-      DeleteQuietly(run, o);
-      if (2 * pair > inputs) {
-        // A is the last input of the pass and is carried over; when it is
-        // the only one, it is the merged list.
-        if (inputs == 1) o = run.mergedName;
-        DeleteQuietly(run, o);
-        DeleteQuietly(run, b);
-        run.currentFile = a;
-        platform::Name(a, o);
-      } else {
-        MergeRunFiles(run, a, b, o);
-        DeleteQuietly(run, a);
-        DeleteQuietly(run, b);
-      }
-      CountRound(run, 10);
-    }
-    if (inputs == 1) {
-      haveMerged = true;
-      break;
-    }
-    inputs = outputs;
-    std::swap(inPrefix, outPrefix);
+  // 4. The runs merged into the merged list, all in one pass; a single run
+  // becomes the merged list as it is.
+  bool haveMerged = run.runNumber > 0;
+  DeleteQuietly(run, run.mergedName);
+  if (run.runNumber == 1) {
+    run.currentFile = RunFileName(run.runPrefix, 1);
+    platform::Name(run.currentFile, run.mergedName);
+  } else if (run.runNumber > 1) {
+    std::vector<std::string> inputs;
+    for (int32_t r = 1; r <= run.runNumber; ++r) inputs.push_back(RunFileName(run.runPrefix, r));
+    MergeAllRunFiles(run, inputs, run.mergedName);
+    for (const std::string& name : inputs) DeleteQuietly(run, name);
   }
 
   // 6. Final copy into the target, with the terminator.

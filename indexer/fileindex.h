@@ -1,10 +1,12 @@
 // The file index: runs of at most 1500 FileListRecords in the temporary
-// directory, each sorted, merged pairwise pass after pass into one list,
+// directory, each sorted, merged into one list (in one pass, in the order of
+// pairwise passes),
 // copied with its terminator into FILES.ZOV or a volume's CD_VOL list.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/index_records.h"
 #include "indexer/run.h"
@@ -41,6 +43,13 @@ void SortAndMergeIndex(IndexRun& run);
 // Returns the number of records written.
 int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
                       std::string_view out);
+
+// Merges sorted 16-byte record files into out in one pass, in the order the
+// pairwise passes would give: MergeRunFiles of inputs 1+2, 3+4, ..., then of
+// those results pairwise, a last odd one carried on to the next pass.
+// Returns the number of records written.
+int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
+                         std::string_view out);
 
 // The index step: the files of the hard-disk directories of DIRS.ZOV and the
 // CD_VOL lists of the mounted registered volumes, sorted into FILES.ZOV; the

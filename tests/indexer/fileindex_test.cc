@@ -157,6 +157,51 @@ TEST_F(RunsTest, MergeTakesTheRestOfTheLongerInputOnce) {
   EXPECT_EQ(got[3].name, formats::FileListKey("D.ZIP"));
 }
 
+// The one-pass merge against the pairwise passes it stands for, with names
+// that several runs share (several times in one run too), for run counts
+// around powers of two.
+TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
+  for (int runs : {2, 3, 4, 5, 7, 8, 9, 13, 16, 17}) {
+    SCOPED_TRACE(runs);
+    std::vector<std::string> inputs;
+    for (int r = 0; r < runs; ++r) {
+      std::vector<testsupport::FileEntry> files;
+      for (int i = 0; i < 40 + 11 * r; ++i) {
+        int v = (i * 37 + r * 11) % 23;
+        files.push_back({"N" + std::to_string(v) + ".ZIP", static_cast<int16_t>(100 * r + i)});
+      }
+      std::string name = "C:\\TMP\\IN" + std::to_string(r) + ".RUN";
+      inputs.push_back(name);
+      std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return formats::FileListKey(a.name) < formats::FileListKey(b.name);
+      });
+      testsupport::WriteFileList(H("c/TMP/IN" + std::to_string(r) + ".RUN"), files, false, false);
+    }
+    // The pairwise passes, on copies of the inputs.
+    std::vector<std::string> pass = inputs;
+    int step = 0;
+    while (pass.size() > 1) {
+      std::vector<std::string> next;
+      for (size_t i = 0; i < pass.size(); i += 2) {
+        if (i + 1 == pass.size()) {
+          next.push_back(pass[i]);
+          continue;
+        }
+        std::string out = "C:\\TMP\\P" + std::to_string(step++) + ".RUN";
+        MergeRunFiles(run_, pass[i], pass[i + 1], out);
+        next.push_back(out);
+      }
+      pass = next;
+    }
+    int64_t written = MergeAllRunFiles(run_, inputs, "C:\\TMP\\ALL.RUN");
+    std::string host = "c/TMP/" + pass[0].substr(pass[0].rfind('\\') + 1);
+    std::vector<uint8_t> pairwise = testsupport::ReadFileBytes(H(host));
+    EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/ALL.RUN")), pairwise);
+    EXPECT_EQ(written * 16, static_cast<int64_t>(pairwise.size()));
+    for (const std::string& f : TempFiles()) std::remove(H("c/TMP/" + f).c_str());
+  }
+}
+
 TEST_F(RunsTest, AThousandthRunIsRefused) {
   BeginRuns(run_);
   AddToRuns(run_, FileListRecord::Make("X.ZIP", 1));
