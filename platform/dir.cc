@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -112,9 +113,32 @@ RenamePlan PlanRename(std::string_view from, std::string_view to) {
   return plan;
 }
 
-void Renamed(const RenamePlan& plan) {
-  internal::ForgetHostDir(internal::HostParent(plan.from));
-  internal::ForgetHostDir(plan.toDir);
+// A rename carried out by rename(from, to): a file's rename is applied to
+// the cached listings, anything else makes them be read again.
+template <typename RenameFn>
+void CarryOutRename(const RenamePlan& plan, RenameFn&& rename) {
+  std::string fromDir = internal::HostParent(plan.from);
+  struct stat st;
+  bool file = ::lstat(plan.from.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  internal::OwnChange leaving(fromDir);
+  std::optional<internal::OwnChange> arriving;
+  if (plan.toDir != fromDir) arriving.emplace(plan.toDir);
+  rename();
+  if (!file) {
+    internal::ForgetHostDir(fromDir);
+    internal::ForgetHostDir(plan.toDir);
+    return;
+  }
+  auto last = [](const std::string& host) { return host.substr(host.find_last_of('/') + 1); };
+  if (plan.targetExists)
+    leaving.Done(last(plan.from), false);  // the target's entry stays, now for the source's file
+  else if (arriving) {
+    leaving.Done(last(plan.from), false);
+    arriving->Done(last(plan.to), true);
+  } else {
+    leaving.Done(last(plan.from), false);
+    leaving.Done(last(plan.to), true);
+  }
 }
 
 // Puts the file's contents on the disk before a rename makes it the file in
@@ -385,35 +409,41 @@ void Kill(std::string_view pattern) {
   std::string hostDir = ResolveDir(t.dir, name);
   std::vector<std::string> targets = KillTargets(t, drive, hostDir);
   if (targets.empty()) ThrowDos(kFileNotFound, name);
+  internal::OwnChange deleting(hostDir);
   for (const auto& host : targets) {
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) continue;
     if (internal::ReadOnlyEntry(drive, st)) ThrowDos(kPathFileAccessError, name);
-    if (::unlink(host.c_str()) != 0) ThrowErrno(errno, Op::Delete, name);
+    if (::unlink(host.c_str()) != 0) {
+      internal::ForgetHostDir(hostDir);
+      ThrowErrno(errno, Op::Delete, name);
+    }
+    deleting.Done(host.substr(host.find_last_of('/') + 1), false);
   }
-  internal::ForgetHostDir(hostDir);
 }
 
 void Name(std::string_view from, std::string_view to) {
   RenamePlan plan = PlanRename(from, to);
   if (plan.targetExists) ThrowDos(kFileAlreadyExists, std::string(from));
   SyncBeforeRename(plan, from);
-  int rc = ::renameat2(AT_FDCWD, plan.from.c_str(), AT_FDCWD, plan.to.c_str(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-    // A file system without no-replace renames: the check above has to do.
-    rc = ::rename(plan.from.c_str(), plan.to.c_str());
-  }
-  if (rc != 0) ThrowErrno(errno, Op::Rename, std::string(from));
-  Renamed(plan);
+  CarryOutRename(plan, [&] {
+    int rc = ::renameat2(AT_FDCWD, plan.from.c_str(), AT_FDCWD, plan.to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // A file system without no-replace renames: the check above has to do.
+      rc = ::rename(plan.from.c_str(), plan.to.c_str());
+    }
+    if (rc != 0) ThrowErrno(errno, Op::Rename, std::string(from));
+  });
   SyncDirectory(plan.toDir);
 }
 
 void ReplaceFile(std::string_view from, std::string_view to) {
   RenamePlan plan = PlanRename(from, to);
   SyncBeforeRename(plan, from);
-  if (::rename(plan.from.c_str(), plan.to.c_str()) != 0)
-    ThrowErrno(errno, Op::Rename, std::string(from));
-  Renamed(plan);
+  CarryOutRename(plan, [&] {
+    if (::rename(plan.from.c_str(), plan.to.c_str()) != 0)
+      ThrowErrno(errno, Op::Rename, std::string(from));
+  });
   SyncDirectory(plan.toDir);
   // The test hook ZOVFAIL=kill-after-replace=N: a kill right after the Nth.
   static int replaced = 0;

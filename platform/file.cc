@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/dir.h"
@@ -163,6 +164,8 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
     flags |= O_EXCL;
   }
   if (spec.mode == Mode::Append) flags |= O_APPEND;
+  std::optional<internal::OwnChange> creating;
+  if (!exists && mayCreate) creating.emplace(internal::HostParent(host));
   int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0 && errno == EEXIST && (flags & O_EXCL)) ThrowDos(kFileAlreadyExists, name);
   if (fd < 0) ThrowErrno(errno, exists || !mayCreate ? Op::Open : Op::Create, name);
@@ -180,7 +183,10 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
   im.canWrite = write;
   im.protectedDrive = protectedDrive;
   im.recLen = spec.recLen;
-  if (!exists) internal::ForgetHostDir(internal::HostParent(host));
+  if (creating)
+    creating->Done(host.substr(host.find_last_of('/') + 1), true);
+  else if (!exists)
+    internal::ForgetHostDir(internal::HostParent(host));
 
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ThrowDos(kPathFileAccessError, name);
   bool denyRead = spec.share == Share::DenyRead || spec.share == Share::DenyAll;

@@ -142,6 +142,21 @@ const HostListing& ListHostDir(const std::string& hostDir, int dirFd = -1);
 void ForgetHostDir(const std::string& hostDir);
 // Drops what the cache holds for a directory and every directory below it.
 void ForgetHostTree(const std::string& hostRoot);
+// A change the layer makes to a directory (a file created or deleted): made
+// between the construction and Done, it is applied to the cached listing, so
+// that the directory need not be read again; a listing that was not current
+// before the change (another process changed the directory) is dropped.
+class OwnChange {
+ public:
+  explicit OwnChange(std::string hostDir);
+  // The file name (as on the host) was added or removed.
+  void Done(std::string_view name, bool added);
+
+ private:
+  std::string hostDir_;
+  struct stat before_{};
+  bool known_ = false;
+};
 // The host name of the entry a DOS component names in a host directory;
 // with entryMode, also its lstat mode when the lookup saw it (0 otherwise).
 std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,
@@ -151,6 +166,8 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
 // is always kept, however large.
 constexpr size_t kListingCacheBytes = size_t{1} << 20;
 size_t CachedListingCount();
+// How many times a directory has been read into the cache (tests).
+size_t ListingReads();
 size_t CachedListingBytes();
 bool IsListingCached(const std::string& hostDir);
 

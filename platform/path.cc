@@ -63,6 +63,18 @@ class ListingCache {
       it = next;
     }
   }
+  // Changes a cached listing in place: change(dir) answers whether it could;
+  // when it could not, the listing is given up.
+  template <typename Change>
+  void Amend(const std::string& hostDir, Change&& change) {
+    auto it = where_.find(hostDir);
+    if (it == where_.end()) return;
+    Slot& slot = *it->second;
+    if (!change(slot.dir)) return Drop(it->second);
+    bytes_ -= slot.bytes;
+    slot.bytes = sizeof(Slot) + 2 * slot.key.capacity() + 64 + slot.dir.listing.Bytes();
+    bytes_ += slot.bytes;
+  }
   void Clear() {
     where_.clear();
     order_.clear();
@@ -329,7 +341,10 @@ HostListing ReadListing(const std::string& hostDir, int dirFd) {
 }
 
 // Reads a directory (through dirFd when it is open) into the cache.
+size_t listingReads = 0;
+
 CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd = -1) {
+  ++listingReads;
   CachedDir fresh;
   fresh.device = st.st_dev;
   fresh.inode = st.st_ino;
@@ -398,7 +413,95 @@ const HostListing& ListHostDir(const std::string& hostDir, int dirFd) {
 void ForgetHostDir(const std::string& hostDir) { Cache().Erase(hostDir); }
 void ForgetHostTree(const std::string& hostRoot) { Cache().EraseTree(hostRoot); }
 
+OwnChange::OwnChange(std::string hostDir) : hostDir_(std::move(hostDir)) {
+  struct stat st;
+  if (Cache().Find(hostDir_) && ::stat(hostDir_.c_str(), &st) == 0) {
+    before_ = st;
+    known_ = true;
+  }
+}
+
+namespace {
+
+// Adds a name to a listing or removes it, keeping the order of its items,
+// the case-insensitive order and which names are visible as ReadListing
+// would give them; false when there is nothing to do (the name is there
+// already, or is not there to remove).
+bool AmendListing(HostListing& l, std::string_view name, bool added) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+  auto at = std::lower_bound(l.items.begin(), l.items.end(), name,
+                             [&](const HostListing::Item& item, std::string_view n) {
+                               if (item.prefix != prefix) return item.prefix < prefix;
+                               return l.Name(item) < n;
+                             });
+  bool present = at != l.items.end() && l.Name(*at) == name;
+  if (added == present) return false;
+  const auto pos = static_cast<uint32_t>(at - l.items.begin());
+  if (l.byUpper.empty() && added && HasLowerCase(name)) {
+    // The first lower-case name: until now byte order was the upper-case order.
+    l.byUpper.resize(l.items.size());
+    for (size_t i = 0; i < l.byUpper.size(); ++i) l.byUpper[i] = static_cast<uint32_t>(i);
+  }
+  if (added) {
+    HostListing::Item item;
+    item.prefix = prefix;
+    item.at = l.names.size();
+    item.length = static_cast<uint16_t>(name.size());
+    item.type = DT_REG;
+    item.visible = IsDosName(name);
+    l.names.append(name);
+    l.names.push_back('\0');
+    l.items.insert(at, item);
+    if (!l.byUpper.empty()) {
+      for (uint32_t& i : l.byUpper)
+        if (i >= pos) ++i;
+      auto place = std::lower_bound(l.byUpper.begin(), l.byUpper.end(), pos, [&](uint32_t i, uint32_t p) {
+        int order = CompareUpper(l.Name(l.items[i]), l.Name(l.items[p]));
+        return order != 0 ? order < 0 : i < p;
+      });
+      l.byUpper.insert(place, pos);
+    }
+  } else {
+    l.items.erase(at);
+    if (!l.byUpper.empty()) {
+      l.byUpper.erase(std::find(l.byUpper.begin(), l.byUpper.end(), pos));
+      for (uint32_t& i : l.byUpper)
+        if (i > pos) --i;
+    }
+  }
+  if (!l.byUpper.empty()) {
+    // Of the names one DOS name stands for, only the first is visible.
+    auto first = std::lower_bound(l.byUpper.begin(), l.byUpper.end(), name, [&](uint32_t i, std::string_view n) {
+      return CompareUpper(l.Name(l.items[i]), n) < 0;
+    });
+    for (auto it = first; it != l.byUpper.end() && CompareUpper(l.Name(l.items[*it]), name) == 0; ++it)
+      l.items[*it].visible = it == first && IsDosName(l.Name(l.items[*it]));
+  }
+  return true;
+}
+
+}  // namespace
+
+void OwnChange::Done(std::string_view name, bool added) {
+  struct stat st;
+  bool ok = known_ && ::stat(hostDir_.c_str(), &st) == 0 && st.st_dev == before_.st_dev &&
+            st.st_ino == before_.st_ino;
+  Cache().Amend(hostDir_, [&](CachedDir& dir) {
+    // Only a listing that was current just before the change is kept.
+    if (!ok || !Unchanged(dir, before_) || name.empty() || name.size() > UINT16_MAX ||
+        !AmendListing(dir.listing, name, added))
+      return false;
+    dir.mtime = st.st_mtim;
+    return true;
+  });
+  // A further change through the same object starts from this state.
+  if (ok) before_ = st;
+}
+
 size_t CachedListingCount() { return Cache().Count(); }
+size_t ListingReads() { return listingReads; }
 size_t CachedListingBytes() { return Cache().Bytes(); }
 bool IsListingCached(const std::string& hostDir) { return Cache().Find(hostDir) != nullptr; }
 

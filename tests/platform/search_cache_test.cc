@@ -11,6 +11,7 @@
 
 #include "drive_fixture.h"
 #include "platform/dir.h"
+#include "platform/file.h"
 #include "platform/internal.h"
 #include "platform/path.h"
 
@@ -173,6 +174,34 @@ TEST_F(Search, ACdromDriveIsListedAnewOnEveryIdentification) {
   TouchDrive('E');
   EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP", "TWO.ZIP"}));
   EXPECT_TRUE(internal::IsListingCached(H("d/MORE")));  // other drives keep theirs
+}
+
+// Files the layer itself creates, deletes and renames are written into the
+// cached listing: the directory is not read again, and every search sees the
+// change.  A change made by someone else in between makes it be read again.
+TEST_F(Search, OwnCreatesAndDeletesKeepTheListingCurrent) {
+  Write("c/own/OLD.TXT", "");
+  testsupport::SetMtime(H("c/own"), 825681600);
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"), (V{"OLD.TXT"}));
+  const size_t reads = internal::ListingReads();
+  File::Open("C:\\OWN\\KEEP.TXT", {.mode = Mode::Output}).Close();
+  // Lower-case host names (a host path keeps its spelling).
+  File::Open(H("c/own/run.001"), {.mode = Mode::Output}).Close();
+  File::Open(H("c/own/run.002"), {.mode = Mode::Output}).Close();
+  Kill("C:\\OWN\\OLD.TXT");
+  EXPECT_EQ(FindAll("C:\\OWN\\RUN.002")[0].hostPath, H("c/own/run.002"));
+  Name("C:\\OWN\\RUN.002", "C:\\OWN\\MERGED.ZOV");
+  EXPECT_FALSE(Exists("C:\\OWN\\RUN.002"));
+  EXPECT_FALSE(Exists("C:\\OWN\\NOSUCH.TXT"));
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"), (V{"KEEP.TXT", "MERGED.ZOV", "RUN.001"}));
+  EXPECT_EQ(internal::ListingReads(), reads);
+  EXPECT_EQ(testsupport::ListDir(H("c/own")), (V{"KEEP.TXT", "MERGED.ZOV", "run.001"}));
+
+  Write("c/own/OTHER.TXT", "");  // not through the layer
+  File::Open("C:\\OWN\\RUN.003", {.mode = Mode::Output}).Close();
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"),
+            (V{"KEEP.TXT", "MERGED.ZOV", "OTHER.TXT", "RUN.003", "RUN.001"}));
+  EXPECT_GT(internal::ListingReads(), reads);
 }
 
 // Many directories walked: the cache keeps within its budget, gives up the
