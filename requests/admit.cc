@@ -104,7 +104,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   // 2.
   ShowAt(18, 34, fullPath);
   // 3. Presence.
-  int32_t size = platform::FilesTotalSize(fullPath);
+  int32_t size = s.candidateDirs.TotalSize(fullPath);
   if (size == 0) {
     s.report += c.resultName + " " + s.Text(1701) + kCrLf;
     return EndCandidate(s);
@@ -162,7 +162,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   for (const CountedFile& f : s.countedFiles) {
     if (f.path != countPath || f.size != size) continue;
     std::string stamp;
-    GetFileStamp(stamp, fullPath);
+    s.candidateDirs.Stamp(stamp, fullPath);
     if (!stamp.empty() && stamp == f.stamp) duplicate = true;
   }
   if (!duplicate) {
@@ -173,7 +173,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
     CountedFile counted;
     counted.path = UpperAscii(countPath);
     counted.size = size;
-    GetFileStamp(counted.stamp, fullPath);
+    s.candidateDirs.Stamp(counted.stamp, fullPath);
     s.countedFiles.push_back(counted);
   }
   // 8. After a notice for this name nothing more of it is admitted.
@@ -184,7 +184,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   SplitPathName(split, dir, name);
   std::string ticDescription;
   std::string bbs = dir + "files.bbs";
-  if (FileExists(bbs) && platform::FilesTotalSize(bbs) > 0) {
+  if (s.candidateDirs.FileExists(bbs) && s.candidateDirs.TotalSize(bbs) > 0) {
     s.noDescription = false;
     LookupDescription(s, dir, name, size, s.runFilesBbsFlag == "Y", ticDescription);
   } else {

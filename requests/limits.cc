@@ -28,15 +28,14 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
   std::string address = UpperAscii(s.callerMainAddress);
   RequestSession::ReceivedBefore& known = s.receivedBefore;
   if (!known.loaded || known.address != address) {
-    // A missing file is asked after again at the next candidate, as is one
-    // that could not be read whole.
+    // Read once per call (a missing file holds nothing); a file that could
+    // not be read whole is read again at the next candidate.
     known = {};
-    if (!FileExists(s.rqPath)) return false;
-    platform::File f;
-    OpenDataFile(s, s.rqPath, 5, f);
     RequestSession::ReceivedBefore fresh;
     fresh.address = address;
-    while (!f.Eof()) {
+    platform::File f;
+    if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, 5, f);
+    while (f.IsOpen() && !f.Eof()) {
       formats::SentFileLine line = formats::SentFileLine::Parse(f.LineInput());
       if (UpperAscii(line.address) == address) fresh.paths.insert(UpperAscii(line.path));
     }

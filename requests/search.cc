@@ -194,6 +194,7 @@ void OpenIndex(RequestSession& s) {
 
 void SearchIndex(RequestSession& s) {
   s.offlineText.clear();
+  s.candidateDirs.Clear();
   s.indexOpen = false;
   s.indexFile.Close();
   s.dirListFile.Close();

@@ -15,6 +15,7 @@
 #include "formats/setup_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "requests/candidate_dirs.h"
 
 namespace requests {
 
@@ -208,6 +209,7 @@ struct RequestSession {
   bool noticeWritten = false;
   bool tooMany = false;
   std::vector<CountedFile> countedFiles;
+  CandidateDirectories candidateDirs;  // listed once per directory per search
   bool refused = false;
   bool noDescription = false;
   int16_t filesThisCall = 0;

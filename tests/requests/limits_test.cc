@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "platform/testing.h"
@@ -195,6 +196,30 @@ TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
   EXPECT_FALSE(s.refused);
   EXPECT_EQ(s.report, "again\r\n");
   EXPECT_EQ(s.filesThisCall, 1);
+}
+
+// The log is read once per call: what it held at the first candidate
+// answers for every later one, however long it is.
+TEST_F(CheckLimitsTest, ReceivedBeforeIsReadOncePerCall) {
+  std::string log;
+  for (int i = 0; i < 5000; ++i)
+    log += "2:246/" + std::to_string(i % 7) + " C:\\A\\F" + std::to_string(i) + ".ZIP\r\n";
+  testsupport::WriteFileText(dir_ / "zovix.rq", log);
+  EXPECT_TRUE(AlreadyReceived(s, "C:\\A\\F1.ZIP"));
+  EXPECT_FALSE(AlreadyReceived(s, "C:\\A\\F2.ZIP"));  // another caller's
+  std::filesystem::remove(dir_ / "zovix.rq");
+  EXPECT_TRUE(AlreadyReceived(s, "c:\\a\\f4999.zip"));
+  EXPECT_FALSE(AlreadyReceived(s, "C:\\A\\F5000.ZIP"));
+  // Another caller's lines are read for that caller.
+  testsupport::WriteFileText(dir_ / "zovix.rq", log);
+  s.callerMainAddress = "2:246/2";
+  EXPECT_TRUE(AlreadyReceived(s, "C:\\A\\F2.ZIP"));
+
+  // A call that finds no log has nothing received before.
+  RequestSession fresh;
+  fresh.rqPath = "C:\\none.rq";
+  fresh.callerMainAddress = "2:246/1";
+  EXPECT_FALSE(AlreadyReceived(fresh, "C:\\A\\F1.ZIP"));
 }
 
 }  // namespace
