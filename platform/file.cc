@@ -385,6 +385,21 @@ void File::Flush() { Need(impl_); }
 
 void File::Close() { impl_.reset(); }
 
+RecordBlocks::RecordBlocks(File& file, size_t recLen, int32_t count, int32_t perRead)
+    : file_(file), recLen_(recLen), count_(count), perRead_(std::max(perRead, 1)) {}
+
+std::span<const uint8_t> RecordBlocks::Next() {
+  if (number_ >= count_) return {};
+  ++number_;
+  if (number_ >= first_ + held_) {
+    first_ = number_;
+    held_ = std::min(perRead_, count_ - number_ + 1);
+    block_.assign(static_cast<size_t>(held_) * recLen_, 0);
+    file_.Get(first_, block_);
+  }
+  return {block_.data() + static_cast<size_t>(number_ - first_) * recLen_, recLen_};
+}
+
 bool CopyContentsKeepingDate(File& in, File& out, std::string_view outputPath) {
   const int64_t length = in.Lof();
   std::vector<uint8_t> block(4096);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -88,6 +89,26 @@ class File {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// Reads the records 1..count of a random file in order, many records per
+// read; each record's bytes are what Get(number) would give (zeros past the
+// end of the file).
+class RecordBlocks {
+ public:
+  RecordBlocks(File& file, size_t recLen, int32_t count, int32_t perRead = 64);
+  // The next record's bytes, or an empty span after the last.
+  std::span<const uint8_t> Next();
+  // The number of the record Next gave last.
+  int32_t Number() const { return number_; }
+
+ private:
+  File& file_;
+  size_t recLen_;
+  int32_t count_, perRead_;
+  int32_t number_ = 0;
+  int32_t first_ = 1, held_ = 0;  // the records in block_
+  std::vector<uint8_t> block_;
 };
 
 // Copies what an open input file holds to an open output file in blocks of

@@ -59,12 +59,9 @@ void ReadOwnAddresses(RequestSession& s) {
 void ReadNodeLimits(RequestSession& s) {
   platform::File f;
   OpenDataFile(s, s.mesamisPath, 6, f, formats::NodeLimitRecord::kSize);
-  int32_t n = f.RecordCount();
-  std::array<uint8_t, formats::NodeLimitRecord::kSize> buffer{};
-  for (int32_t k = 1; k <= n; ++k) {
-    buffer.fill(0);
-    f.Get(k, buffer);
-    formats::NodeLimitRecord r = formats::NodeLimitRecord::Parse(buffer);
+  platform::RecordBlocks records(f, formats::NodeLimitRecord::kSize, f.RecordCount());
+  for (auto bytes = records.Next(); !bytes.empty(); bytes = records.Next()) {
+    formats::NodeLimitRecord r = formats::NodeLimitRecord::Parse(bytes);
     if (s.setup.securedLinksLimits == 1 && s.secured && IsSecuredLinksRecord(r)) {
       TakeNodeLimits(s, r);
       s.setup.securedLinksLimits = 0;
@@ -83,17 +80,15 @@ void LoadCallerRecord(RequestSession& s) {
   // Held until the file is closed after the write-back.
   s.allnodes.LockRegion(formats::CallerLockOffset(s.callerSysop, s.callerMainAddress), 1, true);
   int32_t n = s.allnodes.RecordCount();
-  std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
   bool found = false;
-  for (int32_t k = 1; k <= n && !found; ++k) {
-    buffer.fill(0);
-    s.allnodes.Get(k, buffer);
-    formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(buffer);
+  platform::RecordBlocks records(s.allnodes, formats::NodeStatsRecord::kSize, n);
+  for (auto bytes = records.Next(); !bytes.empty() && !found; bytes = records.Next()) {
+    formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
     if (!IsCallersStatsRecord(r, s.callerMainAddress, s.callerSysop)) continue;
     found = true;
     s.node = r;
     s.nodeAsRead = r;
-    s.nodeRecordNumber = k;
+    s.nodeRecordNumber = records.Number();
     s.nodeIsNew = false;
   }
   std::string today = Today();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -278,6 +279,31 @@ TEST_F(Files, ALineThatDoesNotFitOnAFullDiskLeavesNoTornLine) {
       testing::ResetAll();
     }
     std::filesystem::remove_all(dir);
+  }
+}
+
+// Records read in blocks are the records Get reads one by one, the last
+// partial one and the zeros past the end included.
+TEST_F(Files, RecordBlocksGiveWhatGetGivesRecordByRecord) {
+  std::string bytes;
+  for (int i = 0; i < 7 * 219 + 100; ++i) bytes += static_cast<char>('A' + (i * 31) % 26);
+  Write("c/ALLNODES.ZOV", bytes);
+  File f = File::Open("C:\\ALLNODES.ZOV", {.mode = Mode::Random, .access = Access::Read,
+                                           .share = Share::DenyNone, .recLen = 219});
+  for (int32_t count : {0, 1, 7, 8, 9}) {
+    for (int32_t perRead : {1, 3, 64}) {
+      SCOPED_TRACE(std::to_string(count) + " records, " + std::to_string(perRead) + " per read");
+      RecordBlocks blocks(f, 219, count, perRead);
+      for (int32_t k = 1; k <= count; ++k) {
+        auto got = blocks.Next();
+        ASSERT_EQ(got.size(), 219u);
+        EXPECT_EQ(blocks.Number(), k);
+        std::vector<uint8_t> one(219, 0xEE);
+        f.Get(k, one);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), one.begin()));
+      }
+      EXPECT_TRUE(blocks.Next().empty());
+    }
   }
 }
 
