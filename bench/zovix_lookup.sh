@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Whole-process timing of a file request: zovix answers a 50-name request
-# (plain names and wildcards) against FILES.ZOV / DIRS.ZOV of FILES files in
-# DIRS directories, compared in the same run with the same 50 lookups done by
-# `look` (bsdextrautils) on a sorted text index of the same files.  Also the
-# start-up of zovix (a one-name request) against a small and the large index,
-# which shows that it does not grow with the index size.
+# Whole-process timings of file requests against FILES.ZOV / DIRS.ZOV of
+# FILES files in DIRS directories, each against its reference in the same run:
+#   - a 50-name request (plain names and wildcards) against the same 50
+#     lookups done by `look` (bsdextrautils) on a sorted text index of the
+#     same files (target: within 2x);
+#   - the start-up of zovix (a one-name request) against a small and the
+#     large index, which shows that it does not grow with the index size;
+#   - the 50-name request with 50,000 lines in zovix.rq against the same
+#     request with it empty (target: within 1.2x);
+#   - a request of 50 names *.Q01 ... *.Q50 that all walk the whole index
+#     (nothing matches) against one `grep -E` of the 50 patterns over the
+#     text index (target: within 5x);
+#   - a one-name request with 5,000 callers in ALLNODES.ZOV, the caller
+#     last, against the same request with the caller alone (target: within
+#     1.2x).
 #
 #   bench/zovix_lookup.sh [path/to/zovix] [files] [dirs]
 #
-# The data is generated under /tmp and removed afterwards.  Target: zovix no
-# more than 2x look's time per name.  Not run by ctest.
+# The data is generated under /tmp and removed afterwards (ZOV_KEEP_TMP=1
+# keeps it).  Not run by ctest.
 set -euo pipefail
 
 exe=${1:-$(dirname "$0")/../build/zovix}
@@ -95,10 +104,15 @@ open(os.path.join(c, "ZOV", "TEMPLATE.ZOV"), "wb").write((b"\x01" + b" " * 75) *
 PY
 }
 
-run_zovix() {  # $1 = install dir, $2 = request list; prints the seconds
+# $1 = install dir, $2 = request list; prints the seconds.  Each call starts
+# with the sent-files log $ZOVIX_RQ (none when unset) and the callers' file
+# $ZOVIX_ALLNODES (none when unset).
+run_zovix() {
   local base=$1 start end
   cp "$2" "$base/c/MAIL/REQ.REQ"
   rm -f "$base/c/WORK/"*.PKT "$base/c/ZOV/allnodes.zov" "$base/c/ZOV/zovix.rq"
+  if [[ -n ${ZOVIX_RQ:-} ]]; then cp "$ZOVIX_RQ" "$base/c/ZOV/zovix.rq"; fi
+  if [[ -n ${ZOVIX_ALLNODES:-} ]]; then cp "$ZOVIX_ALLNODES" "$base/c/ZOV/allnodes.zov"; fi
   start=$(date +%s.%N)
   (cd "$base/c/WORK" && env -i TZ=UTC PATH=/usr/bin:/bin ZOVDRIVES="C:=$base/c" TASK=1 \
      ZOVIX='C:\ZOV' MCM='C:\MCM' ZOVSCREEN=none "$exe" \
@@ -142,6 +156,47 @@ lk=$(for _ in 1 2 3; do run_look "$root/full"; done | best)
 startLarge=$(for _ in 1 2 3 4 5; do run_zovix "$root/full" "$root/one.lst"; done | best)
 startSmall=$(for _ in 1 2 3 4 5; do run_zovix "$root/small" "$root/one-small.lst"; done | best)
 
+# The sent-files log of many calls: 50,000 lines, a tenth of them the
+# caller's, none for a file of the request.
+awk 'BEGIN { for (i = 0; i < 50000; i++)
+  printf "%s C:\\AREA\\D%04d\\OLD%05d.ZIP\r\n", (i % 10 ? "2:5020/" (100 + i % 900) : "2:5020/2"), i % 5000, i }' \
+  > "$root/history.rq"
+: > "$root/empty.rq"
+rqEmpty=$(for _ in 1 2 3; do ZOVIX_RQ=$root/empty.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
+rqFull=$(for _ in 1 2 3; do ZOVIX_RQ=$root/history.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
+
+# 50 names that walk the whole index and match nothing, against one grep.
+for i in $(seq -w 1 50); do printf '*.Q%s\r\n' "$i"; done > "$root/walk.lst"
+alternatives=$(seq -w 1 50 | sed 's/^/Q/' | paste -sd'|')
+run_grep() {
+  local start end
+  start=$(date +%s.%N)
+  grep -E "^[^. ]*\.($alternatives) " "$root/full/index.txt" > /dev/null || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+run_grep > /dev/null
+walkZov=$(for _ in 1 2 3; do run_zovix "$root/full" "$root/walk.lst"; done | best)
+walkGrep=$(for _ in 1 2 3; do run_grep; done | best)
+
+# ALLNODES.ZOV: the caller alone (as the first call leaves it), and behind
+# 4,999 other callers.
+run_zovix "$root/full" "$root/one.lst" > /dev/null
+cp "$root/full/c/ZOV/allnodes.zov" "$root/alone.zov"
+python3 - "$root/alone.zov" "$root/many.zov" << 'PY'
+import sys
+caller = open(sys.argv[1], "rb").read()[:219]
+with open(sys.argv[2], "wb") as f:
+    for i in range(4999):
+        r = bytearray(caller)
+        r[0:20] = ("Other Caller %d" % i).ljust(20).encode()
+        r[20:45] = ("2:%d/%d" % (5000 + i // 500, i % 500)).ljust(25).encode()
+        f.write(r)
+    f.write(caller)
+PY
+nodesOne=$(for _ in 1 2 3 4 5; do ZOVIX_ALLNODES=$root/alone.zov run_zovix "$root/full" "$root/one.lst"; done | best)
+nodesMany=$(for _ in 1 2 3 4 5; do ZOVIX_ALLNODES=$root/many.zov run_zovix "$root/full" "$root/one.lst"; done | best)
+
 printf 'index:                     %d files in %d directories\n' "$files" "$dirs"
 printf 'request:                   50 names, %d files served\n' "$served"
 printf 'look, 50 lookups:          %.3f s  (%.2f ms per name)\n' "$lk" "$(echo "$lk * 20" | bc -l)"
@@ -149,3 +204,9 @@ printf 'zovix, whole process:      %.3f s  (%.2f ms per name, %.2fx look; target
   "$zov" "$(echo "$zov * 20" | bc -l)" "$(echo "$zov / $lk" | bc -l)"
 printf 'zovix start, 1 name:       %.3f s with %d files, %.3f s with 1000 files\n' \
   "$startLarge" "$files" "$startSmall"
+printf 'zovix.rq of 50,000 lines:  %.3f s against %.3f s empty  (%.2fx; target 1.2x)\n' \
+  "$rqFull" "$rqEmpty" "$(echo "$rqFull / $rqEmpty" | bc -l)"
+printf '50 names *.Q01..*.Q50:     %.3f s against %.3f s for grep -E  (%.2fx; target 5x)\n' \
+  "$walkZov" "$walkGrep" "$(echo "$walkZov / $walkGrep" | bc -l)"
+printf '5,000 callers, 1 name:     %.3f s against %.3f s with 1 caller  (%.2fx; target 1.2x)\n' \
+  "$nodesMany" "$nodesOne" "$(echo "$nodesMany / $nodesOne" | bc -l)"

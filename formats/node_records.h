@@ -39,6 +39,7 @@ struct NodeLimitRecord {
 
 struct NodeStatsRecord {
   static constexpr int32_t kSize = 219;
+  static constexpr size_t kAddressAt = 20, kAddressWidth = 25;  // the address field
 
   std::string name = NulField(20);          //   0  20  (254, 32, 254 marks a purged record)
   std::string address = NulField(25);       //  20  25

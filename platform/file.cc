@@ -233,13 +233,17 @@ std::string File::LineInput() {
   if (c < 0 || c == kCtrlZ) ThrowDos(kInputPastEnd, im.path);
   std::string line;
   while ((c = im.Peek()) >= 0 && c != kCtrlZ) {
+    // The bytes up to the line's end that the buffer holds, taken at once.
+    const uint8_t* from = im.buf.data() + (im.pos - im.bufStart);
+    const uint8_t* end = im.buf.data() + im.buf.size();
+    const uint8_t* at = from;
+    while (at < end && *at != '\n' && *at != '\r' && *at != kCtrlZ) ++at;
+    line.append(reinterpret_cast<const char*>(from), size_t(at - from));
+    im.pos += at - from;
+    if (at == end || *at == kCtrlZ) continue;
     ++im.pos;
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (im.Peek() == '\n') ++im.pos;
-      break;
-    }
-    line += char(c);
+    if (*at == '\r' && im.Peek() == '\n') ++im.pos;
+    break;
   }
   return line;
 }

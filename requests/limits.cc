@@ -36,7 +36,13 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
     platform::File f;
     if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, 5, f);
     while (f.IsOpen() && !f.Eof()) {
-      formats::SentFileLine line = formats::SentFileLine::Parse(f.LineInput());
+      std::string text = f.LineInput();
+      // Other callers' lines (most of them) are passed over by their first
+      // bytes, before they are taken apart.
+      if (text.size() < address.size() || (text.size() > address.size() && text[address.size()] != ' ') ||
+          UpperAscii(std::string_view(text).substr(0, address.size())) != address)
+        continue;
+      formats::SentFileLine line = formats::SentFileLine::Parse(text);
       if (UpperAscii(line.address) == address) fresh.paths.insert(UpperAscii(line.path));
     }
     fresh.loaded = true;

@@ -82,7 +82,16 @@ void LoadCallerRecord(RequestSession& s) {
   int32_t n = s.allnodes.RecordCount();
   bool found = false;
   platform::RecordBlocks records(s.allnodes, formats::NodeStatsRecord::kSize, n);
+  // The caller's address (without blanks) stands somewhere in the address
+  // field of the caller's record: the others are passed over by that test
+  // before they are taken apart.
+  const std::string wanted = AsField(s.callerMainAddress, 25);
+  const bool quick = !wanted.empty() && wanted.find_first_of(" \t") == std::string::npos;
   for (auto bytes = records.Next(); !bytes.empty() && !found; bytes = records.Next()) {
+    std::string_view field(
+        reinterpret_cast<const char*>(bytes.data()) + formats::NodeStatsRecord::kAddressAt,
+        formats::NodeStatsRecord::kAddressWidth);
+    if (quick && field.find(wanted) == std::string_view::npos) continue;
     formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
     if (!IsCallersStatsRecord(r, s.callerMainAddress, s.callerSysop)) continue;
     found = true;

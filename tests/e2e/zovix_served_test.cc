@@ -210,5 +210,30 @@ TEST_F(ZovixServed, FilesPerNameStopAtTwenty) {
             std::string::npos);
 }
 
+// The caller's record found behind others whose addresses or names are
+// close to the caller's: only it is counted, in its place.
+TEST_F(ZovixServed, TheCallersRecordIsFoundBehindOthers) {
+  Request("README.TXT\r\n");
+  ASSERT_EQ(Run().exitCode, 0);
+  std::vector<formats::NodeStatsRecord> records;
+  for (const char* address : {"2:5020/20", "12:5020/2", "2:5020/2", "2:5020/2.1", ""}) {
+    formats::NodeStatsRecord other;
+    other.name = std::string(address) == "2:5020/2" ? "Jane Smith" : "John Smith";
+    other.address = address;
+    other.callsToday = 7;
+    records.push_back(other);
+  }
+  records.push_back(testsupport::ReadAllNodes(Host("C:\\ZOV\\allnodes.zov")).at(0));
+  testsupport::WriteAllNodes(Host("C:\\ZOV\\allnodes.zov"), records);
+  std::string before = z.Read("C:\\ZOV\\allnodes.zov");
+  z.Write("C:\\ZOV\\zovix.rq", "");
+  Request("README.TXT\r\n");
+  ASSERT_EQ(Run().exitCode, 0);
+  std::string after = z.Read("C:\\ZOV\\allnodes.zov");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, 5 * 219), before.substr(0, 5 * 219));
+  EXPECT_TRUE(testsupport::SameBytes(ExpectedNode(2, 6, 2), after.substr(5 * 219)));
+}
+
 }  // namespace
 }  // namespace zovixe2e
