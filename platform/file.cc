@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -259,6 +260,23 @@ std::string File::InputBytes(size_t n) {
   return out;
 }
 
+std::string File::RestOfText() {
+  auto& im = Need(impl_);
+  if (!im.canRead || im.mode != Mode::Input) ThrowDos(kBadFileMode, im.path);
+  internal::CheckFailure(Op::Read, im.path);
+  std::string out;
+  for (int c; (c = im.Peek()) >= 0;) {
+    const uint8_t* from = im.buf.data() + (im.pos - im.bufStart);
+    const uint8_t* end = im.buf.data() + im.buf.size();
+    const uint8_t* stop = static_cast<const uint8_t*>(std::memchr(from, kCtrlZ, size_t(end - from)));
+    const uint8_t* to = stop ? stop : end;
+    out.append(reinterpret_cast<const char*>(from), size_t(to - from));
+    im.pos += to - from;
+    if (stop) break;
+  }
+  return out;
+}
+
 void File::Print(std::string_view bytes) {
   auto& im = Need(impl_);
   if (!im.canWrite || im.mode == Mode::Random) ThrowDos(kBadFileMode, im.path);
@@ -388,6 +406,20 @@ void File::UnlockRegion(int64_t offset, int64_t length) {
 void File::Flush() { Need(impl_); }
 
 void File::Close() { impl_.reset(); }
+
+std::optional<std::string_view> TakeTextLine(std::string_view& rest) {
+  if (rest.empty()) return std::nullopt;
+  size_t end = rest.find_first_of("\r\n");
+  std::string_view line = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+  } else {
+    size_t next = end + 1;
+    if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+    rest.remove_prefix(next);
+  }
+  return line;
+}
 
 RecordBlocks::RecordBlocks(File& file, size_t recLen, int32_t count, int32_t perRead)
     : file_(file), recLen_(recLen), count_(count), perRead_(std::max(perRead, 1)) {}

@@ -35,15 +35,17 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
     fresh.address = address;
     platform::File f;
     if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, 5, f);
-    while (f.IsOpen() && !f.Eof()) {
-      std::string text = f.LineInput();
+    std::string text = f.IsOpen() ? f.RestOfText() : std::string();
+    std::string_view rest = text;
+    while (std::optional<std::string_view> line = platform::TakeTextLine(rest)) {
       // Other callers' lines (most of them) are passed over by their first
       // bytes, before they are taken apart.
-      if (text.size() < address.size() || (text.size() > address.size() && text[address.size()] != ' ') ||
-          UpperAscii(std::string_view(text).substr(0, address.size())) != address)
+      if (line->size() < address.size() ||
+          (line->size() > address.size() && (*line)[address.size()] != ' ') ||
+          UpperAscii(line->substr(0, address.size())) != address)
         continue;
-      formats::SentFileLine line = formats::SentFileLine::Parse(text);
-      if (UpperAscii(line.address) == address) fresh.paths.insert(UpperAscii(line.path));
+      formats::SentFileLine sent = formats::SentFileLine::Parse(*line);
+      if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
     }
     fresh.loaded = true;
     known = std::move(fresh);

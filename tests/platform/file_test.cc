@@ -307,5 +307,26 @@ TEST_F(Files, RecordBlocksGiveWhatGetGivesRecordByRecord) {
   }
 }
 
+// The text read at once and taken apart gives the lines LineInput gives.
+TEST_F(Files, RestOfTextGivesTheLinesOfLineInput) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "2:5020/" + std::to_string(i) + (i % 3 ? "\r\n" : i % 2 ? "\n" : "\r");
+  const std::string texts[] = {"",           "one",         "one\r\ntwo\r\n", "a\rb\nc\r\n\r\nd",
+                               "\r\r\n\n",     "x\x1Ay\r\n",  "\x1A",          "last\r",
+                               big + "tail", big + "\x1A" + big};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    Write("c/T.TXT", text);
+    std::vector<std::string> byLine, taken;
+    File a = File::Open("C:\\T.TXT", {.mode = Mode::Input});
+    while (!a.Eof()) byLine.push_back(a.LineInput());
+    File b = File::Open("C:\\T.TXT", {.mode = Mode::Input});
+    std::string all = b.RestOfText();
+    std::string_view rest = all;
+    while (auto line = TakeTextLine(rest)) taken.emplace_back(*line);
+    EXPECT_EQ(taken, byLine);
+  }
+}
+
 }  // namespace
 }  // namespace platform
