@@ -260,21 +260,40 @@ std::string File::InputBytes(size_t n) {
   return out;
 }
 
-std::string File::RestOfText() {
+void File::ForEachTextLine(const std::function<void(std::string_view)>& line) {
   auto& im = Need(impl_);
   if (!im.canRead || im.mode != Mode::Input) ThrowDos(kBadFileMode, im.path);
   internal::CheckFailure(Op::Read, im.path);
-  std::string out;
-  for (int c; (c = im.Peek()) >= 0;) {
-    const uint8_t* from = im.buf.data() + (im.pos - im.bufStart);
-    const uint8_t* end = im.buf.data() + im.buf.size();
-    const uint8_t* stop = static_cast<const uint8_t*>(std::memchr(from, kCtrlZ, size_t(end - from)));
-    const uint8_t* to = stop ? stop : end;
-    out.append(reinterpret_cast<const char*>(from), size_t(to - from));
-    im.pos += to - from;
-    if (stop) break;
+  constexpr size_t kBlock = size_t{64} << 10;
+  std::string text;  // a line begun in the block before, then the block
+  std::vector<uint8_t> block(kBlock);
+  for (bool end = false; !end;) {
+    size_t got = im.ReadFill(im.pos, block);
+    const uint8_t* stop = static_cast<const uint8_t*>(std::memchr(block.data(), kCtrlZ, got));
+    size_t taken = stop ? size_t(stop - block.data()) : got;
+    end = stop != nullptr || got < kBlock;
+    im.pos += int64_t(taken);
+    text.append(reinterpret_cast<const char*>(block.data()), taken);
+    std::string_view rest = text;
+    for (;;) {
+      size_t at = 0;
+      while (at < rest.size() && rest[at] != '\r' && rest[at] != '\n') ++at;
+      // A line whose end has not been read yet (or a CR whose LF may follow)
+      // waits for the next block.
+      if (!end && (at == rest.size() || (rest[at] == '\r' && at + 1 == rest.size()))) break;
+      if (rest.empty()) break;
+      line(rest.substr(0, at));
+      if (at == rest.size()) {
+        rest = {};
+        break;
+      }
+      size_t next = at + 1;
+      if (rest[at] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+      rest.remove_prefix(next);
+    }
+    text.erase(0, text.size() - rest.size());
   }
-  return out;
+  im.Drop();
 }
 
 void File::Print(std::string_view bytes) {
@@ -406,20 +425,6 @@ void File::UnlockRegion(int64_t offset, int64_t length) {
 void File::Flush() { Need(impl_); }
 
 void File::Close() { impl_.reset(); }
-
-std::optional<std::string_view> TakeTextLine(std::string_view& rest) {
-  if (rest.empty()) return std::nullopt;
-  size_t end = rest.find_first_of("\r\n");
-  std::string_view line = rest.substr(0, end);
-  if (end == std::string_view::npos) {
-    rest = {};
-  } else {
-    size_t next = end + 1;
-    if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
-    rest.remove_prefix(next);
-  }
-  return line;
-}
 
 RecordBlocks::RecordBlocks(File& file, size_t recLen, int32_t count, int32_t perRead)
     : file_(file), recLen_(recLen), count_(count), perRead_(std::max(perRead, 1)) {}

@@ -3,8 +3,8 @@
 // size; a refused open retries three times one tick apart, then raises 70).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,10 +55,9 @@ class File {
   bool Eof();                    // no further line (or only the 1Ah)
   std::string LineInput();       // the next line without its end; past the end -> 62
   std::string InputBytes(size_t n);  // exactly n bytes from the current position; short -> 62
-  // Everything from the current position to the end of the text (a 1Ah
-  // ends it), read at once; TakeTextLine takes it apart into the lines
-  // LineInput would give.
-  std::string RestOfText();
+  // Calls line(text) for every line from the current position to the end of
+  // the text, the lines LineInput would give, reading large blocks at once.
+  void ForEachTextLine(const std::function<void(std::string_view)>& line);
 
   // --- output and append: one write(2) per call, bytes as given
   void Print(std::string_view bytes);
@@ -115,11 +114,6 @@ class RecordBlocks {
   int32_t first_ = 1, held_ = 0;  // the records in block_
   std::vector<uint8_t> block_;
 };
-
-// The next line of a text RestOfText gave, as LineInput reads it (ended by
-// CR LF, LF alone or CR alone), taken off the front of rest; nullopt when
-// rest is empty.
-std::optional<std::string_view> TakeTextLine(std::string_view& rest);
 
 // Copies what an open input file holds to an open output file in blocks of
 // 4096 bytes, then gives the output the input's DOS date and time.  When the

@@ -35,18 +35,16 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
     fresh.address = address;
     platform::File f;
     if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, 5, f);
-    std::string text = f.IsOpen() ? f.RestOfText() : std::string();
-    std::string_view rest = text;
-    while (std::optional<std::string_view> line = platform::TakeTextLine(rest)) {
+    if (f.IsOpen()) f.ForEachTextLine([&](std::string_view line) {
       // Other callers' lines (most of them) are passed over by their first
       // bytes, before they are taken apart.
-      if (line->size() < address.size() ||
-          (line->size() > address.size() && (*line)[address.size()] != ' ') ||
-          UpperAscii(line->substr(0, address.size())) != address)
-        continue;
-      formats::SentFileLine sent = formats::SentFileLine::Parse(*line);
+      if (line.size() < address.size() ||
+          (line.size() > address.size() && line[address.size()] != ' ') ||
+          UpperAscii(line.substr(0, address.size())) != address)
+        return;
+      formats::SentFileLine sent = formats::SentFileLine::Parse(line);
       if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
-    }
+    });
     fresh.loaded = true;
     known = std::move(fresh);
   }

@@ -307,24 +307,37 @@ TEST_F(Files, RecordBlocksGiveWhatGetGivesRecordByRecord) {
   }
 }
 
-// The text read at once and taken apart gives the lines LineInput gives.
-TEST_F(Files, RestOfTextGivesTheLinesOfLineInput) {
+// The lines taken from large blocks are the lines LineInput gives, also
+// where a line or a CR LF is split between two blocks.
+TEST_F(Files, ForEachTextLineGivesTheLinesOfLineInput) {
   std::string big;
-  for (int i = 0; i < 3000; ++i) big += "2:5020/" + std::to_string(i) + (i % 3 ? "\r\n" : i % 2 ? "\n" : "\r");
-  const std::string texts[] = {"",           "one",         "one\r\ntwo\r\n", "a\rb\nc\r\n\r\nd",
-                               "\r\r\n\n",     "x\x1Ay\r\n",  "\x1A",          "last\r",
-                               big + "tail", big + "\x1A" + big};
+  for (int i = 0; i < 9000; ++i) big += "2:5020/" + std::to_string(i) + (i % 3 ? "\r\n" : i % 2 ? "\n" : "\r");
+  const size_t block = size_t{64} << 10;
+  const std::string texts[] = {"",
+                               "one",
+                               "one\r\ntwo\r\n",
+                               "a\rb\nc\r\n\r\nd",
+                               "\r\r\n\n",
+                               "x\x1Ay\r\n",
+                               "\x1A",
+                               "last\r",
+                               big + "tail",
+                               big + "\x1A" + big,
+                               std::string(block - 1, 'a') + "\r\nb",
+                               std::string(block - 1, 'a') + "\r",
+                               std::string(block - 1, 'a') + "\rb",
+                               std::string(block, 'a') + "\n" + std::string(block, 'b'),
+                               std::string(block, 'a')};
   for (const std::string& text : texts) {
-    SCOPED_TRACE(text.substr(0, 20));
+    SCOPED_TRACE(text.size());
     Write("c/T.TXT", text);
     std::vector<std::string> byLine, taken;
     File a = File::Open("C:\\T.TXT", {.mode = Mode::Input});
     while (!a.Eof()) byLine.push_back(a.LineInput());
     File b = File::Open("C:\\T.TXT", {.mode = Mode::Input});
-    std::string all = b.RestOfText();
-    std::string_view rest = all;
-    while (auto line = TakeTextLine(rest)) taken.emplace_back(*line);
+    b.ForEachTextLine([&](std::string_view line) { taken.emplace_back(line); });
     EXPECT_EQ(taken, byLine);
+    EXPECT_TRUE(b.Eof());
   }
 }
 
