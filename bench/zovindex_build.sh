@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Whole-process timing of an index build: zovindex over a tree of FILES files
+# Whole-process timing of index builds: zovindex over a tree of FILES files
 # in DIRS directories (named in an unsecured inbound list), against `find` of
-# the same tree piped into `LC_ALL=C sort`, in the same run.  Also the peak
-# memory of zovindex at a quarter of the files, which shows that it does not
-# grow with the number of files.
+# the same tree piped into `LC_ALL=C sort`, in the same run, for each size
+# given (by default 100,000 files in 2,000 directories and 1,000,000 files in
+# 20,000 directories).  Also the peak memory of zovindex at each size, which
+# shows that it does not grow with the number of files, and the growth
+# exponent of both between the first and the last size (time ~ files^k).
 #
-#   bench/zovindex_build.sh [path/to/zovindex] [files] [dirs]
+#   bench/zovindex_build.sh [path/to/zovindex] [files dirs]...
 #
-# The tree is generated under /tmp and removed afterwards.  Target: zovindex
-# within 2x of the find | sort pipeline.
+# Each tree is generated under /tmp, measured and removed before the next
+# (1,000,000 empty files take about 1.1 million inodes and 100 MB).
+# Target: zovindex within 1.5x of the find | sort pipeline at every size,
+# growth exponent 1.0.  Not run by ctest.
 set -euo pipefail
 
 exe=${1:-$(dirname "$0")/../build/zovindex}
-files=${2:-100000}
-dirs=${3:-2000}
 exe=$(realpath "$exe")
+shift || true
+sizes=("$@")
+(( ${#sizes[@]} )) || sizes=(100000 2000 1000000 20000)
 root=$(mktemp -d /tmp/zovindex-bench-XXXXXX)
 trap 'rm -rf "$root"' EXIT
+df -h /tmp | tail -1 | awk '{ print "space in /tmp: " $4 " free" }'
+df -i /tmp | tail -1 | awk '{ print "inodes in /tmp: " $4 " free" }'
 
 make_install() {  # $1 = install dir, $2 = files, $3 = dirs
   local base=$1 nfiles=$2 ndirs=$3 per=$(( $2 / $3 ))
@@ -27,7 +34,7 @@ make_install() {  # $1 = install dir, $2 = files, $3 = dirs
     awk -v nd="$ndirs" 'BEGIN { for (d = 0; d < nd; d++) printf "D%04d\n", d }' | xargs mkdir
     awk -v nd="$ndirs" -v per="$per" 'BEGIN {
       for (d = 0; d < nd; d++)
-        for (f = 0; f < per; f++) printf "D%04d/F%02d%05d.ZIP\n", d, f % 97, d * per + f
+        for (f = 0; f < per; f++) printf "D%04d/%02d%06d.ZIP\n", d, f % 97, d * per + f
     }' | xargs touch
   )
   awk -v nd="$ndirs" 'BEGIN { for (d = 0; d < nd; d++) printf "C:\\TREE\\D%04d\r\n", d }' \
@@ -50,33 +57,50 @@ run_zovindex() {  # $1 = install dir; prints "seconds peak-kB"
   echo "$out" | tail -1
 }
 
-echo "generating $files files in $dirs directories under $root ..."
-make_install "$root/full" "$files" "$dirs"
-make_install "$root/quarter" $((files / 4)) $((dirs / 4))
-sleep 3  # a file area is not written the moment it is indexed
+best() {  # the smallest of the numbers on standard input
+  sort -g | head -1
+}
 
-# One warm-up pass each, so both read the tree from the page cache; then the
-# best of three runs of each.
-find "$root/full/c/TREE" -type f | LC_ALL=C sort > /dev/null
-run_zovindex "$root/full" > /dev/null
-
-pipeline=
-zov=
-for _ in 1 2 3; do
+time_pipeline() {  # $1 = install dir; prints the seconds
+  local start end
   start=$(date +%s.%N)
-  find "$root/full/c/TREE" -type f | LC_ALL=C sort > /dev/null
+  find "$1/c/TREE" -type f | LC_ALL=C sort > /dev/null
   end=$(date +%s.%N)
-  t=$(echo "$end - $start" | bc -l)
-  if [[ -z $pipeline ]] || (( $(echo "$t < $pipeline" | bc -l) )); then pipeline=$t; fi
-  read -r t peak < <(run_zovindex "$root/full")
-  if [[ -z $zov ]] || (( $(echo "$t < $zov" | bc -l) )); then zov=$t; fi
-done
-read -r _ peakQuarter < <(run_zovindex "$root/quarter")
+  echo "$end - $start" | bc -l
+}
 
-indexed=$(( $(stat -c %s "$root/full/c/ZOV/FILES.ZOV") / 16 - 1 ))
-ratio=$(echo "$zov / $pipeline" | bc -l)
-printf 'files indexed:          %d\n' "$indexed"
-printf 'find | LC_ALL=C sort:   %.3f s\n' "$pipeline"
-printf 'zovindex:               %.3f s  (%.2fx the pipeline; target 2x)\n' "$zov" "$ratio"
-printf 'zovindex peak memory:   %d kB for %d files, %d kB for %d files\n' \
-  "$peak" "$files" "$peakQuarter" $((files / 4))
+rows=()
+firstFiles= firstZov= firstPipe= lastFiles= lastZov= lastPipe=
+while (( ${#sizes[@]} >= 2 )); do
+  files=${sizes[0]} dirs=${sizes[1]}
+  sizes=("${sizes[@]:2}")
+  echo "generating $files files in $dirs directories under $root ..."
+  make_install "$root/tree" "$files" "$dirs"
+  sleep 3  # a file area is not written the moment it is indexed
+  # One warm-up pass each, so both read the tree from the page cache; then
+  # the best of three runs of each.
+  time_pipeline "$root/tree" > /dev/null
+  run_zovindex "$root/tree" > /dev/null
+  pipeline=$(for _ in 1 2 3; do time_pipeline "$root/tree"; done | best)
+  zov= peak=
+  for _ in 1 2 3; do
+    read -r t p < <(run_zovindex "$root/tree")
+    if [[ -z $zov ]] || (( $(echo "$t < $zov" | bc -l) )); then zov=$t; fi
+    peak=$p
+  done
+  indexed=$(( $(stat -c %s "$root/tree/c/ZOV/FILES.ZOV") / 16 - 1 ))
+  rows+=("$(printf '%8d files, %6d dirs: find | LC_ALL=C sort %7.3f s, zovindex %7.3f s (%.2fx; target 1.5x), %d indexed, peak %d kB' \
+    "$files" "$dirs" "$pipeline" "$zov" "$(echo "$zov / $pipeline" | bc -l)" "$indexed" "$peak")")
+  echo "${rows[-1]}"
+  if [[ -z $firstFiles ]]; then firstFiles=$files firstZov=$zov firstPipe=$pipeline; fi
+  lastFiles=$files lastZov=$zov lastPipe=$pipeline
+  rm -rf "$root/tree"
+done
+
+echo
+printf '%s\n' "${rows[@]}"
+if [[ $lastFiles != "$firstFiles" ]]; then
+  exponent() { echo "l($1 / $2) / l($lastFiles / $firstFiles)" | bc -l; }
+  printf 'growth exponent %d -> %d files: zovindex %.2f, find | sort %.2f (target 1.0)\n' \
+    "$firstFiles" "$lastFiles" "$(exponent "$lastZov" "$firstZov")" "$(exponent "$lastPipe" "$firstPipe")"
+fi

@@ -1,7 +1,7 @@
 // The file index: runs of at most 1500 FileListRecords in the temporary
-// directory, each sorted, merged into one list (in one pass, in the order of
-// pairwise passes),
-// copied with its terminator into FILES.ZOV or a volume's CD_VOL list.
+// directory, each sorted, merged into one list in one pass (in the order that
+// pairwise passes give), copied with its terminator into FILES.ZOV or a
+// volume's CD_VOL list.
 #pragma once
 #include <cstdint>
 #include <string>

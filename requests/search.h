@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 #include <vector>
 
 #include "formats/index_records.h"
@@ -52,7 +52,8 @@ class LeadingWildcardMatches {
             size_t keep = 4096);
   bool Holds(std::string_view pattern) const { return found_.count(std::string(pattern)) != 0; }
   // ForEachMatch for a pattern that Scan walked for: the kept records first,
-  // then, when more were left out, the records after the last one kept.
+  // then, when more were left out, the records after the last one kept; for
+  // any other pattern the plain ForEachMatch.
   void ForEachMatch(FileListSource& source, std::string_view pattern,
                     const std::function<bool(int32_t, const formats::FileListRecord&,
                                              const std::string&)>& hit) const;

@@ -144,6 +144,43 @@ TEST(IndexSearch, BisectionEndsForUnsortedAndEmptyLists) {
   EXPECT_LT(src.reads, 100);
 }
 
+// One walk for all names without a literal beginning finds, for each, what
+// its own search finds, in the same order, also past the records it keeps.
+TEST(IndexSearch, OneWalkForLeadingWildcardsFindsWhatEachSearchFinds) {
+  std::vector<formats::FileListRecord> r;
+  std::vector<std::string> names = {"A.ZIP", "AB.ARJ", "B.ZIP", "README", "README.TXT", "X1.Q01",
+                                    "X2.Q01", "Y.Q02", "Z.ZIP", "ZZ.ZIP"};
+  for (int copy = 0; copy < 3; ++copy)
+    for (const auto& n : names) r.push_back(formats::FileListRecord::Make(n, static_cast<int16_t>(copy)));
+  std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  VectorSource src(r);
+  const std::vector<std::string> patterns = {"*.ZIP", "*.Q01", "?.ZIP", "*", "*.*", "*.T?T", "*B.*", "*.NONE"};
+  for (size_t keep : {size_t{1}, size_t{2}, size_t{4096}}) {
+    LeadingWildcardMatches walk;
+    walk.Scan(src, patterns, keep);
+    for (const std::string& p : patterns) {
+      SCOPED_TRACE(p + " keep " + std::to_string(keep));
+      EXPECT_TRUE(walk.Holds(p));
+      std::vector<std::pair<int32_t, std::string>> own, shared;
+      ForEachMatch(src, p, [&](int32_t k, const formats::FileListRecord&, const std::string& n) {
+        own.emplace_back(k, n);
+        return true;
+      });
+      walk.ForEachMatch(src, p, [&](int32_t k, const formats::FileListRecord&, const std::string& n) {
+        shared.emplace_back(k, n);
+        return true;
+      });
+      EXPECT_EQ(shared, own);
+      // A search stopped by its caller stops there.
+      int calls = 0;
+      walk.ForEachMatch(src, p, [&](int32_t, const formats::FileListRecord&, const std::string&) {
+        return ++calls < 2;
+      });
+      EXPECT_EQ(calls, std::min<int>(2, static_cast<int>(own.size())));
+    }
+  }
+}
+
 TEST(IndexSearch, ProbesLogarithmically) {
   std::vector<std::string> names;
   for (int i = 0; i < 100000; ++i) names.push_back("F" + std::to_string(100000 + i) + ".ZIP");
