@@ -41,15 +41,22 @@ class FileSource : public FileListSource {
   }
   int32_t Count() override { return count_; }
   formats::FileListRecord Read(int32_t number) override {
-    if (number < first_ || number - first_ >= held_) Load(number);
-    size_t at = static_cast<size_t>(number - first_) * formats::FileListRecord::kSize;
-    return formats::FileListRecord::Parse(
-        formats::ByteSpan(block_.data() + at, formats::FileListRecord::kSize));
+    return formats::FileListRecord::Parse(formats::ByteSpan(At(number), formats::FileListRecord::kSize));
+  }
+  std::array<uint8_t, formats::FileListRecord::kSize> Bytes(int32_t number) override {
+    std::array<uint8_t, formats::FileListRecord::kSize> out;
+    std::memcpy(out.data(), At(number), out.size());
+    return out;
   }
 
  private:
   static constexpr int32_t kProbeRecords = 256;       // 4 KB
   static constexpr int32_t kMostRecords = 64 * 1024;  // 1 MB
+
+  const uint8_t* At(int32_t number) {
+    if (number < first_ || number - first_ >= held_) Load(number);
+    return block_.data() + static_cast<size_t>(number - first_) * formats::FileListRecord::kSize;
+  }
 
   void Load(int32_t number) {
     bool onward = held_ > 0 && number == first_ + held_;
@@ -70,6 +77,29 @@ class FileSource : public FileListSource {
 
 // The name a record is matched by: upper case, without blanks around it.
 std::string MatchName(const formats::FileListRecord& r) { return UpperAscii(Cleaned(r.name)); }
+
+// MatchName from a record's bytes, without taking the record apart: the
+// name field up to a NUL, tabs as blanks, without the blanks around it,
+// upper case.
+std::string_view MatchNameOf(const std::array<uint8_t, formats::FileListRecord::kSize>& raw,
+                             std::array<char, formats::FileListRecord::kNameWidth>& out) {
+  size_t end = 0;
+  while (end < out.size() && raw[end] != 0) ++end;
+  auto blank = [](uint8_t c) { return c == ' ' || c == '\t'; };
+  size_t begin = 0;
+  while (begin < end && blank(raw[begin])) ++begin;
+  while (end > begin && blank(raw[end - 1])) --end;
+  for (size_t i = begin; i < end; ++i) {
+    char c = raw[i] == '\t' ? ' ' : static_cast<char>(raw[i]);
+    out[i - begin] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return {out.data(), end - begin};
+}
+
+// The directory number of a record's bytes.
+int16_t DirectoryNumberOf(const std::array<uint8_t, formats::FileListRecord::kSize>& raw) {
+  return static_cast<int16_t>(raw[12] | raw[13] << 8);
+}
 
 // The extension part of a name or pattern: the text after its first dot.
 std::string_view ExtensionOf(std::string_view name) {
@@ -134,7 +164,7 @@ void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std:
     else
       everyName.push_back(e);
   }
-  auto try_ = [&](const Entry& e, int32_t k, const std::string& name) {
+  auto try_ = [&](const Entry& e, int32_t k, std::string_view name) {
     Found& f = *e.second;
     if (f.resumeAt != 0 || !formats::RequestedNameMatches(e.first, name)) return;
     if (f.records.size() >= keep)
@@ -143,10 +173,11 @@ void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std:
       f.records.push_back(k);
   };
   int32_t count = source.Count();
+  std::array<char, formats::FileListRecord::kNameWidth> buffer;
   for (int32_t k = 1; k <= count; ++k) {
-    formats::FileListRecord r = source.Read(k);
-    if (r.directoryNumber <= 0) continue;
-    std::string name = MatchName(r);
+    const auto raw = source.Bytes(k);
+    if (DirectoryNumberOf(raw) <= 0) continue;
+    std::string_view name = MatchNameOf(raw, buffer);
     if (name.empty()) continue;
     auto bucket = byExtension.find(ExtensionOf(name));
     if (bucket != byExtension.end())

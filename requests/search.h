@@ -2,6 +2,7 @@
 // (FILES.ZOV or a volume's CD_VOL list) by bisection, and every file whose
 // name matches it by DOS wildcard rules goes to the admission.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,10 @@ class FileListSource {
   // all-zero record.
   virtual int32_t Count() = 0;
   virtual formats::FileListRecord Read(int32_t number) = 0;
+  // The record's 16 bytes, for walks that look at every record.
+  virtual std::array<uint8_t, formats::FileListRecord::kSize> Bytes(int32_t number) {
+    return Read(number).Bytes();
+  }
 };
 
 // The first record whose name begins with the prefix or sorts after it

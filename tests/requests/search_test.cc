@@ -152,6 +152,15 @@ TEST(IndexSearch, OneWalkForLeadingWildcardsFindsWhatEachSearchFinds) {
                                     "X2.Q01", "Y.Q02", "Z.ZIP", "ZZ.ZIP"};
   for (int copy = 0; copy < 3; ++copy)
     for (const auto& n : names) r.push_back(formats::FileListRecord::Make(n, static_cast<int16_t>(copy)));
+  // Names as a damaged list may hold them: lower case, tabs and blanks
+  // around, a NUL, a negative directory number.
+  for (std::string raw : {std::string(" a.zip\t    "), std::string("\tq\tr.Q01  "),
+                          std::string("C.ZIP\0XX.ZIP"), std::string("            ")}) {
+    formats::FileListRecord odd = formats::FileListRecord::Make("X", 4);
+    odd.name = raw;
+    r.push_back(odd);
+  }
+  r.push_back(formats::FileListRecord::Make("NEG.ZIP", -2));
   std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   VectorSource src(r);
   const std::vector<std::string> patterns = {"*.ZIP", "*.Q01", "?.ZIP", "*", "*.*", "*.T?T", "*B.*", "*.NONE"};
