@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "formats/text_lines.h"
 #include "platform/clock.h"
@@ -96,6 +97,15 @@ std::string_view MatchNameOf(const std::array<uint8_t, formats::FileListRecord::
   return {out.data(), end - begin};
 }
 
+// An extension of up to kMostKeyed bytes as one number: its bytes and its
+// length.
+constexpr size_t kMostKeyed = 7;
+uint64_t ExtensionKey(std::string_view ext) {
+  uint64_t key = ext.size();
+  for (char c : ext) key = key << 8 | static_cast<unsigned char>(c);
+  return key << 8 * (kMostKeyed - ext.size());
+}
+
 // The directory number of a record's bytes.
 int16_t DirectoryNumberOf(const std::array<uint8_t, formats::FileListRecord::kSize>& raw) {
   return static_cast<int16_t>(raw[12] | raw[13] << 8);
@@ -152,18 +162,23 @@ void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std:
   // exactly that extension: those patterns are looked up by the extension,
   // the others are tried on every name.
   using Entry = std::pair<std::string_view, Found*>;
-  std::map<std::string, std::vector<Entry>, std::less<>> byExtension;
+  std::unordered_map<uint64_t, std::vector<Entry>> byExtension;
   std::vector<Entry> everyName;
   for (const std::string& p : patterns) {
     if (found_.count(p)) continue;
     auto at = found_.emplace(p, Found{}).first;
     Entry e{at->first, &at->second};
     std::string_view ext = ExtensionOf(p);
-    if (ext.find_first_of("*?") == std::string_view::npos)
-      byExtension[std::string(ext)].push_back(e);
+    if (ext.find_first_of("*?") == std::string_view::npos && ext.size() <= kMostKeyed)
+      byExtension[ExtensionKey(ext)].push_back(e);
     else
       everyName.push_back(e);
   }
+  // Most names have an extension no pattern asks for: a bit per hashed
+  // extension key tells them apart before the table is looked up.
+  std::array<uint64_t, 64> anyWithKey{};
+  auto bitOf = [](uint64_t key) { return (key * 0x9E3779B97F4A7C15ULL) >> 52; };
+  for (const auto& [key, entries] : byExtension) anyWithKey[bitOf(key) >> 6] |= uint64_t{1} << (bitOf(key) & 63);
   auto try_ = [&](const Entry& e, int32_t k, std::string_view name) {
     Found& f = *e.second;
     if (f.resumeAt != 0 || !formats::RequestedNameMatches(e.first, name)) return;
@@ -179,9 +194,15 @@ void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std:
     if (DirectoryNumberOf(raw) <= 0) continue;
     std::string_view name = MatchNameOf(raw, buffer);
     if (name.empty()) continue;
-    auto bucket = byExtension.find(ExtensionOf(name));
-    if (bucket != byExtension.end())
-      for (const Entry& e : bucket->second) try_(e, k, name);
+    std::string_view ext = ExtensionOf(name);
+    if (ext.size() <= kMostKeyed) {
+      uint64_t key = ExtensionKey(ext), bit = bitOf(key);
+      if (anyWithKey[bit >> 6] >> (bit & 63) & 1) {
+        auto bucket = byExtension.find(key);
+        if (bucket != byExtension.end())
+          for (const Entry& e : bucket->second) try_(e, k, name);
+      }
+    }
     for (const Entry& e : everyName) try_(e, k, name);
   }
 }
