@@ -78,12 +78,12 @@ while (( ${#sizes[@]} >= 2 )); do
   make_install "$root/tree" "$files" "$dirs"
   sleep 3  # a file area is not written the moment it is indexed
   # One warm-up pass each, so both read the tree from the page cache; then
-  # the best of three runs of each.
+  # the best of five runs of each (the machine may be busy with other work).
   time_pipeline "$root/tree" > /dev/null
   run_zovindex "$root/tree" > /dev/null
-  pipeline=$(for _ in 1 2 3; do time_pipeline "$root/tree"; done | best)
+  pipeline=$(for _ in 1 2 3 4 5; do time_pipeline "$root/tree"; done | best)
   zov= peak=
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     read -r t p < <(run_zovindex "$root/tree")
     if [[ -z $zov ]] || (( $(echo "$t < $zov" | bc -l) )); then zov=$t; fi
     peak=$p

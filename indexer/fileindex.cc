@@ -493,9 +493,10 @@ void BuildFileRuns(IndexRun& run) {
   BeginRuns(run);
 
   // 2. The files of the hard-disk directories.
-  std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
-  for (int32_t d = 1; d <= run.slots[0].dirBase; ++d) {
-    run.dirsFile.Get(d, bytes);
+  platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
+                                    run.slots[0].dirBase);
+  for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
+    const int32_t d = dirRecords.Number();
     std::string path = formats::DirectoryRecord::Parse(bytes).Path();
     ShowAt(12, "searching files in : " + path);
     if (path.empty() || path.back() != '\\') path += '\\';

@@ -134,8 +134,9 @@ struct HostListing {
   size_t Bytes() const;
 };
 // The listing of a host directory, cached and checked against the
-// directory's device, inode and modification time; empty when it cannot be read.  dirFd, when
-// the caller has the directory open, is used instead of the path.  The
+// directory's device, inode and modification time; empty when it cannot be
+// read.  dirFd, when the caller has just opened the directory (and read
+// nothing from it), is used instead of the path.  The
 // reference stays valid until the next call of a listing function.
 const HostListing& ListHostDir(const std::string& hostDir, int dirFd = -1);
 // Drops what the cache holds for a directory the layer has just changed.

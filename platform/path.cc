@@ -292,7 +292,7 @@ HostListing ReadListing(const std::string& hostDir, int dirFd) {
   HostListing out;
   bool lowerCase = false;
   int fd = dirFd >= 0 ? dirFd : ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0 && (fd != dirFd || ::lseek(fd, 0, SEEK_SET) == 0)) {
+  if (fd >= 0) {
     alignas(dirent64) char buffer[32768];
     for (ssize_t got; (got = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < got;) {
