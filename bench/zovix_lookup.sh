@@ -162,8 +162,8 @@ awk 'BEGIN { for (i = 0; i < 50000; i++)
   printf "%s C:\\AREA\\D%04d\\OLD%05d.ZIP\r\n", (i % 10 ? "2:5020/" (100 + i % 900) : "2:5020/2"), i % 5000, i }' \
   > "$root/history.rq"
 : > "$root/empty.rq"
-rqEmpty=$(for _ in 1 2 3; do ZOVIX_RQ=$root/empty.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
-rqFull=$(for _ in 1 2 3; do ZOVIX_RQ=$root/history.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
+rqEmpty=$(for _ in 1 2 3 4 5; do ZOVIX_RQ=$root/empty.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
+rqFull=$(for _ in 1 2 3 4 5; do ZOVIX_RQ=$root/history.rq run_zovix "$root/full" "$root/full/request.lst"; done | best)
 
 # 50 names that walk the whole index and match nothing, against one grep.
 for i in $(seq -w 1 50); do printf '*.Q%s\r\n' "$i"; done > "$root/walk.lst"
@@ -176,8 +176,8 @@ run_grep() {
   echo "$end - $start" | bc -l
 }
 run_grep > /dev/null
-walkZov=$(for _ in 1 2 3; do run_zovix "$root/full" "$root/walk.lst"; done | best)
-walkGrep=$(for _ in 1 2 3; do run_grep; done | best)
+walkZov=$(for _ in 1 2 3 4 5; do run_zovix "$root/full" "$root/walk.lst"; done | best)
+walkGrep=$(for _ in 1 2 3 4 5; do run_grep; done | best)
 
 # ALLNODES.ZOV: the caller alone (as the first call leaves it), and behind
 # 4,999 other callers.
