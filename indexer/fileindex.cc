@@ -396,7 +396,7 @@ void SortAndMergeIndex(IndexRun& run) {
                          " not rebuilt !"};
   }
 
-  // 4. The runs merged into the merged list, all in one pass; a single run
+  // The runs merged into the merged list, all in one pass; a single run
   // becomes the merged list as it is.
   bool haveMerged = run.runNumber > 0;
   DeleteQuietly(run, run.mergedName);
