@@ -274,24 +274,28 @@ void File::ForEachTextLine(const std::function<void(std::string_view)>& line) {
     end = stop != nullptr || got < kBlock;
     im.pos += int64_t(taken);
     text.append(reinterpret_cast<const char*>(block.data()), taken);
-    std::string_view rest = text;
+    // The next CR and the next LF from `from` on, each looked for again only
+    // once passed, so text of either line end alone is scanned once.
+    const std::string_view all = text;
+    size_t from = 0;
+    size_t cr = all.find('\r'), lf = all.find('\n');
     for (;;) {
-      size_t at = 0;
-      while (at < rest.size() && rest[at] != '\r' && rest[at] != '\n') ++at;
+      if (cr != std::string_view::npos && cr < from) cr = all.find('\r', from);
+      if (lf != std::string_view::npos && lf < from) lf = all.find('\n', from);
+      size_t at = std::min({cr, lf, all.size()});
       // A line whose end has not been read yet (or a CR whose LF may follow)
       // waits for the next block.
-      if (!end && (at == rest.size() || (rest[at] == '\r' && at + 1 == rest.size()))) break;
-      if (rest.empty()) break;
-      line(rest.substr(0, at));
-      if (at == rest.size()) {
-        rest = {};
+      if (!end && (at == all.size() || (at == cr && at + 1 == all.size()))) break;
+      if (from == all.size()) break;
+      line(all.substr(from, at - from));
+      if (at == all.size()) {
+        from = at;
         break;
       }
-      size_t next = at + 1;
-      if (rest[at] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
-      rest.remove_prefix(next);
+      from = at + 1;
+      if (at == cr && from < all.size() && all[from] == '\n') ++from;
     }
-    text.erase(0, text.size() - rest.size());
+    text.erase(0, from);
   }
   im.Drop();
 }

@@ -39,9 +39,12 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
       // Other callers' lines (most of them) are passed over by their first
       // bytes, before they are taken apart.
       if (line.size() < address.size() ||
-          (line.size() > address.size() && line[address.size()] != ' ') ||
-          UpperAscii(line.substr(0, address.size())) != address)
+          (line.size() > address.size() && line[address.size()] != ' '))
         return;
+      for (size_t i = 0; i < address.size(); ++i) {
+        char c = line[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != address[i]) return;
+      }
       formats::SentFileLine sent = formats::SentFileLine::Parse(line);
       if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
     });
