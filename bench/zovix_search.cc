@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/search.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "indexer/helpers.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
-#include "shared/fehler.h"
+#include "shared/error_line.h"
 #include "shared/mixed.h"
 #include "shared/screen.h"
 

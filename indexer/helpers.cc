@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "shared/entry.h"
+#include "shared/input_field.h"
 
 namespace indexer {
 

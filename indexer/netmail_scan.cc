@@ -14,7 +14,7 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/mixed.h"
-#include "shared/monat123.h"
+#include "shared/month_abbrev.h"
 
 namespace indexer {
 namespace {

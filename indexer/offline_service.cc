@@ -11,14 +11,14 @@
 #include "formats/text_lines.h"
 #include "formats/volume_line.h"
 #include "indexer/errors.h"
-#include "indexer/findindex.h"
+#include "indexer/find_in_index.h"
 #include "indexer/helpers.h"
 #include "indexer/stored_message.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "shared/fehler.h"
+#include "shared/error_line.h"
 
 namespace indexer {
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/media.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "shared/daytime.h"
+#include "shared/date_text.h"
 #include "shared/mixed.h"
-#include "shared/monat123.h"
-#include "shared/mtdetect.h"
+#include "shared/month_abbrev.h"
+#include "shared/multitasker.h"
 #include "shared/run_checks.h"
 #include "shared/screen.h"
 

@@ -3,13 +3,14 @@
 #include "formats/password.h"
 #include "platform/dir.h"
 #include "platform/path.h"
-#include "requests/chksum4.h"
-#include "requests/getfdate.h"
+#include "requests/crc32.h"
+#include "requests/work_copy.h"
+#include "requests/file_stamp.h"
 #include "requests/helpers.h"
 #include "requests/limits.h"
-#include "requests/lookdesc.h"
+#include "requests/file_description.h"
 #include "requests/session.h"
-#include "requests/zovtick.h"
+#include "requests/tic_file.h"
 
 namespace requests {
 

@@ -5,7 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/path.h"
-#include "requests/getfdate.h"
+#include "requests/file_stamp.h"
 #include "requests/helpers.h"
 
 namespace requests {

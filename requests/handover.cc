@@ -8,7 +8,7 @@
 #include "platform/kit.h"
 #include "platform/path.h"
 #include "requests/helpers.h"
-#include "requests/zovsema.h"
+#include "requests/task_semaphores.h"
 #include "shared/mixed.h"
 
 namespace requests {

@@ -7,8 +7,8 @@
 #include "platform/dir.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "requests/zovinfo.h"
-#include "shared/fehler.h"
+#include "requests/keep_alive.h"
+#include "shared/error_line.h"
 
 namespace requests {
 

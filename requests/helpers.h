@@ -12,7 +12,7 @@
 #include "formats/field.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/session.h"
 
 namespace requests {

@@ -4,7 +4,7 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "requests/admit.h"
-#include "requests/getfdate.h"
+#include "requests/file_stamp.h"
 #include "requests/helpers.h"
 #include "requests/reqlist.h"
 #include "requests/session.h"

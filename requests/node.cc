@@ -11,7 +11,7 @@
 #include "platform/file.h"
 #include "requests/helpers.h"
 #include "requests/session.h"
-#include "requests/zovinfo.h"
+#include "requests/keep_alive.h"
 
 namespace requests {
 

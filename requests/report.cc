@@ -7,9 +7,9 @@
 #include "requests/helpers.h"
 #include "requests/node.h"
 #include "requests/session.h"
-#include "requests/zovincpk.h"
-#include "requests/zovixp.h"
-#include "shared/monat123.h"
+#include "requests/packet_name.h"
+#include "requests/report_packet.h"
+#include "shared/month_abbrev.h"
 
 namespace requests {
 

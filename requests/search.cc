@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "requests/admit.h"
 #include "requests/helpers.h"
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/session.h"
 
 namespace requests {

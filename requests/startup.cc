@@ -8,7 +8,7 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "requests/helpers.h"
-#include "shared/daytime.h"
+#include "shared/date_text.h"
 
 namespace requests {
 

@@ -8,7 +8,7 @@
 #include "platform/screen.h"
 #include "requests/helpers.h"
 #include "requests/session.h"
-#include "requests/zovinfo.h"
+#include "requests/keep_alive.h"
 #include "shared/run_checks.h"
 
 namespace requests {

@@ -1,4 +1,4 @@
-// Module MENU: a menu bar and pull-down menus.
+// A menu bar and pull-down menus.
 #pragma once
 #include <cstdint>
 #include <string>

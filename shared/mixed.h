@@ -1,4 +1,4 @@
-// MIXED: small text, device and system routines.
+// Small text, device and system routines.
 #pragma once
 #include <cstdint>
 #include <string>

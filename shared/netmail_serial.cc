@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shared/monat123.h"
+#include "shared/month_abbrev.h"
 
 namespace shared {
 namespace {

@@ -1,4 +1,4 @@
-// Module SCREEN: text centring, the directory test and the screen helpers
+// Text centring, the directory test and the screen helpers
 // that the input field and pick list build on.
 #pragma once
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
-#include "shared/monat123.h"
+#include "shared/month_abbrev.h"
 #include "statistics/helpers.h"
 
 namespace statistics {

@@ -6,7 +6,7 @@
 
 #include "formats/index_records.h"
 #include "indexer/errors.h"
-#include "indexer/hddirs.h"
+#include "indexer/directory_lists.h"
 #include "support/zovindex_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

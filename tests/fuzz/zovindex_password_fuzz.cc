@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "indexer/hddirs.h"
+#include "indexer/directory_lists.h"
 #include "support/zovindex_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // FILES.BBS descriptions: the first line names the file, the rest is the list.
-#include "requests/lookdesc.h"
+#include "requests/file_description.h"
 #include "support/zovix_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

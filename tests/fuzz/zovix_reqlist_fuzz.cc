@@ -4,7 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "requests/names.h"
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/reqlist.h"
 #include "requests/search.h"
 #include "requests/session.h"

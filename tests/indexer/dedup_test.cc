@@ -5,7 +5,7 @@
 #include <random>
 
 #include "formats/index_records.h"
-#include "indexer/hddirs.h"
+#include "indexer/directory_lists.h"
 #include "indexer/helpers.h"
 
 namespace indexer {

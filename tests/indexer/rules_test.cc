@@ -5,7 +5,7 @@
 #include <array>
 
 #include "indexer/errors.h"
-#include "indexer/hddirs.h"
+#include "indexer/directory_lists.h"
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/startup.h"

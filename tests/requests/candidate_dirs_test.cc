@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/testing.h"
-#include "requests/getfdate.h"
+#include "requests/file_stamp.h"
 #include "requests/helpers.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

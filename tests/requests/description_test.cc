@@ -1,10 +1,10 @@
 // FILES.BBS descriptions, the TIC file, CRC-32 and file stamps.
 #include <gtest/gtest.h>
 
-#include "requests/chksum4.h"
-#include "requests/getfdate.h"
-#include "requests/lookdesc.h"
-#include "requests/zovtick.h"
+#include "requests/crc32.h"
+#include "requests/file_stamp.h"
+#include "requests/file_description.h"
+#include "requests/tic_file.h"
 
 namespace requests {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "formats/packet.h"
 #include "platform/testing.h"
-#include "requests/zovincpk.h"
-#include "requests/zovixp.h"
+#include "requests/packet_name.h"
+#include "requests/report_packet.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

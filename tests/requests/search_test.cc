@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/search.h"
 
 namespace requests {

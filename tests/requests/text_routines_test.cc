@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "requests/helpers.h"
-#include "requests/replace.h"
+#include "requests/wildcard.h"
 #include "requests/texts.h"
 
 namespace requests {

@@ -1,0 +1,383 @@
+#include "indexer/directory_lists.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "formats/field.h"
+#include "formats/password.h"
+#include "indexer/errors.h"
+#include "indexer/file_index.h"
+#include "indexer/helpers.h"
+#include "indexer/mailer.h"
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "shared/screen.h"
+
+namespace indexer {
+namespace {
+
+using formats::DirectoryClass;
+using formats::DirectoryRecord;
+
+struct ListSource {
+  const std::string* field;
+  DirectoryClass directoryClass;
+  bool zoneList;
+  const char* logText;
+  const char* screenText;
+};
+
+bool DirectoryExists(std::string& path) { return shared::DirExists(path) == -1; }
+
+// A path that does not fit the record's 64 characters would name another
+// directory once cut; such a path is left out.
+bool FitsPathField(IndexRun& run, const std::string& path) {
+  if (path.size() <= DirectoryRecord::kPathWidth) return true;
+  Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+  return false;
+}
+
+// A line of a sysop's list: blanks at both ends removed, a host path at its
+// start turned into DOS form, then upper case.
+std::string ListLine(std::string_view raw, bool firstWordOnly) {
+  std::string line = Trim(raw);
+  if (!line.empty() && line[0] == '/') {
+    size_t end = firstWordOnly ? line.find(' ') : std::string::npos;
+    std::string path = line.substr(0, end);
+    std::string rest = end == std::string::npos ? std::string() : line.substr(end);
+    line = platform::ToDosForm(path) + rest;
+  }
+  return Upper(line);
+}
+
+// A directory the sysop listed that is not there is left out, and named.
+void LogMissingDirectory(IndexRun& run, const std::string& dir, const std::string& list) {
+  if (dir.find_first_not_of(' ') == std::string::npos) return;  // a blank line names none
+  Log(run, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
+}
+
+void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
+  std::string name = PasswordListName(run.mailer);
+  if (name.empty()) return;
+  run.currentFile = name;
+  if (!platform::Exists(name)) return;
+  Log(run, LogText("+ ", "  working on password-secured files."));
+  ShowAt(12, " working on password-secured dirs/files ...       ");
+  platform::File file = platform::File::Open(
+      name, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
+  std::array<uint8_t, kPasswordEntrySize> bytes{};
+  for (int32_t n = 1; n <= entries; ++n) {
+    file.ReadAt(static_cast<int64_t>(n - 1) * kPasswordEntrySize + 1, bytes);
+    PasswordEntry entry = ParsePasswordEntry(bytes);
+    if (!entry.usable) {
+      Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
+      continue;
+    }
+    if (!PlausiblePathText(entry.text)) {
+      Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
+      continue;
+    }
+    std::optional<std::string> path = PasswordEntryPath(entry.text);
+    if (!path) {
+      LogMissingDirectory(run, Trim(entry.text), name);
+      continue;
+    }
+    if (!FitsPathField(run, *path)) continue;
+    std::string verifier = run.passwords.Make(formats::PasswordKey(entry.password));
+    out.push_back(DirectoryRecord::Make(*path, static_cast<int16_t>(out.size() + 1),
+                                        DirectoryClass::PasswordSecured, verifier));
+  }
+}
+
+void CollectListFile(IndexRun& run, const ListSource& source, std::vector<DirectoryRecord>& out) {
+  std::string field = Trim(*source.field);
+  std::string name = CleanString(field);
+  if (name.empty()) return;
+  name = platform::ToDosForm(name);
+  Log(run, LogText("+ ", source.logText));
+  ShowAt(12, source.screenText);
+  run.currentFile = name;
+  if (!platform::Exists(name)) {
+    Log(run, LogText("? ", "  " + name + " does not exist, no directories from it"));
+    return;
+  }
+  platform::File file = platform::File::Open(
+      name, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  int32_t damaged = 0;
+  while (!file.Eof()) {
+    std::string raw = file.LineInput();
+    if (!PlausiblePathText(raw)) {
+      ++damaged;
+      continue;
+    }
+    std::string line = ListLine(raw, source.zoneList);
+    if (source.zoneList) {
+      std::optional<ZoneLine> zone = SplitZoneLine(line);
+      if (!zone) continue;
+      std::string dir = zone->directory;
+      if (!DirectoryExists(dir)) {
+        LogMissingDirectory(run, dir, name);
+        continue;
+      }
+      AddBackslash(dir);
+      if (!FitsPathField(run, dir)) continue;
+      out.push_back(DirectoryRecord::Make(dir, static_cast<int16_t>(out.size() + 1),
+                                          source.directoryClass, zone->text));
+    } else {
+      if (!DirectoryExists(line)) {
+        LogMissingDirectory(run, line, name);
+        continue;
+      }
+      if (!FitsPathField(run, line)) continue;
+      out.push_back(DirectoryRecord::Make(line, static_cast<int16_t>(out.size() + 1),
+                                          source.directoryClass));
+    }
+  }
+  if (damaged > 0)
+    Log(run, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
+}
+
+void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& records,
+                  int32_t firstNumber) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(records.size() * DirectoryRecord::kSize);
+  for (const DirectoryRecord& r : records) {
+    auto b = r.Bytes();
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  if (!bytes.empty())
+    file.WriteAt(static_cast<int64_t>(firstNumber - 1) * DirectoryRecord::kSize + 1, bytes);
+}
+
+const platform::OpenSpec kDirsWrite{platform::Mode::Binary, platform::Access::ReadWrite,
+                                    platform::Share::DenyWrite};
+
+}  // namespace
+
+bool PlausiblePathText(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 || c == '"' || c == '<' || c == '>' || c == '|') return false;
+  return true;
+}
+
+PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry) {
+  PasswordEntry out;
+  std::string field = formats::GetText(entry, 0, 41);
+  size_t nul = field.find('\0');
+  if (nul == std::string::npos || nul == 0) return out;
+  out.usable = true;
+  out.text = field.substr(0, nul);
+  out.password = PasswordFromField(formats::GetText(entry, 41, 18));
+  return out;
+}
+
+std::optional<std::string> PasswordEntryPath(std::string_view entryText) {
+  std::string text = Upper(platform::ToDosForm(entryText));
+  std::string path = text;
+  if (DirectoryExists(path)) return path;
+  if (text.empty()) return std::nullopt;
+  std::string full = text, dir, file;
+  SplitPathName(full, dir, file);
+  AddBackslash(dir);
+  std::string probe = dir;
+  if (!DirectoryExists(probe)) return std::nullopt;
+  return dir;
+}
+
+std::string PasswordFromField(std::string_view field) {
+  std::string pw = TrimRight(field);
+  size_t cut = pw.find('\0');
+  if (cut != std::string::npos) pw = TrimRight(pw.substr(0, cut));
+  cut = pw.find('\x01');
+  if (cut != std::string::npos) pw = TrimRight(pw.substr(0, cut));
+  return pw;
+}
+
+std::optional<ZoneLine> SplitZoneLine(std::string_view line) {
+  size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  ZoneLine z;
+  z.directory = std::string(line.substr(0, blank));
+  z.text = TrimLeft(line.substr(blank + 1)).substr(0, DirectoryRecord::kTextWidth);
+  return z;
+}
+
+bool BlankPath(const DirectoryRecord& record) {
+  for (char c : record.path)
+    if (c != ' ' && c != '\0') return false;
+  return true;
+}
+
+std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records) {
+  // Groups of equal paths, each in file order.  Within a group the first
+  // record A meets every later one: until a record of class 0 is met (or
+  // at once when A has class 0) nothing changes; from then on A has class 0
+  // and every later record of the group is blanked.  The later survivors
+  // meet only records that are blank or not of class 0, so nothing more
+  // changes.
+  std::unordered_map<std::string, std::vector<size_t>> groups;
+  std::vector<std::string> order;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (BlankPath(records[i])) continue;
+    std::string key = Upper(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
+    auto [it, added] = groups.try_emplace(key);
+    if (added) order.push_back(key);
+    it->second.push_back(i);
+  }
+  std::vector<size_t> changed;
+  for (const std::string& key : order) {
+    const std::vector<size_t>& members = groups[key];
+    if (members.size() < 2) continue;
+    DirectoryRecord& first = records[members[0]];
+    size_t from = 0;
+    if (first.directoryClass == 0) {
+      from = 1;
+    } else {
+      for (size_t m = 1; m < members.size(); ++m)
+        if (records[members[m]].directoryClass == 0) {
+          from = m;
+          break;
+        }
+      if (from == 0) continue;  // no class 0 in the group
+      first.directoryClass = 0;
+      changed.push_back(members[0]);
+    }
+    for (size_t m = from; m < members.size(); ++m) {
+      records[members[m]].path = std::string(DirectoryRecord::kPathWidth, ' ');
+      changed.push_back(members[m]);
+    }
+  }
+  std::sort(changed.begin(), changed.end());
+  return changed;
+}
+
+void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
+  run.stepMarker = kMarkerGeneral;
+  collected.clear();
+  DeleteIfExists(run.tempDirsName, run.currentFile);
+
+  CollectPasswordList(run, collected);
+  const ListSource sources[] = {
+      {&run.setup.zoneDirList, DirectoryClass::ZoneSpecific, true,
+       "  working on zone-specific dirs.", " working on zone-specific dirs ...       "},
+      {&run.setup.securedZoneDirList, DirectoryClass::SecuredZoneSpecific, true,
+       "  working on secured zone-specific dirs.",
+       " working on secured zone-specific dirs ...       "},
+      {&run.setup.securedInboundList, DirectoryClass::SecuredInbound, false,
+       "  working on secured inbound dirs.", " working on secured inbound dirs ...       "},
+      {&run.setup.inboundList, DirectoryClass::Unrestricted, false,
+       "  working on unsecured inbound dirs.", " working on unsecured inbound dirs ...       "},
+  };
+  for (const ListSource& source : sources) CollectListFile(run, source, collected);
+
+  run.currentFile = run.tempDirsName;
+  platform::File temp = platform::File::Open(run.tempDirsName, kDirsWrite);
+  temp.Truncate(0);
+  WriteRecords(temp, collected, 1);
+  temp.Close();
+}
+
+void DeduplicateHdDirectories(IndexRun& run, std::vector<DirectoryRecord>& collected) {
+  Log(run, LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
+                             " hd-directories"));
+  ShowAt(12, " Thinking ...                           ");
+  std::vector<size_t> changed = DeduplicateDirectories(collected);
+  ShowAt(13, NumText(static_cast<int64_t>(collected.size())));
+  ReleaseTimeSlice(run);
+  if (changed.empty()) return;
+  run.currentFile = run.tempDirsName;
+  platform::File temp = platform::File::Open(run.tempDirsName, kDirsWrite);
+  for (size_t i : changed) {
+    auto bytes = collected[i].Bytes();
+    temp.WriteAt(static_cast<int64_t>(i) * DirectoryRecord::kSize + 1, bytes);
+  }
+  temp.Close();
+}
+
+bool PlausibleCdDirRecord(const DirectoryRecord& record) {
+  if (record.lineEnd[0] != 0x0D || record.lineEnd[1] != 0x0A) return false;
+  std::string path = record.Path();
+  if (path.size() < 3 || path[1] != ':' || path[2] != '\\' || path.back() != '\\') return false;
+  char drive = path[0];
+  if (drive < 'A' || drive > 'Z') return false;
+  // Every directory of the path is one the directory search gave.
+  for (size_t start = 3; start < path.size();) {
+    size_t end = path.find('\\', start);
+    std::string part = path.substr(start, end - start);
+    std::optional<std::string> dos = platform::DosNameOf(part);
+    if (!dos || *dos != part) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& collected) {
+  // Compaction into the new DIRS.ZOV (put in place with FILES.ZOV).
+  std::vector<DirectoryRecord> kept;
+  for (const DirectoryRecord& r : collected)
+    if (!BlankPath(r)) kept.push_back(r);
+  if (kept.size() > static_cast<size_t>(kMaxDirectories))
+    throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) +
+                       " directories, " + run.dirsZov + " not rebuilt !"};
+  run.dirsFile.Close();
+  DeleteIfExists(run.newDirsName, run.currentFile);
+  run.currentFile = run.dirsZov;
+  run.dirsFile = platform::File::Open(run.newDirsName,
+                                      {platform::Mode::Random, platform::Access::ReadWrite,
+                                       platform::Share::DenyWrite, DirectoryRecord::kSize});
+  WriteRecords(run.dirsFile, kept, 1);
+  int32_t total = static_cast<int32_t>(kept.size());
+
+  // The blocks of the registered volumes in the drives.
+  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+  for (CdDriveSlot& slot : run.slots) {
+    slot.dirBase = total;
+    slot.dirCount = 0;
+    slot.listed = false;
+    if (slot.drive.empty() || slot.volumeNumber <= 0) continue;
+    std::string list = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
+    Log(run, LogText("- ", "  reading " + list));
+    ShowAt(12, list + " reading ");
+    run.currentFile = list;
+    slot.listed = true;
+    if (!platform::Exists(list)) continue;  // counts as empty
+    platform::File cdDir = platform::File::Open(
+        list, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
+               DirectoryRecord::kSize});
+    int32_t count = cdDir.RecordCount();
+    std::vector<DirectoryRecord> block;
+    bool damaged = false;
+    for (int32_t r = 1; r <= count && !damaged; ++r) {
+      cdDir.Get(r, bytes);
+      DirectoryRecord record = DirectoryRecord::Parse(bytes);
+      if (!PlausibleCdDirRecord(record)) {
+        damaged = true;
+        break;
+      }
+      // The volume is served from the drive it is in now.
+      record.path[0] = Upper(slot.drive.substr(0, 1))[0];
+      record.sequenceNumber = static_cast<int16_t>(record.sequenceNumber + total);
+      block.push_back(record);
+    }
+    cdDir.Close();
+    if (damaged) {
+      Log(run, LogText("? ", "  " + list + " is damaged, volume" +
+                                 NumText(slot.volumeNumber) + " left out"));
+      slot.listed = false;
+      continue;
+    }
+    if (static_cast<int64_t>(total) + static_cast<int64_t>(block.size()) > kMaxDirectories)
+      throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) +
+                         " directories, " + run.dirsZov + " not rebuilt !"};
+    run.currentFile = run.dirsZov;
+    WriteRecords(run.dirsFile, block, total + 1);
+    total += static_cast<int32_t>(block.size());
+    slot.dirCount = static_cast<int32_t>(block.size());
+    ShowAt(13, NumText(total));
+  }
+}
+
+}  // namespace indexer

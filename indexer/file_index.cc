@@ -1,0 +1,574 @@
+#include "indexer/file_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "formats/field.h"
+#include "indexer/errors.h"
+#include "indexer/helpers.h"
+#include "platform/dir.h"
+#include "platform/hidden_names.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/screen.h"
+#include "shared/screen.h"
+#include "shared/record_sort.h"
+
+namespace indexer {
+namespace {
+
+constexpr size_t kRec = formats::FileListRecord::kSize;
+constexpr size_t kBlockRecords = 4096;  // records per read or write
+
+const platform::OpenSpec kReadShared{platform::Mode::Binary, platform::Access::Read,
+                                     platform::Share::DenyNone};
+const platform::OpenSpec kWriteLocked{platform::Mode::Binary, platform::Access::Write,
+                                      platform::Share::DenyWrite};
+
+// Reads the 16-byte records of a file in order, a block at a time.
+class RecordReader {
+ public:
+  RecordReader() = default;
+  explicit RecordReader(std::string_view path, size_t blockRecords = kBlockRecords)
+      : blockRecords_(blockRecords) {
+    file_ = platform::File::Open(path, kReadShared);
+    count_ = formats::RecordCount(file_.Lof(), static_cast<int32_t>(kRec));
+  }
+  int64_t Count() const { return count_; }
+  // The next record, or nullptr at the end.
+  const uint8_t* Next() {
+    if (taken_ >= count_) return nullptr;
+    if (offset_ >= filled_) {
+      int64_t left = count_ - taken_;
+      size_t records = static_cast<size_t>(std::min<int64_t>(left, int64_t(blockRecords_)));
+      buffer_.assign(records * kRec, 0);
+      file_.ReadAt(taken_ * static_cast<int64_t>(kRec) + 1, buffer_);
+      filled_ = buffer_.size();
+      offset_ = 0;
+    }
+    const uint8_t* record = buffer_.data() + offset_;
+    offset_ += kRec;
+    ++taken_;
+    return record;
+  }
+  void Close() { file_.Close(); }
+
+ private:
+  platform::File file_;
+  size_t blockRecords_ = kBlockRecords;
+  int64_t count_ = 0;
+  int64_t taken_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t offset_ = 0;
+  size_t filled_ = 0;
+};
+
+// Writes 16-byte records at the end of a new file, a block at a time.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::string_view path) {
+    file_ = platform::File::Open(path, kWriteLocked);
+    file_.Truncate(0);
+    buffer_.reserve(kBlockRecords * kRec);
+  }
+  void Add(const uint8_t* record) {
+    buffer_.insert(buffer_.end(), record, record + kRec);
+    ++count_;
+    if (buffer_.size() >= kBlockRecords * kRec) Flush();
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    file_.WriteAt(position_, buffer_);
+    position_ += static_cast<int64_t>(buffer_.size());
+    buffer_.clear();
+  }
+  int64_t Count() const { return count_; }
+  int64_t Length() {
+    Flush();
+    return file_.Lof();
+  }
+  void Close() {
+    Flush();
+    file_.Close();
+  }
+
+ private:
+  platform::File file_;
+  std::vector<uint8_t> buffer_;
+  int64_t position_ = 1;
+  int64_t count_ = 0;
+};
+
+void DeleteQuietly(IndexRun& run, const std::string& name) {
+  DeleteIfExists(name, run.currentFile);
+}
+
+void ShowTotal(int row, int64_t total) {
+  platform::PrintAt(row, 16, "#" + std::to_string(total) + "          ", 3);
+}
+
+}  // namespace
+
+std::string RunFileName(std::string_view prefix, int32_t number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(number));
+  return std::string(prefix) + digits;
+}
+
+void BeginRuns(IndexRun& run) {
+  run.runFile.Close();
+  run.runBuffer.clear();
+  run.runNumber = 0;
+  run.runRecords = 0;
+  DeleteQuietly(run, run.runPrefix + "*");
+  DeleteQuietly(run, run.mergePrefix + "*");
+  DeleteQuietly(run, run.mergedName);
+}
+
+void CloseRun(IndexRun& run) {
+  if (!run.runFile.IsOpen()) return;
+  if (!run.runBuffer.empty()) {
+    run.runFile.WriteAt(1, run.runBuffer);
+    run.runBuffer.clear();
+  }
+  run.runFile.Close();
+}
+
+void OpenNextRun(IndexRun& run) {
+  if (run.runNumber >= kMaxRuns) {
+    throw IndexRefused{"  more than " + std::to_string(kMaxRuns * kRunRecords) +
+                       " files for " + run.runTargetShown + ", not rebuilt !"};
+  }
+  CloseRun(run);
+  ++run.runNumber;
+  run.runRecords = 0;
+  run.currentFile = RunFileName(run.runPrefix, run.runNumber);
+  run.runFile = platform::File::Open(run.currentFile, {platform::Mode::Binary,
+                                                       platform::Access::ReadWrite,
+                                                       platform::Share::DenyWrite});
+  run.runFile.Truncate(0);
+  run.runBuffer.reserve(kRunRecords * kRec);
+}
+
+void AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
+  if (run.runRecords % kRunRecords == 0) OpenNextRun(run);
+  ++run.runRecords;
+  auto bytes = record.Bytes();
+  run.runBuffer.insert(run.runBuffer.end(), bytes.begin(), bytes.end());
+  CountRound(run, 100);
+  int64_t total = static_cast<int64_t>(run.runNumber - 1) * kRunRecords + run.runRecords;
+  if (total % 64 == 1) ShowTotal(14, total);
+}
+
+int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
+                      std::string_view out) {
+  run.currentFile = std::string(out);
+  RecordWriter o(out);
+  ShowAt(12, "Sorting " + std::string(out) + " ...");
+  run.currentFile = std::string(a);
+  RecordReader inA(a);
+  run.currentFile = std::string(b);
+  RecordReader inB;
+  if (platform::Exists(b)) inB = RecordReader(b);
+  auto readA = [&] {
+    CountRound(run, 100);
+    return inA.Next();
+  };
+  const uint8_t* ra = readA();
+  const uint8_t* rb = inB.Next();
+  for (;;) {
+    if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
+    if (ra == nullptr) {
+      for (; rb != nullptr; rb = inB.Next()) o.Add(rb);
+      break;
+    }
+    if (rb == nullptr) {
+      for (; ra != nullptr; ra = readA()) o.Add(ra);
+      break;
+    }
+    int order = std::memcmp(ra, rb, formats::FileListRecord::kNameWidth);
+    if (order == 0) {
+      o.Add(ra);
+      o.Add(rb);
+      ra = readA();
+      rb = inB.Next();
+    } else if (order > 0) {
+      o.Add(rb);
+      rb = inB.Next();
+    } else {
+      o.Add(ra);
+      ra = readA();
+    }
+  }
+  int64_t written = o.Count();
+  o.Close();
+  inA.Close();
+  inB.Close();
+  return written;
+}
+
+namespace {
+
+// The 12 name bytes of a record as two numbers that order as the bytes do.
+struct Key {
+  uint64_t high = 0;
+  uint32_t low = 0;
+  Key() = default;
+  explicit Key(const uint8_t* record) {
+    for (int i = 0; i < 8; ++i) high = high << 8 | record[i];
+    for (int i = 8; i < 12; ++i) low = low << 8 | record[i];
+  }
+  bool operator==(const Key&) const = default;
+  bool operator<(const Key& o) const { return high != o.high ? high < o.high : low < o.low; }
+};
+
+// The merge of all runs in one pass.  The order is the one the pairwise
+// passes give: across names, by name; among the records of one name, as the
+// two-way merge takes them (alternately from its first and second input,
+// the first input first, then the rest of the longer one), applied over the
+// tree of the passes (runs 1+2, 3+4, ..., then those results pairwise, a
+// last odd one carried on).  That tree is the binary tree over the run
+// numbers: two runs meet at the pass of the highest bit in which their
+// (zero-based) numbers differ.
+class MultiwayMerge {
+ public:
+  explicit MultiwayMerge(std::vector<RecordReader>& inputs) : in_(inputs) {
+    head_.resize(in_.size());
+    for (size_t i = 0; i < in_.size(); ++i) {
+      Advance(i);
+      Push(i);
+    }
+  }
+
+  // The next record, or nullptr at the end.
+  const uint8_t* Next() {
+    if (!tree_.empty() && tree_[0].alive) return FromGroup();
+    if (heap_.empty()) return nullptr;
+    // The runs whose next record has the smallest name.
+    std::pop_heap(heap_.begin(), heap_.end(), Later);
+    Head first = heap_.back();
+    heap_.pop_back();
+    key_ = first.key;
+    members_.assign(1, first.run);
+    while (!heap_.empty() && heap_.front().key == key_) {
+      std::pop_heap(heap_.begin(), heap_.end(), Later);
+      members_.push_back(heap_.back().run);
+      heap_.pop_back();
+    }
+    std::sort(members_.begin(), members_.end());
+    tree_.clear();
+    Build(0, members_.size() - 1, -1);
+    return FromGroup();
+  }
+
+ private:
+  struct Head {
+    Key key;
+    size_t run;
+  };
+  // Heap order: the smallest name first, of equal names the lowest run.
+  static bool Later(const Head& a, const Head& b) {
+    if (a.key == b.key) return a.run > b.run;
+    return b.key < a.key;
+  }
+  struct Node {
+    int parent = -1, first = -1, second = -1;
+    size_t run = 0;          // leaves only
+    bool alive = true;       // records of the name are still to come from below
+    bool secondsTurn = false;
+  };
+
+  // Reads the next record of a run into its head; a run at its end has none.
+  void Advance(size_t run) { head_[run] = in_[run].Next(); }
+  void Push(size_t run) {
+    if (head_[run] == nullptr) return;
+    heap_.push_back({Key(head_[run]), run});
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+  }
+
+  int Build(size_t from, size_t to, int parent) {
+    int at = static_cast<int>(tree_.size());
+    tree_.push_back(Node{});
+    tree_[at].parent = parent;
+    if (from == to) {
+      tree_[at].run = members_[from];
+      return at;
+    }
+    size_t differ = members_[from] ^ members_[to];
+    size_t bit = size_t{1} << (63 - __builtin_clzll(differ));
+    size_t split = from + 1;
+    while (!(members_[split] & bit)) ++split;
+    int a = Build(from, split - 1, at);
+    int b = Build(split, to, at);
+    tree_[at].first = a;
+    tree_[at].second = b;
+    return at;
+  }
+
+  const uint8_t* FromGroup() {
+    int at = 0;
+    while (tree_[at].first >= 0) {
+      Node& n = tree_[at];
+      bool a = tree_[n.first].alive, b = tree_[n.second].alive;
+      bool takeSecond = a && b ? n.secondsTurn : b;
+      if (a && b) n.secondsTurn = !n.secondsTurn;
+      at = takeSecond ? n.second : n.first;
+    }
+    size_t run = tree_[at].run;
+    // The run moves on before the record is handed out, so it is kept here.
+    std::memcpy(record_, head_[run], kRec);
+    Advance(run);
+    if (head_[run] == nullptr || !(Key(head_[run]) == key_)) {
+      // The run has no more of this name: it goes back among the others,
+      // and the nodes above learn it.
+      Push(run);
+      for (int up = at; up >= 0; up = tree_[up].parent) {
+        Node& n = tree_[up];
+        bool alive = n.first >= 0 && (tree_[n.first].alive || tree_[n.second].alive);
+        if (alive == n.alive) break;
+        n.alive = alive;
+      }
+    }
+    return record_;
+  }
+
+  std::vector<RecordReader>& in_;
+  std::vector<const uint8_t*> head_;
+  std::vector<Head> heap_;
+  std::vector<size_t> members_;
+  std::vector<Node> tree_;
+  Key key_;
+  uint8_t record_[kRec] = {};
+};
+
+}  // namespace
+
+int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
+                         std::string_view out) {
+  run.currentFile = std::string(out);
+  RecordWriter o(out);
+  ShowAt(12, "Sorting " + std::string(out) + " ...");
+  // Small blocks per run: what the merge holds grows with the runs, not the files.
+  constexpr size_t kMergeBlockRecords = 512;
+  std::vector<RecordReader> readers;
+  readers.reserve(inputs.size());
+  for (const std::string& name : inputs) {
+    run.currentFile = name;
+    readers.emplace_back(name, kMergeBlockRecords);
+  }
+  MultiwayMerge merge(readers);
+  while (const uint8_t* record = merge.Next()) {
+    if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
+    o.Add(record);
+    CountRound(run, 100);
+  }
+  int64_t written = o.Count();
+  o.Close();
+  for (RecordReader& r : readers) r.Close();
+  return written;
+}
+
+void SortAndMergeIndex(IndexRun& run) {
+  // 1. Back to the start drive and directory.
+  if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
+  std::string start = run.startDir;
+  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+
+  // 2.
+  Log(run, LogText("+ ", "  Sorting all"));
+  ClearProgressRows();
+  CloseRun(run);
+
+  // 3. Sort every run.
+  for (int32_t r = 1; r <= run.runNumber; ++r) {
+    std::string name = RunFileName(run.runPrefix, r);
+    ShowAt(12, "Sorting " + name + " ...");
+    if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
+    run.currentFile = name;
+    int16_t done = 0;
+    shared::SortRecordFile(name, 1, 12, 16, done);
+    // An unsorted run would be merged into a list that the bisection of the
+    // request processor cannot search: such a build is refused and the index
+    // in force stays.
+    if (done != -1)
+      throw IndexRefused{"  " + name + " could not be sorted, " + run.runTargetShown +
+                         " not rebuilt !"};
+  }
+
+  // The runs merged into the merged list, all in one pass; a single run
+  // becomes the merged list as it is.
+  bool haveMerged = run.runNumber > 0;
+  DeleteQuietly(run, run.mergedName);
+  if (run.runNumber == 1) {
+    run.currentFile = RunFileName(run.runPrefix, 1);
+    platform::Name(run.currentFile, run.mergedName);
+  } else if (run.runNumber > 1) {
+    std::vector<std::string> inputs;
+    for (int32_t r = 1; r <= run.runNumber; ++r) inputs.push_back(RunFileName(run.runPrefix, r));
+    MergeAllRunFiles(run, inputs, run.mergedName);
+    for (const std::string& name : inputs) DeleteQuietly(run, name);
+  }
+
+  // 6. Final copy into the target, with the terminator.
+  int64_t files = 0;
+  int64_t targetLength = 0;
+  {
+    RecordReader merged;
+    if (haveMerged) {
+      run.currentFile = run.mergedName;
+      merged = RecordReader(run.mergedName);
+    }
+    files = merged.Count();
+    run.currentFile = run.runTargetShown;
+    if (platform::Exists(run.runTarget)) platform::Kill(run.runTarget);
+    RecordWriter target(run.runTarget);
+    ShowAt(13, "Flushing to disk ..., please wait");
+    while (const uint8_t* record = merged.Next()) {
+      target.Add(record);
+      CountRound(run, 200);
+    }
+    const auto terminator = formats::FileListRecord::Terminator().Bytes();
+    target.Add(terminator.data());
+    targetLength = target.Length();
+    run.runNumber = 0;
+    target.Close();
+    merged.Close();
+    if (haveMerged) DeleteQuietly(run, run.mergedName);
+  }
+
+  // 7. Check the target.
+  Log(run, LogText("+ ", "  checking existance of " + run.runTargetShown));
+  bool exists = false;
+  try {
+    exists = platform::Exists(run.runTarget);
+  } catch (const platform::DosError&) {
+  }
+  if (!exists) {
+    Log(run, LogText("? ", "  " + run.runTargetShown + " does not exist !"));
+    Raise(run, 99);
+  }
+  std::string lines = LogText("- ", "  " + std::to_string(files) + " files sorted") + "\r\n" +
+                      LogText("- ", "  " + run.runTargetShown + " does exist ! (" +
+                                        std::to_string(targetLength) + "bytes)");
+  LogLine(run, lines);
+}
+
+void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber) {
+  std::string spec = directory;
+  if (spec.empty() || spec.back() != '\\') spec += '\\';
+  spec += "*.*";
+  // Only the names are needed: the walk reads no sizes or dates.
+  for (const std::string& name : platform::FindNames(spec, 0)) {
+    if (name.compare(0, 6, "FILES.") == 0) continue;
+    AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
+  }
+  // Files the DOS search cannot show are not served; the sysop learns how many.
+  if (int32_t hidden = platform::FilesWithHostOnlyNames(directory))
+    Log(run, LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
+                               " files left out for their names (not DOS 8.3 names)"));
+}
+
+bool PlausibleFileRecord(const formats::FileListRecord& record) {
+  if (record.lineEnd[0] != 0x0D || record.lineEnd[1] != 0x0A) return false;
+  std::string name = record.Name();
+  if (name.empty() || formats::FileListKey(name) != record.name) return false;
+  std::optional<std::string> dos = platform::DosNameOf(name);
+  return dos && *dos == name;
+}
+
+void BuildFileRuns(IndexRun& run) {
+  // 1.
+  int32_t directories = run.dirsFile.RecordCount();
+  Log(run, LogText("+ ", " " + NumText(directories) + " directories overall"));
+  run.dirsFile.Close();
+  DeleteIfExists(run.tempDirsName, run.currentFile);
+  Log(run, LogText("- ", "  writing allfiles-list"));
+  run.currentFile = run.dirsZov;
+  run.dirsFile = platform::File::Open(run.newDirsName,
+                                      {platform::Mode::Random, platform::Access::Read,
+                                       platform::Share::DenyNone, formats::DirectoryRecord::kSize});
+  run.runTarget = run.newFilesName;
+  run.runTargetShown = run.filesZov;
+  BeginRuns(run);
+
+  // 2. The files of the hard-disk directories.
+  platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
+                                    run.slots[0].dirBase);
+  for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
+    const int32_t d = dirRecords.Number();
+    std::string path = formats::DirectoryRecord::Parse(bytes).Path();
+    ShowAt(12, "searching files in : " + path);
+    if (path.empty() || path.back() != '\\') path += '\\';
+    ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
+  }
+
+  // 3. The files of the mounted registered volumes.
+  for (CdDriveSlot& slot : run.slots) {
+    if (slot.drive.empty() || slot.volumeNumber <= 0 || !slot.listed) continue;
+    std::string list = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
+    Log(run, LogText("- ", "  reading " + list));
+    ShowAt(12, " reading " + list);
+    run.currentFile = list;
+    if (!platform::Exists(list)) continue;
+    RecordReader reader(list);
+    int64_t rejected = 0;
+    while (const uint8_t* raw = reader.Next()) {
+      formats::FileListRecord record =
+          formats::FileListRecord::Parse(formats::ByteSpan(raw, kRec));
+      if (record.IsTerminator()) continue;
+      if (!PlausibleFileRecord(record) || record.directoryNumber < 1 ||
+          record.directoryNumber > slot.dirCount) {
+        ++rejected;
+        continue;
+      }
+      record.directoryNumber = static_cast<int16_t>(record.directoryNumber + slot.dirBase);
+      AddToRuns(run, record);
+    }
+    reader.Close();
+    if (rejected > 0)
+      Log(run, LogText("? ", "  " + list + ": " + std::to_string(rejected) +
+                                 " damaged records left out"));
+  }
+
+  // 4.
+  ClearProgressRows();
+  CloseRun(run);
+  run.dirsFile.Close();
+  SortAndMergeIndex(run);
+  CommitIndex(run);
+}
+
+void CommitIndex(IndexRun& run) {
+  // The new FILES.ZOV is on the disk before its DIRS.ZOV is put in place, so
+  // the half left after a power loss between the renames can be completed.
+  run.currentFile = run.filesZov;
+  platform::SyncFile(run.newFilesName);
+  run.currentFile = run.dirsZov;
+  platform::ReplaceFile(run.newDirsName, run.dirsZov);
+  run.currentFile = run.filesZov;
+  platform::ReplaceFile(run.newFilesName, run.filesZov);
+}
+
+void RemoveWorkLeftovers(IndexRun& run) {
+  BeginRuns(run);
+  DeleteQuietly(run, run.tempDirsName);
+  DeleteQuietly(run, run.tempWorkName);
+}
+
+void RecoverInterruptedIndex(IndexRun& run) {
+  run.currentFile = run.filesZov;
+  bool newFiles = platform::Exists(run.newFilesName);
+  bool newDirs = platform::Exists(run.newDirsName);
+  if (newFiles && !newDirs) {
+    // Stopped between the two renames: the new DIRS.ZOV is in place, its
+    // FILES.ZOV is complete beside it.
+    platform::ReplaceFile(run.newFilesName, run.filesZov);
+    Log(run, LogText("- ", "  " + run.filesZov + " of an interrupted run put in place"));
+    return;
+  }
+  DeleteIfExists(run.newDirsName, run.currentFile);
+  DeleteIfExists(run.newFilesName, run.currentFile);
+}
+
+}  // namespace indexer

@@ -1,0 +1,124 @@
+#include "requests/file_description.h"
+
+#include "formats/files_bbs.h"
+#include "platform/file.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+namespace {
+
+std::string Trim(std::string_view t) { return TrimRight(TrimLeft(t)); }
+
+// The text after the first marker when it stands at the first or second
+// character.
+std::string AfterMarker(std::string t, char marker) {
+  if ((!t.empty() && t[0] == marker) || (t.size() > 1 && t[1] == marker))
+    t = Trim(t.substr(t.find(marker) + 1));
+  return t;
+}
+
+}  // namespace
+
+bool FindDescription(const std::vector<std::string>& lines, std::string_view name,
+                     std::string& description) {
+  size_t i = 0;
+  while (i < lines.size() && !formats::IsFilesBbsEntry(lines[i], name)) ++i;
+  if (i == lines.size()) return false;
+  std::string d = lines[i].substr(name.size());
+  for (char& c : d)
+    if (c == '\t') c = ' ';
+  for (++i; i < lines.size() && !lines[i].empty() && lines[i][0] == ' '; ++i) {
+    std::string t = Trim(lines[i]);
+    t = AfterMarker(t, '>');
+    t = AfterMarker(t, '+');
+    d += " " + t;
+  }
+  // A download counter near the start goes.
+  size_t open = d.find('[');
+  if (open != std::string::npos && open < 3) {
+    size_t close = d.find(']');
+    if (close != std::string::npos && close > open && close < 13) d.erase(open, close - open + 1);
+  }
+  description = TrimLeft(d);
+  return true;
+}
+
+std::vector<std::string> WrapDescription(const std::string& description) {
+  std::vector<std::string> fragments;
+  std::string rest = description;
+  while (rest.size() > 50) {
+    size_t blank = rest.rfind(' ', 49);
+    std::string fragment = blank == std::string::npos ? rest.substr(0, 50) : rest.substr(0, blank + 1);
+    fragments.push_back(fragment);
+    rest = TrimLeft(rest.substr(fragment.size()));
+  }
+  fragments.push_back(rest);
+  return fragments;
+}
+
+DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool found,
+                                    const std::string& description, bool listWanted,
+                                    std::string_view missingText) {
+  DescriptionOutput out;
+  std::string name13 = FitText(name, 13);
+  out.report = name13 + AlignRight(IntText(size), 9) + " ";
+  if (!found) {
+    out.tic = "Desc " + std::string(missingText) + kCrLf;
+    out.report += std::string(missingText) + kCrLf;
+    if (listWanted) out.sentList = name13 + kCrLf;
+    return out;
+  }
+  std::vector<std::string> fragments = WrapDescription(description);
+  for (size_t i = 0; i < fragments.size(); ++i) {
+    const std::string& f = fragments[i];
+    if (i == 0) {
+      out.report += f + kCrLf;
+      out.tic = "Desc " + f + kCrLf;
+      if (listWanted) out.sentList += name13 + TrimLeft(f) + kCrLf;
+    } else {
+      out.report += std::string(23, ' ') + f + kCrLf;
+      out.tic += "Ldesc " + f + kCrLf;
+      if (listWanted) out.sentList += " >" + TrimLeft(f) + kCrLf;
+    }
+  }
+  return out;
+}
+
+void LookupDescription(RequestSession& s, const std::string& dir, std::string name, int32_t size,
+                       bool listWanted, std::string& ticText) {
+  size_t blank = name.find(' ');
+  if (blank != std::string::npos) name.resize(blank);
+  size_t slash = name.rfind('\\');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  std::string head = FitText(name, 13) + AlignRight(IntText(size), 9) + " ";
+  std::vector<std::string> lines;
+  bool reported = false;
+  try {
+    platform::File f;
+    OpenDataFile(s, dir + "files.bbs", 5, f);
+    std::string description;
+    bool found = false;
+    // Lines up to the entry and its continuation lines.
+    while (!f.Eof()) {
+      std::string line = f.LineInput();
+      if (!lines.empty() || formats::IsFilesBbsEntry(line, name)) {
+        if (!lines.empty() && (line.empty() || line[0] != ' ')) break;
+        lines.push_back(std::move(line));
+      }
+    }
+    f.Close();
+    found = FindDescription(lines, name, description);
+    DescriptionOutput out =
+        FormatDescription(name, size, found, description, listWanted, s.Text(331));
+    s.report += out.report;
+    reported = true;
+    ticText = out.tic;
+    if (listWanted && s.sentList.IsOpen() && !out.sentList.empty()) s.sentList.Print(out.sentList);
+  } catch (const platform::DosError&) {
+    if (!reported) s.report += head + s.Text(331) + kCrLf;
+  }
+}
+
+}  // namespace requests

@@ -1,0 +1,37 @@
+#include "requests/keep_alive.h"
+
+#include <span>
+
+#include "platform/fossil.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+void SendKeepAlive(int16_t port) {
+  platform::TransmitNoWait(port, std::span<const uint8_t>(kKeepAliveBytes, 13));
+  platform::ReleaseTimeSlice();
+}
+
+void KeepAliveNow(RequestSession& s) {
+  if (s.keepAliveSeconds >= 1) SendKeepAlive(s.comPort);
+}
+
+void ShowRequestScreen(const RequestScreen& sc) {
+  platform::PrintAt(1, 8, sc.title, 3);
+  platform::PrintAt(2, 1, std::string(80, static_cast<char>(205)), 1);
+  platform::PrintAt(3, 1, std::string(1760, static_cast<char>(178)), 8);
+  platform::PrintAt(6, 28, "     " + sc.versionText + "     ", 3);
+  platform::PrintAt(10, 15, FitText(sc.labels[0] + sc.sysop, 50), 3);
+  platform::PrintAt(11, 15, FitText(sc.labels[1] + sc.location, 50), 3);
+  platform::PrintAt(12, 15, FitText(sc.labels[2] + sc.address, 50), 3);
+  platform::PrintAt(13, 15, FitText(sc.labels[3] + sc.speedText + " bps", 50), 3);
+  platform::PrintAt(14, 15, FitText(sc.sessionLine, 50), 3);
+  platform::PrintAt(18, 15, FitText(sc.labels[4], 50), 3);
+  platform::PrintAt(19, 15, FitText(sc.labels[5], 50), 3);
+  platform::PrintAt(22, 24, sc.bottomLine, 3);
+}
+
+}  // namespace requests

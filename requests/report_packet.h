@@ -1,0 +1,30 @@
+// The type-2 packet of a netmail report.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "formats/packet.h"
+#include "platform/clock.h"
+
+namespace requests {
+
+// The 20 bytes of the message date field: "DD Mon YY  hh:mm:ss" and a NUL.
+using formats::PacketDateField;
+
+// An address text as a packet takes it: empty or without ":" or "/" becomes
+// "0:0/0".
+std::string PacketAddress(std::string_view address);
+
+// Builds the packet header, the packed message header and the control lines
+// (INTL, TOPT, FMPT, MSGID, PID), each control line ended by `lineEnd`.
+// Both addresses are normalised (written back).  The subject is
+// "Your request-result " + origin + " :".  An address part that does not
+// fit a signed 16-bit number raises error 6.  The names are cut to the 35
+// characters and the subject to the 71 characters that a type-2 packet
+// allows.
+std::string BuildNetmailPacket(std::string_view fromName, std::string_view toName,
+                               std::string& destination, std::string& origin,
+                               std::string_view pidText, std::string_view lineEnd,
+                               std::string_view monthAbbrev);
+
+}  // namespace requests

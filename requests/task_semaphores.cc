@@ -1,0 +1,61 @@
+#include "requests/task_semaphores.h"
+
+#include <string>
+
+#include "formats/index_records.h"
+#include "platform/dir.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+void GuardSemaphores(RequestSession& s) {
+  static const char* const kOthers[] = {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT."};
+  const std::string& dir = s.semaphoreDir;
+  // 1. Semaphores of this task that a broken run may have left.
+  for (const char* prog : {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT.", "ZOVIX."}) {
+    std::string name = dir + prog + s.taskText;
+    s.lastFile = "FILE: " + name;
+    if (FileExists(name)) platform::Kill(name);
+  }
+  // 2. Another program of the family active on a task 1 to 255.
+  bool any = false;
+  for (const char* prog : kOthers)
+    if (FileExists(dir + prog + "*")) any = true;
+  if (any) {
+    for (int16_t task = 1; task <= 255 && !s.busy; ++task) {
+      for (const char* prog : kOthers) {
+        if (FileExists(dir + prog + std::to_string(task))) {
+          s.busy = 1;
+          s.busyTask = task;
+          break;
+        }
+      }
+    }
+  }
+  // 3. The own semaphore, an empty file.
+  s.ownSemaphorePath = dir + "ZOVIX." + s.taskText;
+  platform::File f;
+  OpenDataFile(s, s.ownSemaphorePath, 7, f);
+  f.Close();
+  if (!s.busy) CompletePendingIndex(s);
+}
+
+void CompletePendingIndex(RequestSession& s) {
+  // The index builder puts its new DIRS.ZOV in place first, then its
+  // FILES.ZOV; a FILES.$$$ without a DIRS.$$$ beside it is the second half
+  // of a pair whose first half is in place already.  With no index build
+  // running (no other program of the family is active), it is put in place
+  // before the index is read; when that fails the request is answered busy.
+  std::string pending = s.homeDir + formats::kNewFilesName;
+  if (!FileExists(pending) || FileExists(s.homeDir + formats::kNewDirsName)) return;
+  try {
+    platform::ReplaceFile(pending, s.filesPath);
+  } catch (const platform::DosError& e) {
+    if (e.number == platform::kFileNotFound) return;  // another task has just done it
+    s.busy = 1;
+    s.busyTask = s.taskNumber;
+  }
+}
+
+}  // namespace requests

@@ -1,0 +1,52 @@
+#include "requests/tic_file.h"
+
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+std::string TicFileName(std::string_view taskEnv, int16_t counter) {
+  std::string head = (std::string(taskEnv) + "0000000").substr(0, 6) + std::to_string(counter);
+  return "RQ" + head.substr(head.size() - 6) + ".TIC";
+}
+
+std::string TicText(const TicData& d) {
+  std::string t;
+  t += "Origin " + d.ourAddress + kCrLf;
+  t += "From " + d.ourAddress + "\r";
+  t += "To " + d.callerSysop + ", " + d.callerAddress + kCrLf;
+  t += "File " + d.fileName + kCrLf;
+  t += d.description;
+  if (!d.crc.empty()) t += "CRC " + d.crc + kCrLf;
+  t += "Created by " + d.versionText + kCrLf;
+  t += "Path " + d.ourAddress + kCrLf;
+  t += "Seen-By " + d.ourAddress + kCrLf;
+  t += "Seen-By " + d.callerAddress + kCrLf;
+  t += "Area " + d.area + kCrLf;
+  t += "Pw " + d.password + kCrLf;
+  return t;
+}
+
+std::string WriteTicFile(RequestSession& s, TicData& d) {
+  // 1. A blank area becomes REQUEST.
+  if (Cleaned(d.area).empty()) d.area = "REQUEST";
+  // 2. The next name whose file does not exist yet.
+  std::string path;
+  while (path.empty() || FileExists(path)) {
+    if (s.ticCounter == INT16_MAX) break;
+    ++s.ticCounter;
+    path = s.homeDir + TicFileName(s.taskEnv, s.ticCounter);
+  }
+  // 3.-4.
+  std::string text = TicText(d);
+  d.crc.clear();
+  platform::File f;
+  OpenDataFile(s, path, 1, f);
+  f.Print(text + kCrLf);
+  f.Close();
+  // 5.
+  WriteResponseLine(s, "-", path);
+  return path;
+}
+
+}  // namespace requests

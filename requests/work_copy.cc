@@ -1,0 +1,22 @@
+#include "requests/work_copy.h"
+
+#include "platform/dir.h"
+#include "platform/file.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+
+namespace requests {
+
+int CopyFile(RequestSession& s, std::string_view source, std::string_view target) {
+  platform::File in, out;
+  OpenDataFile(s, source, 2, in);
+  s.lastFile = "FILE: " + std::string(target);
+  platform::OpenSpec spec;
+  spec.mode = platform::Mode::Binary;
+  spec.access = platform::Access::Write;
+  spec.share = platform::Share::DenyWrite;
+  out = platform::File::Open(target, spec);
+  return platform::CopyContentsKeepingDate(in, out, target) ? 0 : 3;
+}
+
+}  // namespace requests
