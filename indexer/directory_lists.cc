@@ -49,7 +49,7 @@ std::string ListLine(std::string_view raw, bool firstWordOnly) {
     std::string rest = end == std::string::npos ? std::string() : line.substr(end);
     line = platform::ToDosForm(path) + rest;
   }
-  return Upper(line);
+  return UpperAscii(line);
 }
 
 // A directory the sysop listed that is not there is left out, and named.
@@ -94,7 +94,7 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
 
 void CollectListFile(IndexRun& run, const ListSource& source, std::vector<DirectoryRecord>& out) {
   std::string field = Trim(*source.field);
-  std::string name = CleanString(field);
+  std::string name = CleanBlankNul(field);
   if (name.empty()) return;
   name = platform::ToDosForm(name);
   Log(run, LogText("+ ", source.logText));
@@ -175,7 +175,7 @@ PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry) {
 }
 
 std::optional<std::string> PasswordEntryPath(std::string_view entryText) {
-  std::string text = Upper(platform::ToDosForm(entryText));
+  std::string text = UpperAscii(platform::ToDosForm(entryText));
   std::string path = text;
   if (DirectoryExists(path)) return path;
   if (text.empty()) return std::nullopt;
@@ -222,7 +222,7 @@ std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records
   std::vector<std::string> order;
   for (size_t i = 0; i < records.size(); ++i) {
     if (BlankPath(records[i])) continue;
-    std::string key = Upper(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
+    std::string key = UpperAscii(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
     auto [it, added] = groups.try_emplace(key);
     if (added) order.push_back(key);
     it->second.push_back(i);
@@ -358,7 +358,7 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
         break;
       }
       // The volume is served from the drive it is in now.
-      record.path[0] = Upper(slot.drive.substr(0, 1))[0];
+      record.path[0] = UpperAscii(slot.drive.substr(0, 1))[0];
       record.sequenceNumber = static_cast<int16_t>(record.sequenceNumber + total);
       block.push_back(record);
     }

@@ -57,7 +57,7 @@ void WildcardMatch(std::string_view pattern, std::string_view name, std::string&
 
 void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,
                  int16_t& dirRec) {
-  std::string wanted = Upper(Trim(pattern));
+  std::string wanted = UpperAscii(Trim(pattern));
   if (wanted.empty() || wanted.size() > FileListRecord::kNameWidth) return;
   if (!platform::Exists(indexFile)) return;
   ListFile list(indexFile);

@@ -13,29 +13,13 @@
 
 namespace indexer {
 
-std::string CleanString(std::string& text) {
-  for (char& c : text)
-    if (c == '\0' || c == '\t') c = ' ';
-  return Trim(text);
-}
-
-std::string Cleaned(std::string_view text) {
-  std::string copy(text);
-  return CleanString(copy);
-}
-
-void AddBackslash(std::string& path) {
-  path = CleanString(path);
-  if (path.empty() || path.back() != '\\') path += '\\';
-}
-
 void MakeAbsolute(std::string& path, std::string_view base) {
   if (!path.empty()) AddBackslash(path);
   if (path.size() >= 2 && path[1] == ':') return;
   if (!path.empty() && path[0] == '\\') {
-    path = Upper(std::string(base.substr(0, 2)) + path);
+    path = UpperAscii(std::string(base.substr(0, 2)) + path);
   } else {
-    path = Upper(std::string(base) + path);
+    path = UpperAscii(std::string(base) + path);
   }
 }
 
@@ -125,20 +109,6 @@ void CountRound(IndexRun& run, int interval) {
   if (interval > 0 && run.loopCounter % interval == 0) ReleaseTimeSlice(run);
 }
 
-void SplitPathName(std::string& full, std::string& dir, std::string& name) {
-  if (full.empty()) platform::ThrowDos(platform::kIllegalFunctionCall, "");
-  size_t blank = full.find(' ');
-  if (blank != std::string::npos) full = full.substr(0, blank + 1);
-  size_t slash = full.rfind('\\');
-  if (slash == std::string::npos) {
-    dir.clear();
-    name = full;
-  } else {
-    dir = full.substr(0, slash + 1);
-    name = full.substr(slash + 1);
-  }
-}
-
 void HexToInt(std::string_view hex, int16_t& value) {
   int32_t number = 0;
   for (char c : hex) {
@@ -157,10 +127,6 @@ void PadToEven(std::string& text) {
   if (text.size() % 2 != 0) text += ' ';
 }
 
-std::string NumText(int64_t value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
-}
-
 void ShowAt(int row, std::string_view text) {
   std::string shown(text.substr(0, std::min<size_t>(text.size(), 52)));
   shown.resize(52, ' ');
@@ -170,27 +136,6 @@ void ShowAt(int row, std::string_view text) {
 void ClearProgressRows() {
   for (int row = 12; row <= 14; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return std::string(text.substr(0, end));
-}
-
-std::string TrimLeft(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size() && text[start] == ' ') ++start;
-  return std::string(text.substr(start));
-}
-
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
 double SecondsSince(double start) {
   double now = platform::Timer();

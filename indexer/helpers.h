@@ -5,19 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "indexer/run.h"
 
 namespace indexer {
 
-// Every NUL and TAB of text becomes a blank (in the caller's variable); the
-// result is that text without leading and trailing blanks.
-std::string CleanString(std::string& text);
-// The same on a copy.
-std::string Cleaned(std::string_view text);
-
-// text = CleanString(text), then "\" appended unless it already ends in one
-// (an empty text becomes "\").
-void AddBackslash(std::string& path);
+// The shared text rules under the names the steps use.
+using formats::AddBackslash;
+using formats::CleanBlankNul;
+using formats::NumText;
+using formats::SplitPathName;
+using formats::Trim;
+using formats::TrimLeft;
+using formats::TrimRight;
+using formats::UpperAscii;
 
 // Makes path absolute against base (which ends in "\"): a non-empty path gets
 // AddBackslash; a path with a drive stays; one beginning with "\" takes the
@@ -58,31 +60,17 @@ void ReleaseTimeSlice(IndexRun& run);
 // multiple of interval.
 void CountRound(IndexRun& run, int interval);
 
-// Cuts full after its first blank (the blank stays) and splits it at its last
-// "\": dir up to and including it, name after it.  An empty full is error 5.
-void SplitPathName(std::string& full, std::string& dir, std::string& name);
-
 // Adds the value of hexadecimal text (0-9, A-F, other characters 0) to value;
 // a sum above 32767 is error 6.
 void HexToInt(std::string_view hex, int16_t& value);
 // Appends a blank when the length of text is odd.
 void PadToEven(std::string& text);
 
-// A number as BASIC's STR$ writes it: a leading blank for 0 and above.
-std::string NumText(int64_t value);
-
 // A progress text in the box: printed at (row, 16), cut or blank-padded to
 // the 52 columns of the box.
 void ShowAt(int row, std::string_view text);
 // Clears the progress rows 12 to 14.
 void ClearProgressRows();
-
-// ASCII upper case.
-std::string Upper(std::string_view text);
-// Blanks at both ends removed.
-std::string Trim(std::string_view text);
-std::string TrimRight(std::string_view text);
-std::string TrimLeft(std::string_view text);
 
 // Elapsed seconds since a Timer() reading, counted across midnight.
 double SecondsSince(double start);

@@ -19,19 +19,19 @@ namespace {
 bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
 
 bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
-  return line.size() >= keyword.size() && Upper(line.substr(0, keyword.size())) == keyword;
+  return line.size() >= keyword.size() && UpperAscii(line.substr(0, keyword.size())) == keyword;
 }
 
 // A McMail directory value: DOS form, upper case, "\" at the end, and made
 // absolute against the McMail directory.
 std::string McMailDirectory(std::string value, const MailerSettings& settings) {
-  value = Upper(platform::ToDosForm(Trim(value)));
+  value = UpperAscii(platform::ToDosForm(Trim(value)));
   AddBackslash(value);
   if (value.size() < 2 || value[1] != ':') {
     if (!value.empty() && value[0] == '\\')
-      value = Upper(settings.mailerDir.substr(0, 2) + value);
+      value = UpperAscii(settings.mailerDir.substr(0, 2) + value);
     else
-      value = Upper(settings.systemDir + value);
+      value = UpperAscii(settings.systemDir + value);
   }
   return value;
 }
@@ -70,7 +70,7 @@ MailerChoice ChooseMailer(const std::optional<std::string>& im,
 }
 
 void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken) {
-  line = CleanString(line);
+  line = CleanBlankNul(line);
   if (!line.empty() && line[0] == ';') return;
   size_t blank = line.find(' ');
   if (blank == std::string::npos) return;
@@ -80,8 +80,8 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
   } else if (StartsWithKeyword(line, "NETMAIL")) {
     settings.netmailDir = McMailDirectory(value, settings);
   } else if (StartsWithKeyword(line, "AKA")) {
-    std::string address = Upper(value);
-    address = CleanString(address);
+    std::string address = UpperAscii(value);
+    address = CleanBlankNul(address);
     size_t at = address.find('@');
     if (at != std::string::npos) address = address.substr(0, at);
     settings.akas.push_back(address);

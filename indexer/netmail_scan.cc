@@ -139,7 +139,7 @@ int32_t OwnZone(const std::vector<NodeAddress>& own) { return own.empty() ? 0 : 
 // scan semaphore of any task (by its text), or the McMail rescan request
 // that the request step leaves.
 bool IsOwnSemaphoreFile(const std::string& path, std::string_view name) {
-  if (Upper(name) == kMcMailRescan) return true;
+  if (UpperAscii(name) == kMcMailRescan) return true;
   try {
     platform::File file = platform::File::Open(
         path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
@@ -306,8 +306,8 @@ std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
   StoredMessage message = StoredMessage::Parse(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   if (message.Attribute() & StoredMessage::kLocal) return std::nullopt;
-  if (!ContainsAny(Upper(message.Subject()), kRequestSubjectWords)) return std::nullopt;
-  if (!ContainsAny(Upper(message.ToName()), kRequestToWords)) return std::nullopt;
+  if (!ContainsAny(UpperAscii(message.Subject()), kRequestSubjectWords)) return std::nullopt;
+  if (!ContainsAny(UpperAscii(message.ToName()), kRequestToWords)) return std::nullopt;
   MessageAddresses addresses = ReadMessageAddresses(message, OwnZone(own));
   if (!IsOwnAddress(addresses.destination, own)) return std::nullopt;
 
@@ -318,13 +318,13 @@ std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
     std::string first = TrimLeft(line);
     if (!first.empty() && first[0] == '-') continue;
     if (shared::ValidDosFileName(line) != -1) continue;
-    request.names.push_back(Upper(line));
+    request.names.push_back(UpperAscii(line));
   }
   return request;
 }
 
 bool IsOwnNetmail(const StoredMessage& message, const std::vector<NodeAddress>& own) {
-  if (Upper(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
+  if (UpperAscii(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
   if (!(message.Attribute() & StoredMessage::kLocal)) return false;
   try {
     return IsOwnAddress(ReadMessageAddresses(message, OwnZone(own)).origin, own);
@@ -337,7 +337,7 @@ std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform
   auto part = [&](size_t from, size_t width) {
     return from < dateField.size() ? dateField.substr(from, width) : std::string_view();
   };
-  std::string month = Upper(part(kFieldMonthAt, kFieldMonthWidth));
+  std::string month = UpperAscii(part(kFieldMonthAt, kFieldMonthWidth));
   int monthIndex = -1;
   for (size_t i = 0; i < kMonths.size(); ++i)
     if (kMonths[i] == month) monthIndex = static_cast<int>(i);
@@ -359,7 +359,7 @@ std::vector<std::string> AttachedFileNames(std::string_view subject) {
     names.push_back(rest.substr(0, blank));
     rest.erase(0, blank + 1);
   }
-  std::string last = CleanString(rest);
+  std::string last = CleanBlankNul(rest);
   names.push_back(last);
   return names;
 }
@@ -371,9 +371,9 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
   std::string_view dir = name.substr(0, cut + 1);
   std::string_view file = name.substr(cut + 1);
   if (file.empty() || file == "." || file == "..") return false;
-  std::string upperDir = Upper(dir);
-  return (!holdDos.empty() && upperDir == Upper(holdDos)) ||
-         (!holdHost.empty() && upperDir == Upper(holdHost));
+  std::string upperDir = UpperAscii(dir);
+  return (!holdDos.empty() && upperDir == UpperAscii(holdDos)) ||
+         (!holdHost.empty() && upperDir == UpperAscii(holdHost));
 }
 
 void ScanNetmail(IndexRun& run, ScanMode mode) {

@@ -74,12 +74,12 @@ SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   if (!platform::Exists(run.volumesZov)) return volume;  // no disc is registered
   platform::File volumes = platform::File::Open(
       run.volumesZov, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
-  const std::string key = Upper(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
+  const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {
     std::string line = volumes.LineInput();
     CountRound(run, kVolumeLinesPerSlice);
     if (line.empty()) continue;
-    if (Upper(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
+    if (UpperAscii(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
     formats::VolumeLine parsed = formats::VolumeLine::Parse(line);
     volume.number = parsed.VolumeNumber();
     volume.cdName = parsed.CdName();
@@ -121,7 +121,7 @@ void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
 // Whether a record of MESAMIS.ZOV or ALLNODES.ZOV is the requester's: the
 // name without regard to case, the address exactly.
 bool IsRequester(std::string_view name, std::string_view address, const QueuedRequest& request) {
-  return Upper(formats::TrimRightPad(name)) == Upper(request.requester) &&
+  return UpperAscii(formats::TrimRightPad(name)) == UpperAscii(request.requester) &&
          formats::TrimRightPad(address) == request.address;
 }
 
@@ -352,7 +352,7 @@ bool HoldDirectoryFitsSubject(const std::string& holdDir) {
 QueuedRequest ReadQueuedRequest(std::string_view line) {
   formats::OfflineRequestLine columns = formats::OfflineRequestLine::Parse(line);
   QueuedRequest request;
-  request.name = Upper(TrimRight(columns.name));
+  request.name = UpperAscii(TrimRight(columns.name));
   request.requester = TrimRight(columns.requester);
   request.address = TrimRight(columns.address);
   request.date = TrimRight(columns.date);
@@ -406,7 +406,7 @@ std::string FoundNoticeText(std::string_view requester, std::string_view name) {
 }
 
 std::string HoldDirectory(const formats::SetupRecord& setup) {
-  std::string hold = Cleaned(setup.holdDir);
+  std::string hold = CleanBlankNul(setup.holdDir);
   if (hold.empty()) return hold;
   hold = platform::ToDosForm(hold);
   AddBackslash(hold);

@@ -63,9 +63,9 @@ void ReviewOfflineRequests(IndexRun& run) {
     DeleteIfExists(tempPath, run.currentFile);
     DeleteIfExists(ownList, run.currentFile);
   }
-  const std::string ownName = Upper(std::string(kOfflineListStem) + run.taskText);
+  const std::string ownName = UpperAscii(std::string(kOfflineListStem) + run.taskText);
   for (const std::string& name : lists)
-    if (Upper(name) != ownName) DeleteIfExists(run.homeDir + name, run.currentFile);
+    if (UpperAscii(name) != ownName) DeleteIfExists(run.homeDir + name, run.currentFile);
 }
 
 }  // namespace indexer

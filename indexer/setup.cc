@@ -58,7 +58,7 @@ void ApplySetup(IndexRun& run) {
     const std::string& field = run.setup.logFile;
     if (!field.empty() && static_cast<uint8_t>(field[0]) > 0) {
       std::string name = TrimRight(field);
-      name = platform::ToDosForm(CleanString(name));
+      name = platform::ToDosForm(CleanBlankNul(name));
       run.logName = name.empty() ? run.zovixErr : name;
     }
     run.log.Close();
@@ -79,7 +79,7 @@ void ApplySetup(IndexRun& run) {
       const std::string& slot = run.setup.cdDrives[k];
       bool blank = slot.find_first_not_of(' ') == std::string::npos;
       if (!blank && !slot.empty() && static_cast<uint8_t>(slot[0]) > 0)
-        run.slots[k].drive = Cleaned(slot);
+        run.slots[k].drive = CleanBlankNul(slot);
     }
   });
 }

@@ -27,7 +27,7 @@ namespace {
 std::string PathFromEnv(const char* name) {
   std::optional<std::string> value = platform::GetEnv(name);
   if (!value || value->empty()) return {};
-  return Upper(platform::ToDosForm(*value));
+  return UpperAscii(platform::ToDosForm(*value));
 }
 
 void RestoreScreen(IndexRun& run) {
@@ -45,8 +45,8 @@ std::string HeaderText(std::string_view longDate) {
 void ProgramStart(IndexRun& run, std::string_view commandTail) {
   shared::DetectMultitasker(run.multitasker);
 
-  run.startDir = Upper(platform::CurDir());
-  run.startDrive = Upper(run.startDir.substr(0, 2) + "\\");
+  run.startDir = UpperAscii(platform::CurDir());
+  run.startDrive = UpperAscii(run.startDir.substr(0, 2) + "\\");
   run.homeDir = PathFromEnv("ZOVIX");
   if (run.homeDir.empty()) run.homeDir = run.startDir;
   AddBackslash(run.homeDir);
@@ -60,9 +60,9 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.newDirsName = run.homeDir + formats::kNewDirsName;
 
   run.commandLineAsGiven = RewriteDashSwitches(commandTail);
-  run.commandLine = Upper(run.commandLineAsGiven);
+  run.commandLine = UpperAscii(run.commandLineAsGiven);
   ReadSwitchFlags(run.commandLine, run.sw);
-  if (Upper(commandTail).find("--HELP") != std::string::npos) run.sw.help = true;
+  if (UpperAscii(commandTail).find("--HELP") != std::string::npos) run.sw.help = true;
   // The help text comes before the log is opened, so it leaves no ZOVIX.ERR.
   if (run.sw.help) {
     platform::Cls();
@@ -110,7 +110,7 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.tempDir = PathFromEnv("TMP");
   if (run.tempDir.empty()) run.tempDir = PathFromEnv("TEMP");
   if (run.tempDir.empty()) {
-    std::string root = Upper(std::string(1, platform::CurrentDrive()) + ":\\");
+    std::string root = UpperAscii(std::string(1, platform::CurrentDrive()) + ":\\");
     run.tempDir = shared::DirExists(root) == -1 ? root : "\\";
   }
   if (shared::DirExists(run.tempDir) != -1) {

@@ -61,7 +61,7 @@ void ReadWordSwitches(std::string_view upperLine, std::string_view asGiven, Swit
       std::string value;
       if (w.length > 9) {
         std::string_view given = asGiven.substr(w.start, w.length).substr(9);
-        value = Upper(platform::ToDosForm(given));
+        value = UpperAscii(platform::ToDosForm(given));
       }
       AddBackslash(value);
       sw.baseDir = value;

@@ -35,7 +35,7 @@ bool Usable(const CdDriveSlot& slot) { return !slot.drive.empty() && slot.ready;
 // the first disc imported from its drive, else the root.
 std::string StartDirectory(IndexRun& run, const CdDriveSlot& slot) {
   std::string root = slot.drive.substr(0, 2);
-  if (run.sw.baseDrive.empty() || Upper(run.sw.baseDrive) != Upper(root)) return root;
+  if (run.sw.baseDrive.empty() || UpperAscii(run.sw.baseDrive) != UpperAscii(root)) return root;
   std::string start = run.sw.baseDir;
   run.sw.baseDrive.clear();
   if (shared::DirExists(start) != -1) {
@@ -49,7 +49,7 @@ std::string StartDirectory(IndexRun& run, const CdDriveSlot& slot) {
 // The walk of one disc, breadth first, with its CD_DIR list as the queue.
 void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                      const std::string& listName) {
-  char letter = Upper(slot.drive.substr(0, 1))[0];
+  char letter = UpperAscii(slot.drive.substr(0, 1))[0];
   std::string current = platform::CurDir(letter);
   AddBackslash(current);
   int32_t written = 0;
@@ -155,7 +155,7 @@ void ImportSlot(IndexRun& run, int index) {
   if (!haveList) return;
   // 6.
   Attempt(run, [&] {
-    char letter = Upper(slot.drive.substr(0, 1))[0];
+    char letter = UpperAscii(slot.drive.substr(0, 1))[0];
     platform::ChDrive(letter);
     std::string dir = start;
     if (dir.empty() || dir.back() != '\\') dir += '\\';

@@ -70,7 +70,7 @@ bool OnCdrom(const RequestSession& s, std::string_view fullPath) {
 std::string WorkCopy(RequestSession& s, const std::string& fullPath, const std::string& name,
                      int32_t size) {
   std::string work = s.setup.workDir;
-  work = platform::ToDosForm(CleanString(work));
+  work = platform::ToDosForm(CleanCutNulInPlace(work));
   std::string target = work + name;
   int drive = 0;
   if (work.size() >= 2 && work[1] == ':') {
@@ -91,9 +91,9 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   int16_t cls = 0;
   if (!c.magic) {
     std::string path = c.directory.path;
-    AddBackslash(path);
+    AddBackslashCutNul(path);
     c.directory.path = path;
-    dirPath = Cleaned(path);
+    dirPath = CleanCutNul(path);
     fullPath = UpperAscii(dirPath + c.resultName);
     cls = c.directory.directoryClass;
   } else {
@@ -112,13 +112,13 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   }
   // 4. Already handled in this call.
   if (IsAdmitted(s, fullPath)) {
-    s.report += PadTo(Cleaned(c.resultName), 23) + s.Text(141);
+    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(141);
     ShowAt(19, 34, c.resultName + " " + s.Text(141));
     s.refused = true;
     return RefusalExit(s);
   }
   // 5. Directory protection.
-  std::string recordText = Cleaned(c.directory.text);
+  std::string recordText = CleanCutNul(c.directory.text);
   switch (cls) {
     case 1: {
       const std::string& given = s.names[slot].password;
@@ -158,7 +158,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   size_t blank = c.resultName.find(' ');
   if (blank != std::string::npos) c.resultName.resize(blank);
   // 7. Per-name count: at most the per-name maximum of files.
-  std::string countPath = Cleaned(dirPath) + c.resultName;
+  std::string countPath = CleanCutNul(dirPath) + c.resultName;
   bool duplicate = false;
   for (const CountedFile& f : s.countedFiles) {
     if (f.path != countPath || f.size != size) continue;
@@ -201,8 +201,8 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
     d.callerAddress = s.callerMainAddress;
     d.ourAddress = s.mainOwnAddress;
     d.description = ticDescription;
-    d.password = Cleaned(s.node.ticPassword);
-    d.area = Cleaned(s.node.ticArea);
+    d.password = CleanCutNul(s.node.ticPassword);
+    d.area = CleanCutNul(s.node.ticArea);
     d.callerSysop = s.callerSysop;
     d.fileName = name;
     WriteTicFile(s, d);

@@ -9,7 +9,7 @@ namespace requests {
 
 namespace {
 
-std::string Trim(std::string_view t) { return TrimRight(TrimLeft(t)); }
+using formats::Trim;
 
 // The text after the first marker when it stands at the first or second
 // character.

@@ -52,7 +52,7 @@ std::string SysopFromText(std::string text) {
   for (char& c : text)
     if (c == '_') c = ' ';
   std::string proper = shared::ProperCase(text);
-  return CleanString(proper);
+  return CleanCutNulInPlace(proper);
 }
 
 void AddCallerAddress(RequestSession& s, std::string address) {
@@ -78,8 +78,8 @@ void CopyInterMailList(RequestSession& s, const std::string& given) {
 void ParseSessionSwitches(RequestSession& s) {
   std::string tail = BlankControls(s.commandTail);
   std::string given = BlankControls(s.commandTailAsGiven);
-  CleanString(tail);
-  CleanString(given);
+  CleanCutNulInPlace(tail);
+  CleanCutNulInPlace(given);
   bool fdOrMcm = s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::McMail;
   while (tail.find_first_not_of(' ') != std::string::npos) {
     std::string word = platform::TakeFirstWord(tail);
@@ -195,7 +195,7 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
     return BlankControls(field);
   };
   std::string name = shared::ProperCase(zText(82, 33));
-  s.callerSysop = CleanString(name);
+  s.callerSysop = CleanCutNulInPlace(name);
   std::string location = zText(163, 33);
   if (!location.empty()) s.callerLocation = location;
   if (s.mailer != MailerKind::FrontDoor && s.mailer != MailerKind::InterMail) return;

@@ -20,51 +20,6 @@ const std::string& RequestSession::Text(int position) const {
 
 // ---------------------------------------------------------------- texts
 
-std::string CleanString(std::string& text) {
-  size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  std::replace(text.begin(), text.end(), '\t', ' ');
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
-
-std::string Cleaned(std::string_view text) {
-  std::string copy(text);
-  return CleanString(copy);
-}
-
-void AddBackslash(std::string& path) {
-  path = CleanString(path);
-  if (path.empty() || path.back() != '\\') path += '\\';
-}
-
-void SplitPathName(std::string& fullPath, std::string& dir, std::string& name) {
-  if (fullPath.empty()) throw platform::DosError(platform::kIllegalFunctionCall, "");
-  size_t blank = fullPath.find(' ');
-  if (blank != std::string::npos) fullPath.resize(blank + 1);
-  size_t slash = fullPath.rfind('\\');
-  if (slash == std::string::npos) {
-    dir.clear();
-    name = fullPath;
-  } else {
-    dir = fullPath.substr(0, slash + 1);
-    name = fullPath.substr(slash + 1);
-  }
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string NumText(int64_t value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
-}
-
 std::string IntText(int64_t value) { return std::to_string(value); }
 
 std::string TemplateNumber(int64_t value) {
@@ -88,16 +43,6 @@ std::string FitText(std::string_view text, size_t width) {
 std::string AlignRight(std::string_view text, size_t width) {
   if (text.size() >= width) return std::string(text);
   return std::string(width - text.size(), ' ') + std::string(text);
-}
-
-std::string TrimRight(std::string_view text) {
-  size_t e = text.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
-}
-
-std::string TrimLeft(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(text.substr(b));
 }
 
 std::string Rule(char c) { return std::string(75, c); }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "requests/wildcard.h"
@@ -19,30 +20,20 @@ namespace requests {
 
 // --------------------------------------------------------------- texts
 
-// The program's own cleaning: the text is cut before its first NUL and every
-// TAB becomes a blank (both written back); the result is that text without
-// leading and trailing blanks.
-std::string CleanString(std::string& text);
-// The same on a copy.
-std::string Cleaned(std::string_view text);
+// The shared text rules under the names the steps use.
+using formats::AddBackslashCutNul;
+using formats::CleanCutNul;
+using formats::CleanCutNulInPlace;
+using formats::NumText;
+using formats::SplitPathName;
+using formats::TrimLeft;
+using formats::TrimRight;
+using formats::UpperAscii;
 
 // A caller-given text with every control character blanked.
 using formats::BlankControls;
 
-// The path cleaned (written back) with "\" appended unless it ends in one;
-// an empty path becomes "\".
-void AddBackslash(std::string& path);
-
-// Cuts the path after its first blank (written back), then splits it at its
-// last "\": directory with the "\", and the name.  An empty path is error 5.
-void SplitPathName(std::string& fullPath, std::string& dir, std::string& name);
-
-std::string UpperAscii(std::string_view text);
-
-// A number as the system writes it: a leading blank for 0 and above, "-" for
-// negative values.
-std::string NumText(int64_t value);
-// The same without the sign blank.
+// A number without the sign blank NumText puts before 0 and above.
 std::string IntText(int64_t value);
 // A number right-aligned in 10 characters after NumText (a longer text keeps
 // its last 10 characters): the template number fields.
@@ -54,9 +45,6 @@ std::string PadTo(std::string_view text, size_t width);
 std::string FitText(std::string_view text, size_t width);
 // Right-aligned in `width` characters; a longer text stays as it is.
 std::string AlignRight(std::string_view text, size_t width);
-// Trailing blanks removed.
-std::string TrimRight(std::string_view text);
-std::string TrimLeft(std::string_view text);
 
 // The 75-character rules of the report.
 std::string Rule(char c);

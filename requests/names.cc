@@ -16,7 +16,7 @@ void SplitNameAndPassword(std::string& name, std::string& password) {
   size_t mark = name.find(" !");
   if (mark != std::string::npos) {
     std::string pw = name.substr(mark + 2, 20);
-    password = UpperAscii(CleanString(pw));
+    password = UpperAscii(CleanCutNulInPlace(pw));
     name = UpperAscii(name.substr(0, mark));
   }
   size_t blank = name.find(' ');
@@ -26,11 +26,11 @@ void SplitNameAndPassword(std::string& name, std::string& password) {
 void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
                       const std::string& entry) {
   size_t blank = entry.find(' ');
-  std::string list = Cleaned(entry.substr(blank + 1));
+  std::string list = CleanCutNul(entry.substr(blank + 1));
   while (true) {
     size_t b = list.find(' ');
     std::string item = b == std::string::npos ? list : list.substr(0, b);
-    list = b == std::string::npos ? std::string() : Cleaned(list.substr(b + 1));
+    list = b == std::string::npos ? std::string() : CleanCutNul(list.substr(b + 1));
     if (item.empty()) break;
     item = platform::ToDosForm(item);
     // A wildcard item stands for its newest match.

@@ -103,9 +103,9 @@ void LoadCallerRecord(RequestSession& s) {
   std::string today = Today();
   if (found) {
     // Day counters start again when the last call was not today.
-    if (Cleaned(s.node.lastCallDate) != today) ResetDayCounters(s.node);
+    if (CleanCutNul(s.node.lastCallDate) != today) ResetDayCounters(s.node);
     s.runFilesBbsFlag = s.node.filesBbsFlag;
-    s.runTicPassword = Cleaned(s.node.ticPassword);
+    s.runTicPassword = CleanCutNul(s.node.ticPassword);
   } else {
     formats::NodeStatsRecord r;
     r.name = FitText(s.callerSysop, 20);
@@ -128,7 +128,7 @@ void LoadCallerRecord(RequestSession& s) {
   s.node.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
   s.node.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
   s.node.lastCallDate = today;
-  s.runTicArea = Cleaned(s.node.ticArea);
+  s.runTicArea = CleanCutNul(s.node.ticArea);
   s.node.callsToday = Clamp16(s.node.callsToday + 1);
   s.node.callsMonth = Clamp16(s.node.callsMonth + 1);
   s.node.callsTotal = Clamp16(s.node.callsTotal + 1);
@@ -145,20 +145,20 @@ std::string ZoneOf(std::string_view address) {
 }
 
 bool IsSecuredLinksRecord(const formats::NodeLimitRecord& r) {
-  return Cleaned(r.address) == "0:0/0" &&
-         UpperAscii(Cleaned(r.name)) == formats::NodeLimitRecord::kSecuredLinksName;
+  return CleanCutNul(r.address) == "0:0/0" &&
+         UpperAscii(CleanCutNul(r.name)) == formats::NodeLimitRecord::kSecuredLinksName;
 }
 
 bool IsCallersLimitRecord(const formats::NodeLimitRecord& r, std::string_view firstAddress,
                           std::string_view sysop) {
-  return Cleaned(r.address) == AsField(firstAddress, 23) &&
-         UpperAscii(Cleaned(r.name)) == UpperAscii(AsField(sysop, 20));
+  return CleanCutNul(r.address) == AsField(firstAddress, 23) &&
+         UpperAscii(CleanCutNul(r.name)) == UpperAscii(AsField(sysop, 20));
 }
 
 bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view mainAddress,
                           std::string_view sysop) {
-  return Cleaned(r.address) == AsField(mainAddress, 25) &&
-         UpperAscii(Cleaned(r.name)) == UpperAscii(AsField(sysop, 20));
+  return CleanCutNul(r.address) == AsField(mainAddress, 25) &&
+         UpperAscii(CleanCutNul(r.name)) == UpperAscii(AsField(sysop, 20));
 }
 
 int64_t ScaleLimit(int64_t value, int32_t percentage) {
@@ -181,7 +181,7 @@ std::string SentFilesListName(const std::string& homeDir, const std::string& tas
 void SetUpCallerAndNode(RequestSession& s) {
   // 1. System name.
   std::string system = s.setup.systemName;
-  s.systemName = CleanString(system);
+  s.systemName = CleanCutNulInPlace(system);
   // 2. Keep-alive timer (off for an interval below one second).
   if (s.keepAliveSeconds >= 1) s.keepAliveTimer.emplace(s.keepAliveSeconds);
   // 3. Own addresses of FrontDoor and InterMail.
@@ -244,7 +244,7 @@ void SetUpCallerAndNode(RequestSession& s) {
   // the task's own name.
   Step(s, [&] {
     std::string shared = SentFilesListName(s.homeDir, s.taskText, false);
-    s.sentListPath = Cleaned(shared);
+    s.sentListPath = CleanCutNul(shared);
     s.lastFile = "FILE: " + s.sentListPath;
     s.sentList.Close();
     try {
@@ -255,7 +255,7 @@ void SetUpCallerAndNode(RequestSession& s) {
       if (e.number != platform::kFileAlreadyExists) throw;
     }
     std::string own = SentFilesListName(s.homeDir, s.taskText, true);
-    s.sentListPath = CleanString(own);
+    s.sentListPath = CleanCutNulInPlace(own);
     OpenDataFile(s, s.sentListPath, 7, s.sentList);
   });
   // 12. Template 2.
@@ -272,8 +272,8 @@ void WriteBackCallerRecord(RequestSession& s) {
   formats::NodeStatsLock lock(f);
   std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
   auto same = [&](const formats::NodeStatsRecord& r) {
-    return UpperAscii(Cleaned(r.name)) == UpperAscii(Cleaned(s.node.name)) &&
-           Cleaned(r.address) == Cleaned(s.node.address);
+    return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(s.node.name)) &&
+           CleanCutNul(r.address) == CleanCutNul(s.node.address);
   };
   auto read = [&](int32_t k) {
     buffer.fill(0);
@@ -298,7 +298,7 @@ void WriteBackCallerRecord(RequestSession& s) {
   } else {
     // What the record holds now, with this call added.
     out = current;
-    if (Cleaned(out.lastCallDate) != Cleaned(s.node.lastCallDate)) ResetDayCounters(out);
+    if (CleanCutNul(out.lastCallDate) != CleanCutNul(s.node.lastCallDate)) ResetDayCounters(out);
     out.callsToday = Clamp16(out.callsToday + 1);
     out.callsMonth = Clamp16(out.callsMonth + 1);
     out.callsTotal = Clamp16(out.callsTotal + 1);

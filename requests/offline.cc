@@ -23,7 +23,7 @@ void NamesFromOfflineText(RequestSession& s) {
     ++s.count;
     if (static_cast<int>(s.names.size()) <= s.count) s.names.resize(s.count + 1);
     std::string name = line.substr(0, 12);
-    s.names[s.count].name = CleanString(name);
+    s.names[s.count].name = CleanCutNulInPlace(name);
     s.names[s.count].password.clear();
   }
   for (size_t i = s.count + 1; i < s.names.size(); ++i) s.names[i] = RequestedName{};

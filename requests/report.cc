@@ -217,7 +217,7 @@ int FinishRun(RequestSession& s) {
   part([&] {
     if (!s.packetOpen) return;
     std::string name = s.node.name;
-    std::string cleanName = CleanString(name);
+    std::string cleanName = CleanCutNulInPlace(name);
     if (!cleanName.empty() && s.node.noReportFlag == "N") s.report += std::string(kCrLf) + kCrLf;
     std::string body = BodyBytes(s.report) + std::string(3, '\0');
     s.packetOpen = false;

@@ -40,14 +40,14 @@ bool MagicEntryFromLine(std::string line, std::string& entry) {
   size_t semicolon = line.find(';');
   if (semicolon != std::string::npos) line.resize(semicolon);
   if (line.find('>') != std::string::npos) return false;
-  entry = CleanString(line);
+  entry = CleanCutNulInPlace(line);
   return true;
 }
 
 void LoadMagicList(RequestSession& s) {
   s.magic.clear();
   std::string field = s.secured ? s.setup.securedMagicList : s.setup.magicList;
-  std::string name = platform::ToDosForm(CleanString(field));
+  std::string name = platform::ToDosForm(CleanCutNulInPlace(field));
   if (name.empty() || !FileExists(name)) return;
   platform::File f;
   OpenDataFile(s, name, 5, f);
@@ -91,7 +91,7 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
   } else if (key == "%HIT") {
     if (s.setup.hitEnabled == 1) {
       std::string field = s.setup.hitListFile;
-      std::string hit = platform::ToDosForm(CleanString(field));
+      std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
       if (!hit.empty()) WriteResponseLine(s, s.responsePrefix, hit);
       s.report += "HITLIST " + hit + kCrLf;
       command();
@@ -128,7 +128,7 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
     ++s.count;
     if (static_cast<int>(s.names.size()) <= s.count) s.names.resize(s.count + 1);
     std::string copy = line;
-    s.names[s.count].name = UpperAscii(CleanString(copy));
+    s.names[s.count].name = UpperAscii(CleanCutNulInPlace(copy));
     s.names[s.count].password.clear();
   }
   return true;
@@ -158,7 +158,7 @@ void ReadRequestList(RequestSession& s) {
   }
   MovePasswordNamesToFront(s);
   std::string pw = s.node.ticPassword;
-  if (CleanString(pw).empty()) {
+  if (CleanCutNulInPlace(pw).empty()) {
     s.node.ticPassword = "NOPW";
     s.runTicPassword = "NOPW";
   }

@@ -77,7 +77,7 @@ class FileSource : public FileListSource {
 };
 
 // The name a record is matched by: upper case, without blanks around it.
-std::string MatchName(const formats::FileListRecord& r) { return UpperAscii(Cleaned(r.name)); }
+std::string MatchName(const formats::FileListRecord& r) { return UpperAscii(CleanCutNul(r.name)); }
 
 // MatchName from a record's bytes, without taking the record apart: the
 // name field up to a NUL, tabs as blanks, without the blanks around it,
@@ -297,7 +297,7 @@ void SearchIndex(RequestSession& s) {
                    s.dirListFile.Get(r.directoryNumber, b);
                    Candidate c;
                    c.directory = formats::DirectoryRecord::Parse(b);
-                   if (Cleaned(c.directory.Path()).empty()) return true;
+                   if (CleanCutNul(c.directory.Path()).empty()) return true;
                    matched = true;
                    if (s.LogLevel() == 2)
                      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + result);

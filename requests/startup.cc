@@ -94,11 +94,11 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   // 7. Directories and data files.
   Step(s, [&] {
     s.currentDir = platform::CurDir();
-    AddBackslash(s.currentDir);
+    AddBackslashCutNul(s.currentDir);
   });
   if (auto home = NonEmptyEnv("ZOVIX")) {
-    s.homeDir = platform::ToDosForm(Cleaned(*home));
-    AddBackslash(s.homeDir);
+    s.homeDir = platform::ToDosForm(CleanCutNul(*home));
+    AddBackslashCutNul(s.homeDir);
   } else {
     s.homeDir = s.currentDir;
   }
@@ -118,26 +118,26 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   if (auto fd = NonEmptyEnv("FD")) {
     s.mailer = MailerKind::FrontDoor;
     s.responsePrefix = "+";
-    s.mailerDir = platform::ToDosForm(Cleaned(*fd));
-    AddBackslash(s.mailerDir);
+    s.mailerDir = platform::ToDosForm(CleanCutNul(*fd));
+    AddBackslashCutNul(s.mailerDir);
     s.mailerSetupPath = s.mailerDir + "setup.fd";
   } else if (auto im = NonEmptyEnv("IM")) {
     s.mailer = MailerKind::InterMail;
     s.responsePrefix.clear();
-    s.mailerDir = platform::ToDosForm(Cleaned(*im));
-    AddBackslash(s.mailerDir);
+    s.mailerDir = platform::ToDosForm(CleanCutNul(*im));
+    AddBackslashCutNul(s.mailerDir);
     s.mailerSetupPath = s.mailerDir + "fd.sys";
   } else if (auto mcm = NonEmptyEnv("MCM")) {
     s.mailer = MailerKind::McMail;
     s.responsePrefix = "+";
-    s.mailerDir = platform::ToDosForm(Cleaned(*mcm));
-    AddBackslash(s.mailerDir);
+    s.mailerDir = platform::ToDosForm(CleanCutNul(*mcm));
+    AddBackslashCutNul(s.mailerDir);
     s.mailerSetupPath = s.mailerDir + "MCMAIL" + s.taskText + ".CFG";
   } else {
     s.mailer = MailerKind::None;
     s.responsePrefix.clear();
     s.mailerDir = s.currentDir;
-    AddBackslash(s.mailerDir);
+    AddBackslashCutNul(s.mailerDir);
     s.mailerSetupPath.clear();
   }
   // 10. The mailer's configuration.
@@ -170,8 +170,8 @@ namespace {
 // A directory value from a mailer file: cleaned, host form turned into DOS
 // form, "\" appended.
 std::string DirectoryValue(std::string raw) {
-  std::string v = platform::ToDosForm(CleanString(raw));
-  AddBackslash(v);
+  std::string v = platform::ToDosForm(CleanCutNulInPlace(raw));
+  AddBackslashCutNul(v);
   return v;
 }
 
@@ -185,11 +185,11 @@ void ReadFdSetup(RequestSession& s) {
   s.systemDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
   // 2. Sysop name.
   std::string sysop = formats::ReadSetupFixedString(f, ms::kSysopName);
-  s.sysopName = CleanString(sysop);
+  s.sysopName = CleanCutNulInPlace(sysop);
   // 3. Semaphore directory: "\" only when the field is not empty.
   std::string sema = formats::ReadSetupFixedString(f, ms::kSemaphoreDir);
-  sema = platform::ToDosForm(CleanString(sema));
-  if (!sema.empty()) AddBackslash(sema);
+  sema = platform::ToDosForm(CleanCutNulInPlace(sema));
+  if (!sema.empty()) AddBackslashCutNul(sema);
   s.semaphoreDir = MakeMailerAbsolute(s, sema);
   // 4. Inbound, or the second inbound field when the first is too short.
   s.inboundDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
@@ -203,21 +203,21 @@ void ReadFdSetup(RequestSession& s) {
 }
 
 void ApplyMcMailLine(RequestSession& s, std::string raw, std::string& secureInbound) {
-  std::string line = CleanString(raw);
+  std::string line = CleanCutNulInPlace(raw);
   if (!line.empty() && line[0] == ';') return;
   std::string upper = UpperAscii(line);
   size_t blank = line.find(' ');
   std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
   auto starts = [&](std::string_view key) { return upper.compare(0, key.size(), key) == 0; };
   auto directory = [&](std::string v) {
-    std::string d = UpperAscii(platform::ToDosForm(CleanString(v)));
-    AddBackslash(d);
+    std::string d = UpperAscii(platform::ToDosForm(CleanCutNulInPlace(v)));
+    AddBackslashCutNul(d);
     return MakeMailerAbsolute(s, d);
   };
   if (starts("SEMAPHOR")) s.semaphoreDir = directory(value);
-  if (starts("SYSOP")) s.sysopName = Cleaned(value);
+  if (starts("SYSOP")) s.sysopName = CleanCutNul(value);
   if (starts("AKA ") && s.ownAddresses.size() < 10) {
-    std::string aka = Cleaned(line.substr(3));
+    std::string aka = CleanCutNul(line.substr(3));
     size_t at = aka.find('@');
     if (at != std::string::npos) aka.resize(at);
     s.ownAddresses.push_back(aka);
@@ -228,7 +228,7 @@ void ApplyMcMailLine(RequestSession& s, std::string raw, std::string& secureInbo
 
 void ReadMcMailConfig(RequestSession& s) {
   s.systemDir = s.mailerDir;
-  AddBackslash(s.systemDir);
+  AddBackslashCutNul(s.systemDir);
   std::string secureInbound;
   platform::File f;
   OpenDataFile(s, s.mailerSetupPath, 5, f);

@@ -73,7 +73,7 @@ void TakeSetupFields(RequestSession& s) {
   s.TakeLimits(r);
   // CD-ROM flag from the first drive slot.
   std::string slot = r.cdDrives[0];
-  std::string cleanSlot = CleanString(slot);
+  std::string cleanSlot = CleanCutNulInPlace(slot);
   r.cdDrives[0] = slot;
   s.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
   s.offlineMode = r.offlineMode;
@@ -88,12 +88,12 @@ void TakeSetupFields(RequestSession& s) {
     SplitPathName(help, s.helpDir, s.helpName);
     r.helpFile = help;
   }
-  s.helpFilePath = platform::ToDosForm(Cleaned(help));
+  s.helpFilePath = platform::ToDosForm(CleanCutNul(help));
   // The rule line of the sysop copy.
   s.ruleLine = " " + Rule('_') + kCrLf;
   // Log switch.
   std::string logName = r.logFile;
-  std::string cleanLog = CleanString(logName);
+  std::string cleanLog = CleanCutNulInPlace(logName);
   r.logFile = logName;
   cleanLog = platform::ToDosForm(cleanLog);
   if (!cleanLog.empty()) {

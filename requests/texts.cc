@@ -98,7 +98,7 @@ std::map<int, std::string> PrepareMessageTexts(std::string_view block, const Tex
   for (const TextSlot& slot : kSlots) {
     size_t from = static_cast<size_t>(slot.position - 1);
     std::string t = from < block.size() ? std::string(block.substr(from, slot.length)) : "";
-    if (slot.prep & kClean) t = CleanString(t);
+    if (slot.prep & kClean) t = CleanCutNulInPlace(t);
     if (slot.prep & kBlanks) t = " " + t + " ";
     if (slot.prep & kLineBefore) t = kCrLf + t;
     if (slot.prep & kLineAfter) t += kCrLf;
@@ -218,7 +218,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
   // 4. The report trailer.
   Step(s, [&] {
     std::string name = s.setup.trailerFile;
-    std::string clean = CleanString(name);
+    std::string clean = CleanCutNulInPlace(name);
     s.setup.trailerFile = name;
     clean = platform::ToDosForm(clean);
     s.trailerText.clear();
@@ -230,7 +230,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
     std::string path = s.homeDir + s.speedText + ".df" + s.taskText;
     if (!FileExists(path)) {
       std::string name = s.setup.speedWindowFile;
-      std::string clean = CleanString(name);
+      std::string clean = CleanCutNulInPlace(name);
       s.setup.speedWindowFile = name;
       path = platform::ToDosForm(clean);
       if (path.empty() || !FileExists(path)) return;

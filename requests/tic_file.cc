@@ -29,7 +29,7 @@ std::string TicText(const TicData& d) {
 
 std::string WriteTicFile(RequestSession& s, TicData& d) {
   // 1. A blank area becomes REQUEST.
-  if (Cleaned(d.area).empty()) d.area = "REQUEST";
+  if (CleanCutNul(d.area).empty()) d.area = "REQUEST";
   // 2. The next name whose file does not exist yet.
   std::string path;
   while (path.empty() || FileExists(path)) {

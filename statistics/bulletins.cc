@@ -54,7 +54,7 @@ const std::string kShadow = Repeat(kShade, 2);
 
 // A number right-aligned in a field, its leading characters lost when it is
 // longer.
-std::string Number(int64_t value, size_t width) { return formats::FitRight(NumberText(value), width); }
+std::string Number(int64_t value, size_t width) { return formats::FitRight(NumText(value), width); }
 std::string Rank(int rank, size_t width) { return formats::FitRight(std::to_string(rank), width); }
 
 bool EntryUsed(const RankEntry& e) {

@@ -9,17 +9,6 @@
 
 namespace statistics {
 
-std::string CleanString(std::string& text) {
-  for (char& c : text)
-    if (c == '\0' || c == '\t') c = ' ';
-  return formats::CleanBlankNul(text);
-}
-
-void AddBackslash(std::string& path) {
-  path = CleanString(path);
-  if (path.empty() || path.back() != '\\') path += '\\';
-}
-
 std::string LogText(std::string_view prefix, std::string_view text) {
   return std::string(prefix) + platform::TimeText() + "  " + std::string(text);
 }
@@ -37,10 +26,6 @@ void LogLine(RunLog& log, std::string_view text) {
 
 void ReleaseTimeSlice(const RunTask& task) {
   if (task.multitasker != 0) platform::ReleaseTimeSlice();
-}
-
-std::string NumberText(int64_t value) {
-  return (value >= 0 ? " " : "") + std::to_string(value);
 }
 
 void ShowProgress(int row, int col, std::string_view text, int attribute) {

@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "statistics/run.h"
 
 namespace statistics {
 
-// NUL and TAB become blanks (written back); the result is trimmed.
-std::string CleanString(std::string& text);
-// path = CleanString(path), then "\" appended unless it ends in one (an
-// empty path becomes "\").
-void AddBackslash(std::string& path);
+// The shared text rules under the names the steps use.
+using formats::AddBackslash;
+using formats::CleanBlankNul;
+using formats::NumText;
 
 // "? " / "- " / "+ " + the time + two blanks + text.
 std::string LogText(std::string_view prefix, std::string_view text);
@@ -23,10 +24,6 @@ void LogLine(RunLog& log, std::string_view text);
 
 // Gives up the time slice when a multitasker was found.
 void ReleaseTimeSlice(const RunTask& task);
-
-// A number as the system writes it: a blank before values of 0 and above, a
-// minus sign before negative ones.
-std::string NumberText(int64_t value);
 
 // Progress texts in the title screen's box (nothing is drawn without a
 // terminal).

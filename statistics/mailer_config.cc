@@ -16,7 +16,7 @@ namespace {
 bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
 
 // The value of a configuration text in DOS form, cleaned.
-std::string DosValue(std::string raw) { return platform::ToDosForm(CleanString(raw)); }
+std::string DosValue(std::string raw) { return platform::ToDosForm(CleanBlankNul(raw)); }
 
 bool StartsWithKeyword(std::string_view upperLine, std::string_view keyword) {
   return upperLine.compare(0, keyword.size(), keyword) == 0;
@@ -60,12 +60,12 @@ std::string CompleteDirectory(const std::string& dir, const std::string& driveSo
 
 void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureInbound,
                      bool& akaTaken) {
-  line = CleanString(line);
+  line = CleanBlankNul(line);
   if (!line.empty() && line[0] == ';') return;
   size_t blank = line.find(' ');
   if (blank == std::string::npos) return;
   std::string value = line.substr(blank + 1);
-  value = CleanString(value);
+  value = CleanBlankNul(value);
   std::string upper = formats::UpperAscii(line);
   auto directory = [&](std::string v, bool toUpper) {
     v = platform::ToDosForm(v);
@@ -80,7 +80,7 @@ void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureI
   if (StartsWithKeyword(upper, "AKA") && !akaTaken) {
     akaTaken = true;
     std::string aka = line.substr(3);
-    aka = CleanString(aka);
+    aka = CleanBlankNul(aka);
     size_t at = aka.find('@');
     if (at != std::string::npos) aka.resize(at);
     mailer.ownAddress = aka;

@@ -58,7 +58,7 @@ class NodeFile {
 
 bool DateIsSet(const std::string& date) {
   std::string copy = date;
-  return !CleanString(copy).empty();
+  return !CleanBlankNul(copy).empty();
 }
 
 // MM-DD-YYYY as YYYYMMDD, for comparing dates in calendar order.

@@ -50,10 +50,8 @@ std::string Four(int v) {
   return t;
 }
 
-std::string Cleaned(std::string text) { return CleanString(text); }
-
 std::optional<std::string> NonEmpty(const std::optional<std::string>& v) {
-  if (!v || Cleaned(*v).empty()) return std::nullopt;
+  if (!v || CleanBlankNul(*v).empty()) return std::nullopt;
   return v;
 }
 
@@ -134,7 +132,7 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
   s.dates = DatesFor(platform::Now());
 
   if (auto home = NonEmpty(platform::GetEnv("ZOVIX"))) {
-    s.paths.homeDir = platform::ToDosForm(Cleaned(*home));
+    s.paths.homeDir = platform::ToDosForm(CleanBlankNul(*home));
     AddBackslash(s.paths.homeDir);
   }
   RunPaths& p = s.paths;
@@ -250,7 +248,7 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
 void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupRecord& setup,
                RunLog& log) {
   std::string name = formats::TrimRightPad(setup.logFile);
-  name = platform::ToDosForm(Cleaned(name));
+  name = platform::ToDosForm(CleanBlankNul(name));
   log.file.Close();
   log.opened = false;
   log.name = name;
@@ -408,7 +406,7 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
   if (!value) value = NonEmpty(tmp);
   std::string dir;
   if (value) {
-    dir = platform::ToDosForm(Cleaned(*value));
+    dir = platform::ToDosForm(CleanBlankNul(*value));
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
   } else {
     dir = std::string(1, platform::CurrentDrive()) + ":";

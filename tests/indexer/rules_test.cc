@@ -37,52 +37,13 @@ TEST(MakeAbsolute, Table) {
   }
 }
 
-TEST(Helpers, CleanStringKeepsTheLengthOfTheVariable) {
-  std::string text("AB\0\0", 4);
-  EXPECT_EQ(CleanString(text), "AB");
-  EXPECT_EQ(text, "AB  ");
-  std::string tabs = "\tX\tY ";
-  EXPECT_EQ(CleanString(tabs), "X Y");
-}
-
-TEST(Helpers, AddBackslash) {
-  for (auto [in, out] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"C:", "C:\\"}, {"C:\\FILES\\", "C:\\FILES\\"}, {"", "\\"}, {" C:\\A ", "C:\\A\\"}}) {
-    std::string p = in;
-    AddBackslash(p);
-    EXPECT_EQ(p, out) << in;
-  }
-}
-
-TEST(Helpers, SplitPathName) {
-  std::string full = "C:\\FILES\\A.ZIP description", dir, name;
-  SplitPathName(full, dir, name);
-  EXPECT_EQ(full, "C:\\FILES\\A.ZIP ");
-  EXPECT_EQ(dir, "C:\\FILES\\");
-  EXPECT_EQ(name, "A.ZIP ");
-  full = "NOPATH.TXT";
-  SplitPathName(full, dir, name);
-  EXPECT_EQ(dir, "");
-  EXPECT_EQ(name, "NOPATH.TXT");
-  full.clear();
-  try {
-    SplitPathName(full, dir, name);
-    FAIL() << "an empty path is an illegal function call";
-  } catch (const platform::DosError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
-}
-
-TEST(Helpers, HexToIntAndNumbers) {
+TEST(Helpers, HexToIntAndPadToEven) {
   int16_t v = 1;
   HexToInt("1F", v);
   EXPECT_EQ(v, 32);
   HexToInt("xZ", v);  // other characters count 0
   EXPECT_EQ(v, 32);
   EXPECT_THROW(HexToInt("8000", v), platform::DosError);
-  EXPECT_EQ(NumText(5), " 5");
-  EXPECT_EQ(NumText(0), " 0");
-  EXPECT_EQ(NumText(-3), "-3");
   std::string odd = "abc";
   PadToEven(odd);
   EXPECT_EQ(odd, "abc ");
@@ -121,13 +82,13 @@ TEST(Switches, FlagsAnywhereInTheLine) {
   }
   // Lower case and dashes after the command line is upper-cased and rewritten.
   Switches sw;
-  ReadSwitchFlags(Upper(RewriteDashSwitches("-offline -more")), sw);
+  ReadSwitchFlags(UpperAscii(RewriteDashSwitches("-offline -more")), sw);
   EXPECT_TRUE(sw.offline && sw.more && sw.cdImport);
 }
 
 TEST(Switches, WordSwitches) {
   Switches sw;
-  std::string line = Upper(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
+  std::string line = UpperAscii(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
   ReadWordSwitches(line, line, sw);
   EXPECT_EQ(sw.baseDir, "F:\\CD-ROM\\");  // the last such word wins
   EXPECT_EQ(sw.baseDrive, "F:");

@@ -8,54 +8,6 @@
 namespace requests {
 namespace {
 
-TEST(CleanString, CutsAtNulTurnsTabsIntoBlanksAndTrims) {
-  std::string t = std::string("AB\0CD", 5);
-  EXPECT_EQ(CleanString(t), "AB");
-  EXPECT_EQ(t, "AB");
-  t = "\tx\t";
-  EXPECT_EQ(CleanString(t), "x");
-  EXPECT_EQ(t, " x ");
-  t = std::string(1, '\0') + std::string(79, 'A');
-  EXPECT_EQ(CleanString(t), "");
-  t = "  keep  inner  ";
-  EXPECT_EQ(CleanString(t), "keep  inner");
-  EXPECT_EQ(t, "  keep  inner  ");
-}
-
-TEST(AddBackslash, CleansAndAppends) {
-  struct Case { std::string in, out; } cases[] = {
-      {"", "\\"}, {"C:\\FD", "C:\\FD\\"}, {"C:\\FD\\", "C:\\FD\\"}, {"  D:\\X  ", "D:\\X\\"},
-      {std::string("E:\\A\0junk", 9), "E:\\A\\"}};
-  for (auto c : cases) {
-    AddBackslash(c.in);
-    EXPECT_EQ(c.in, c.out);
-  }
-}
-
-TEST(SplitPathName, SplitsAtTheLastBackslashAfterCuttingAtTheFirstBlank) {
-  std::string full = "C:\\HELP\\ZOVIX.HLP" + std::string(47, ' ');
-  std::string dir, name;
-  SplitPathName(full, dir, name);
-  EXPECT_EQ(dir, "C:\\HELP\\");
-  EXPECT_EQ(name, "ZOVIX.HLP ");
-  EXPECT_EQ(full, "C:\\HELP\\ZOVIX.HLP ");
-  full = "README.TXT";
-  SplitPathName(full, dir, name);
-  EXPECT_EQ(dir, "");
-  EXPECT_EQ(name, "README.TXT");
-  full = "C:\\";
-  SplitPathName(full, dir, name);
-  EXPECT_EQ(dir, "C:\\");
-  EXPECT_EQ(name, "");
-  full.clear();
-  try {
-    SplitPathName(full, dir, name);
-    FAIL() << "no error";
-  } catch (const platform::DosError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
-}
-
 TEST(ReplaceAll, ReplacesEveryTokenWithoutRescanningTheReplacement) {
   std::string t = "Hi @DSYSOP@!";
   ReplaceAll(t, "@DSYSOP@", "x@DSYSOP@y");
@@ -72,9 +24,6 @@ TEST(ReplaceAll, ReplacesEveryTokenWithoutRescanningTheReplacement) {
 }
 
 TEST(NumberTexts, SignBlankAndTemplateFields) {
-  EXPECT_EQ(NumText(0), " 0");
-  EXPECT_EQ(NumText(12), " 12");
-  EXPECT_EQ(NumText(-3), "-3");
   EXPECT_EQ(IntText(120), "120");
   EXPECT_EQ(TemplateNumber(4), "         4");
   EXPECT_EQ(TemplateNumber(-2), "        -2");
