@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/file.h"
+
 namespace formats {
 
 uint8_t GetU8(ByteSpan bytes, size_t offset) {
@@ -104,8 +106,7 @@ std::string TrimRightPad(std::string_view field) {
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = UpperAsciiChar(c);
   return out;
 }
 
@@ -126,12 +127,7 @@ int32_t Clamp32(int64_t value) {
 }
 
 int32_t RecordCount(int64_t length, int32_t recordLength) {
-  if (length <= 0 || recordLength <= 0) return 0;
-  int64_t quotient = length / recordLength;
-  int64_t rest = length % recordLength;
-  int64_t twice = rest * 2;
-  if (twice > recordLength || (twice == recordLength && (quotient % 2) == 1)) ++quotient;
-  return quotient > INT32_MAX ? INT32_MAX : static_cast<int32_t>(quotient);
+  return platform::RecordCountOf(length, recordLength);
 }
 
 }  // namespace formats

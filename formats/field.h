@@ -60,6 +60,9 @@ std::string TrimRightPad(std::string_view field);
 std::string BlankControls(std::string text);
 
 // ASCII-only case folding, as the DOS programs fold.
+inline char UpperAsciiChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view text);
 
 // A number held to the range of a signed 16-bit or 32-bit field, as the

@@ -15,6 +15,10 @@ class File;
 
 namespace formats {
 
+// The front-end mailer a program runs beside: its environment variable and
+// its configuration files tell which one.
+enum class MailerKind { None, FrontDoor, InterMail, McMail };
+
 namespace mailer_setup {
 inline constexpr int64_t kRequestPolicy = 1274;   // 1 byte
 inline constexpr int64_t kSystemDir = 9407;       // NUL-terminated texts ...

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "formats/field.h"
+
 namespace formats {
 namespace {
 
@@ -49,7 +51,7 @@ std::string PasswordKey(std::string_view password) {
   std::string text(password);
   for (char& c : text) {
     if (c == '\t') c = ' ';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperAsciiChar(c);
   }
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};

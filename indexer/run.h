@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/mailer_setup.h"
 #include "formats/password.h"
 #include "formats/setup_record.h"
 #include "platform/file.h"
@@ -33,7 +34,7 @@ struct CdDriveSlot {
 };
 
 // Which mailer the run works beside, and what its configuration gave.
-enum class MailerKind { None, FrontDoor, InterMail, McMail };
+using formats::MailerKind;
 
 struct MailerSettings {
   MailerKind kind = MailerKind::None;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -329,12 +330,18 @@ void File::Put(int32_t record, std::span<const uint8_t> buffer) {
   im.pos = at + im.recLen;
 }
 
+int32_t RecordCountOf(int64_t length, int32_t recordLength) {
+  if (length <= 0 || recordLength <= 0) return 0;
+  int64_t quotient = length / recordLength;
+  int64_t rest = length % recordLength;
+  int64_t twice = rest * 2;
+  if (twice > recordLength || (twice == recordLength && (quotient % 2) == 1)) ++quotient;
+  return quotient > INT32_MAX ? INT32_MAX : static_cast<int32_t>(quotient);
+}
+
 int32_t File::RecordCount() {
   auto& im = Need(impl_);
-  int64_t lof = Lof();
-  int64_t q = lof / im.recLen, r = lof % im.recLen;
-  if (2 * r > im.recLen || (2 * r == im.recLen && (q & 1))) ++q;
-  return int32_t(std::min<int64_t>(q, 0x7FFFFFFF));
+  return RecordCountOf(Lof(), im.recLen);
 }
 
 size_t File::ReadAt(int64_t position, std::span<uint8_t> buffer) {

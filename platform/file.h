@@ -34,6 +34,11 @@ struct OpenSpec {
                                     // so the name is this open's alone
 };
 
+// Record count of a fixed-record file: length / recordLength rounded to the
+// nearest whole number, a half to the even one; 0 for an empty file or a
+// record length below 1; capped at INT32_MAX.
+int32_t RecordCountOf(int64_t length, int32_t recordLength);
+
 class File {
  public:
   File();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formats/field.h"
 #include "formats/text_lines.h"
 #include "platform/file.h"
 #include "requests/helpers.h"
@@ -43,7 +44,7 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
         return;
       for (size_t i = 0; i < address.size(); ++i) {
         char c = line[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != address[i]) return;
+        if (formats::UpperAsciiChar(c) != address[i]) return;
       }
       formats::SentFileLine sent = formats::SentFileLine::Parse(line);
       if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));

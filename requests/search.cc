@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "formats/field.h"
 #include "formats/text_lines.h"
 #include "platform/clock.h"
 #include "requests/admit.h"
@@ -92,7 +93,7 @@ std::string_view MatchNameOf(const std::array<uint8_t, formats::FileListRecord::
   while (end > begin && blank(raw[end - 1])) --end;
   for (size_t i = begin; i < end; ++i) {
     char c = raw[i] == '\t' ? ' ' : static_cast<char>(raw[i]);
-    out[i - begin] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    out[i - begin] = formats::UpperAsciiChar(c);
   }
   return {out.data(), end - begin};
 }

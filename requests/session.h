@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formats/mailer_setup.h"
 #include "formats/node_records.h"
 #include "formats/password.h"
 #include "formats/setup_record.h"
@@ -28,7 +29,7 @@ inline constexpr int kMessageBlockSize = 2221;
 inline constexpr int kTemplateRecordSize = 304;
 inline constexpr int kTemplateCount = 10;
 
-enum class MailerKind { None, FrontDoor, InterMail, McMail };
+using formats::MailerKind;
 
 // The error handler in force.
 enum class Handler { General, Config, Addressing, Finish };

@@ -1,9 +1,10 @@
 #include "shared/file_chooser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/kit.h"
@@ -14,15 +15,9 @@
 namespace shared {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using formats::UpperAscii;
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using formats::Trim;
 
 // Drive + directory (ending in "\") and pattern of a spec; relative parts go
 // through the drive's current directory.
@@ -30,7 +25,7 @@ void SplitSpec(const std::string& raw, std::string& dir, std::string& pattern) {
   std::string spec = Trim(raw);
   std::string drive;
   if (spec.size() >= 2 && spec[1] == ':') {
-    drive = Upper(spec.substr(0, 2));
+    drive = UpperAscii(spec.substr(0, 2));
     spec = spec.substr(2);
   } else {
     drive = std::string(1, platform::CurrentDrive()) + ":";
@@ -78,8 +73,8 @@ void SplitSpec(const std::string& raw, std::string& dir, std::string& pattern) {
 std::string FindFile(std::string& spec, int16_t attribute, int16_t mouse) {
   std::string dir, pattern;
   SplitSpec(spec, dir, pattern);
-  dir = Upper(dir);
-  spec = dir + Upper(pattern);
+  dir = UpperAscii(dir);
+  spec = dir + UpperAscii(pattern);
   std::vector<std::string> names;
   try {
     for (const platform::FindEntry& e : platform::FindAll(spec, 0)) names.push_back(e.name);
@@ -90,7 +85,7 @@ std::string FindFile(std::string& spec, int16_t attribute, int16_t mouse) {
     platform::ErrorBox(10, "No match found", 0, mouse);
     return {};
   }
-  if (names.size() == 1) return Upper(dir + names[0]);
+  if (names.size() == 1) return UpperAscii(dir + names[0]);
   std::sort(names.begin(), names.end());
 
   const int attr = attribute != 0 ? attribute : 0x70;
@@ -111,7 +106,7 @@ std::string FindFile(std::string& spec, int16_t attribute, int16_t mouse) {
   int16_t picked = RunListBox(names, 25, 12, 43, attr);
   platform::CloseWindow(0);
   platform::SetCursorVisible(cursor);
-  return picked < 0 ? std::string() : Upper(dir + names[static_cast<size_t>(picked)]);
+  return picked < 0 ? std::string() : UpperAscii(dir + names[static_cast<size_t>(picked)]);
 }
 
 }  // namespace shared

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "formats/text_rules.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
 #include "platform/screen.h"
@@ -26,10 +27,7 @@ int LastNonBlank(const std::string& s) {
   return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using formats::Trim;
 
 std::string Centred(std::string text, int width) {
   return CenterText(text, static_cast<int16_t>(width));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/field.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -27,13 +28,7 @@ constexpr size_t kMaxBulkBytes = size_t{16} << 20;
 
 constexpr int kBoxRow = 9;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
+std::string UpperText(std::string_view text) { return formats::UpperAscii(text); }
 
 // A key that starts before the record, has no bytes, or reaches past the
 // record's end cannot be sorted on.
@@ -45,7 +40,7 @@ bool KeyFitsRecord(int16_t keyStart, int16_t keyLen, int16_t recLen) {
 // The drive number (1 = A:) a path names, 0 when it names none.
 int DriveNumberOf(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') {
-    const char letter = Upper(path[0]);
+    const char letter = formats::UpperAsciiChar(path[0]);
     if (letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
   }
   return 0;

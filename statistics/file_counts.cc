@@ -46,7 +46,7 @@ std::string_view PathCounter::Add(std::string_view line) {
   if (text.empty()) return {};
   path_.assign(text);
   for (char& c : path_) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = formats::UpperAsciiChar(c);
     if (c == '\t' || c == '\0') c = ' ';
   }
   auto it = index_.find(std::string_view(path_));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/mailer_setup.h"
 #include "formats/setup_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -66,7 +67,7 @@ struct RunPaths {
 };
 
 // What the run takes from the mailer's configuration.
-enum class MailerKind { None, FrontDoor, InterMail, McMail };
+using formats::MailerKind;
 
 struct StatsMailer {
   MailerKind kind = MailerKind::None;

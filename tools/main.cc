@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/field.h"
 #include "tools/zovcfg.h"
 
 namespace {
@@ -36,11 +37,7 @@ std::string ExistingSpelling(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  auto upper = [](std::string t) {
-    for (char& c : t)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-  };
+  auto upper = [](const std::string& t) { return formats::UpperAscii(t); };
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) return target;
   std::string wanted = upper(name);

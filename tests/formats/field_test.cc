@@ -97,5 +97,13 @@ TEST(Field, TheTwoCleaningRules) {
   EXPECT_EQ(UpperAscii("abc\x84z"), "ABC\x84Z");
 }
 
+TEST(Field, UpperAsciiCharFoldsOnlyAsciiLetters) {
+  for (int c = 0; c < 256; ++c) {
+    char ch = static_cast<char>(c);
+    char expected = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : ch;
+    EXPECT_EQ(UpperAsciiChar(ch), expected) << c;
+  }
+}
+
 }  // namespace
 }  // namespace formats
