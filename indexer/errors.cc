@@ -4,8 +4,8 @@
 #include "platform/dir.h"
 #include "platform/screen.h"
 #include "shared/error_line.h"
-#include "shared/mixed.h"
 #include "shared/screen.h"
+#include "shared/system_routines.h"
 
 namespace indexer {
 

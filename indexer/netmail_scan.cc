@@ -13,8 +13,8 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "shared/mixed.h"
 #include "shared/month_abbrev.h"
+#include "shared/text_routines.h"
 
 namespace indexer {
 namespace {

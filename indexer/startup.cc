@@ -13,11 +13,11 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/date_text.h"
-#include "shared/mixed.h"
 #include "shared/month_abbrev.h"
 #include "shared/multitasker.h"
 #include "shared/run_checks.h"
 #include "shared/screen.h"
+#include "shared/system_routines.h"
 
 namespace indexer {
 namespace {

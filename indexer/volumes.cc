@@ -14,8 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
-#include "shared/mixed.h"
 #include "shared/screen.h"
+#include "shared/system_routines.h"
 
 namespace indexer {
 namespace {

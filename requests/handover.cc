@@ -9,7 +9,7 @@
 #include "platform/path.h"
 #include "requests/helpers.h"
 #include "requests/task_semaphores.h"
-#include "shared/mixed.h"
+#include "shared/text_routines.h"
 
 namespace requests {
 

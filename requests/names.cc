@@ -8,7 +8,7 @@
 #include "requests/helpers.h"
 #include "requests/reqlist.h"
 #include "requests/session.h"
-#include "shared/mixed.h"
+#include "shared/text_routines.h"
 
 namespace requests {
 

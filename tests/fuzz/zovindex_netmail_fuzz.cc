@@ -7,7 +7,7 @@
 #include "formats/stored_message.h"
 #include "indexer/netmail_scan.h"
 #include "platform/clock.h"
-#include "shared/mixed.h"
+#include "shared/text_routines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<formats::NodeAddress> own = {formats::NodeAddress::Parse("2:246/1"),

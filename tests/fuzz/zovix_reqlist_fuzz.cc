@@ -4,11 +4,11 @@
 
 #include "platform/dos_error.h"
 #include "requests/names.h"
-#include "requests/wildcard.h"
 #include "requests/reqlist.h"
 #include "requests/search.h"
 #include "requests/session.h"
-#include "shared/mixed.h"
+#include "requests/wildcard.h"
+#include "shared/text_routines.h"
 #include "support/zovix_fuzz.h"
 
 namespace {

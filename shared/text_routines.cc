@@ -1,49 +1,28 @@
-#include "shared/mixed.h"
+#include "shared/text_routines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "platform/kit.h"
-#include "platform/machine.h"
-#include "platform/media.h"
+#include "formats/field.h"
+#include "formats/text_rules.h"
 
 namespace shared {
 namespace {
 
 constexpr char kBlank = ' ';
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using formats::Trim;
+using formats::UpperAsciiChar;
+
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
 std::string LowerText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = Lower(c);
-  return out;
-}
-
-// Leading and trailing blanks removed (blanks only, as the rest of the
-// system trims).
-std::string Trim(std::string_view text) {
-  size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(kBlank);
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// The text blank-padded or cut to width characters.
-std::string PadOrCut(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, kBlank);
   return out;
 }
 
@@ -69,10 +48,6 @@ std::string LastWord(std::string& rest) {
   return text.substr(blank + 1);
 }
 
-// The run's one media-id block: every DiskMediaInfo call reads into it, and a
-// drive that rejects the query leaves in it what the last read put there.
-platform::MediaIdBlock g_mediaIdBlock;
-
 }  // namespace
 
 std::string ProperCase(std::string_view text) {
@@ -82,11 +57,11 @@ std::string ProperCase(std::string_view text) {
     if (c == ' ' || c == '-' || c == '\'' || c == '.' || c == '(' || c == '"') {
       capitaliseNext = true;
     } else if (capitaliseNext) {
-      c = Upper(c);
+      c = UpperAsciiChar(c);
       capitaliseNext = false;
     }
   }
-  if (t.size() > 2 && t.compare(0, 2, "Mc") == 0) t[2] = Upper(t[2]);
+  if (t.size() > 2 && t.compare(0, 2, "Mc") == 0) t[2] = UpperAsciiChar(t[2]);
   return t;
 }
 
@@ -118,16 +93,6 @@ int16_t CardNumberValid(std::string_view number) {
   int sum = 0;
   for (char c : worked) sum += c - '0';
   return sum % 10 == 0 ? -1 : 0;
-}
-
-void WaitPrinterReady(int16_t port, int16_t& ready) {
-  do {
-    ready = static_cast<int16_t>(platform::PrinterReady(port));
-    if (ready == 0 && platform::KeyPrompt("Printer NOT Ready") == 27) {
-      ready = 0;
-      return;
-    }
-  } while (ready == 0);
 }
 
 std::string FixedDecimals(double value, int16_t decimals) {
@@ -230,7 +195,7 @@ std::string LetterSalutation(std::string_view fullName) {
   std::string first = FirstWord(rest);
   std::string last = LastWord(rest);
   std::string title = "Mr ";
-  if (kTitles.find(PadOrCut(UpperText(first), 4)) != std::string_view::npos) title = first;
+  if (kTitles.find(formats::Fit(formats::UpperAscii(first), 4)) != std::string_view::npos) title = first;
   return ProperCase(title) + " " + ProperCase(last) + ",";
 }
 
@@ -241,7 +206,7 @@ void SpreadLetters(std::string& text) {
     spread += c;
     spread += kBlank;
   }
-  text = PadOrCut(spread, text.size());
+  text = formats::Fit(spread, text.size());
 }
 
 void SplitPersonName(std::string_view fullName, std::string& title, std::string& initials,
@@ -252,14 +217,14 @@ void SplitPersonName(std::string_view fullName, std::string& title, std::string&
   initials.clear();
   surname.clear();
   if (fullName.empty()) return;
-  std::string n = UpperText(Trim(fullName));
+  std::string n = formats::UpperAscii(Trim(fullName));
   if (n.find(kBlank) == std::string::npos) {
     surname = std::string(fullName);
     return;
   }
   {
     std::string rest = n;
-    std::string key = PadOrCut(FirstWord(rest), 4);
+    std::string key = formats::Fit(FirstWord(rest), 4);
     if (kTitles.find(key) != std::string_view::npos) {
       title = Trim(key);
       n = rest;
@@ -299,64 +264,6 @@ std::string CollapseSpaces(std::string& text, int16_t& newLength) {
   }
   newLength = static_cast<int16_t>(std::min<size_t>(out.size(), 32767));
   return out;
-}
-
-std::string DosVersionText() {
-  const uint16_t version = platform::TrueDosVersion();
-  return std::to_string(version & 0xFF) + "." + std::to_string(version >> 8);
-}
-
-void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label,
-                   std::string& serial, std::string& fsType) {
-  if ((platform::TrueDosVersion() & 0xFF) <= 4) return;
-  const int driveNumber = drive.empty() ? 0 : Upper(drive[0]) - 64;
-  // A character that names no drive letter gets the answer of a drive that
-  // rejects the query: the block as it is.
-  const bool validDrive = driveNumber >= 0 && driveNumber <= 26;
-  platform::MediaIdBlock& block = g_mediaIdBlock;
-  block.infoLevel = 0;
-  if (validDrive) platform::ReadMediaId(driveNumber, block);
-  if (write != 0) {
-    if (!serial.empty()) {
-      uint32_t value = 0;
-      int taken = 0;
-      for (char c : serial) {
-        int digit;
-        if (IsDigit(c)) digit = c - '0';
-        else if (Upper(c) >= 'A' && Upper(c) <= 'F') digit = Upper(c) - 'A' + 10;
-        else break;
-        if (taken++ == 8) break;
-        value = (value << 4) | static_cast<uint32_t>(digit);
-      }
-      block.serial = value;
-    }
-    if (!label.empty()) {
-      std::string padded = PadOrCut(label, block.label.size());
-      std::copy(padded.begin(), padded.end(), block.label.begin());
-    }
-    if (validDrive) {
-      platform::WriteMediaId(driveNumber, block);
-      block.infoLevel = 0;
-      platform::ReadMediaId(driveNumber, block);
-    }
-  }
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(block.serial));
-  serial = hex;
-  label.assign(block.label.begin(), block.label.end());
-  fsType.assign(block.fsType.begin(), block.fsType.end());
-}
-
-void ResetMediaIdBlock() { g_mediaIdBlock = platform::MediaIdBlock{}; }
-
-int16_t GetIcaByte(int16_t index) {
-  if (index < 1 || index > 16) return -1;
-  return static_cast<int16_t>(platform::IcaByte(0, index, 0));
-}
-
-void SetIcaByte(int16_t index, int16_t value) {
-  if (index < 1 || index > 16) return;
-  platform::IcaByte(1, index, value & 0xFF);
 }
 
 }  // namespace shared

@@ -1,12 +1,10 @@
-// Small text, device and system routines.
+// Small text routines: name and number texts, DOS file-name checks, patterns.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace shared {
-
-// --- text routines ----------------------------------------------------------
 
 // Trimmed, lower-cased, and upper-cased after a start, a blank, "-", "'", ".",
 // "(" or a double quote; "Mc" at the start upper-cases the third letter.
@@ -39,30 +37,5 @@ std::string CsvSafeText(std::string_view text);
 // Trims text (written back) and returns it with every run of blanks reduced to
 // one; newLength gets the result's length.
 std::string CollapseSpaces(std::string& text, int16_t& newLength);
-
-// --- devices ----------------------------------------------------------------
-
-// Waits until the printer on port is ready (ready -1), or until Esc is
-// pressed at the "Printer NOT Ready" prompt (ready 0).
-void WaitPrinterReady(int16_t port, int16_t& ready);
-
-// --- system texts -----------------------------------------------------------
-
-// The true DOS version as "major.minor" ("6.22", "5.0", "20.30").
-std::string DosVersionText();
-
-// Reads (and with write not 0, first sets) the media id of a drive: serial as
-// upper-case hex, the 11 label characters, the 8 file-system type characters.
-// Under DOS 4 or earlier nothing changes.  A drive that rejects the query
-// yields what the run's media-id block held from the last successful read.
-void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label,
-                   std::string& serial, std::string& fsType);
-// Empties the run's media-id block (start of a run; tests).
-void ResetMediaIdBlock();
-
-// Byte index (1-16) of the inter-application communication area, -1 outside.
-int16_t GetIcaByte(int16_t index);
-// Writes the low byte of value to byte index (1-16); other indexes do nothing.
-void SetIcaByte(int16_t index, int16_t value);
 
 }  // namespace shared
