@@ -105,54 +105,33 @@ FieldDef<R> I32(const char* n, int32_t R::*m) { return {n, nullptr, m, nullptr, 
 template <class R>
 FieldDef<R> Text(const char* n, std::string R::*m, size_t w) { return {n, nullptr, nullptr, m, w}; }
 
+// The SETUP.ZOV fields a section sets by name, in the record's own table
+// and order: the numbers and texts; the task number is the section's header,
+// the CD-ROM slots are cdDrive1 to cdDrive10, reserved areas are not shown.
+struct SetupFieldCollector {
+  std::vector<FieldDef<SetupRecord>>& fields;
+  void operator()(size_t, const char* name, int16_t SetupRecord::*member) const {
+    if (std::string_view(name) != "taskNumber") fields.push_back(I16<SetupRecord>(name, member));
+  }
+  void operator()(size_t, const char* name, int32_t SetupRecord::*member) const {
+    fields.push_back(I32<SetupRecord>(name, member));
+  }
+  void operator()(size_t, const char* name, std::string SetupRecord::*member, size_t width) const {
+    fields.push_back(Text<SetupRecord>(name, member, width));
+  }
+  template <class M>
+  void operator()(size_t, const char*, M SetupRecord::*) const {}
+  template <class M>
+  void operator()(size_t, const char*, M SetupRecord::*, size_t) const {}
+};
+
 const std::vector<FieldDef<SetupRecord>>& SetupFields() {
-  using R = SetupRecord;
-  static const std::vector<FieldDef<R>> fields = {
-      I16<R>("hitEnabled", &R::hitEnabled),
-      Text<R>("hitListFile", &R::hitListFile, 78),
-      Text<R>("logFile", &R::logFile, 80),
-      Text<R>("zoneDirList", &R::zoneDirList, 80),
-      Text<R>("securedZoneDirList", &R::securedZoneDirList, 80),
-      Text<R>("trailerFile", &R::trailerFile, 80),
-      I16<R>("copyCdFiles", &R::copyCdFiles),
-      Text<R>("workDir", &R::workDir, 64),
-      I16<R>("continueAfterRefusal", &R::continueAfterRefusal),
-      I32<R>("workDriveKeepFree", &R::workDriveKeepFree),
-      Text<R>("securedInboundList", &R::securedInboundList, 80),
-      Text<R>("inboundList", &R::inboundList, 80),
-      Text<R>("magicList", &R::magicList, 80),
-      Text<R>("securedMagicList", &R::securedMagicList, 80),
-      Text<R>("speedWindowFile", &R::speedWindowFile, 80),
-      Text<R>("sysopName", &R::sysopName, 80),
-      Text<R>("systemName", &R::systemName, 80),
-      I16<R>("ownAkaCount", &R::ownAkaCount),
-      I16<R>("keepAliveSeconds", &R::keepAliveSeconds),
-      I16<R>("newCallerFilesList", &R::newCallerFilesList),
-      I16<R>("minimumSpeed", &R::minimumSpeed),
-      I16<R>("callsPerDay", &R::callsPerDay),
-      I16<R>("minutesPerCall", &R::minutesPerCall),
-      I16<R>("minutesPerDay", &R::minutesPerDay),
-      I32<R>("kbPerCall", &R::kbPerCall),
-      I32<R>("kbPerDay", &R::kbPerDay),
-      I16<R>("filesPerCall", &R::filesPerCall),
-      I16<R>("filesPerDay", &R::filesPerDay),
-      I16<R>("securedLinksLimits", &R::securedLinksLimits),
-      I16<R>("comPort", &R::comPort),
-      I16<R>("newCallerTic", &R::newCallerTic),
-      Text<R>("helpFile", &R::helpFile, 64),
-      I16<R>("sendHelpToNewCallers", &R::sendHelpToNewCallers),
-      I16<R>("logLevel", &R::logLevel),
-      I16<R>("sysopCopy", &R::sysopCopy),
-      I16<R>("newCallerCrc", &R::newCallerCrc),
-      I16<R>("offlineMode", &R::offlineMode),
-      Text<R>("holdDir", &R::holdDir, 64),
-      I16<R>("ageLimitDays", &R::ageLimitDays),
-      Text<R>("allowanceCheck", &R::allowanceCheck, 1),
-      I16<R>("allowanceThreshold", &R::allowanceThreshold),
-      I16<R>("allowanceDivisor", &R::allowanceDivisor),
-      I16<R>("timeSlice", &R::timeSlice),
-      I16<R>("maxCost", &R::maxCost),
-  };
+  static const std::vector<FieldDef<SetupRecord>> fields = [] {
+    std::vector<FieldDef<SetupRecord>> all;
+    SetupFieldCollector collect{all};
+    formats::VisitSetupFields(collect);
+    return all;
+  }();
   return fields;
 }
 
@@ -345,7 +324,7 @@ const SectionKind<SetupRecord>& SetupKind() {
         int64_t slot;
         if (!ParseNumber(name.substr(7), 1, SetupRecord::kCdDriveSlots, slot))
           return "unknown field '" + name + "'";
-        if (value.size() > 2) return "'" + name + "' holds a drive such as E:";
+        if (value.size() > SetupRecord::kCdDriveWidth) return "'" + name + "' holds a drive such as E:";
         rec.cdDrives[static_cast<size_t>(slot - 1)] = value;
         return {};
       },

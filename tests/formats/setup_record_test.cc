@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "formats/field.h"
 #include "support/fixtures.h"
 #include "support/hexdiff.h"
@@ -198,6 +201,49 @@ TEST(SetupZovBuilder, WritesTextsPaddedAsAsked) {
   auto nul = testsupport::SetupZovBuilder(2, '\0').LogFile("A.LOG").Bytes();
   EXPECT_EQ(nul[87], 0);
   EXPECT_EQ(testsupport::SetupZovBytes({SetupRecord(), SetupRecord()}).size(), 3760u);
+}
+
+// The field table covers the record end to end, field after field, with a
+// name for each and no name twice.
+struct TableSpan {
+  size_t next = 0;
+  std::set<std::string> names;
+  bool ordered = true;
+  void Take(size_t offset, const char* name, size_t bytes) {
+    if (offset != next) ordered = false;
+    next = offset + bytes;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  template <class M>
+  void operator()(size_t offset, const char* name, M SetupRecord::*) {
+    Take(offset, name, sizeof(M));
+  }
+  void operator()(size_t offset, const char* name, std::string SetupRecord::*, size_t width) {
+    Take(offset, name, width);
+  }
+  void operator()(size_t offset, const char* name,
+                  std::array<std::string, SetupRecord::kCdDriveSlots> SetupRecord::*, size_t width) {
+    Take(offset, name, width * SetupRecord::kCdDriveSlots);
+  }
+};
+
+TEST(SetupRecord, FieldTableCoversTheWholeRecordInOrder) {
+  TableSpan span;
+  VisitSetupFields(span);
+  EXPECT_TRUE(span.ordered);
+  EXPECT_EQ(span.next, static_cast<size_t>(SetupRecord::kSize));
+  EXPECT_EQ(span.names.count("hitListFile"), 1u);
+  EXPECT_EQ(span.names.count("cdDrives"), 1u);
+}
+
+TEST(SetupRecord, DefaultTextsAreNulAtTheirWidths) {
+  SetupRecord r;
+  EXPECT_EQ(r.hitListFile, NulField(78));
+  EXPECT_EQ(r.helpFile, NulField(64));
+  EXPECT_EQ(r.allowanceCheck, NulField(1));
+  EXPECT_EQ(r.cdDrives[9], NulField(2));
+  auto bytes = r.Bytes();
+  for (uint8_t b : bytes) ASSERT_EQ(b, 0);
 }
 
 }  // namespace
