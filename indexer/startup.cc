@@ -1,6 +1,5 @@
 #include "indexer/startup.h"
 
-#include <cmath>
 
 #include "formats/index_records.h"
 #include "indexer/errors.h"
@@ -177,10 +176,6 @@ std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter) 
     line += " CD-Rom " + std::string(1, static_cast<char>(cdromLetter)) + ": ";
   if (!line.empty()) line += "detected ";
   return line;
-}
-
-int CentredColumn(size_t length) {
-  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
 }
 
 void ShowSystemInfo(IndexRun& run) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "indexer/run.h"
+#include "shared/screen.h"
 
 namespace indexer {
 
@@ -29,8 +30,7 @@ void ShowSystemInfo(IndexRun& run);
 std::string SystemLine(int cpu, int fpu, int16_t multitasker, std::string_view dosVersion);
 // The device line: RAM disk with its free bytes, first CD-ROM drive.
 std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter);
-// The column a centred line of length `length` (after trimming) starts at.
-int CentredColumn(size_t length);
+using shared::CentredColumn;
 
 // The header text: CR LF + "----------  " + long date + " " + version + " working".
 std::string HeaderText(std::string_view longDate);

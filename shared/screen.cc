@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 
 #include "platform/dir.h"
 #include "platform/dos_error.h"
@@ -65,6 +66,10 @@ void VideoInfoFor(uint16_t word, int16_t& colour, int16_t& mode, int16_t& videoK
     colour = 0;
   } else if (low == 6) mode = colour == -1 ? 9 : 10;
   else if (low >= 7 && low <= 9) mode = 13;
+}
+
+int CentredColumn(size_t length) {
+  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
 }
 
 }  // namespace shared

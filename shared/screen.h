@@ -1,6 +1,7 @@
 // Text centring, the directory test and the screen helpers
 // that the input field and pick list build on.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace shared {
 // Trims text (written back) and centres it in width columns, the odd blank
 // on the right; the text itself when it is not shorter than width.
 std::string CenterText(std::string& text, int16_t width);
+
+// The column at which a line of `length` characters starts when centred on
+// the 80-column screen: 40 - length / 2, a half rounded to the even column.
+int CentredColumn(size_t length);
 
 // -1 when path names an existing, reachable directory, else 0.  A trailing
 // "\" is removed from a path longer than 3 characters (written back).  Every

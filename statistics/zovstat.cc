@@ -57,14 +57,6 @@ std::optional<std::string> NonEmpty(const std::optional<std::string>& v) {
 
 // ------------------------------------------------------------ title screen
 
-int CentredColumn(size_t length) {
-  // 40 - length / 2, rounded to the nearest integer, a half to the even one.
-  int twice = 80 - static_cast<int>(length);
-  int col = twice / 2;
-  if (twice % 2 != 0 && col % 2 != 0) ++col;
-  return col;
-}
-
 void ClearBox() {
   for (int row = kBoxTop + 1; row <= kBoxBottom; ++row)
     platform::PrintAt(row, kBoxCol, std::string(kBoxWidth, ' ') + std::string(2, '\xB0'), 8);
@@ -86,9 +78,9 @@ void ShowTitleScreen(const RunTask& task) {
   platform::PrintAt(2, 1, std::string(platform::kCols, '\xCD'), 1);
   for (int row = 3; row <= 23; ++row) platform::PrintAt(row, 1, std::string(platform::kCols, '\xB2'), 8);
   platform::PrintAt(24, 1, std::string(platform::kCols, '\xC4'), 1);
-  platform::PrintAt(4, CentredColumn(osLine.size()), osLine, 3);
+  platform::PrintAt(4, shared::CentredColumn(osLine.size()), osLine, 3);
   std::string versionLine = " " + task.versionText + " ";
-  platform::PrintAt(8, CentredColumn(versionLine.size()), versionLine, 3);
+  platform::PrintAt(8, shared::CentredColumn(versionLine.size()), versionLine, 3);
   platform::PrintAt(kBoxTop, kBoxCol, std::string(kBoxWidth, ' '), 3);
   ClearBox();
   platform::PrintAt(kBoxBottom + 1, kBoxCol + 1, std::string(kBoxWidth + 1, '\xB0'), 8);
