@@ -1,9 +1,9 @@
 #include "formats/packet.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "formats/layout.h"
+#include "formats/text_rules.h"
 
 namespace formats {
 namespace {
@@ -112,12 +112,6 @@ std::vector<uint8_t> PackedMessageHeader::Bytes() const {
 
 namespace {
 
-std::string Two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v % 100);
-  return b;
-}
-
 void PutLimited(std::string& out, std::string_view text, size_t max) {
   out.append(text.substr(0, std::min(max, text.size())));
   out.push_back('\0');
@@ -126,8 +120,8 @@ void PutLimited(std::string& out, std::string_view text, size_t max) {
 }  // namespace
 
 std::string PacketDateField(const platform::DateTime& t, std::string_view monthAbbrev) {
-  std::string f = Two(t.day) + " " + std::string(monthAbbrev) + " " + Two(t.year) + "  " +
-                  Two(t.hour) + ":" + Two(t.minute) + ":" + Two(t.second);
+  std::string f = TwoDigits(t.day) + " " + std::string(monthAbbrev) + " " + TwoDigits(t.year) + "  " +
+                  TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
   f.resize(PackedMessageHeader::kDateWidth - 1, ' ');
   f.push_back('\0');
   return f;

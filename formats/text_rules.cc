@@ -11,6 +11,11 @@ std::string NumText(int64_t value) {
   return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
 }
 
+std::string TwoDigits(int value) {
+  std::string t = std::to_string(value % 100);
+  return t.size() < 2 ? "0" + t : t;
+}
+
 std::string TrimRight(std::string_view text) {
   size_t e = text.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));

@@ -11,6 +11,9 @@ namespace formats {
 // A number as the system writes it: a leading blank for 0 and above, "-" for
 // negative values.
 std::string NumText(int64_t value);
+// The last two digits of a number, with a leading zero below 10 (dates and
+// times).
+std::string TwoDigits(int value);
 
 // Blanks (only blanks) removed at the end / the start / both ends.
 std::string TrimRight(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "formats/address.h"
 #include "formats/packet.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -19,12 +20,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr int kFirstFallbackDigits = 96;
 constexpr int kOneSecond = 1000;
 constexpr std::string_view kPartialExtension = ".$$$";
-
-std::string Two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v % 100);
-  return b;
-}
 
 std::string Hex(long value) {
   char b[24];
@@ -51,8 +46,8 @@ std::string EnglishMonth(int month) {
 
 std::string StatsSerial(const platform::DateTime& t, std::string_view taskEnv) {
   int dayOfYear = shared::DaysBeforeMonth(t.month) + t.day;
-  long yearHour = std::stol(Two(t.year) + Two(t.hour));
-  long minuteSecond = std::stol(Two(t.minute) + Two(t.second));
+  long yearHour = std::stol(formats::TwoDigits(t.year) + formats::TwoDigits(t.hour));
+  long minuteSecond = std::stol(formats::TwoDigits(t.minute) + formats::TwoDigits(t.second));
   return Hex(dayOfYear) + Hex(yearHour) + Hex(minuteSecond) + std::string(taskEnv);
 }
 
@@ -99,11 +94,11 @@ std::string StatsPacketBody(const std::vector<std::string>& lines) {
 
 std::string StatsPacketName(const std::string& inboundDir, MailType type,
                             const platform::DateTime& when) {
-  std::string stem = inboundDir + Two(when.day) + Two(when.hour) + Two(when.minute);
+  std::string stem = inboundDir + formats::TwoDigits(when.day) + formats::TwoDigits(when.hour) + formats::TwoDigits(when.minute);
   std::string name = stem + Suffix(type) + ".pkt";
   if (!platform::Exists(name)) return name;
   for (int digits = kFirstFallbackDigits; digits >= 0; --digits) {
-    name = stem + Two(digits) + ".pkt";
+    name = stem + formats::TwoDigits(digits) + ".pkt";
     if (!platform::Exists(name)) return name;
   }
   platform::ThrowDos(platform::kFileAlreadyExists, name);

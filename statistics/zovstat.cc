@@ -5,6 +5,7 @@
 #include "formats/address.h"
 #include "formats/field.h"
 #include "formats/setup_record.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -40,10 +41,6 @@ constexpr int kBoxTop = 10, kBoxBottom = 20, kBoxCol = 15, kBoxWidth = 53;
 constexpr int kTextCol = 16;
 constexpr int kOutOfMemory = 7;
 
-std::string Two(int v) {
-  std::string t = std::to_string(v % 100);
-  return t.size() < 2 ? "0" + t : t;
-}
 std::string Four(int v) {
   std::string t = std::to_string(v);
   while (t.size() < 4) t = "0" + t;
@@ -180,7 +177,7 @@ std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, R
 // The work files of an earlier run go only once this run may work.
 void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDates& dates,
                        RunLog& log) {
-  std::string pattern = paths.homeDir + Two(dates.today.day == 1 ? 0 : dates.today.day - 1) +
+  std::string pattern = paths.homeDir + formats::TwoDigits(dates.today.day == 1 ? 0 : dates.today.day - 1) +
                         "???$$$.ZOV";
   std::vector<std::string> names = platform::FindNames(pattern);
   if (!names.empty()) {
@@ -385,10 +382,10 @@ RunDates DatesFor(const platform::DateTime& today) {
   d.yesterdayMonth = month;
   d.yesterdayDay = today.day;
   DayBefore(d.yesterdayYear, d.yesterdayMonth, d.yesterdayDay);
-  d.todayCallDate = Two(month) + "-" + Two(today.day) + "-" + Four(today.year);
+  d.todayCallDate = formats::TwoDigits(month) + "-" + formats::TwoDigits(today.day) + "-" + Four(today.year);
   d.yesterdayCallDate =
-      Two(d.yesterdayMonth) + "-" + Two(d.yesterdayDay) + "-" + Four(d.yesterdayYear);
-  d.yesterdayShown = Two(d.yesterdayDay) + "." + Two(d.yesterdayMonth) + "." + Four(d.yesterdayYear);
+      formats::TwoDigits(d.yesterdayMonth) + "-" + formats::TwoDigits(d.yesterdayDay) + "-" + Four(d.yesterdayYear);
+  d.yesterdayShown = formats::TwoDigits(d.yesterdayDay) + "." + formats::TwoDigits(d.yesterdayMonth) + "." + Four(d.yesterdayYear);
   return d;
 }
 

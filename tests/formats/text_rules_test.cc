@@ -87,6 +87,15 @@ TEST(NumText, SignBlankBeforeZeroAndAbove) {
   EXPECT_EQ(NumText(-3), "-3");
 }
 
+TEST(TwoDigits, LastTwoDigitsWithALeadingZero) {
+  EXPECT_EQ(TwoDigits(0), "00");
+  EXPECT_EQ(TwoDigits(7), "07");
+  EXPECT_EQ(TwoDigits(42), "42");
+  EXPECT_EQ(TwoDigits(1995), "95");
+  EXPECT_EQ(TwoDigits(2005), "05");
+  EXPECT_EQ(TwoDigits(-5), "-5");
+}
+
 TEST(Trim, BlanksOnlyAtEachEnd) {
   struct Case {
     const char* in;
