@@ -128,9 +128,7 @@ void PadToEven(std::string& text) {
 }
 
 void ShowAt(int row, std::string_view text) {
-  std::string shown(text.substr(0, std::min<size_t>(text.size(), 52)));
-  shown.resize(52, ' ');
-  platform::PrintAt(row, 16, shown, 3);
+  platform::PrintAt(row, 16, formats::Fit(text, 52), 3);
 }
 
 void ClearProgressRows() {

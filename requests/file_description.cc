@@ -62,7 +62,7 @@ DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool fo
                                     const std::string& description, bool listWanted,
                                     std::string_view missingText) {
   DescriptionOutput out;
-  std::string name13 = FitText(name, 13);
+  std::string name13 = Fit(name, 13);
   out.report = name13 + AlignRight(IntText(size), 9) + " ";
   if (!found) {
     out.tic = "Desc " + std::string(missingText) + kCrLf;
@@ -92,7 +92,7 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
   if (blank != std::string::npos) name.resize(blank);
   size_t slash = name.rfind('\\');
   if (slash != std::string::npos) name = name.substr(slash + 1);
-  std::string head = FitText(name, 13) + AlignRight(IntText(size), 9) + " ";
+  std::string head = Fit(name, 13) + AlignRight(IntText(size), 9) + " ";
   std::vector<std::string> lines;
   bool reported = false;
   try {

@@ -34,12 +34,6 @@ std::string PadTo(std::string_view text, size_t width) {
   return out;
 }
 
-std::string FitText(std::string_view text, size_t width) {
-  std::string out(text.substr(0, std::min(width, text.size())));
-  out.append(width - out.size(), ' ');
-  return out;
-}
-
 std::string AlignRight(std::string_view text, size_t width) {
   if (text.size() >= width) return std::string(text);
   return std::string(width - text.size(), ' ') + std::string(text);
@@ -173,7 +167,7 @@ void Log(RequestSession& s, std::string text) {
 // --------------------------------------------------------------- screen
 
 void ShowAt(int row, int col, std::string_view text, size_t width) {
-  platform::PrintAt(row, col, FitText(text, width), 3);
+  platform::PrintAt(row, col, Fit(text, width), 3);
 }
 
 // --------------------------------------------------------------- errors

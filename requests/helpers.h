@@ -24,6 +24,7 @@ namespace requests {
 using formats::AddBackslashCutNul;
 using formats::CleanCutNul;
 using formats::CleanCutNulInPlace;
+using formats::Fit;
 using formats::NumText;
 using formats::SplitPathName;
 using formats::TrimLeft;
@@ -41,8 +42,6 @@ std::string TemplateNumber(int64_t value);
 
 // Blanks appended up to `width` characters; a longer text stays as it is.
 std::string PadTo(std::string_view text, size_t width);
-// Cut or blank-padded to exactly `width` characters.
-std::string FitText(std::string_view text, size_t width);
 // Right-aligned in `width` characters; a longer text stays as it is.
 std::string AlignRight(std::string_view text, size_t width);
 

@@ -108,8 +108,8 @@ void LoadCallerRecord(RequestSession& s) {
     s.runTicPassword = CleanCutNul(s.node.ticPassword);
   } else {
     formats::NodeStatsRecord r;
-    r.name = FitText(s.callerSysop, 20);
-    r.address = FitText(s.callerMainAddress, 25);
+    r.name = Fit(s.callerSysop, 20);
+    r.address = Fit(s.callerMainAddress, 25);
     r.firstCallDate = today;
     r.ticArea = "REQUEST";
     if (s.setup.newCallerTic == 1) r.ticFlag = "Y";

@@ -64,8 +64,8 @@ namespace {
 // characters, cut or padded to `width`; a leading "=" is removed.
 std::string CommandValue(const std::string& line, size_t skip, size_t width) {
   std::string v = line.size() > skip ? line.substr(skip) : std::string();
-  v = FitText(v, width);
-  if (!v.empty() && v[0] == '=') v = FitText(v.substr(1), width);
+  v = Fit(v, width);
+  if (!v.empty() && v[0] == '=') v = Fit(v.substr(1), width);
   return v;
 }
 
