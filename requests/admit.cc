@@ -107,13 +107,13 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
   // 3. Presence.
   int32_t size = s.candidateDirs.TotalSize(fullPath);
   if (size == 0) {
-    s.report += c.resultName + " " + s.Text(1701) + kCrLf;
+    s.report += c.resultName + " " + s.Text(MessageId::kNotOnDisk) + kCrLf;
     return EndCandidate(s);
   }
   // 4. Already handled in this call.
   if (IsAdmitted(s, fullPath)) {
-    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(141);
-    ShowAt(19, 34, c.resultName + " " + s.Text(141));
+    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(MessageId::kAlreadySent);
+    ShowAt(19, 34, c.resultName + " " + s.Text(MessageId::kAlreadySent));
     s.refused = true;
     return RefusalExit(s);
   }
@@ -125,7 +125,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
       std::string key = formats::PasswordKey(given);
       if (!s.passwords.Check(key, c.directory.text)) {
         s.noticeWritten = true;
-        s.report += PadTo(c.resultName, 23) + s.Text(371) + given + "'" + kCrLf;
+        s.report += PadTo(c.resultName, 23) + s.Text(MessageId::kWrongPassword) + given + "'" + kCrLf;
         LogRequested(s, c.resultName, ", wrong password");
         return EndCandidate(s);
       }
@@ -136,7 +136,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
       bool pass = (cls == 2 || s.secured) && ZoneClassPasses(s, cls, recordText);
       if (!pass && !s.noticeWritten) {
         s.noticeWritten = true;
-        const std::string& text = s.Text(cls == 2 ? 281 : 211);
+        const std::string& text = s.Text(cls == 2 ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
         s.report += PadTo(c.resultName, 23) + text + kCrLf;
         LogRequested(s, c.resultName, ", " + text);
         return EndCandidate(s);
@@ -146,8 +146,8 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
     case 4:
       if (!s.secured) {
         s.noticeWritten = true;
-        s.report += PadTo(c.resultName, 23) + s.Text(171) + kCrLf;
-        LogRequested(s, c.resultName, ", " + s.Text(171));
+        s.report += PadTo(c.resultName, 23) + s.Text(MessageId::kSecuredInbound) + kCrLf;
+        LogRequested(s, c.resultName, ", " + s.Text(MessageId::kSecuredInbound));
         return EndCandidate(s);
       }
       break;
@@ -190,7 +190,7 @@ AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
     LookupDescription(s, dir, name, size, s.runFilesBbsFlag == "Y", ticDescription);
   } else {
     s.noDescription = true;
-    s.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " + s.Text(331) + kCrLf;
+    s.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " + s.Text(MessageId::kSentLineEnd) + kCrLf;
   }
   // 10. CRC and TIC file.
   if (!s.noDescription && s.node.ticFlag == "Y" && !s.refused) {

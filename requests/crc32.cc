@@ -37,7 +37,7 @@ std::string CrcText(uint32_t crc) {
 
 void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
   platform::File f;
-  OpenDataFile(s, file, 2, f);
+  OpenDataFile(s, file, kReadBytesShared, f);
   int64_t length = f.Lof();
   int64_t blocks = length / 4096;
   int64_t rest = length - blocks * 4096;

@@ -97,7 +97,7 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
   bool reported = false;
   try {
     platform::File f;
-    OpenDataFile(s, dir + "files.bbs", 5, f);
+    OpenDataFile(s, dir + "files.bbs", kReadLinesShared, f);
     std::string description;
     bool found = false;
     // Lines up to the entry and its continuation lines.
@@ -111,13 +111,13 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
     f.Close();
     found = FindDescription(lines, name, description);
     DescriptionOutput out =
-        FormatDescription(name, size, found, description, listWanted, s.Text(331));
+        FormatDescription(name, size, found, description, listWanted, s.Text(MessageId::kSentLineEnd));
     s.report += out.report;
     reported = true;
     ticText = out.tic;
     if (listWanted && s.sentList.IsOpen() && !out.sentList.empty()) s.sentList.Print(out.sentList);
   } catch (const platform::DosError&) {
-    if (!reported) s.report += head + s.Text(331) + kCrLf;
+    if (!reported) s.report += head + s.Text(MessageId::kSentLineEnd) + kCrLf;
   }
 }
 

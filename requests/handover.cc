@@ -65,8 +65,8 @@ void AddCallerAddress(RequestSession& s, std::string address) {
 void CopyInterMailList(RequestSession& s, const std::string& given) {
   std::string copy = InterMailCopyName(s.taskText, given);
   platform::File in, out;
-  OpenDataFile(s, given, 5, in);
-  OpenDataFile(s, copy, 7, out);
+  OpenDataFile(s, given, kReadLinesShared, in);
+  OpenDataFile(s, copy, kOutputShared, out);
   while (!in.Eof()) out.Print(in.LineInput() + kCrLf);
   in.Close();
   out.Close();
@@ -182,7 +182,7 @@ void ReadSrifFile(RequestSession& s) {
   std::string path = s.mailerDir + "SRIF.$" + s.taskText;
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(s, path, 5, f);
+  OpenDataFile(s, path, kReadLinesShared, f);
   while (!f.Eof()) ApplySrifLine(s, f.LineInput());
   f.Close();
 }
@@ -223,14 +223,14 @@ void OpenSessionOutputs(RequestSession& s) {
   // 1. The main address defaults to the first caller address.
   if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
   // 2. The response list, open to the end of the run.
-  Step(s, [&] { OpenDataFile(s, s.responseListPath, 7, s.responseList); });
+  Step(s, [&] { OpenDataFile(s, s.responseListPath, kOutputShared, s.responseList); });
   // 3. Task semaphores.
   Step(s, [&] { GuardSemaphores(s); });
   // 4. The remote-info file.
   Step(s, [&] {
     if (s.remoteInfoPath.empty() || !FileExists(s.remoteInfoPath)) return;
     platform::File f;
-    OpenDataFile(s, s.remoteInfoPath, 2, f);
+    OpenDataFile(s, s.remoteInfoPath, kReadBytesShared, f);
     int64_t length = f.Lof();
     std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
     if (!bytes.empty())

@@ -12,9 +12,9 @@
 
 namespace requests {
 
-const std::string& RequestSession::Text(int position) const {
+const std::string& RequestSession::Text(MessageId id) const {
   static const std::string empty;
-  auto it = texts.find(position);
+  auto it = texts.find(static_cast<int>(id));
   return it == texts.end() ? empty : it->second;
 }
 
@@ -45,48 +45,12 @@ std::string NowTime() { return platform::TimeText(); }
 
 // ---------------------------------------------------------------- files
 
-void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::File& channel,
-                  int recordLength) {
+void OpenDataFile(RequestSession& s, std::string_view name, const platform::OpenSpec& how,
+                  platform::File& channel, int recordLength) {
   s.lastFile = "FILE: " + std::string(name);
   channel.Close();
-  platform::OpenSpec spec;
-  switch (mode) {
-    case 1:
-      spec.mode = platform::Mode::Output;
-      spec.share = platform::Share::DenyWrite;
-      break;
-    case 2:
-      spec.mode = platform::Mode::Binary;
-      spec.access = platform::Access::Read;
-      spec.share = platform::Share::DenyNone;
-      break;
-    case 3:
-      spec.mode = platform::Mode::Append;
-      spec.share = platform::Share::DenyNone;
-      break;
-    case 4:
-      spec.mode = platform::Mode::Random;
-      spec.access = platform::Access::Read;
-      spec.share = platform::Share::DenyNone;
-      spec.recLen = recordLength;
-      break;
-    case 5:
-      spec.mode = platform::Mode::Input;
-      spec.share = platform::Share::DenyNone;
-      break;
-    case 6:
-      spec.mode = platform::Mode::Random;
-      spec.access = platform::Access::ReadWrite;
-      spec.share = platform::Share::DenyNone;
-      spec.recLen = recordLength;
-      break;
-    case 7:
-      spec.mode = platform::Mode::Output;
-      spec.share = platform::Share::DenyNone;
-      break;
-    default:
-      return;
-  }
+  platform::OpenSpec spec = how;
+  if (spec.mode == platform::Mode::Random) spec.recLen = recordLength;
   channel = platform::File::Open(name, spec);
 }
 

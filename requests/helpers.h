@@ -57,15 +57,34 @@ using formats::Clamp32;
 
 // ------------------------------------------------------------- files
 
-// Opens `name` on `channel` in one of the seven modes and remembers it as the
-// last file ("FILE: " + name):
-//   1 text output, others may read but not write   2 binary read, shared
-//   3 text append, shared                          4 records, read, shared
-//   5 text input, shared                           6 records, read/write, shared
-//   7 text output, shared
-// Any other mode only closes the channel.
-void OpenDataFile(RequestSession& s, std::string_view name, int mode, platform::File& channel,
-                  int recordLength = 128);
+// The ways in which the program opens its data files.  Every open but the
+// report packet's lets other programs open the file too.
+// Text output that others may read but not write (the report packets).
+inline constexpr platform::OpenSpec kOutputDenyWrite{platform::Mode::Output,
+                                                     platform::Access::Default,
+                                                     platform::Share::DenyWrite};
+inline constexpr platform::OpenSpec kReadBytesShared{platform::Mode::Binary, platform::Access::Read,
+                                                     platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kAppendShared{platform::Mode::Append, platform::Access::Default,
+                                                  platform::Share::DenyNone};
+// Fixed records, read only; the record length is OpenDataFile's.
+inline constexpr platform::OpenSpec kReadRecordsShared{platform::Mode::Random,
+                                                       platform::Access::Read,
+                                                       platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kReadLinesShared{platform::Mode::Input,
+                                                     platform::Access::Default,
+                                                     platform::Share::DenyNone};
+// Fixed records, read and written; the record length is OpenDataFile's.
+inline constexpr platform::OpenSpec kRecordsShared{platform::Mode::Random,
+                                                   platform::Access::ReadWrite,
+                                                   platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kOutputShared{platform::Mode::Output, platform::Access::Default,
+                                                  platform::Share::DenyNone};
+
+// Opens `name` on `channel` (closing what it held) and remembers it as the
+// last file ("FILE: " + name); a record file gets `recordLength`.
+void OpenDataFile(RequestSession& s, std::string_view name, const platform::OpenSpec& how,
+                  platform::File& channel, int recordLength = 128);
 
 // Whether a file (or pattern) exists; a drive that is not there counts as no.
 bool FileExists(std::string_view pattern);

@@ -35,7 +35,7 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
     RequestSession::ReceivedBefore fresh;
     fresh.address = address;
     platform::File f;
-    if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, 5, f);
+    if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, kReadLinesShared, f);
     if (f.IsOpen()) f.ForEachTextLine([&](std::string_view line) {
       // Other callers' lines (most of them) are passed over by their first
       // bytes, before they are taken apart.
@@ -60,7 +60,7 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   s.refused = false;
   // 2. Received before: sent again, not booked.
   if (AlreadyReceived(s, fullPath)) {
-    s.report += s.Text(2092) + kCrLf;
+    s.report += s.Text(MessageId::kSentBefore) + kCrLf;
     return;
   }
   formats::NodeStatsRecord& r = s.node;
@@ -72,24 +72,24 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   };
   // 3.-5. Per day.
   if (int64_t{r.filesToday} + 1 > s.filesPerDay)
-    return refuse(s.Text(1311) + NumText(s.filesPerDay) + "files");
-  if (int64_t{r.kbToday} + kb > s.kbPerDay) return refuse(s.Text(1311) + NumText(s.kbPerDay) + "kB");
+    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.filesPerDay) + "files");
+  if (int64_t{r.kbToday} + kb > s.kbPerDay) return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.kbPerDay) + "kB");
   if (int64_t{r.minutesToday} + minutes > s.minutesPerDay)
-    return refuse(s.Text(1311) + NumText(s.minutesPerDay) + " min");
+    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.minutesPerDay) + " min");
   // 6.-7. Per call.
   if (int64_t{s.filesThisCall} + 1 > s.filesPerCall)
-    return refuse(s.Text(1381) + NumText(s.filesPerCall) + "files");
+    return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.filesPerCall) + "files");
   if (int64_t{s.kbThisCall} + kb > s.kbPerCall)
-    return refuse(s.Text(1381) + NumText(s.kbPerCall) + "kB");
+    return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.kbPerCall) + "kB");
   // 8. Allowance.
   bool allowanceOn = UpperAscii(s.setup.allowanceCheck.substr(0, 1)) == "Y";
   int32_t units = AllowanceUnits(size, s.setup.allowanceDivisor);
   if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.allowanceThreshold &&
       int64_t{r.allowance} - units < 0)
-    return refuse(s.Text(1181));
+    return refuse(s.Text(MessageId::kAllowanceExceeded));
   // 9. Minutes left in this call.
   if (int64_t{s.minutesPerCall} - minutes < 0)
-    return refuse(s.Text(1231) + NumText(s.minutesPerCallAtStart) + "min/call");
+    return refuse(s.Text(MessageId::kTimePerCallExceeded) + NumText(s.minutesPerCallAtStart) + "min/call");
   // 10. Booking.
   s.minutesThisCall = Clamp16(int64_t{s.minutesThisCall} + minutes);
   r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);

@@ -52,11 +52,11 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
         std::string matchStamp;
         GetFileStamp(matchStamp, dir + match);
         if (matchStamp > stamp) {
-          s.report += PadTo(candidate, 23) + s.Text(41) + kCrLf;
+          s.report += PadTo(candidate, 23) + s.Text(MessageId::kOlderMagicMatch) + kCrLf;
           candidate = match;
           stamp = matchStamp;
         } else {
-          s.report += PadTo(match, 23) + s.Text(41) + kCrLf;
+          s.report += PadTo(match, 23) + s.Text(MessageId::kOlderMagicMatch) + kCrLf;
         }
       }
       item = dir + candidate;
@@ -104,7 +104,7 @@ bool ResolveRequestedNames(RequestSession& s) {
     // 6. Names that are no valid DOS file names.
     RequestedName& m = s.names[slot];
     if (!m.name.empty() && shared::ValidDosFileName(m.name) != -1) {
-      s.report += PadTo(m.name, 23) + s.Text(101) + kCrLf;
+      s.report += PadTo(m.name, 23) + s.Text(MessageId::kInvalidName) + kCrLf;
       m.name.clear();
       s.handled = true;
     }

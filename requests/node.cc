@@ -38,7 +38,7 @@ void ResetDayCounters(formats::NodeStatsRecord& r) {
 
 void ReadOwnAddresses(RequestSession& s) {
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, 2, f);
+  OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
   std::string callerZone = ZoneOf(s.callerAddresses[1]);
   for (int i = 1; i <= s.ownAkaCount; ++i) {
     formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
@@ -58,7 +58,7 @@ void ReadOwnAddresses(RequestSession& s) {
 
 void ReadNodeLimits(RequestSession& s) {
   platform::File f;
-  OpenDataFile(s, s.mesamisPath, 6, f, formats::NodeLimitRecord::kSize);
+  OpenDataFile(s, s.mesamisPath, kRecordsShared, f, formats::NodeLimitRecord::kSize);
   platform::RecordBlocks records(f, formats::NodeLimitRecord::kSize, f.RecordCount());
   for (auto bytes = records.Next(); !bytes.empty(); bytes = records.Next()) {
     formats::NodeLimitRecord r = formats::NodeLimitRecord::Parse(bytes);
@@ -76,7 +76,7 @@ void ReadNodeLimits(RequestSession& s) {
 }
 
 void LoadCallerRecord(RequestSession& s) {
-  OpenDataFile(s, s.allnodesPath, 6, s.allnodes, formats::NodeStatsRecord::kSize);
+  OpenDataFile(s, s.allnodesPath, kRecordsShared, s.allnodes, formats::NodeStatsRecord::kSize);
   // Held until the file is closed after the write-back.
   s.allnodes.LockRegion(formats::CallerLockOffset(s.callerSysop, s.callerMainAddress), 1, true);
   int32_t n = s.allnodes.RecordCount();
@@ -199,7 +199,7 @@ void SetUpCallerAndNode(RequestSession& s) {
   if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
   // 7. Node limits stay as taken; otherwise the task's limits are scaled.
   if (s.nodeLimits) {
-    s.sessionLine += ", " + s.Text(1971);
+    s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
   } else {
     int32_t p = s.percentage;
     s.kbPerCall = Clamp32(ScaleLimit(s.setup.kbPerCall, p));
@@ -217,14 +217,16 @@ void SetUpCallerAndNode(RequestSession& s) {
   RequestScreen screen;
   screen.title = "Zovix - external request processor";
   screen.versionText = s.versionText;
-  const int labels[6] = {1721, 1741, 1761, 1781, 1801, 1821};
+  const MessageId labels[6] = {MessageId::kScreenLabel1, MessageId::kScreenLabel2,
+                               MessageId::kScreenLabel3, MessageId::kScreenLabel4,
+                               MessageId::kScreenLabel5, MessageId::kScreenLabel6};
   for (int i = 0; i < 6; ++i) screen.labels[i] = s.Text(labels[i]);
   screen.sessionLine = s.sessionLine;
   screen.sysop = s.callerSysop;
   screen.location = s.callerLocation;
   screen.address = s.callerMainAddress;
   screen.speedText = s.speedText;
-  screen.bottomLine = s.Text(871);
+  screen.bottomLine = s.Text(MessageId::kScreenTitle);
   ShowRequestScreen(screen);
   // 10. Without an own address in the caller's first zone, the caller's
   // address in the zone of the main own address answers.
@@ -256,13 +258,13 @@ void SetUpCallerAndNode(RequestSession& s) {
     }
     std::string own = SentFilesListName(s.homeDir, s.taskText, true);
     s.sentListPath = CleanCutNulInPlace(own);
-    OpenDataFile(s, s.sentListPath, 7, s.sentList);
+    OpenDataFile(s, s.sentListPath, kOutputShared, s.sentList);
   });
   // 12. Template 2.
   for (int round = 0; round < 2; ++round) {
-    ReplaceAll(s.templates[2], "@LSYSOP@", s.sysopName);
-    ReplaceAll(s.templates[2], "@LSYS@", s.systemName);
-    ReplaceAll(s.templates[2], "@LAKA@", s.mainOwnAddress);
+    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYSOP@", s.sysopName);
+    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYS@", s.systemName);
+    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LAKA@", s.mainOwnAddress);
   }
 }
 

@@ -32,7 +32,7 @@ void NamesFromOfflineText(RequestSession& s) {
 
 int64_t RecordsIn(RequestSession& s, const std::string& path) {
   platform::File f;
-  OpenDataFile(s, path, 4, f, formats::FileListRecord::kSize);
+  OpenDataFile(s, path, kReadRecordsShared, f, formats::FileListRecord::kSize);
   return f.Lof() / formats::FileListRecord::kSize;
 }
 
@@ -44,12 +44,12 @@ void QueueOfflineRequests(RequestSession& s) {
   // 2. The queue file gets the lines as they are.
   {
     platform::File f;
-    OpenDataFile(s, s.homeDir + "OFFL_URQ." + s.taskText, 3, f);
+    OpenDataFile(s, s.homeDir + "OFFL_URQ." + s.taskText, kAppendShared, f);
     f.Print(s.offlineText);
     f.Close();
   }
   // 3.
-  if (s.offlineMode == 1) s.report += s.Text(1571) + kCrLf;
+  if (s.offlineMode == 1) s.report += s.Text(MessageId::kQueuedOffline) + kCrLf;
   // 4.
   NamesFromOfflineText(s);
   // 5. The volume lists.
@@ -62,7 +62,7 @@ void QueueOfflineRequests(RequestSession& s) {
     if (!FileExists(vol) || !FileExists(dir)) continue;
     // A list without any file record is skipped.
     if (RecordsIn(s, vol) < 2) continue;
-    s.report += s.Text(1651) + " " + hex + kCrLf;
+    s.report += s.Text(MessageId::kOnCdromVolume) + " " + hex + kCrLf;
     s.indexPath = vol;
     s.dirListPath = dir;
     s.searchPass = 1;
@@ -79,7 +79,7 @@ void QueueOfflineRequests(RequestSession& s) {
     if (star != std::string::npos) cut.resize(star);
     size_t q = cut.find('?');
     if (q != std::string::npos) cut.resize(q);
-    if (!AdmittedPathsContain(s, cut)) s.report += cut + " " + s.templates[7] + kCrLf;
+    if (!AdmittedPathsContain(s, cut)) s.report += cut + " " + s.Template(TemplateId::kNotFoundOffline) + kCrLf;
   }
 }
 

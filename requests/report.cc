@@ -25,7 +25,7 @@ void StartReport(RequestSession& s) {
                                           s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
     s.reportPacketPath = s.packetPath;
     s.reportPacketLine = WriteResponseLine(s, "-", s.packetPath);
-    OpenDataFile(s, s.packetPath, 1, s.packet);
+    OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.packet);
     s.packetOpen = true;
     s.packet.Print(text + kCrLf);
     s.report.clear();
@@ -35,9 +35,9 @@ void StartReport(RequestSession& s) {
       std::string own = s.mainOwnAddress;
       std::string copy = BuildNetmailPacket(s.versionText, s.sysopName, own, s.mainOwnAddress,
                                             s.versionText, kCrLf, s.monthAbbrev);
-      OpenDataFile(s, s.packetPath, 1, s.sysopCopy);
+      OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.sysopCopy);
       s.sysopCopyOpen = true;
-      s.sysopCopy.Print(copy + kCrLf + s.Text(421) + kCrLf + s.ruleLine + kCrLf);
+      s.sysopCopy.Print(copy + kCrLf + s.Text(MessageId::kSysopCopyHead) + kCrLf + s.ruleLine + kCrLf);
     }
   });
   // 7. The general handler again.
@@ -49,7 +49,7 @@ void StartReport(RequestSession& s) {
   Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
              s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
   // 10. Report head.
-  std::string head = s.templates[1];
+  std::string head = s.Template(TemplateId::kReportHead);
   if (!head.empty()) {
     ReplaceAll(head, "@TIME@", NowTime());
     ReplaceAll(head, "@DATE@", s.longDate);
@@ -58,8 +58,8 @@ void StartReport(RequestSession& s) {
     ReplaceAll(head, "@DLOC@", s.callerLocation);
     ReplaceAll(head, "@DAKA@", s.callerAddresses[1]);
   }
-  if (s.busy) s.report += s.Text(481) + kCrLf;
-  s.report += head + kCrLf + s.Text(1981) + kCrLf + Rule('=') + kCrLf;
+  if (s.busy) s.report += s.Text(MessageId::kBusyHead) + kCrLf;
+  s.report += head + kCrLf + s.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
 }
 
 void CompleteReport(RequestSession& s) {
@@ -84,7 +84,7 @@ void CompleteReport(RequestSession& s) {
   s.kbThisCall = std::max<int32_t>(s.kbThisCall, 0);
   s.minutesThisCall = std::max<int16_t>(s.minutesThisCall, 0);
   // 5. Limits.
-  std::string t10 = s.templates[10];
+  std::string t10 = s.Template(TemplateId::kLimits);
   if (!t10.empty()) {
     ReplaceAll(t10, "@CALLS@", TemplateNumber(s.callsPerDay));
     ReplaceAll(t10, "@TIME@", TemplateNumber(s.minutesPerCall));
@@ -93,7 +93,7 @@ void CompleteReport(RequestSession& s) {
     s.report += kCrLf + t10;
   }
   // 6. This call.
-  std::string t3 = s.templates[3];
+  std::string t3 = s.Template(TemplateId::kThisCall);
   ReplaceAll(t3, "@TIME@", TemplateNumber(s.minutesThisCall));
   ReplaceAll(t3, "@NUM@", TemplateNumber(s.filesThisCall));
   ReplaceAll(t3, "@SIZE@", TemplateNumber(s.kbThisCall));
@@ -105,7 +105,7 @@ void CompleteReport(RequestSession& s) {
   if (r.callsToday < 1) r.callsToday = 1;
   if (r.minutesToday < 0) r.minutesToday = 0;
   // 8. Today.
-  std::string t4 = s.templates[4];
+  std::string t4 = s.Template(TemplateId::kToday);
   ReplaceAll(t4, "@CALLS@", TemplateNumber(r.callsToday));
   ReplaceAll(t4, "@TIME@", TemplateNumber(r.minutesToday));
   ReplaceAll(t4, "@NUM@", TemplateNumber(r.filesToday));
@@ -116,7 +116,7 @@ void CompleteReport(RequestSession& s) {
   int64_t leftMinutes = std::max<int64_t>(int64_t{s.minutesPerDay} - r.minutesToday, 0);
   int64_t leftCalls = std::max<int64_t>(int64_t{s.callsPerDay} - r.callsToday, 0);
   int64_t leftKb = std::max<int64_t>(int64_t{s.kbPerDay} - r.kbToday, 0);
-  std::string t6 = s.templates[6];
+  std::string t6 = s.Template(TemplateId::kLeftToday);
   ReplaceAll(t6, "@KBYTES@", TemplateNumber(leftKb));
   ReplaceAll(t6, "@CALLS@", TemplateNumber(leftCalls));
   ReplaceAll(t6, "@FILES@", TemplateNumber(leftFiles));
@@ -133,7 +133,7 @@ void CompleteReport(RequestSession& s) {
     s.allnodes.Close();
   });
   // 12. In total.
-  std::string t5 = s.templates[5];
+  std::string t5 = s.Template(TemplateId::kInTotal);
   ReplaceAll(t5, "@TIME@", TemplateNumber(s.node.minutesTotal));
   ReplaceAll(t5, "@CALLS@", TemplateNumber(s.node.callsTotal));
   ReplaceAll(t5, "@NUM@", TemplateNumber(s.node.filesTotal));
@@ -141,26 +141,26 @@ void CompleteReport(RequestSession& s) {
   ReplaceAll(t5, "@FIRST@", s.node.firstCallDate);
   s.report += t5;
   // 13.
-  if (s.nodeLimits) s.report += s.Text(1941);
+  if (s.nodeLimits) s.report += s.Text(MessageId::kNodeLimitsStats);
   // 14.
   s.report += t6 + Rule('_') + kCrLf;
   // 15.
-  if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.templates[9];
-  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0) s.report += s.templates[8];
+  if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kTicNote);
+  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kFilesBbsNote);
 }
 
 void AppendOptionSummary(RequestSession& s) {
   // 1.
   s.handler = Handler::General;
   // 2. Busy notice.
-  if (s.busy) s.report += s.Text(741) + NumText(s.busyTask) + s.Text(771);
+  if (s.busy) s.report += s.Text(MessageId::kBusyNotice) + NumText(s.busyTask) + s.Text(MessageId::kBusyNoticeEnd);
   // 3.
-  std::string secured = s.Text(1841 + 20 * (s.secured + 1));
-  std::string listed = s.Text(1881 + 20 * (s.listed + 1));
-  s.report += kCrLf + s.templates[2] + kCrLf + s.Text(21) + " " + secured + " " + listed + kCrLf +
+  std::string secured = s.Text(SecuredText(s.secured));
+  std::string listed = s.Text(ListedText(s.listed));
+  s.report += kCrLf + s.Template(TemplateId::kOwnSystem) + kCrLf + s.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
               "                     FILES.BBS";
   // 4. Option words.
-  auto word = [&](const std::string& flag) { return flag == "Y" ? s.Text(1) : s.Text(11); };
+  auto word = [&](const std::string& flag) { return flag == "Y" ? s.Text(MessageId::kYesWord) : s.Text(MessageId::kNoWord); };
   std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) +
                         " CRC32" + word(s.node.crcFlag) + kCrLf +
                         "                     TIC-Areaname <" + s.runTicArea + ">  PW <" +
@@ -246,7 +246,7 @@ int FinishRun(RequestSession& s) {
   // 4. The served files go to zovix.rq; every file is closed.
   part([&] {
     platform::File rq;
-    OpenDataFile(s, s.rqPath, 3, rq);
+    OpenDataFile(s, s.rqPath, kAppendShared, rq);
     if (!s.sentFileLines.empty()) rq.Print(UpperAscii(s.sentFileLines));
     rq.Close();
   });

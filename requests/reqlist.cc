@@ -11,26 +11,26 @@ RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
   if (!s.refusalText.empty()) return RefusalOutcome::Refused;
   // 3. Call cost.
   if (s.setup.maxCost < s.callCost) {
-    s.refusalText += s.Text(921) + s.systemName + " " + s.Text(2021);
+    s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + " " + s.Text(MessageId::kCostTooHigh);
     return RefusalOutcome::Refused;
   }
   // 4. Request policy of the mailer.
   if (s.requestPolicy == 1 && !s.listed) {
-    s.refusalText += s.Text(921) + " " + s.systemName + " " + s.Text(1051);
+    s.refusalText += s.Text(MessageId::kRefusalHead) + " " + s.systemName + " " + s.Text(MessageId::kNotListed);
     return RefusalOutcome::Refused;
   }
   if (s.requestPolicy == 2) {
-    s.refusalText += s.Text(921) + s.systemName + s.Text(1001);
+    s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + s.Text(MessageId::kNoRequestsAtAll);
     return RefusalOutcome::Refused;
   }
   // 5. Calls per day.
   if (s.node.callsToday > s.callsPerDay) {
-    s.report += s.Text(1311) + NumText(s.callsPerDay) + " calls" + kCrLf;
+    s.report += s.Text(MessageId::kDayLimitReached) + NumText(s.callsPerDay) + " calls" + kCrLf;
     return RefusalOutcome::CallsUsedUp;
   }
   // 6. Minimum speed.
   if (int32_t{s.cps} < int32_t{s.minCps}) {
-    s.refusalText += s.Text(1451);
+    s.refusalText += s.Text(MessageId::kTooSlow);
     return RefusalOutcome::Refused;
   }
   return RefusalOutcome::Proceed;
@@ -50,7 +50,7 @@ void LoadMagicList(RequestSession& s) {
   std::string name = platform::ToDosForm(CleanCutNulInPlace(field));
   if (name.empty() || !FileExists(name)) return;
   platform::File f;
-  OpenDataFile(s, name, 5, f);
+  OpenDataFile(s, name, kReadLinesShared, f);
   while (!f.Eof() && s.magic.size() < kMaxMagicEntries) {
     std::string entry;
     if (MagicEntryFromLine(f.LineInput(), entry)) s.magic.push_back(entry);
@@ -122,7 +122,7 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
   } else {
     // A name line.
     if (s.count >= s.maxNames) {
-      s.refusalText += std::string(kCrLf) + " " + s.Text(1381) + NumText(s.maxNames) + kCrLf;
+      s.refusalText += std::string(kCrLf) + " " + s.Text(MessageId::kCallLimitReached) + NumText(s.maxNames) + kCrLf;
       return false;
     }
     ++s.count;
@@ -145,10 +145,10 @@ void MovePasswordNamesToFront(RequestSession& s) {
 void ReadRequestList(RequestSession& s) {
   s.passwordCounter = 0;
   if (s.requestListPath.empty() || !FileExists(s.requestListPath)) {
-    s.report += kCrLf + s.Text(1111) + kCrLf;
+    s.report += kCrLf + s.Text(MessageId::kNoRequestList) + kCrLf;
   } else {
     platform::File f;
-    OpenDataFile(s, s.requestListPath, 5, f);
+    OpenDataFile(s, s.requestListPath, kReadLinesShared, f);
     while (!f.Eof()) {
       std::string line = BlankControls(f.LineInput());
       if (line.empty()) break;

@@ -233,13 +233,13 @@ void LeadingWildcardMatches::ForEachMatch(
 namespace {
 
 void NotFoundBlock(RequestSession& s, const std::string& entry) {
-  s.report += PadTo(entry, 23) + s.Text(1531) + kCrLf + Rule('-') + kCrLf;
+  s.report += PadTo(entry, 23) + s.Text(MessageId::kNotFound) + kCrLf + Rule('-') + kCrLf;
 }
 
 void OpenIndex(RequestSession& s) {
   if (s.indexOpen) return;
-  OpenDataFile(s, s.indexPath, 4, s.indexFile, formats::FileListRecord::kSize);
-  OpenDataFile(s, s.dirListPath, 4, s.dirListFile, formats::DirectoryRecord::kSize);
+  OpenDataFile(s, s.indexPath, kReadRecordsShared, s.indexFile, formats::FileListRecord::kSize);
+  OpenDataFile(s, s.dirListPath, kReadRecordsShared, s.dirListFile, formats::DirectoryRecord::kSize);
   s.indexOpen = true;
 }
 
@@ -307,8 +307,8 @@ void SearchIndex(RequestSession& s) {
                    AdmitResult a = AdmitFile(s, slot, c);
                    Tick(s);
                    if (s.tooMany) {
-                     s.report += std::string(23, ' ') + s.Text(2161) + kCrLf + Rule('-') + kCrLf;
-                     if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + s.Text(2161));
+                     s.report += std::string(23, ' ') + s.Text(MessageId::kTooManyMatches) + kCrLf + Rule('-') + kCrLf;
+                     if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + s.Text(MessageId::kTooManyMatches));
                      s.tooMany = false;
                      return false;
                    }
@@ -322,7 +322,7 @@ void SearchIndex(RequestSession& s) {
       NotFoundBlock(s, entry);
       if (s.LogLevel() == 2)
         Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + entry + ", " +
-                   s.Text(1531));
+                   s.Text(MessageId::kNotFound));
     }
     if (s.offlineMode > 0 && entry.find('\\') == std::string::npos) {
       formats::OfflineRequestLine line;
@@ -332,10 +332,10 @@ void SearchIndex(RequestSession& s) {
       line.date = platform::DateText();
       s.offlineText += line.Format() + kCrLf;
     }
-    if (s.offlineMode == 0) ShowAt(19, 34, entry + " " + s.Text(1531));
+    if (s.offlineMode == 0) ShowAt(19, 34, entry + " " + s.Text(MessageId::kNotFound));
     // End of the name, in every pass: the "? " line, and in the volume pass
     // (which wrote no block above) the not-found block.
-    Log(s, "? " + NowTime() + "  " + name + " " + s.Text(1531));
+    Log(s, "? " + NowTime() + "  " + name + " " + s.Text(MessageId::kNotFound));
     if (s.searchPass != 0) NotFoundBlock(s, name);
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
+#include "requests/message_ids.h"
 
 namespace requests {
 
@@ -219,10 +220,12 @@ struct RequestSession {
   int16_t ticCounter = 0;
   formats::PasswordVerifierCache passwords;
 
-  // The prepared text at a 1-based position of the message block (empty
-  // when messages.zov was missing).
-  const std::string& Text(int position) const;
-  void SetText(int position, std::string value) { texts[position] = std::move(value); }
+  // The prepared text of the message block (empty when messages.zov was
+  // missing).
+  const std::string& Text(MessageId id) const;
+  // A record of TEMPLATE.ZOV as read (and filled in where the run fills it).
+  std::string& Template(TemplateId id) { return templates[static_cast<int>(id)]; }
+  const std::string& Template(TemplateId id) const { return templates[static_cast<int>(id)]; }
   int16_t LogLevel() const { return setup.logLevel; }
 };
 

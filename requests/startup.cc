@@ -70,7 +70,7 @@ void StartUp(RequestSession& s, int argc, char** argv) {
     throw EndProgram{0};
   }
   // 2. The first log: zovix.err in the current directory.
-  Step(s, [&] { OpenDataFile(s, "zovix.err", 3, s.log); });
+  Step(s, [&] { OpenDataFile(s, "zovix.err", kAppendShared, s.log); });
   s.logFileName = "zovix.err";
   // 3. Version and task.
   s.versionText = kVersionText;
@@ -180,7 +180,7 @@ std::string DirectoryValue(std::string raw) {
 void ReadFdSetup(RequestSession& s) {
   namespace ms = formats::mailer_setup;
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, 2, f);
+  OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
   // 1. System directory.
   s.systemDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
   // 2. Sysop name.
@@ -231,7 +231,7 @@ void ReadMcMailConfig(RequestSession& s) {
   AddBackslashCutNul(s.systemDir);
   std::string secureInbound;
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, 5, f);
+  OpenDataFile(s, s.mailerSetupPath, kReadLinesShared, f);
   while (!f.Eof()) ApplyMcMailLine(s, f.LineInput(), secureInbound);
   if (!secureInbound.empty()) s.inboundDir = secureInbound;
   if (!s.ownAddresses.empty()) s.mainOwnAddress = s.ownAddresses.front();

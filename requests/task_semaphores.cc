@@ -36,7 +36,7 @@ void GuardSemaphores(RequestSession& s) {
   // 3. The own semaphore, an empty file.
   s.ownSemaphorePath = dir + "ZOVIX." + s.taskText;
   platform::File f;
-  OpenDataFile(s, s.ownSemaphorePath, 7, f);
+  OpenDataFile(s, s.ownSemaphorePath, kOutputShared, f);
   f.Close();
   if (!s.busy) CompletePendingIndex(s);
 }

@@ -43,7 +43,7 @@ void LoadSetupRecord(RequestSession& s) {
     // 2.-3. Missing or empty: error 202.
     if (!FileExists(s.setupPath)) throw platform::DosError(kErrSetupMissing, s.setupPath);
     platform::File f;
-    OpenDataFile(s, s.setupPath, 4, f, formats::SetupRecord::kSize);
+    OpenDataFile(s, s.setupPath, kReadRecordsShared, f, formats::SetupRecord::kSize);
     if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.setupPath);
     // 4. The first record of the task.  A file shorter than half a record
     // holds none, so the task has no record there.
@@ -98,7 +98,7 @@ void TakeSetupFields(RequestSession& s) {
   cleanLog = platform::ToDosForm(cleanLog);
   if (!cleanLog.empty()) {
     s.logFileName = cleanLog;
-    OpenDataFile(s, cleanLog, 3, s.log);
+    OpenDataFile(s, cleanLog, kAppendShared, s.log);
   }
   // Keep-alive and COM port; the first keep-alive goes out at once.
   s.keepAliveSeconds = r.keepAliveSeconds;

@@ -24,79 +24,79 @@ enum Prep : unsigned {
 };
 
 struct TextSlot {
-  int position;
+  MessageId id;
   int length;
   unsigned prep;
 };
 
 constexpr TextSlot kSlots[] = {
-    {1, 10, kClean | kBlanks},
-    {11, 10, kClean | kBlanks},
-    {21, 20, kRaw},
-    {41, 60, kClean},
-    {101, 40, kClean},
-    {141, 30, kClean},
-    {171, 40, kClean},
-    {211, 70, kClean},
-    {281, 50, kClean},
-    {331, 40, kClean},
-    {371, 50, kClean},
-    {421, 60, kClean},
-    {481, 170, kClean | kLineBefore | kLineAfter | kBar},
-    {651, 90, kClean | kLineBefore | kLineAfter | kBar},
-    {741, 30, kClean},
-    {771, 100, kClean | kLineAfter | kBar},
-    {871, 50, kClean},
-    {921, 80, kClean | kLineBefore | kLineAfter | kBar},
-    {1001, 50, kClean | kLineAfter},
-    {1051, 60, kClean | kLineAfter},
-    {1111, 70, kClean | kLineBefore | kLineAfter},
-    {1181, 50, kClean | kLineBefore},
-    {1231, 80, kClean | kLineBefore | kLineAfter},
-    {1311, 70, kClean | kLineBefore},
-    {1381, 70, kClean | kLineBefore},
-    {1451, 80, kClean | kLineAfter},
-    {1531, 40, kClean},
-    {1571, 80, kClean},
-    {1651, 50, kClean},
-    {1701, 20, kClean},
-    {1721, 20, kRaw},
-    {1741, 20, kRaw},
-    {1761, 20, kRaw},
-    {1781, 20, kRaw},
-    {1801, 20, kRaw},
-    {1821, 20, kRaw},
-    {1841, 20, kRaw},
-    {1861, 14, kClean},
-    {1881, 14, kClean},
-    {1901, 19, kClean},
-    {1921, 19, kClean},
-    {1941, 25, kClean | kLineBefore | kLineAfter},
-    {1971, 10, kClean},
-    {1981, 40, kClean},
-    {2021, 70, kClean | kLineAfter},
-    {2092, 69, kClean},
-    {2161, 60, kClean},
+    {MessageId::kYesWord, 10, kClean | kBlanks},
+    {MessageId::kNoWord, 10, kClean | kBlanks},
+    {MessageId::kOptionLabel, 20, kRaw},
+    {MessageId::kOlderMagicMatch, 60, kClean},
+    {MessageId::kInvalidName, 40, kClean},
+    {MessageId::kAlreadySent, 30, kClean},
+    {MessageId::kSecuredInbound, 40, kClean},
+    {MessageId::kSecuredZoneSpecific, 70, kClean},
+    {MessageId::kZoneSpecific, 50, kClean},
+    {MessageId::kSentLineEnd, 40, kClean},
+    {MessageId::kWrongPassword, 50, kClean},
+    {MessageId::kSysopCopyHead, 60, kClean},
+    {MessageId::kBusyHead, 170, kClean | kLineBefore | kLineAfter | kBar},
+    {MessageId::kSpeedWindowClosed, 90, kClean | kLineBefore | kLineAfter | kBar},
+    {MessageId::kBusyNotice, 30, kClean},
+    {MessageId::kBusyNoticeEnd, 100, kClean | kLineAfter | kBar},
+    {MessageId::kScreenTitle, 50, kClean},
+    {MessageId::kRefusalHead, 80, kClean | kLineBefore | kLineAfter | kBar},
+    {MessageId::kNoRequestsAtAll, 50, kClean | kLineAfter},
+    {MessageId::kNotListed, 60, kClean | kLineAfter},
+    {MessageId::kNoRequestList, 70, kClean | kLineBefore | kLineAfter},
+    {MessageId::kAllowanceExceeded, 50, kClean | kLineBefore},
+    {MessageId::kTimePerCallExceeded, 80, kClean | kLineBefore | kLineAfter},
+    {MessageId::kDayLimitReached, 70, kClean | kLineBefore},
+    {MessageId::kCallLimitReached, 70, kClean | kLineBefore},
+    {MessageId::kTooSlow, 80, kClean | kLineAfter},
+    {MessageId::kNotFound, 40, kClean},
+    {MessageId::kQueuedOffline, 80, kClean},
+    {MessageId::kOnCdromVolume, 50, kClean},
+    {MessageId::kNotOnDisk, 20, kClean},
+    {MessageId::kScreenLabel1, 20, kRaw},
+    {MessageId::kScreenLabel2, 20, kRaw},
+    {MessageId::kScreenLabel3, 20, kRaw},
+    {MessageId::kScreenLabel4, 20, kRaw},
+    {MessageId::kScreenLabel5, 20, kRaw},
+    {MessageId::kScreenLabel6, 20, kRaw},
+    {MessageId::kSessionLabel, 20, kRaw},
+    {MessageId::kUnsecuredSession, 14, kClean},
+    {MessageId::kSecuredSession, 14, kClean},
+    {MessageId::kUnlistedCaller, 19, kClean},
+    {MessageId::kListedCaller, 19, kClean},
+    {MessageId::kNodeLimitsStats, 25, kClean | kLineBefore | kLineAfter},
+    {MessageId::kNodeLimitsMark, 10, kClean},
+    {MessageId::kReportHeadLine, 40, kClean},
+    {MessageId::kCostTooHigh, 70, kClean | kLineAfter},
+    {MessageId::kSentBefore, 69, kClean},
+    {MessageId::kTooManyMatches, 60, kClean},
 };
 
 }  // namespace
 
 std::vector<MessageTextSlot> MessageTextSlots() {
   std::vector<MessageTextSlot> slots;
-  for (const TextSlot& slot : kSlots) slots.push_back({slot.position, slot.length, slot.prep == kRaw});
+  for (const TextSlot& slot : kSlots) slots.push_back({static_cast<int>(slot.id), slot.length, slot.prep == kRaw});
   return slots;
 }
 
 int MessageTextLength(int position) {
   for (const TextSlot& slot : kSlots)
-    if (slot.position == position) return slot.length;
+    if (static_cast<int>(slot.id) == position) return slot.length;
   return 0;
 }
 
 std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& c) {
   std::map<int, std::string> texts;
   for (const TextSlot& slot : kSlots) {
-    size_t from = static_cast<size_t>(slot.position - 1);
+    size_t from = static_cast<size_t>(static_cast<int>(slot.id) - 1);
     std::string t = from < block.size() ? std::string(block.substr(from, slot.length)) : "";
     if (slot.prep & kClean) t = CleanCutNulInPlace(t);
     if (slot.prep & kBlanks) t = " " + t + " ";
@@ -105,14 +105,15 @@ std::map<int, std::string> PrepareMessageTexts(std::string_view block, const Tex
     if (slot.prep & kBar)
       for (char& ch : t)
         if (ch == '|') ch = '\r';
-    texts[slot.position] = t;
+    texts[static_cast<int>(slot.id)] = t;
   }
-  texts[421] += " " + c.ownSysop;
-  ReplaceAll(texts[921], "@DATE@", c.longDate);
-  ReplaceAll(texts[921], "@TIME@", c.timeNow);
-  texts[1451] = texts[921] + " " + texts[1451];
-  ReplaceFirst(texts[2021], "@MAXCOST@", NumText(c.maxCost));
-  ReplaceFirst(texts[2021], "|", kCrLf);
+  auto text = [&](MessageId id) -> std::string& { return texts[static_cast<int>(id)]; };
+  text(MessageId::kSysopCopyHead) += " " + c.ownSysop;
+  ReplaceAll(text(MessageId::kRefusalHead), "@DATE@", c.longDate);
+  ReplaceAll(text(MessageId::kRefusalHead), "@TIME@", c.timeNow);
+  text(MessageId::kTooSlow) = text(MessageId::kRefusalHead) + " " + text(MessageId::kTooSlow);
+  ReplaceFirst(text(MessageId::kCostTooHigh), "@MAXCOST@", NumText(c.maxCost));
+  ReplaceFirst(text(MessageId::kCostTooHigh), "|", kCrLf);
   return texts;
 }
 
@@ -131,7 +132,7 @@ void GetTemplateLine(std::string& line, std::string_view record, int n) {
 
 std::string TemplateText(std::string_view record, int number) {
   std::string text;
-  int lines = number == 7 ? 1 : 4;
+  int lines = number == static_cast<int>(TemplateId::kNotFoundOffline) ? 1 : 4;
   for (int n = 1; n <= lines; ++n) {
     std::string line;
     GetTemplateLine(line, record, n);
@@ -167,7 +168,7 @@ namespace {
 std::vector<std::string> ReadAllLines(RequestSession& s, const std::string& path) {
   std::vector<std::string> lines;
   platform::File f;
-  OpenDataFile(s, path, 5, f);
+  OpenDataFile(s, path, kReadLinesShared, f);
   while (!f.Eof()) lines.push_back(f.LineInput());
   f.Close();
   return lines;
@@ -182,7 +183,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
     s.texts.clear();
     if (!FileExists(path)) return;
     platform::File f;
-    OpenDataFile(s, path, 2, f);
+    OpenDataFile(s, path, kReadBytesShared, f);
     std::string block(kMessageBlockSize, '\0');
     size_t got = f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
     f.Close();
@@ -195,8 +196,8 @@ void LoadTextsAndTemplates(RequestSession& s) {
     s.texts = PrepareMessageTexts(block, c);
   });
   // The status-screen line: label, secured text, blank, listed text.
-  s.sessionLine = s.Text(1841) + s.Text(1841 + 20 * (s.secured + 1)) + " " +
-                  s.Text(1881 + 20 * (s.listed + 1));
+  s.sessionLine = s.Text(MessageId::kSessionLabel) + s.Text(SecuredText(s.secured)) + " " +
+                  s.Text(ListedText(s.listed));
   // 2. Own addresses used and the minimum speed.
   s.ownAkaCount = s.setup.ownAkaCount == 0 ? 1 : s.setup.ownAkaCount;
   s.maxAddresses = s.ownAkaCount;
@@ -204,7 +205,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
   // 3. TEMPLATE.ZOV, records 1 to 10.
   Step(s, [&] {
     platform::File f;
-    OpenDataFile(s, s.homeDir + "TEMPLATE.ZOV", 4, f, kTemplateRecordSize);
+    OpenDataFile(s, s.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f, kTemplateRecordSize);
     std::array<uint8_t, kTemplateRecordSize> buffer{};
     for (int k = 1; k <= kTemplateCount; ++k) {
       buffer.fill(0);
@@ -212,7 +213,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
       std::string record(reinterpret_cast<const char*>(buffer.data()), buffer.size());
       s.templates[k] = TemplateText(record, k);
     }
-    ReplaceFirst(s.templates[7], "@TASK@", s.taskText);
+    ReplaceFirst(s.Template(TemplateId::kNotFoundOffline), "@TASK@", s.taskText);
     f.Close();
   });
   // 4. The report trailer.
@@ -237,7 +238,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
     }
     SpeedWindowOutcome w = EvaluateSpeedWindow(ReadAllLines(s, path), NowTime(), s.percentage);
     s.percentage = w.percentage;
-    if (w.refused) s.refusalText += kCrLf + s.Text(651) + kCrLf;
+    if (w.refused) s.refusalText += kCrLf + s.Text(MessageId::kSpeedWindowClosed) + kCrLf;
   });
 }
 

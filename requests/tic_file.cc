@@ -41,7 +41,7 @@ std::string WriteTicFile(RequestSession& s, TicData& d) {
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
-  OpenDataFile(s, path, 1, f);
+  OpenDataFile(s, path, kOutputDenyWrite, f);
   f.Print(text + kCrLf);
   f.Close();
   // 5.

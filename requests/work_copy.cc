@@ -9,7 +9,7 @@ namespace requests {
 
 int CopyFile(RequestSession& s, std::string_view source, std::string_view target) {
   platform::File in, out;
-  OpenDataFile(s, source, 2, in);
+  OpenDataFile(s, source, kReadBytesShared, in);
   s.lastFile = "FILE: " + std::string(target);
   platform::OpenSpec spec;
   spec.mode = platform::Mode::Binary;
