@@ -83,146 +83,181 @@ std::string WorkCopy(RequestSession& s, const std::string& fullPath, const std::
   return CopyFile(s, fullPath, target) == 0 ? target : std::string();
 }
 
-}  // namespace
-
-AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c) {
-  // 1. Full path.
+// Where a candidate lies: its directory (ending in "\\"), its full path in
+// upper case and the class of its directory (0 for a magic item).
+struct CandidatePlace {
   std::string dirPath, fullPath;
-  int16_t cls = 0;
-  if (!c.magic) {
-    std::string path = c.directory.path;
-    AddBackslashCutNul(path);
-    c.directory.path = path;
-    dirPath = CleanCutNul(path);
-    fullPath = UpperAscii(dirPath + c.resultName);
-    cls = c.directory.directoryClass;
-  } else {
-    fullPath = c.magicPath;
-    size_t slash = fullPath.rfind('\\');
-    dirPath = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+  int16_t directoryClass = 0;
+};
+
+CandidatePlace PlaceOf(Candidate& c) {
+  CandidatePlace p;
+  if (c.magic) {
+    p.fullPath = c.magicPath;
+    size_t slash = p.fullPath.rfind('\\');
+    p.dirPath = slash == std::string::npos ? std::string() : p.fullPath.substr(0, slash + 1);
+    return p;
   }
-  s.names[slot].name = fullPath;
-  // 2.
-  ShowAt(18, 34, fullPath);
-  // 3. Presence.
-  int32_t size = s.candidateDirs.TotalSize(fullPath);
-  if (size == 0) {
-    s.report += c.resultName + " " + s.Text(MessageId::kNotOnDisk) + kCrLf;
-    return EndCandidate(s);
-  }
-  // 4. Already handled in this call.
-  if (IsAdmitted(s, fullPath)) {
-    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(MessageId::kAlreadySent);
-    ShowAt(19, 34, c.resultName + " " + s.Text(MessageId::kAlreadySent));
-    s.refused = true;
-    return RefusalExit(s);
-  }
-  // 5. Directory protection.
-  std::string recordText = CleanCutNul(c.directory.text);
+  std::string path = c.directory.path;
+  AddBackslashCutNul(path);
+  c.directory.path = path;
+  p.dirPath = CleanCutNul(path);
+  p.fullPath = UpperAscii(p.dirPath + c.resultName);
+  p.directoryClass = c.directory.directoryClass;
+  return p;
+}
+
+// A protection notice for the candidate: report line and log line.
+void WriteNotice(RequestSession& s, const Candidate& c, const std::string& reportText,
+                 const std::string& logText) {
+  s.noticeWritten = true;
+  s.report += PadTo(c.resultName, 23) + reportText + kCrLf;
+  LogRequested(s, c.resultName, logText);
+}
+
+// Whether the protection of the candidate's directory lets the caller have
+// it: a password directory wants the password given with the name, the zone
+// classes a caller address that fits the directory's text (and the secured
+// one a secured session), a secured-inbound directory a secured session.
+// A refusal writes its notice.
+bool PassesProtection(RequestSession& s, const RequestedName& requested, const Candidate& c,
+                      int16_t cls) {
   switch (cls) {
     case 1: {
-      const std::string& given = s.names[slot].password;
-      std::string key = formats::PasswordKey(given);
-      if (!s.passwords.Check(key, c.directory.text)) {
-        s.noticeWritten = true;
-        s.report += PadTo(c.resultName, 23) + s.Text(MessageId::kWrongPassword) + given + "'" + kCrLf;
-        LogRequested(s, c.resultName, ", wrong password");
-        return EndCandidate(s);
-      }
-      break;
+      std::string key = formats::PasswordKey(requested.password);
+      if (s.passwords.Check(key, c.directory.text)) return true;
+      WriteNotice(s, c, s.Text(MessageId::kWrongPassword) + requested.password + "'",
+                  ", wrong password");
+      return false;
     }
     case 2:
     case 3: {
+      std::string recordText = CleanCutNul(c.directory.text);
       bool pass = (cls == 2 || s.secured) && ZoneClassPasses(s, cls, recordText);
-      if (!pass && !s.noticeWritten) {
-        s.noticeWritten = true;
-        const std::string& text = s.Text(cls == 2 ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
-        s.report += PadTo(c.resultName, 23) + text + kCrLf;
-        LogRequested(s, c.resultName, ", " + text);
-        return EndCandidate(s);
-      }
-      break;
+      if (pass || s.noticeWritten) return true;
+      const std::string& text =
+          s.Text(cls == 2 ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
+      WriteNotice(s, c, text, ", " + text);
+      return false;
     }
     case 4:
-      if (!s.secured) {
-        s.noticeWritten = true;
-        s.report += PadTo(c.resultName, 23) + s.Text(MessageId::kSecuredInbound) + kCrLf;
-        LogRequested(s, c.resultName, ", " + s.Text(MessageId::kSecuredInbound));
-        return EndCandidate(s);
-      }
-      break;
+      if (s.secured) return true;
+      WriteNotice(s, c, s.Text(MessageId::kSecuredInbound),
+                  ", " + s.Text(MessageId::kSecuredInbound));
+      return false;
     default:
-      break;
+      return true;
   }
-  // 6.
-  size_t blank = c.resultName.find(' ');
-  if (blank != std::string::npos) c.resultName.resize(blank);
-  // 7. Per-name count: at most the per-name maximum of files.
-  std::string countPath = CleanCutNul(dirPath) + c.resultName;
-  bool duplicate = false;
+}
+
+// Counts the file for the requested name unless the same file (path, size
+// and stamp) was counted already.  False when the name has its per-name
+// maximum of files and this one would be more.
+bool CountForName(RequestSession& s, const std::string& countPath, const std::string& fullPath,
+                  int32_t size) {
   for (const CountedFile& f : s.countedFiles) {
     if (f.path != countPath || f.size != size) continue;
     std::string stamp;
     s.candidateDirs.Stamp(stamp, fullPath);
-    if (!stamp.empty() && stamp == f.stamp) duplicate = true;
+    if (!stamp.empty() && stamp == f.stamp) return true;
   }
-  if (!duplicate) {
-    if (static_cast<int>(s.countedFiles.size()) >= s.maxMatchesPerName) {
-      s.tooMany = true;
-      return AdmitResult::TooMany;
-    }
-    CountedFile counted;
-    counted.path = UpperAscii(countPath);
-    counted.size = size;
-    s.candidateDirs.Stamp(counted.stamp, fullPath);
-    s.countedFiles.push_back(counted);
-  }
-  // 8. After a notice for this name nothing more of it is admitted.
-  if (s.noticeWritten) return AdmitResult::Dropped;
-  CheckLimits(s, fullPath, size);
-  // 9. Description.
-  std::string split = fullPath, dir, name;
-  SplitPathName(split, dir, name);
-  std::string ticDescription;
+  if (static_cast<int>(s.countedFiles.size()) >= s.maxMatchesPerName) return false;
+  CountedFile counted;
+  counted.path = UpperAscii(countPath);
+  counted.size = size;
+  s.candidateDirs.Stamp(counted.stamp, fullPath);
+  s.countedFiles.push_back(counted);
+  return true;
+}
+
+// The file's description from the FILES.BBS of its directory (the
+// description for a TIC file comes back in ticDescription); without a
+// FILES.BBS the report gets the file's line with no description.
+void DescribeFile(RequestSession& s, const std::string& dir, const std::string& name, int32_t size,
+                  std::string& ticDescription) {
   std::string bbs = dir + "files.bbs";
   if (s.candidateDirs.FileExists(bbs) && s.candidateDirs.TotalSize(bbs) > 0) {
     s.noDescription = false;
     LookupDescription(s, dir, name, size, s.runFilesBbsFlag == "Y", ticDescription);
   } else {
     s.noDescription = true;
-    s.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " + s.Text(MessageId::kSentLineEnd) + kCrLf;
+    s.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " +
+                s.Text(MessageId::kSentLineEnd) + kCrLf;
   }
-  // 10. CRC and TIC file.
-  if (!s.noDescription && s.node.ticFlag == "Y" && !s.refused) {
-    TicData d;
-    if (s.node.crcFlag == "Y") FileCrc32(s, fullPath, d.crc);
-    ShowAt(19, 34, fullPath);
-    d.versionText = s.versionText;
-    d.callerAddress = s.callerMainAddress;
-    d.ourAddress = s.mainOwnAddress;
-    d.description = ticDescription;
-    d.password = CleanCutNul(s.node.ticPassword);
-    d.area = CleanCutNul(s.node.ticArea);
-    d.callerSysop = s.callerSysop;
-    d.fileName = name;
-    WriteTicFile(s, d);
-    s.runTicArea = d.area;
-  }
-  s.noDescription = false;
-  // 11.
+}
+
+// The TIC file of a described file for a caller who wants TIC files, with
+// the file's CRC when the caller wants that too.
+void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::string& name,
+                 const std::string& ticDescription) {
+  TicData d;
+  if (s.node.crcFlag == "Y") FileCrc32(s, fullPath, d.crc);
   ShowAt(19, 34, fullPath);
-  s.admittedPaths.push_back(fullPath);
-  // 12. Refused, or a copy from CD-ROM.
-  if (s.refused) return RefusalExit(s);
+  d.versionText = s.versionText;
+  d.callerAddress = s.callerMainAddress;
+  d.ourAddress = s.mainOwnAddress;
+  d.description = ticDescription;
+  d.password = CleanCutNul(s.node.ticPassword);
+  d.area = CleanCutNul(s.node.ticArea);
+  d.callerSysop = s.callerSysop;
+  d.fileName = name;
+  WriteTicFile(s, d);
+  s.runTicArea = d.area;
+}
+
+// The admitted file goes to the response list (a file on CD-ROM as its
+// work copy when there is one) and to the sent-file lines.
+void SendFile(RequestSession& s, const std::string& fullPath, const std::string& name,
+              int32_t size) {
   std::string copy;
   if (s.setup.copyCdFiles == 1 && s.cdromFlag && OnCdrom(s, fullPath))
     copy = WorkCopy(s, fullPath, name, size);
-  // 13. Response list and sent-file line.
   if (!copy.empty())
     WriteResponseLine(s, "-", copy);
   else
     WriteResponseLine(s, s.responsePrefix, fullPath);
   s.sentFileLines += s.callerMainAddress + " " + fullPath + kCrLf;
+}
+
+}  // namespace
+
+AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candidate& c) {
+  const CandidatePlace place = PlaceOf(c);
+  const std::string& fullPath = place.fullPath;
+  ShowAt(18, 34, fullPath);
+  int32_t size = s.candidateDirs.TotalSize(fullPath);
+  if (size == 0) {
+    s.report += c.resultName + " " + s.Text(MessageId::kNotOnDisk) + kCrLf;
+    return EndCandidate(s);
+  }
+  if (IsAdmitted(s, fullPath)) {
+    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(MessageId::kAlreadySent);
+    ShowAt(19, 34, c.resultName + " " + s.Text(MessageId::kAlreadySent));
+    s.refused = true;
+    return RefusalExit(s);
+  }
+  if (!PassesProtection(s, requested, c, place.directoryClass)) return EndCandidate(s);
+  // The result name up to its first blank counts and is sent.
+  size_t blank = c.resultName.find(' ');
+  if (blank != std::string::npos) c.resultName.resize(blank);
+  if (!CountForName(s, CleanCutNul(place.dirPath) + c.resultName, fullPath, size)) {
+    s.tooMany = true;
+    return AdmitResult::TooMany;
+  }
+  // After a notice for this name nothing more of it is admitted.
+  if (s.noticeWritten) return AdmitResult::Dropped;
+  CheckLimits(s, fullPath, size);
+  std::string split = fullPath, dir, name;
+  SplitPathName(split, dir, name);
+  std::string ticDescription;
+  DescribeFile(s, dir, name, size, ticDescription);
+  if (!s.noDescription && s.node.ticFlag == "Y" && !s.refused)
+    WriteTicFor(s, fullPath, name, ticDescription);
+  s.noDescription = false;
+  ShowAt(19, 34, fullPath);
+  s.admittedPaths.push_back(fullPath);
+  if (s.refused) return RefusalExit(s);
+  SendFile(s, fullPath, name, size);
   return EndCandidate(s);
 }
 

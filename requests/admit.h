@@ -11,6 +11,7 @@
 namespace requests {
 
 struct RequestSession;
+struct RequestedName;
 
 struct Candidate {
   bool magic = false;
@@ -34,8 +35,11 @@ bool AdmittedPathsContain(const RequestSession& s, std::string_view text);
 // The address test of classes 2 and 3.
 bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::string_view text);
 
-// Admits the candidate of name slot `slot`; the slot gets the file's full
-// path.  Throws StopNameSearch for a refusal without continue-after-refusal.
-AdmitResult AdmitFile(RequestSession& s, int slot, Candidate& c);
+// Admits a candidate of the requested name (whose password opens password
+// directories): presence, a second request of a file sent in this call,
+// directory protection, the per-name count, limits, description, TIC file,
+// response-list line.  The requested name itself stays as it is.  Throws
+// StopNameSearch for a refusal without continue-after-refusal.
+AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candidate& c);
 
 }  // namespace requests

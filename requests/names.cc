@@ -73,7 +73,7 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     c.magic = true;
     c.magicPath = item;
     c.resultName = name;
-    if (AdmitFile(s, slot, c) == AdmitResult::Refused) break;
+    if (AdmitFile(s, s.names[slot], c) == AdmitResult::Refused) break;
   }
 }
 
@@ -98,7 +98,6 @@ bool ResolveRequestedNames(RequestSession& s) {
       n.name.clear();
       entry.clear();
       ExpandMagicEntry(s, slot, magicName, expand);
-      s.names[slot].name.clear();
       break;
     }
     // 6. Names that are no valid DOS file names.

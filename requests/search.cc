@@ -303,8 +303,7 @@ void SearchIndex(RequestSession& s) {
                    if (s.LogLevel() == 2)
                      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + result);
                    c.resultName = result;
-                   std::string saved = s.names[slot].name;
-                   AdmitResult a = AdmitFile(s, slot, c);
+                   AdmitResult a = AdmitFile(s, s.names[slot], c);
                    Tick(s);
                    if (s.tooMany) {
                      s.report += std::string(23, ' ') + s.Text(MessageId::kTooManyMatches) + kCrLf + Rule('-') + kCrLf;
@@ -312,7 +311,6 @@ void SearchIndex(RequestSession& s) {
                      s.tooMany = false;
                      return false;
                    }
-                   s.names[slot].name = saved;
                    if (a == AdmitResult::Refused) s.report += kCrLf + Rule('-') + kCrLf;
                    return true;
                  });
