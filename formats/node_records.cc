@@ -97,6 +97,31 @@ int64_t CallerLockOffset(std::string_view sysop, std::string_view address) {
   return kCallerLockBase + int64_t(h % kCallerLockSlots);
 }
 
+void NodeStatsRecord::CountCall() {
+  callsToday = Clamp16(callsToday + 1);
+  callsMonth = Clamp16(callsMonth + 1);
+  callsTotal = Clamp16(callsTotal + 1);
+}
+
+void NodeStatsRecord::AddCall(const CallUsage& usage, Today today) {
+  if (today == Today::Add) {
+    CountCall();
+    kbToday = Clamp32(int64_t{kbToday} + usage.kb);
+    minutesToday = Clamp16(minutesToday + usage.minutes);
+    filesToday = Clamp16(filesToday + usage.files);
+  }
+  kbMonth = Clamp32(int64_t{kbMonth} + usage.kb);
+  minutesMonth = Clamp16(minutesMonth + usage.minutes);
+  filesMonth = Clamp16(filesMonth + usage.files);
+  kbTotal = Clamp32(int64_t{kbTotal} + usage.kb);
+  minutesTotal = Clamp16(minutesTotal + usage.minutes);
+  filesTotal = Clamp16(filesTotal + usage.files);
+  if (filesToday < 0) filesToday = 0;
+  if (kbToday < 0) kbToday = 0;
+  if (callsToday < 1) callsToday = 1;
+  if (minutesToday < 0) minutesToday = 0;
+}
+
 NodeStatsLock::NodeStatsLock(platform::File& allNodes) : file_(allNodes) {
   file_.LockRegion(kOffset, 1, true);
 }

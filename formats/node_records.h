@@ -37,6 +37,13 @@ struct NodeLimitRecord {
   std::array<uint8_t, kSize> Bytes() const;
 };
 
+// What one call used: kilobytes, minutes and files sent.
+struct CallUsage {
+  int32_t kb = 0;
+  int16_t minutes = 0;
+  int16_t files = 0;
+};
+
 struct NodeStatsRecord {
   static constexpr int32_t kSize = 219;
   static constexpr size_t kAddressAt = 20, kAddressWidth = 25;  // the address field
@@ -74,6 +81,17 @@ struct NodeStatsRecord {
 
   // The name field starts with the purge mark 254, 32, 254.
   bool IsPurged() const;
+
+  // One more call today, this month and in total.
+  void CountCall();
+  // Whether today's counters already hold the call: a record in memory
+  // counts the call when it is read and books what is sent as it goes.
+  enum class Today { Add, AlreadyCounted };
+  // Adds a call with its usage to the month and total counters, and with
+  // Today::Add to today's counters as well (the call counted, the usage
+  // added); then keeps today's counters in range: no count below zero, and
+  // at least this one call.  Every sum stops at the field's limits.
+  void AddCall(const CallUsage& usage, Today today);
 };
 
 // The byte of ALLNODES.ZOV that a program holds locked from reading a

@@ -129,9 +129,7 @@ void LoadCallerRecord(RequestSession& s) {
   s.node.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
   s.node.lastCallDate = today;
   s.runTicArea = CleanCutNul(s.node.ticArea);
-  s.node.callsToday = Clamp16(s.node.callsToday + 1);
-  s.node.callsMonth = Clamp16(s.node.callsMonth + 1);
-  s.node.callsTotal = Clamp16(s.node.callsTotal + 1);
+  s.node.CountCall();
   s.node.noReportFlag = "N";
   s.minutesPerCallAtStart = s.minutesPerCall;
   s.nodeLoaded = true;
@@ -301,22 +299,8 @@ void WriteBackCallerRecord(RequestSession& s) {
     // What the record holds now, with this call added.
     out = current;
     if (CleanCutNul(out.lastCallDate) != CleanCutNul(s.node.lastCallDate)) ResetDayCounters(out);
-    out.callsToday = Clamp16(out.callsToday + 1);
-    out.callsMonth = Clamp16(out.callsMonth + 1);
-    out.callsTotal = Clamp16(out.callsTotal + 1);
-    out.kbToday = Clamp32(int64_t{out.kbToday} + s.kbThisCall);
-    out.minutesToday = Clamp16(out.minutesToday + s.minutesThisCall);
-    out.filesToday = Clamp16(out.filesToday + s.filesThisCall);
-    out.kbMonth = Clamp32(int64_t{out.kbMonth} + s.kbThisCall);
-    out.minutesMonth = Clamp16(out.minutesMonth + s.minutesThisCall);
-    out.filesMonth = Clamp16(out.filesMonth + s.filesThisCall);
-    out.kbTotal = Clamp32(int64_t{out.kbTotal} + s.kbThisCall);
-    out.minutesTotal = Clamp16(out.minutesTotal + s.minutesThisCall);
-    out.filesTotal = Clamp16(out.filesTotal + s.filesThisCall);
-    if (out.filesToday < 0) out.filesToday = 0;
-    if (out.kbToday < 0) out.kbToday = 0;
-    if (out.callsToday < 1) out.callsToday = 1;
-    if (out.minutesToday < 0) out.minutesToday = 0;
+    out.AddCall({s.kbThisCall, s.minutesThisCall, s.filesThisCall},
+                formats::NodeStatsRecord::Today::Add);
     out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);
     // The caller's options and the date of this call.
     out.ticFlag = s.node.ticFlag;

@@ -1,6 +1,9 @@
 #include "requests/report.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "platform/dir.h"
 #include "platform/screen.h"
@@ -62,91 +65,99 @@ void StartReport(RequestSession& s) {
   s.report += head + kCrLf + s.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
 }
 
-void CompleteReport(RequestSession& s) {
-  // 1. The sent-files list is offered when wanted and not empty.
-  Step(s, [&] {
-    if (!s.sentList.IsOpen()) return;
-    int64_t length = s.sentList.Lof();
-    if (s.runFilesBbsFlag == "Y" && length > 0) WriteResponseLine(s, "-", s.sentListPath);
-    if (length == 0) s.sentListEmptyMark = true;
-    s.sentList.Close();
-  });
-  // 2. The separator after the last file line goes.
+namespace {
+
+// A template with its placeholders filled in, in the order given.
+std::string Filled(std::string text,
+                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+  for (const auto& [token, value] : fields) ReplaceAll(text, token, value);
+  return text;
+}
+
+// The sent-files list is offered to the caller when the caller wants it and
+// it is not empty; an empty one is marked for deletion.
+void OfferSentFilesList(RequestSession& s) {
+  if (!s.sentList.IsOpen()) return;
+  int64_t length = s.sentList.Lof();
+  if (s.runFilesBbsFlag == "Y" && length > 0) WriteResponseLine(s, "-", s.sentListPath);
+  if (length == 0) s.sentListEmptyMark = true;
+  s.sentList.Close();
+}
+
+// The file lines end: the separator after the last one gives way to the
+// closing rule, which the refusal text of the request follows.
+void EndFileLines(RequestSession& s) {
   std::string lastRule = Rule('-') + kCrLf;
   if (s.report.size() >= lastRule.size() &&
       s.report.compare(s.report.size() - lastRule.size(), lastRule.size(), lastRule) == 0)
     s.report.resize(s.report.size() - lastRule.size());
-  // 3.
   s.report += Rule('=') + kCrLf;
   if (!s.refusalText.empty()) s.report += s.refusalText + kCrLf;
-  // 4.
+}
+
+// What this call used, none of it below zero.
+formats::CallUsage ThisCallUsage(RequestSession& s) {
   s.filesThisCall = std::max<int16_t>(s.filesThisCall, 0);
   s.kbThisCall = std::max<int32_t>(s.kbThisCall, 0);
   s.minutesThisCall = std::max<int16_t>(s.minutesThisCall, 0);
-  // 5. Limits.
-  std::string t10 = s.Template(TemplateId::kLimits);
-  if (!t10.empty()) {
-    ReplaceAll(t10, "@CALLS@", TemplateNumber(s.callsPerDay));
-    ReplaceAll(t10, "@TIME@", TemplateNumber(s.minutesPerCall));
-    ReplaceAll(t10, "@NUM@", TemplateNumber(s.filesPerCall));
-    ReplaceAll(t10, "@SIZE@", TemplateNumber(s.kbPerCall));
-    s.report += kCrLf + t10;
-  }
-  // 6. This call.
-  std::string t3 = s.Template(TemplateId::kThisCall);
-  ReplaceAll(t3, "@TIME@", TemplateNumber(s.minutesThisCall));
-  ReplaceAll(t3, "@NUM@", TemplateNumber(s.filesThisCall));
-  ReplaceAll(t3, "@SIZE@", TemplateNumber(s.kbThisCall));
-  s.report += t3;
-  // 7.
+  return {s.kbThisCall, s.minutesThisCall, s.filesThisCall};
+}
+
+// The caller's limits per call and per day, when the template is there.
+void AppendLimits(RequestSession& s) {
+  const std::string& limits = s.Template(TemplateId::kLimits);
+  if (limits.empty()) return;
+  s.report += kCrLf + Filled(limits, {{"@CALLS@", TemplateNumber(s.callsPerDay)},
+                                      {"@TIME@", TemplateNumber(s.minutesPerCall)},
+                                      {"@NUM@", TemplateNumber(s.filesPerCall)},
+                                      {"@SIZE@", TemplateNumber(s.kbPerCall)}});
+}
+
+// What is left of the day's limits after today's counters.
+std::string LeftTodayText(const RequestSession& s) {
+  const formats::NodeStatsRecord& r = s.node;
+  auto left = [](int64_t limit, int64_t used) { return TemplateNumber(std::max<int64_t>(limit - used, 0)); };
+  return Filled(s.Template(TemplateId::kLeftToday),
+                {{"@KBYTES@", left(s.kbPerDay, r.kbToday)},
+                 {"@CALLS@", left(s.callsPerDay, r.callsToday)},
+                 {"@FILES@", left(s.filesPerDay, r.filesToday)},
+                 {"@MINUTES@", left(s.minutesPerDay, r.minutesToday)}});
+}
+
+}  // namespace
+
+void CompleteReport(RequestSession& s) {
+  Step(s, [&] { OfferSentFilesList(s); });
+  EndFileLines(s);
+  const formats::CallUsage usage = ThisCallUsage(s);
+  AppendLimits(s);
+  s.report += Filled(s.Template(TemplateId::kThisCall),
+                     {{"@TIME@", TemplateNumber(usage.minutes)},
+                      {"@NUM@", TemplateNumber(usage.files)},
+                      {"@SIZE@", TemplateNumber(usage.kb)}});
+  // The record in memory counted this call when it was read and booked
+  // what was sent as it went.
   formats::NodeStatsRecord& r = s.node;
-  if (r.filesToday < 0) r.filesToday = 0;
-  if (r.kbToday < 0) r.kbToday = 0;
-  if (r.callsToday < 1) r.callsToday = 1;
-  if (r.minutesToday < 0) r.minutesToday = 0;
-  // 8. Today.
-  std::string t4 = s.Template(TemplateId::kToday);
-  ReplaceAll(t4, "@CALLS@", TemplateNumber(r.callsToday));
-  ReplaceAll(t4, "@TIME@", TemplateNumber(r.minutesToday));
-  ReplaceAll(t4, "@NUM@", TemplateNumber(r.filesToday));
-  ReplaceAll(t4, "@SIZE@", TemplateNumber(r.kbToday));
-  s.report += t4;
-  // 9.-10. What is left for today.
-  int64_t leftFiles = std::max<int64_t>(int64_t{s.filesPerDay} - r.filesToday, 0);
-  int64_t leftMinutes = std::max<int64_t>(int64_t{s.minutesPerDay} - r.minutesToday, 0);
-  int64_t leftCalls = std::max<int64_t>(int64_t{s.callsPerDay} - r.callsToday, 0);
-  int64_t leftKb = std::max<int64_t>(int64_t{s.kbPerDay} - r.kbToday, 0);
-  std::string t6 = s.Template(TemplateId::kLeftToday);
-  ReplaceAll(t6, "@KBYTES@", TemplateNumber(leftKb));
-  ReplaceAll(t6, "@CALLS@", TemplateNumber(leftCalls));
-  ReplaceAll(t6, "@FILES@", TemplateNumber(leftFiles));
-  ReplaceAll(t6, "@MINUTES@", TemplateNumber(leftMinutes));
-  // 11. Month and total counters, and the write-back.
-  r.kbMonth = Clamp32(int64_t{r.kbMonth} + s.kbThisCall);
-  r.kbTotal = Clamp32(int64_t{r.kbTotal} + s.kbThisCall);
-  r.minutesMonth = Clamp16(r.minutesMonth + s.minutesThisCall);
-  r.minutesTotal = Clamp16(r.minutesTotal + s.minutesThisCall);
-  r.filesMonth = Clamp16(r.filesMonth + s.filesThisCall);
-  r.filesTotal = Clamp16(r.filesTotal + s.filesThisCall);
+  r.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
+  s.report += Filled(s.Template(TemplateId::kToday), {{"@CALLS@", TemplateNumber(r.callsToday)},
+                                                      {"@TIME@", TemplateNumber(r.minutesToday)},
+                                                      {"@NUM@", TemplateNumber(r.filesToday)},
+                                                      {"@SIZE@", TemplateNumber(r.kbToday)}});
+  const std::string leftToday = LeftTodayText(s);
   Step(s, [&] {
     WriteBackCallerRecord(s);
     s.allnodes.Close();
   });
-  // 12. In total.
-  std::string t5 = s.Template(TemplateId::kInTotal);
-  ReplaceAll(t5, "@TIME@", TemplateNumber(s.node.minutesTotal));
-  ReplaceAll(t5, "@CALLS@", TemplateNumber(s.node.callsTotal));
-  ReplaceAll(t5, "@NUM@", TemplateNumber(s.node.filesTotal));
-  ReplaceAll(t5, "@SIZE@", TemplateNumber(s.node.kbTotal));
-  ReplaceAll(t5, "@FIRST@", s.node.firstCallDate);
-  s.report += t5;
-  // 13.
+  s.report += Filled(s.Template(TemplateId::kInTotal), {{"@TIME@", TemplateNumber(s.node.minutesTotal)},
+                                                        {"@CALLS@", TemplateNumber(s.node.callsTotal)},
+                                                        {"@NUM@", TemplateNumber(s.node.filesTotal)},
+                                                        {"@SIZE@", TemplateNumber(s.node.kbTotal)},
+                                                        {"@FIRST@", s.node.firstCallDate}});
   if (s.nodeLimits) s.report += s.Text(MessageId::kNodeLimitsStats);
-  // 14.
-  s.report += t6 + Rule('_') + kCrLf;
-  // 15.
+  s.report += leftToday + Rule('_') + kCrLf;
   if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kTicNote);
-  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kFilesBbsNote);
+  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0)
+    s.report += s.Template(TemplateId::kFilesBbsNote);
 }
 
 void AppendOptionSummary(RequestSession& s) {

@@ -122,5 +122,55 @@ TEST(NodeStatsRecord, PurgeMark) {
   EXPECT_TRUE(NodeStatsRecord::Parse(img.b).IsPurged());
 }
 
+// The counters of a record after one call, as {calls, kb, minutes, files}
+// of today, the month and in total.
+struct Counters {
+  int64_t calls, kb, minutes, files;
+  bool operator==(const Counters&) const = default;
+};
+Counters TodayOf(const NodeStatsRecord& r) { return {r.callsToday, r.kbToday, r.minutesToday, r.filesToday}; }
+Counters MonthOf(const NodeStatsRecord& r) { return {r.callsMonth, r.kbMonth, r.minutesMonth, r.filesMonth}; }
+Counters TotalOf(const NodeStatsRecord& r) { return {r.callsTotal, r.kbTotal, r.minutesTotal, r.filesTotal}; }
+
+NodeStatsRecord WithCounters(Counters today, Counters month, Counters total) {
+  NodeStatsRecord r;
+  r.callsToday = int16_t(today.calls), r.kbToday = int32_t(today.kb);
+  r.minutesToday = int16_t(today.minutes), r.filesToday = int16_t(today.files);
+  r.callsMonth = int16_t(month.calls), r.kbMonth = int32_t(month.kb);
+  r.minutesMonth = int16_t(month.minutes), r.filesMonth = int16_t(month.files);
+  r.callsTotal = int16_t(total.calls), r.kbTotal = int32_t(total.kb);
+  r.minutesTotal = int16_t(total.minutes), r.filesTotal = int16_t(total.files);
+  return r;
+}
+
+TEST(NodeStatsRecord, AddCallCountsTheCallAndItsUsage) {
+  using Today = NodeStatsRecord::Today;
+  struct Case {
+    const char* what;
+    Counters today, month, total;
+    CallUsage usage;
+    Today mode;
+    Counters todayAfter, monthAfter, totalAfter;
+  };
+  const Case cases[] = {
+      {"a call added everywhere", {1, 10, 2, 1}, {3, 30, 6, 3}, {9, 90, 18, 9}, {5, 4, 2}, Today::Add,
+       {2, 15, 6, 3}, {4, 35, 10, 5}, {10, 95, 22, 11}},
+      {"today already holds the call", {2, 15, 6, 3}, {3, 30, 6, 3}, {9, 90, 18, 9}, {5, 4, 2},
+       Today::AlreadyCounted, {2, 15, 6, 3}, {3, 35, 10, 5}, {9, 95, 22, 11}},
+      {"today's counters kept in range", {0, -7, -1, -2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0},
+       Today::AlreadyCounted, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"sums stop at the field's limits", {32767, 2147483000, 32767, 32767}, {32767, 0, 0, 0},
+       {32767, 0, 0, 0}, {1000, 1, 1}, Today::Add, {32767, 2147483647, 32767, 32767},
+       {32767, 1000, 1, 1}, {32767, 1000, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    NodeStatsRecord r = WithCounters(c.today, c.month, c.total);
+    r.AddCall(c.usage, c.mode);
+    EXPECT_TRUE(TodayOf(r) == c.todayAfter) << c.what;
+    EXPECT_TRUE(MonthOf(r) == c.monthAfter) << c.what;
+    EXPECT_TRUE(TotalOf(r) == c.totalAfter) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace formats
