@@ -122,10 +122,4 @@ void NodeStatsRecord::AddCall(const CallUsage& usage, Today today) {
   if (minutesToday < 0) minutesToday = 0;
 }
 
-NodeStatsLock::NodeStatsLock(platform::File& allNodes) : file_(allNodes) {
-  file_.LockRegion(kOffset, 1, true);
-}
-
-NodeStatsLock::~NodeStatsLock() { file_.UnlockRegion(kOffset, 1); }
-
 }  // namespace formats

@@ -11,10 +11,8 @@
 #include <string_view>
 
 #include "formats/field.h"
+#include "platform/file.h"
 
-namespace platform {
-class File;
-}
 
 namespace formats {
 
@@ -107,17 +105,11 @@ int64_t CallerLockOffset(std::string_view sysop, std::string_view address);
 // back, no other program changes a record or appends one.  The lock covers
 // one byte far beyond any record, so it never blocks a plain read.  Waits
 // until granted; released when the guard goes away.
-class NodeStatsLock {
+class NodeStatsLock : public platform::RegionLock {
  public:
   static constexpr int64_t kOffset = 0x7FFFFF00;
 
-  explicit NodeStatsLock(platform::File& allNodes);
-  ~NodeStatsLock();
-  NodeStatsLock(const NodeStatsLock&) = delete;
-  NodeStatsLock& operator=(const NodeStatsLock&) = delete;
-
- private:
-  platform::File& file_;
+  explicit NodeStatsLock(platform::File& allNodes) : RegionLock(allNodes, kOffset, 1) {}
 };
 
 }  // namespace formats

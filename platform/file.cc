@@ -435,6 +435,15 @@ void File::UnlockRegion(int64_t offset, int64_t length) {
 
 void File::Flush() { Need(impl_); }
 
+RegionLock::RegionLock(File& file, int64_t offset, int64_t length)
+    : file_(file), offset_(offset), length_(length) {
+  file_.LockRegion(offset_, length_, true);
+}
+
+RegionLock::~RegionLock() {
+  if (file_.IsOpen()) file_.UnlockRegion(offset_, length_);
+}
+
 void File::Close() { impl_.reset(); }
 
 RecordBlocks::RecordBlocks(File& file, size_t recLen, int32_t count, int32_t perRead)

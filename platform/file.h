@@ -100,6 +100,22 @@ class File {
   std::unique_ptr<Impl> impl_;
 };
 
+// A region lock held while the guard lives: taken on construction (waiting
+// until granted, errors as LockRegion's), let go when the guard goes away.
+// Closing the file lets the lock go as well; the guard then has nothing
+// left to do.
+class RegionLock {
+ public:
+  RegionLock(File& file, int64_t offset, int64_t length);
+  ~RegionLock();
+  RegionLock(const RegionLock&) = delete;
+  RegionLock& operator=(const RegionLock&) = delete;
+
+ private:
+  File& file_;
+  int64_t offset_, length_;
+};
+
 // Reads the records 1..count of a random file in order, many records per
 // read; each record's bytes are what Get(number) would give (zeros past the
 // end of the file).

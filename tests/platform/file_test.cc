@@ -255,6 +255,23 @@ TEST_F(Files, RegionLocksExcludeOtherOpens) {
   a.LockRegion(0, 657, false);
 }
 
+TEST_F(Files, RegionLockHoldsItsRegionWhileItLives) {
+  Write("c/allnodes.zov", std::string(657, '\0'));
+  File a = File::Open("C:\\ALLNODES.ZOV", {Mode::Random, Access::ReadWrite, Share::DenyNone, 219});
+  File b = File::Open("C:\\ALLNODES.ZOV", {Mode::Random, Access::ReadWrite, Share::DenyNone, 219});
+  {
+    RegionLock held(a, 219, 219);
+    EXPECT_EQ(DOS_ERROR_OF(b.LockRegion(219, 1, false)), kPermissionDenied);
+  }
+  b.LockRegion(219, 219, false);
+  b.UnlockRegion(219, 219);
+  {
+    RegionLock held(a, 0, 1);
+    a.Close();  // the close let the lock go; the guard's end does nothing
+  }
+  b.LockRegion(0, 1, false);
+}
+
 // A line that the disk cannot take in full is not left torn: the file keeps
 // its length from before, so the next line does not join a broken one.
 TEST_F(Files, ALineThatDoesNotFitOnAFullDiskLeavesNoTornLine) {
