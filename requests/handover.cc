@@ -220,13 +220,13 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
 }
 
 void OpenSessionOutputs(RequestSession& s) {
-  // 1. The main address defaults to the first caller address.
+  // The main address defaults to the first caller address.
   if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
-  // 2. The response list, open to the end of the run.
+  // The response list, open to the end of the run.
   Step(s, [&] { OpenDataFile(s, s.responseListPath, kOutputShared, s.responseList); });
-  // 3. Task semaphores.
+  // Task semaphores.
   Step(s, [&] { GuardSemaphores(s); });
-  // 4. The remote-info file.
+  // The remote-info file.
   Step(s, [&] {
     if (s.remoteInfoPath.empty() || !FileExists(s.remoteInfoPath)) return;
     platform::File f;

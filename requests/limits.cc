@@ -56,9 +56,8 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
 }
 
 void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
-  // 1.
   s.refused = false;
-  // 2. Received before: sent again, not booked.
+  // Received before: sent again, not booked.
   if (AlreadyReceived(s, fullPath)) {
     s.report += s.Text(MessageId::kSentBefore) + kCrLf;
     return;
@@ -70,27 +69,27 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
     s.report += text + kCrLf;
     s.refused = true;
   };
-  // 3.-5. Per day.
+  // Per day.
   if (int64_t{r.filesToday} + 1 > s.filesPerDay)
     return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.filesPerDay) + "files");
   if (int64_t{r.kbToday} + kb > s.kbPerDay) return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.kbPerDay) + "kB");
   if (int64_t{r.minutesToday} + minutes > s.minutesPerDay)
     return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.minutesPerDay) + " min");
-  // 6.-7. Per call.
+  // Per call.
   if (int64_t{s.filesThisCall} + 1 > s.filesPerCall)
     return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.filesPerCall) + "files");
   if (int64_t{s.kbThisCall} + kb > s.kbPerCall)
     return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.kbPerCall) + "kB");
-  // 8. Allowance.
+  // Allowance.
   bool allowanceOn = UpperAscii(s.setup.allowanceCheck.substr(0, 1)) == "Y";
   int32_t units = AllowanceUnits(size, s.setup.allowanceDivisor);
   if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.allowanceThreshold &&
       int64_t{r.allowance} - units < 0)
     return refuse(s.Text(MessageId::kAllowanceExceeded));
-  // 9. Minutes left in this call.
+  // Minutes left in this call.
   if (int64_t{s.minutesPerCall} - minutes < 0)
     return refuse(s.Text(MessageId::kTimePerCallExceeded) + NumText(s.minutesPerCallAtStart) + "min/call");
-  // 10. Booking.
+  // Booking.
   s.minutesThisCall = Clamp16(int64_t{s.minutesThisCall} + minutes);
   r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);
   s.minutesPerCall = Clamp32(int64_t{s.minutesPerCall} - minutes);

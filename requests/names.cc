@@ -81,13 +81,11 @@ bool ResolveRequestedNames(RequestSession& s) {
   for (int slot = 1; slot <= s.count; ++slot) {
     Tick(s);
     RequestedName& n = s.names[slot];
-    // 1.
     if (n.name.empty()) continue;
-    // 2.-3.
+    // The password given after " !" goes to the name's own password.
     SplitNameAndPassword(n.name, n.password);
-    // 4.
     ShowAt(18, 34, n.name);
-    // 5. Magic names: the first entry whose magic name matches expands once.
+    // Magic names: the first entry whose magic name matches expands once.
     std::string upper = UpperAscii(n.name);
     for (std::string& entry : s.magic) {
       size_t blank = entry.find(' ');
@@ -100,7 +98,7 @@ bool ResolveRequestedNames(RequestSession& s) {
       ExpandMagicEntry(s, slot, magicName, expand);
       break;
     }
-    // 6. Names that are no valid DOS file names.
+    // Names that are no valid DOS file names.
     RequestedName& m = s.names[slot];
     if (!m.name.empty() && shared::ValidDosFileName(m.name) != -1) {
       s.report += PadTo(m.name, 23) + s.Text(MessageId::kInvalidName) + kCrLf;

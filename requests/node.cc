@@ -177,25 +177,26 @@ std::string SentFilesListName(const std::string& homeDir, const std::string& tas
 }
 
 void SetUpCallerAndNode(RequestSession& s) {
-  // 1. System name.
+  // System name.
   std::string system = s.setup.systemName;
   s.systemName = CleanCutNulInPlace(system);
-  // 2. Keep-alive timer (off for an interval below one second).
+  // Keep-alive timer (off for an interval below one second).
   if (s.keepAliveSeconds >= 1) s.keepAliveTimer.emplace(s.keepAliveSeconds);
-  // 3. Own addresses of FrontDoor and InterMail.
+  // Own addresses of FrontDoor and InterMail.
   if (s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::InterMail) {
     Step(s, [&] { ReadOwnAddresses(s); });
   } else {
     s.ownZoneMatched =
         !s.mainOwnAddress.empty() && ZoneOf(s.mainOwnAddress) == ZoneOf(s.callerAddresses[1]);
   }
-  // 4.-5.
+  // The caller's main address and the speeds default where the hand-over
+  // left them open.
   if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
   if (s.minCps == 0) s.minCps = 30;
   if (s.cps == 0) s.cps = 30;
-  // 6. Node limits.
+  // Node limits.
   if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
-  // 7. Node limits stay as taken; otherwise the task's limits are scaled.
+  // Node limits stay as taken; otherwise the task's limits are scaled.
   if (s.nodeLimits) {
     s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
   } else {
@@ -208,9 +209,9 @@ void SetUpCallerAndNode(RequestSession& s) {
     s.filesPerCall = Clamp16(ScaleLimit(s.setup.filesPerCall, p));
     s.minutesPerCall = Clamp32(ScaleLimit(s.minutesPerCall, p));
   }
-  // 8. The caller's record.
+  // The caller's record.
   Step(s, [&] { LoadCallerRecord(s); });
-  // 9. Status screen.
+  // Status screen.
   if (s.callerLocation.size() > 20) s.callerLocation.resize(20);
   RequestScreen screen;
   screen.title = "Zovix - external request processor";
@@ -226,7 +227,7 @@ void SetUpCallerAndNode(RequestSession& s) {
   screen.speedText = s.speedText;
   screen.bottomLine = s.Text(MessageId::kScreenTitle);
   ShowRequestScreen(screen);
-  // 10. Without an own address in the caller's first zone, the caller's
+  // Without an own address in the caller's first zone, the caller's
   // address in the zone of the main own address answers.
   if (!s.ownZoneMatched) {
     std::string zone = ZoneOf(s.mainOwnAddress);
@@ -239,7 +240,7 @@ void SetUpCallerAndNode(RequestSession& s) {
       }
     }
   }
-  // 11. Sent-files list: FILES.BBS when this run can create it as a new
+  // Sent-files list: FILES.BBS when this run can create it as a new
   // file, so that no other task writes or deletes the same list; otherwise
   // the task's own name.
   Step(s, [&] {
@@ -258,7 +259,8 @@ void SetUpCallerAndNode(RequestSession& s) {
     s.sentListPath = CleanCutNulInPlace(own);
     OpenDataFile(s, s.sentListPath, kOutputShared, s.sentList);
   });
-  // 12. Template 2.
+  // The own sysop, system and address in the own-system template, filled in
+  // twice over so that a placeholder one of them brings is filled as well.
   for (int round = 0; round < 2; ++round) {
     ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYSOP@", s.sysopName);
     ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYS@", s.systemName);

@@ -39,20 +39,18 @@ int64_t RecordsIn(RequestSession& s, const std::string& path) {
 }  // namespace
 
 void QueueOfflineRequests(RequestSession& s) {
-  // 1.
   if (s.offlineText.empty()) return;
-  // 2. The queue file gets the lines as they are.
+  // The queue file gets the lines as they are.
   {
     platform::File f;
     OpenDataFile(s, s.homeDir + "OFFL_URQ." + s.taskText, kAppendShared, f);
     f.Print(s.offlineText);
     f.Close();
   }
-  // 3.
   if (s.offlineMode == 1) s.report += s.Text(MessageId::kQueuedOffline) + kCrLf;
-  // 4.
+  // The names not found are the ones looked for on the CD-ROM volumes.
   NamesFromOfflineText(s);
-  // 5. The volume lists.
+  // The volume lists.
   if (s.offlineMode <= 1) return;
   if (!FileExists(s.cdVolStem + "*.zov")) return;
   for (int v = 1; v <= 255; ++v) {

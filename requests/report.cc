@@ -17,12 +17,12 @@
 namespace requests {
 
 void StartReport(RequestSession& s) {
-  // 2. Month abbreviation.
+  // Month abbreviation.
   shared::CurrentMonthAbbrev(s.monthAbbrev);
-  // 3. Addressing errors cancel the packet being set up.
+  // Addressing errors cancel the packet being set up.
   s.handler = Handler::Addressing;
   Step(s, [&] {
-    // 4.-5. The report packet in the current directory.
+    // The report packet in the current directory.
     s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
     std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
                                           s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
@@ -32,7 +32,7 @@ void StartReport(RequestSession& s) {
     s.packetOpen = true;
     s.packet.Print(text + kCrLf);
     s.report.clear();
-    // 6. The sysop copy in the inbound directory.
+    // The sysop copy in the inbound directory.
     if (s.setup.sysopCopy == 1) {
       s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.inboundDir);
       std::string own = s.mainOwnAddress;
@@ -43,15 +43,15 @@ void StartReport(RequestSession& s) {
       s.sysopCopy.Print(copy + kCrLf + s.Text(MessageId::kSysopCopyHead) + kCrLf + s.ruleLine + kCrLf);
     }
   });
-  // 7. The general handler again.
+  // The general handler again.
   s.handler = Handler::General;
-  // 8. Files per call at most the maximum names.
+  // Files per call at most the maximum names.
   if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
-  // 9. Log header.
+  // Log header.
   std::string t = NowTime();
   Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
              s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
-  // 10. Report head.
+  // Report head.
   std::string head = s.Template(TemplateId::kReportHead);
   if (!head.empty()) {
     ReplaceAll(head, "@TIME@", NowTime());
@@ -161,27 +161,27 @@ void CompleteReport(RequestSession& s) {
 }
 
 void AppendOptionSummary(RequestSession& s) {
-  // 1.
   s.handler = Handler::General;
-  // 2. Busy notice.
+  // Busy notice.
   if (s.busy) s.report += s.Text(MessageId::kBusyNotice) + NumText(s.busyTask) + s.Text(MessageId::kBusyNoticeEnd);
-  // 3.
+  // The option summary: the own-system template, the session's secured and
+  // listed texts, the caller's FILES.BBS, TIC and CRC options.
   std::string secured = s.Text(SecuredText(s.secured));
   std::string listed = s.Text(ListedText(s.listed));
   s.report += kCrLf + s.Template(TemplateId::kOwnSystem) + kCrLf + s.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
               "                     FILES.BBS";
-  // 4. Option words.
+  // The words for yes and no of the options.
   auto word = [&](const std::string& flag) { return flag == "Y" ? s.Text(MessageId::kYesWord) : s.Text(MessageId::kNoWord); };
   std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) +
                         " CRC32" + word(s.node.crcFlag) + kCrLf +
                         "                     TIC-Areaname <" + s.runTicArea + ">  PW <" +
                         s.runTicPassword + ">";
-  // 5.
+  // The trailer after the summary.
   s.report += options + kCrLf + Rule('_') + kCrLf + s.trailerText + kCrLf;
-  // 6. Tear line.
+  // Tear line.
   s.report += std::string(kCrLf) + kCrLf + "--- " + s.versionText + " (" + s.mainOwnAddress + ")" +
               kCrLf + kCrLf;
-  // 7.
+  // The cursor leaves the status screen; the finish has its own handler.
   platform::Locate(25, 1);
   platform::SetCursorVisible(false);
   s.handler = Handler::Finish;
@@ -223,7 +223,7 @@ int FinishRun(RequestSession& s) {
       if (failure == 0) failure = e.number;
     }
   };
-  // 2. The packets.
+  // The packets.
   bool packetWritten = false;
   part([&] {
     if (!s.packetOpen) return;
@@ -245,7 +245,7 @@ int FinishRun(RequestSession& s) {
     part([&] { RemoveResponseLine(s, s.reportPacketLine); });
     part([&] { DeleteIfThere(s.reportPacketPath); });
   }
-  // 3. Summary lines.
+  // Summary lines.
   if (s.LogLevel() >= 1) {
     std::string t = NowTime();
     std::string who = "  " + s.callerSysop + ", " + s.callerMainAddress + " got ";
@@ -254,7 +254,7 @@ int FinishRun(RequestSession& s) {
                " file(s) with " + IntText(s.node.kbToday) + " kb today" + kCrLf + "- " + t +
                "  ready, have fun !");
   }
-  // 4. The served files go to zovix.rq; every file is closed.
+  // The served files go to zovix.rq; every file is closed.
   part([&] {
     platform::File rq;
     OpenDataFile(s, s.rqPath, kAppendShared, rq);
@@ -272,7 +272,7 @@ int FinishRun(RequestSession& s) {
   s.indexFile.Close();
   s.dirListFile.Close();
   s.log.Close();
-  // 5. Deletions.
+  // Deletions.
   part([&] { DeleteIfThere(s.remoteInfoPath); });
   part([&] { DeleteIfThere(s.requestListPath); });
   part([&] { DeleteIfThere(s.ownSemaphorePath); });

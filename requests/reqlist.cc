@@ -7,14 +7,14 @@
 namespace requests {
 
 RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
-  // 2. The speed window refuses now.
+  // The speed window refuses now.
   if (!s.refusalText.empty()) return RefusalOutcome::Refused;
-  // 3. Call cost.
+  // Call cost.
   if (s.setup.maxCost < s.callCost) {
     s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + " " + s.Text(MessageId::kCostTooHigh);
     return RefusalOutcome::Refused;
   }
-  // 4. Request policy of the mailer.
+  // Request policy of the mailer.
   if (s.requestPolicy == 1 && !s.listed) {
     s.refusalText += s.Text(MessageId::kRefusalHead) + " " + s.systemName + " " + s.Text(MessageId::kNotListed);
     return RefusalOutcome::Refused;
@@ -23,12 +23,12 @@ RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
     s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + s.Text(MessageId::kNoRequestsAtAll);
     return RefusalOutcome::Refused;
   }
-  // 5. Calls per day.
+  // Calls per day.
   if (s.node.callsToday > s.callsPerDay) {
     s.report += s.Text(MessageId::kDayLimitReached) + NumText(s.callsPerDay) + " calls" + kCrLf;
     return RefusalOutcome::CallsUsedUp;
   }
-  // 6. Minimum speed.
+  // Minimum speed.
   if (int32_t{s.cps} < int32_t{s.minCps}) {
     s.refusalText += s.Text(MessageId::kTooSlow);
     return RefusalOutcome::Refused;

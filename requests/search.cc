@@ -259,7 +259,7 @@ void SearchIndex(RequestSession& s) {
   for (int slot = 1; slot <= s.count && slot < static_cast<int>(s.names.size()); ++slot) {
     if (s.names[slot].name.empty()) continue;
     Tick(s);
-    // 1. The search form of the entry.
+    // The search form of the entry.
     std::string requested = s.names[slot].name;
     std::string entry = requested, prefix, suffix;
     int16_t wild = 0, exact = 0;
@@ -268,12 +268,12 @@ void SearchIndex(RequestSession& s) {
     s.noticeWritten = false;
     s.tooMany = false;
     s.countedFiles.clear();
-    // 2.-3.
+    // The name up to its first blank is what the index is searched for.
     ShowAt(18, 34, entry);
     size_t blank = requested.find(' ');
     if (blank != std::string::npos) requested.resize(blank);
     std::string name = entry.substr(0, entry.find(' '));
-    // 4.
+    // The index, opened at the first name that is searched.
     OpenIndex(s);
     if (!files) files.emplace(s.indexFile);
     if (WalksWholeList(requested) && !wholeListScanned) {
@@ -315,7 +315,7 @@ void SearchIndex(RequestSession& s) {
                    return true;
                  });
     if (matched) continue;
-    // 8.-9. Not found.
+    // Not found.
     if (s.searchPass == 0) {
       NotFoundBlock(s, entry);
       if (s.LogLevel() == 2)

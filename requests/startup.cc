@@ -57,7 +57,7 @@ std::optional<std::string> NonEmptyEnv(const char* name) {
 }  // namespace
 
 void StartUp(RequestSession& s, int argc, char** argv) {
-  // 1. The general handler is in force from the start.
+  // The general handler is in force from the start.
   s.handler = Handler::General;
   // The usage text comes before the first log is opened, so a call for it
   // leaves no zovix.err behind.
@@ -69,29 +69,29 @@ void StartUp(RequestSession& s, int argc, char** argv) {
     ShowUsage();
     throw EndProgram{0};
   }
-  // 2. The first log: zovix.err in the current directory.
+  // The first log: zovix.err in the current directory.
   Step(s, [&] { OpenDataFile(s, "zovix.err", kAppendShared, s.log); });
   s.logFileName = "zovix.err";
-  // 3. Version and task.
+  // Version and task.
   s.versionText = kVersionText;
   auto task = platform::GetEnv("TASK");
   s.taskEnv = task.value_or("");
   s.taskText = TaskTextFromValue(task, s.taskNumber);
-  // 4. Constants.
+  // Constants.
   s.lineEnd = kCrLf;
   s.maxAddresses = 10;
   s.speedText = "300";
   s.cps = 30;
   s.maxMatchesPerName = 20;
   s.maxNames = 50;
-  // 6. Screen and date.
+  // Screen and date.
   platform::Cls();
   std::string date = platform::DateText();  // MM-DD-YYYY
   int16_t day = static_cast<int16_t>(formats::DecimalValue(date.substr(3, 2)));
   int16_t month = static_cast<int16_t>(formats::DecimalValue(date.substr(0, 2)));
   int16_t year = static_cast<int16_t>(formats::DecimalValue(date.substr(6, 4)));
   s.longDate = shared::LongDateText(day, month, year);
-  // 7. Directories and data files.
+  // Directories and data files.
   Step(s, [&] {
     s.currentDir = platform::CurDir();
     AddBackslashCutNul(s.currentDir);
@@ -110,11 +110,11 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   s.rqPath = s.homeDir + "zovix.rq";
   s.cdVolStem = s.homeDir + "CD_VOL";
   s.cdDirStem = s.homeDir + "CD_DIR";
-  // 8. The command tail and the SRIF flag.
+  // The command tail and the SRIF flag.
   s.commandTail = upper;
   s.commandTailAsGiven = given;
   s.srif = upper.find("SRIF") != std::string::npos;
-  // 9. Mailer detection: the first of FD, IM, MCM that is set wins.
+  // Mailer detection: the first of FD, IM, MCM that is set wins.
   if (auto fd = NonEmptyEnv("FD")) {
     s.mailer = MailerKind::FrontDoor;
     s.responsePrefix = "+";
@@ -140,7 +140,7 @@ void StartUp(RequestSession& s, int argc, char** argv) {
     AddBackslashCutNul(s.mailerDir);
     s.mailerSetupPath.clear();
   }
-  // 10. The mailer's configuration.
+  // The mailer's configuration.
   Step(s, [&] { ReadMailerConfig(s); });
 }
 
@@ -181,22 +181,22 @@ void ReadFdSetup(RequestSession& s) {
   namespace ms = formats::mailer_setup;
   platform::File f;
   OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
-  // 1. System directory.
+  // System directory.
   s.systemDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
-  // 2. Sysop name.
+  // Sysop name.
   std::string sysop = formats::ReadSetupFixedString(f, ms::kSysopName);
   s.sysopName = CleanCutNulInPlace(sysop);
-  // 3. Semaphore directory: "\" only when the field is not empty.
+  // Semaphore directory: "\" only when the field is not empty.
   std::string sema = formats::ReadSetupFixedString(f, ms::kSemaphoreDir);
   sema = platform::ToDosForm(CleanCutNulInPlace(sema));
   if (!sema.empty()) AddBackslashCutNul(sema);
   s.semaphoreDir = MakeMailerAbsolute(s, sema);
-  // 4. Inbound, or the second inbound field when the first is too short.
+  // Inbound, or the second inbound field when the first is too short.
   s.inboundDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
   if (s.inboundDir.size() < 4)
     s.inboundDir =
         MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir2)));
-  // 5. Request policy.
+  // Request policy.
   s.requestPolicy = static_cast<int16_t>(
       formats::RequestPolicyFromByte(formats::ReadSetupByte(f, ms::kRequestPolicy)));
   f.Close();

@@ -20,10 +20,12 @@ std::string UpperTail(std::string_view tail);
 // True when the upper-cased tail asks for the usage screen.
 bool IsUsageTail(std::string_view upperTail);
 
-// Start-up steps 1 to 9 (the usage screen ends the program with 0).
+// The start of a run: log, version and task, screen and date, directories
+// and data files, command tail, the mailer found by its environment and its
+// configuration read (the usage screen ends the program with 0).
 void StartUp(RequestSession& s, int argc, char** argv);
 
-// Step 10: the FrontDoor/InterMail setup file or the McMail keyword file.
+// The FrontDoor/InterMail setup file or the McMail keyword file.
 void ReadMailerConfig(RequestSession& s);
 void ReadFdSetup(RequestSession& s);
 void ReadMcMailConfig(RequestSession& s);

@@ -12,13 +12,13 @@ namespace requests {
 void GuardSemaphores(RequestSession& s) {
   static const char* const kOthers[] = {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT."};
   const std::string& dir = s.semaphoreDir;
-  // 1. Semaphores of this task that a broken run may have left.
+  // Semaphores of this task that a broken run may have left.
   for (const char* prog : {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT.", "ZOVIX."}) {
     std::string name = dir + prog + s.taskText;
     s.lastFile = "FILE: " + name;
     if (FileExists(name)) platform::Kill(name);
   }
-  // 2. Another program of the family active on a task 1 to 255.
+  // Another program of the family active on a task 1 to 255.
   bool any = false;
   for (const char* prog : kOthers)
     if (FileExists(dir + prog + "*")) any = true;
@@ -33,7 +33,7 @@ void GuardSemaphores(RequestSession& s) {
       }
     }
   }
-  // 3. The own semaphore, an empty file.
+  // The own semaphore, an empty file.
   s.ownSemaphorePath = dir + "ZOVIX." + s.taskText;
   platform::File f;
   OpenDataFile(s, s.ownSemaphorePath, kOutputShared, f);

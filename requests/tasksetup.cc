@@ -35,17 +35,17 @@ namespace {
 }  // namespace
 
 void LoadSetupRecord(RequestSession& s) {
-  // 1. The configuration-error handler.
+  // The configuration-error handler.
   s.handler = Handler::Config;
   s.setup = formats::SetupRecord();
   s.setup.taskNumber = s.taskNumber;
   bool read = Step(s, [&] {
-    // 2.-3. Missing or empty: error 202.
+    // Missing or empty: error 202.
     if (!FileExists(s.setupPath)) throw platform::DosError(kErrSetupMissing, s.setupPath);
     platform::File f;
     OpenDataFile(s, s.setupPath, kReadRecordsShared, f, formats::SetupRecord::kSize);
     if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.setupPath);
-    // 4. The first record of the task.  A file shorter than half a record
+    // The first record of the task.  A file shorter than half a record
     // holds none, so the task has no record there.
     int32_t n = f.RecordCount();
     bool found = false;
@@ -55,15 +55,15 @@ void LoadSetupRecord(RequestSession& s) {
       s.setup = formats::SetupRecord::Parse(buffer);
       found = s.setup.taskNumber == s.taskNumber;
     }
-    // 5. No record for the task.
+    // No record for the task.
     if (!found) NoRecordForTask(s);
     f.Close();
   });
   // After an error the run goes on with an all-zero record.
   if (!read) s.setup = formats::SetupRecord();
-  // 6. The general handler again.
+  // The general handler again.
   s.handler = Handler::General;
-  // 7.-8. The settings.
+  // The settings.
   Step(s, [&] { TakeSetupFields(s); });
 }
 

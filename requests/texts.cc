@@ -177,7 +177,7 @@ std::vector<std::string> ReadAllLines(RequestSession& s, const std::string& path
 }  // namespace
 
 void LoadTextsAndTemplates(RequestSession& s) {
-  // 1. messages.zov: 2221 bytes read as one block.
+  // messages.zov: 2221 bytes read as one block.
   Step(s, [&] {
     std::string path = s.homeDir + "messages.zov";
     s.texts.clear();
@@ -198,11 +198,11 @@ void LoadTextsAndTemplates(RequestSession& s) {
   // The status-screen line: label, secured text, blank, listed text.
   s.sessionLine = s.Text(MessageId::kSessionLabel) + s.Text(SecuredText(s.secured)) + " " +
                   s.Text(ListedText(s.listed));
-  // 2. Own addresses used and the minimum speed.
+  // Own addresses used and the minimum speed.
   s.ownAkaCount = s.setup.ownAkaCount == 0 ? 1 : s.setup.ownAkaCount;
   s.maxAddresses = s.ownAkaCount;
   s.minCps = Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.minimumSpeed / 10.0)));
-  // 3. TEMPLATE.ZOV, records 1 to 10.
+  // TEMPLATE.ZOV, records 1 to 10.
   Step(s, [&] {
     platform::File f;
     OpenDataFile(s, s.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f, kTemplateRecordSize);
@@ -216,7 +216,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
     ReplaceFirst(s.Template(TemplateId::kNotFoundOffline), "@TASK@", s.taskText);
     f.Close();
   });
-  // 4. The report trailer.
+  // The report trailer.
   Step(s, [&] {
     std::string name = s.setup.trailerFile;
     std::string clean = CleanCutNulInPlace(name);
@@ -226,7 +226,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
     if (clean.empty() || !FileExists(clean)) return;
     for (const std::string& line : ReadAllLines(s, clean)) s.trailerText += line + kCrLf;
   });
-  // 5. The speed window.
+  // The speed window.
   Step(s, [&] {
     std::string path = s.homeDir + s.speedText + ".df" + s.taskText;
     if (!FileExists(path)) {

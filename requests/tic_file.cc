@@ -28,23 +28,22 @@ std::string TicText(const TicData& d) {
 }
 
 std::string WriteTicFile(RequestSession& s, TicData& d) {
-  // 1. A blank area becomes REQUEST.
+  // A blank area becomes REQUEST.
   if (CleanCutNul(d.area).empty()) d.area = "REQUEST";
-  // 2. The next name whose file does not exist yet.
+  // The next name whose file does not exist yet.
   std::string path;
   while (path.empty() || FileExists(path)) {
     if (s.ticCounter == INT16_MAX) break;
     ++s.ticCounter;
     path = s.homeDir + TicFileName(s.taskEnv, s.ticCounter);
   }
-  // 3.-4.
+  // The TIC file is written and offered to the caller with the file.
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
   OpenDataFile(s, path, kOutputDenyWrite, f);
   f.Print(text + kCrLf);
   f.Close();
-  // 5.
   WriteResponseLine(s, "-", path);
   return path;
 }

@@ -18,7 +18,7 @@ namespace requests {
 
 namespace {
 
-// Steps 9 to 14 of a request that is not busy: refusals, request list,
+// A request that is not busy: refusals, request list,
 // names, search, offline queue, report completion.
 void ServeRequest(RequestSession& s) {
   s.handler = Handler::General;
@@ -53,27 +53,26 @@ void ServeRequest(RequestSession& s) {
 }
 
 void RunRequest(RequestSession& s, int argc, char** argv) {
-  // 1. Start-up and the mailer's configuration.
+  // Start-up and the mailer's configuration.
   StartUp(s, argc, argv);
-  // 2. Hand-over.
+  // Hand-over.
   Step(s, [&] {
     if (s.srif)
       ReadSrifFile(s);
     else
       ParseSessionSwitches(s);
   });
-  // 3.-5. Response list, semaphores, remote-info file.
+  // Response list, semaphores, remote-info file.
   OpenSessionOutputs(s);
-  // 6. Task record.
+  // Task record.
   LoadSetupRecord(s);
-  // 7. Texts, templates, trailer, speed window.
+  // Texts, templates, trailer, speed window.
   LoadTextsAndTemplates(s);
-  // 8. Caller, node limits, caller record, screen, sent-files list, report start.
+  // Caller, node limits, caller record, screen, sent-files list, report start.
   SetUpCallerAndNode(s);
   StartReport(s);
-  // 9.-14.
+  // A busy run reports only that another program is active.
   if (!s.busy) ServeRequest(s);
-  // 15.
   AppendOptionSummary(s);
 }
 
