@@ -80,6 +80,9 @@ inline constexpr platform::OpenSpec kRecordsShared{platform::Mode::Random,
                                                    platform::Share::DenyNone};
 inline constexpr platform::OpenSpec kOutputShared{platform::Mode::Output, platform::Access::Default,
                                                   platform::Share::DenyNone};
+// Text output to a file that this open creates (error 58 when it exists).
+inline constexpr platform::OpenSpec kNewOutputShared{
+    platform::Mode::Output, platform::Access::Default, platform::Share::DenyNone, 128, true};
 
 // Opens `name` on `channel` (closing what it held) and remembers it as the
 // last file ("FILE: " + name); a record file gets `recordLength`.

@@ -176,8 +176,84 @@ std::string SentFilesListName(const std::string& homeDir, const std::string& tas
   return homeDir + "files." + bbs.substr(0, keep) + taskText;
 }
 
+namespace {
+
+// The task's limits at the percentage of the speed window.
+void ScaleTaskLimits(RequestSession& s) {
+  int32_t p = s.percentage;
+  s.kbPerCall = Clamp32(ScaleLimit(s.setup.kbPerCall, p));
+  s.kbPerDay = Clamp32(ScaleLimit(s.setup.kbPerDay, p));
+  s.callsPerDay = Clamp16(ScaleLimit(s.setup.callsPerDay, p));
+  s.minutesPerDay = Clamp16(ScaleLimit(s.setup.minutesPerDay, p));
+  s.filesPerDay = Clamp16(ScaleLimit(s.setup.filesPerDay, p));
+  s.filesPerCall = Clamp16(ScaleLimit(s.setup.filesPerCall, p));
+  s.minutesPerCall = Clamp32(ScaleLimit(s.minutesPerCall, p));
+}
+
+void ShowStatusScreen(RequestSession& s) {
+  if (s.callerLocation.size() > 20) s.callerLocation.resize(20);
+  RequestScreen screen;
+  screen.title = "Zovix - external request processor";
+  screen.versionText = s.versionText;
+  const MessageId labels[6] = {MessageId::kScreenLabel1, MessageId::kScreenLabel2,
+                               MessageId::kScreenLabel3, MessageId::kScreenLabel4,
+                               MessageId::kScreenLabel5, MessageId::kScreenLabel6};
+  for (int i = 0; i < 6; ++i) screen.labels[i] = s.Text(labels[i]);
+  screen.sessionLine = s.sessionLine;
+  screen.sysop = s.callerSysop;
+  screen.location = s.callerLocation;
+  screen.address = s.callerMainAddress;
+  screen.speedText = s.speedText;
+  screen.bottomLine = s.Text(MessageId::kScreenTitle);
+  ShowRequestScreen(screen);
+}
+
+// Without an own address in the caller's first zone, the caller's address
+// in the zone of the main own address answers.
+void AnswerInOwnZone(RequestSession& s) {
+  if (s.ownZoneMatched) return;
+  std::string zone = ZoneOf(s.mainOwnAddress);
+  int slots = std::min<int>(s.ownAkaCount, kCallerAddressSlots);
+  for (int i = 1; i <= slots; ++i) {
+    if (s.callerAddresses[i].empty()) continue;
+    if (ZoneOf(s.callerAddresses[i]) == zone) {
+      s.callerMainAddress = s.callerAddresses[i];
+      return;
+    }
+  }
+}
+
+// The sent-files list: FILES.BBS when this run can create it as a new file,
+// so that no other task writes or deletes the same list; otherwise the
+// task's own name.
+void OpenSentFilesList(RequestSession& s) {
+  std::string shared = SentFilesListName(s.homeDir, s.taskText, false);
+  s.sentListPath = CleanCutNul(shared);
+  try {
+    OpenDataFile(s, s.sentListPath, kNewOutputShared, s.sentList);
+    return;
+  } catch (const platform::DosError& e) {
+    if (e.number != platform::kFileAlreadyExists) throw;
+  }
+  std::string own = SentFilesListName(s.homeDir, s.taskText, true);
+  s.sentListPath = CleanCutNulInPlace(own);
+  OpenDataFile(s, s.sentListPath, kOutputShared, s.sentList);
+}
+
+// The own sysop, system and address in the own-system template, filled in
+// twice over so that a placeholder one of them brings is filled as well.
+void FillOwnSystemTemplate(RequestSession& s) {
+  std::string& text = s.Template(TemplateId::kOwnSystem);
+  for (int round = 0; round < 2; ++round) {
+    ReplaceAll(text, "@LSYSOP@", s.sysopName);
+    ReplaceAll(text, "@LSYS@", s.systemName);
+    ReplaceAll(text, "@LAKA@", s.mainOwnAddress);
+  }
+}
+
+}  // namespace
+
 void SetUpCallerAndNode(RequestSession& s) {
-  // System name.
   std::string system = s.setup.systemName;
   s.systemName = CleanCutNulInPlace(system);
   // Keep-alive timer (off for an interval below one second).
@@ -194,78 +270,17 @@ void SetUpCallerAndNode(RequestSession& s) {
   if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
   if (s.minCps == 0) s.minCps = 30;
   if (s.cps == 0) s.cps = 30;
-  // Node limits.
   if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
   // Node limits stay as taken; otherwise the task's limits are scaled.
-  if (s.nodeLimits) {
+  if (s.nodeLimits)
     s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
-  } else {
-    int32_t p = s.percentage;
-    s.kbPerCall = Clamp32(ScaleLimit(s.setup.kbPerCall, p));
-    s.kbPerDay = Clamp32(ScaleLimit(s.setup.kbPerDay, p));
-    s.callsPerDay = Clamp16(ScaleLimit(s.setup.callsPerDay, p));
-    s.minutesPerDay = Clamp16(ScaleLimit(s.setup.minutesPerDay, p));
-    s.filesPerDay = Clamp16(ScaleLimit(s.setup.filesPerDay, p));
-    s.filesPerCall = Clamp16(ScaleLimit(s.setup.filesPerCall, p));
-    s.minutesPerCall = Clamp32(ScaleLimit(s.minutesPerCall, p));
-  }
-  // The caller's record.
+  else
+    ScaleTaskLimits(s);
   Step(s, [&] { LoadCallerRecord(s); });
-  // Status screen.
-  if (s.callerLocation.size() > 20) s.callerLocation.resize(20);
-  RequestScreen screen;
-  screen.title = "Zovix - external request processor";
-  screen.versionText = s.versionText;
-  const MessageId labels[6] = {MessageId::kScreenLabel1, MessageId::kScreenLabel2,
-                               MessageId::kScreenLabel3, MessageId::kScreenLabel4,
-                               MessageId::kScreenLabel5, MessageId::kScreenLabel6};
-  for (int i = 0; i < 6; ++i) screen.labels[i] = s.Text(labels[i]);
-  screen.sessionLine = s.sessionLine;
-  screen.sysop = s.callerSysop;
-  screen.location = s.callerLocation;
-  screen.address = s.callerMainAddress;
-  screen.speedText = s.speedText;
-  screen.bottomLine = s.Text(MessageId::kScreenTitle);
-  ShowRequestScreen(screen);
-  // Without an own address in the caller's first zone, the caller's
-  // address in the zone of the main own address answers.
-  if (!s.ownZoneMatched) {
-    std::string zone = ZoneOf(s.mainOwnAddress);
-    int slots = std::min<int>(s.ownAkaCount, kCallerAddressSlots);
-    for (int i = 1; i <= slots; ++i) {
-      if (s.callerAddresses[i].empty()) continue;
-      if (ZoneOf(s.callerAddresses[i]) == zone) {
-        s.callerMainAddress = s.callerAddresses[i];
-        break;
-      }
-    }
-  }
-  // Sent-files list: FILES.BBS when this run can create it as a new
-  // file, so that no other task writes or deletes the same list; otherwise
-  // the task's own name.
-  Step(s, [&] {
-    std::string shared = SentFilesListName(s.homeDir, s.taskText, false);
-    s.sentListPath = CleanCutNul(shared);
-    s.lastFile = "FILE: " + s.sentListPath;
-    s.sentList.Close();
-    try {
-      s.sentList = platform::File::Open(s.sentListPath, {platform::Mode::Output, platform::Access::Default,
-                                                         platform::Share::DenyNone, 128, true});
-      return;
-    } catch (const platform::DosError& e) {
-      if (e.number != platform::kFileAlreadyExists) throw;
-    }
-    std::string own = SentFilesListName(s.homeDir, s.taskText, true);
-    s.sentListPath = CleanCutNulInPlace(own);
-    OpenDataFile(s, s.sentListPath, kOutputShared, s.sentList);
-  });
-  // The own sysop, system and address in the own-system template, filled in
-  // twice over so that a placeholder one of them brings is filled as well.
-  for (int round = 0; round < 2; ++round) {
-    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYSOP@", s.sysopName);
-    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LSYS@", s.systemName);
-    ReplaceAll(s.Template(TemplateId::kOwnSystem), "@LAKA@", s.mainOwnAddress);
-  }
+  ShowStatusScreen(s);
+  AnswerInOwnZone(s);
+  Step(s, [&] { OpenSentFilesList(s); });
+  FillOwnSystemTemplate(s);
 }
 
 void WriteBackCallerRecord(RequestSession& s) {
