@@ -243,6 +243,99 @@ void OpenIndex(RequestSession& s) {
   s.indexOpen = true;
 }
 
+// A requested name as the search takes it.
+struct NameSearched {
+  std::string requested;  // up to its first blank: what the index is searched for
+  std::string entry;      // the search form of the list entry
+  std::string name;       // the entry up to its first blank
+};
+
+// The search form of the name in the slot, which the list entry takes; the
+// per-name state of the admission starts again.
+NameSearched StartName(RequestSession& s, int slot) {
+  NameSearched n;
+  n.requested = s.names[slot].name;
+  n.entry = n.requested;
+  std::string prefix, suffix;
+  int16_t wild = 0, exact = 0;
+  SplitWildcard(n.entry, prefix, suffix, wild, exact);
+  s.names[slot].name = n.entry;
+  s.noticeWritten = false;
+  s.tooMany = false;
+  s.countedFiles.clear();
+  ShowAt(18, 34, n.entry);
+  size_t blank = n.requested.find(' ');
+  if (blank != std::string::npos) n.requested.resize(blank);
+  n.name = n.entry.substr(0, n.entry.find(' '));
+  return n;
+}
+
+// The names from this slot on that walk the whole list, each up to its
+// first blank.
+std::vector<std::string> WholeListPatterns(const RequestSession& s, int slot,
+                                           const std::string& requested) {
+  std::vector<std::string> patterns;
+  const int last = std::min<int>(s.count, static_cast<int>(s.names.size()) - 1);
+  for (int later = slot; later <= last; ++later) {
+    std::string text = later == slot ? requested : s.names[later].name;
+    text.resize(std::min(text.size(), text.find(' ')));
+    if (WalksWholeList(text)) patterns.push_back(text);
+  }
+  return patterns;
+}
+
+// A match of the index goes to the admission when its directory is a
+// served one (`matched` is then set).  False when the name's per-name
+// maximum ends its matches.
+bool AdmitMatch(RequestSession& s, int slot, int32_t directories,
+                const formats::FileListRecord& r, const std::string& result, bool& matched) {
+  // A directory number outside DIRS.ZOV names no served directory.
+  if (r.directoryNumber > directories) return true;
+  std::array<uint8_t, formats::DirectoryRecord::kSize> b{};
+  s.dirListFile.Get(r.directoryNumber, b);
+  Candidate c;
+  c.directory = formats::DirectoryRecord::Parse(b);
+  if (CleanCutNul(c.directory.Path()).empty()) return true;
+  matched = true;
+  if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + result);
+  c.resultName = result;
+  AdmitResult a = AdmitFile(s, s.names[slot], c);
+  Tick(s);
+  if (s.tooMany) {
+    const std::string& text = s.Text(MessageId::kTooManyMatches);
+    s.report += std::string(23, ' ') + text + kCrLf + Rule('-') + kCrLf;
+    if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + text);
+    s.tooMany = false;
+    return false;
+  }
+  if (a == AdmitResult::Refused) s.report += kCrLf + Rule('-') + kCrLf;
+  return true;
+}
+
+// A name that matched nothing: reported (in the volume pass only at the
+// end), queued as an offline request where the offline mode asks for it.
+void NameNotFound(RequestSession& s, const NameSearched& n) {
+  const std::string& notFound = s.Text(MessageId::kNotFound);
+  if (s.searchPass == 0) {
+    NotFoundBlock(s, n.entry);
+    if (s.LogLevel() == 2)
+      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + n.entry + ", " + notFound);
+  }
+  if (s.offlineMode > 0 && n.entry.find('\\') == std::string::npos) {
+    formats::OfflineRequestLine line;
+    line.name = n.entry;
+    line.requester = s.node.name;
+    line.address = s.node.address;
+    line.date = platform::DateText();
+    s.offlineText += line.Format() + kCrLf;
+  }
+  if (s.offlineMode == 0) ShowAt(19, 34, n.entry + " " + notFound);
+  // In every pass the "? " line, and in the volume pass (which wrote no
+  // block above) the not-found block.
+  Log(s, "? " + NowTime() + "  " + n.name + " " + notFound);
+  if (s.searchPass != 0) NotFoundBlock(s, n.name);
+}
+
 }  // namespace
 
 void SearchIndex(RequestSession& s) {
@@ -259,82 +352,22 @@ void SearchIndex(RequestSession& s) {
   for (int slot = 1; slot <= s.count && slot < static_cast<int>(s.names.size()); ++slot) {
     if (s.names[slot].name.empty()) continue;
     Tick(s);
-    // The search form of the entry.
-    std::string requested = s.names[slot].name;
-    std::string entry = requested, prefix, suffix;
-    int16_t wild = 0, exact = 0;
-    SplitWildcard(entry, prefix, suffix, wild, exact);
-    s.names[slot].name = entry;
-    s.noticeWritten = false;
-    s.tooMany = false;
-    s.countedFiles.clear();
-    // The name up to its first blank is what the index is searched for.
-    ShowAt(18, 34, entry);
-    size_t blank = requested.find(' ');
-    if (blank != std::string::npos) requested.resize(blank);
-    std::string name = entry.substr(0, entry.find(' '));
+    const NameSearched n = StartName(s, slot);
     // The index, opened at the first name that is searched.
     OpenIndex(s);
     if (!files) files.emplace(s.indexFile);
-    if (WalksWholeList(requested) && !wholeListScanned) {
-      std::vector<std::string> patterns;
-      const int last = std::min<int>(s.count, static_cast<int>(s.names.size()) - 1);
-      for (int later = slot; later <= last; ++later) {
-        std::string text = later == slot ? requested : s.names[later].name;
-        text.resize(std::min(text.size(), text.find(' ')));
-        if (WalksWholeList(text)) patterns.push_back(text);
-      }
-      wholeList.Scan(*files, patterns);
+    if (WalksWholeList(n.requested) && !wholeListScanned) {
+      wholeList.Scan(*files, WholeListPatterns(s, slot, n.requested));
       wholeListScanned = true;
     }
     int32_t directories = static_cast<int32_t>(
         std::min<int64_t>(s.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
     bool matched = false;
-    wholeList.ForEachMatch(*files, requested,
-                 [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
-                   // A directory number outside DIRS.ZOV names no served directory.
-                   if (r.directoryNumber > directories) return true;
-                   std::array<uint8_t, formats::DirectoryRecord::kSize> b{};
-                   s.dirListFile.Get(r.directoryNumber, b);
-                   Candidate c;
-                   c.directory = formats::DirectoryRecord::Parse(b);
-                   if (CleanCutNul(c.directory.Path()).empty()) return true;
-                   matched = true;
-                   if (s.LogLevel() == 2)
-                     Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + result);
-                   c.resultName = result;
-                   AdmitResult a = AdmitFile(s, s.names[slot], c);
-                   Tick(s);
-                   if (s.tooMany) {
-                     s.report += std::string(23, ' ') + s.Text(MessageId::kTooManyMatches) + kCrLf + Rule('-') + kCrLf;
-                     if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + s.Text(MessageId::kTooManyMatches));
-                     s.tooMany = false;
-                     return false;
-                   }
-                   if (a == AdmitResult::Refused) s.report += kCrLf + Rule('-') + kCrLf;
-                   return true;
-                 });
-    if (matched) continue;
-    // Not found.
-    if (s.searchPass == 0) {
-      NotFoundBlock(s, entry);
-      if (s.LogLevel() == 2)
-        Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + entry + ", " +
-                   s.Text(MessageId::kNotFound));
-    }
-    if (s.offlineMode > 0 && entry.find('\\') == std::string::npos) {
-      formats::OfflineRequestLine line;
-      line.name = entry;
-      line.requester = s.node.name;
-      line.address = s.node.address;
-      line.date = platform::DateText();
-      s.offlineText += line.Format() + kCrLf;
-    }
-    if (s.offlineMode == 0) ShowAt(19, 34, entry + " " + s.Text(MessageId::kNotFound));
-    // End of the name, in every pass: the "? " line, and in the volume pass
-    // (which wrote no block above) the not-found block.
-    Log(s, "? " + NowTime() + "  " + name + " " + s.Text(MessageId::kNotFound));
-    if (s.searchPass != 0) NotFoundBlock(s, name);
+    wholeList.ForEachMatch(*files, n.requested,
+                           [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
+                             return AdmitMatch(s, slot, directories, r, result, matched);
+                           });
+    if (!matched) NameNotFound(s, n);
   }
 }
 
