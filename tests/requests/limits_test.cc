@@ -8,6 +8,7 @@
 
 #include "platform/testing.h"
 #include "requests/admit.h"
+#include "requests/helpers.h"
 #include "requests/limits.h"
 #include "requests/node.h"
 #include "requests/session.h"
@@ -183,6 +184,42 @@ TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
   CheckLimits(s, "C:\\A\\Z.ZIP", 2048);
   EXPECT_FALSE(s.refused);
   EXPECT_EQ(s.node.allowance, -1);
+}
+
+// The admission leaves the requested name and its password as they are,
+// whether it sends the file or refuses it.
+TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
+  testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
+  s.responseListPath = "C:\\RESP.LST";
+  OpenDataFile(s, s.responseListPath, kOutputShared, s.responseList);
+  s.texts[371] = "wrong password:";
+  const RequestedName requested{"X.ZIP", "SECRET"};
+  struct Case {
+    const char* what;
+    formats::DirectoryClass directoryClass;
+    AdmitResult result;
+    size_t admitted;
+  } cases[] = {
+      {"sent", formats::DirectoryClass::Unrestricted, AdmitResult::Ended, 1},
+      {"password refused", formats::DirectoryClass::PasswordSecured, AdmitResult::Ended, 0},
+  };
+  for (const Case& c : cases) {
+    s.admittedPaths.clear();
+    s.countedFiles.clear();
+    s.noticeWritten = false;
+    s.report.clear();
+    RequestedName name = requested;
+    Candidate candidate;
+    candidate.directory = formats::DirectoryRecord::Make("C:\\A", 1, c.directoryClass, "");
+    candidate.resultName = "X.ZIP";
+    EXPECT_EQ(AdmitFile(s, name, candidate), c.result) << c.what;
+    EXPECT_EQ(name.name, requested.name) << c.what;
+    EXPECT_EQ(name.password, requested.password) << c.what;
+    EXPECT_EQ(s.admittedPaths.size(), c.admitted) << c.what;
+  }
+  EXPECT_NE(s.report.find("X.ZIP"), std::string::npos);
+  EXPECT_NE(s.report.find("wrong password:SECRET'"), std::string::npos);
 }
 
 TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
