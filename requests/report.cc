@@ -16,55 +16,6 @@
 
 namespace requests {
 
-void StartReport(RequestSession& s) {
-  // Month abbreviation.
-  shared::CurrentMonthAbbrev(s.monthAbbrev);
-  // Addressing errors cancel the packet being set up.
-  s.handler = Handler::Addressing;
-  Step(s, [&] {
-    // The report packet in the current directory.
-    s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
-    std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
-                                          s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
-    s.reportPacketPath = s.packetPath;
-    s.reportPacketLine = WriteResponseLine(s, "-", s.packetPath);
-    OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.packet);
-    s.packetOpen = true;
-    s.packet.Print(text + kCrLf);
-    s.report.clear();
-    // The sysop copy in the inbound directory.
-    if (s.setup.sysopCopy == 1) {
-      s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.inboundDir);
-      std::string own = s.mainOwnAddress;
-      std::string copy = BuildNetmailPacket(s.versionText, s.sysopName, own, s.mainOwnAddress,
-                                            s.versionText, kCrLf, s.monthAbbrev);
-      OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.sysopCopy);
-      s.sysopCopyOpen = true;
-      s.sysopCopy.Print(copy + kCrLf + s.Text(MessageId::kSysopCopyHead) + kCrLf + s.ruleLine + kCrLf);
-    }
-  });
-  // The general handler again.
-  s.handler = Handler::General;
-  // Files per call at most the maximum names.
-  if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
-  // Log header.
-  std::string t = NowTime();
-  Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
-             s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
-  // Report head.
-  std::string head = s.Template(TemplateId::kReportHead);
-  if (!head.empty()) {
-    ReplaceAll(head, "@TIME@", NowTime());
-    ReplaceAll(head, "@DATE@", s.longDate);
-    ReplaceAll(head, "@TASK@", NumText(s.taskNumber));
-    ReplaceAll(head, "@DSYSOP@", s.callerSysop);
-    ReplaceAll(head, "@DLOC@", s.callerLocation);
-    ReplaceAll(head, "@DAKA@", s.callerAddresses[1]);
-  }
-  if (s.busy) s.report += s.Text(MessageId::kBusyHead) + kCrLf;
-  s.report += head + kCrLf + s.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
-}
-
 namespace {
 
 // A template with its placeholders filled in, in the order given.
@@ -73,6 +24,61 @@ std::string Filled(std::string text,
   for (const auto& [token, value] : fields) ReplaceAll(text, token, value);
   return text;
 }
+
+// The report packet in the current directory, offered to the caller: its
+// header now, its body at the finish.
+void OpenReportPacket(RequestSession& s) {
+  s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
+  std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
+                                        s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
+  s.reportPacketPath = s.packetPath;
+  s.reportPacketLine = WriteResponseLine(s, "-", s.packetPath);
+  OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.packet);
+  s.packetOpen = true;
+  s.packet.Print(text + kCrLf);
+  s.report.clear();
+}
+
+// The sysop's copy of the report, a packet in the inbound directory.
+void OpenSysopCopy(RequestSession& s) {
+  s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.inboundDir);
+  std::string own = s.mainOwnAddress;
+  std::string copy = BuildNetmailPacket(s.versionText, s.sysopName, own, s.mainOwnAddress,
+                                        s.versionText, kCrLf, s.monthAbbrev);
+  OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.sysopCopy);
+  s.sysopCopyOpen = true;
+  s.sysopCopy.Print(copy + kCrLf + s.Text(MessageId::kSysopCopyHead) + kCrLf + s.ruleLine + kCrLf);
+}
+
+}  // namespace
+
+void StartReport(RequestSession& s) {
+  shared::CurrentMonthAbbrev(s.monthAbbrev);
+  // Addressing errors cancel the packet being set up.
+  s.handler = Handler::Addressing;
+  Step(s, [&] {
+    OpenReportPacket(s);
+    if (s.setup.sysopCopy == 1) OpenSysopCopy(s);
+  });
+  s.handler = Handler::General;
+  // Files per call at most the maximum names.
+  if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
+  std::string t = NowTime();
+  Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
+             s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
+  std::string head = s.Template(TemplateId::kReportHead);
+  if (!head.empty())
+    head = Filled(head, {{"@TIME@", NowTime()},
+                         {"@DATE@", s.longDate},
+                         {"@TASK@", NumText(s.taskNumber)},
+                         {"@DSYSOP@", s.callerSysop},
+                         {"@DLOC@", s.callerLocation},
+                         {"@DAKA@", s.callerAddresses[1]}});
+  if (s.busy) s.report += s.Text(MessageId::kBusyHead) + kCrLf;
+  s.report += head + kCrLf + s.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
+}
+
+namespace {
 
 // The sent-files list is offered to the caller when the caller wants it and
 // it is not empty; an empty one is marked for deletion.
