@@ -18,8 +18,8 @@ struct NodeAddress {
 
   // Splits an address text.  Each part is the decimal value of its text as
   // BASIC's VAL reads it (leading blanks skipped, an optional sign, digits up
-  // to the first other character; no digits counts as 0); a missing point is
-  // 0.  A text that is not a valid address text (AddressTextValid) gives
+  // to the first other character; no digits counts as 0); a missing point
+  // is 0.  A text that is not a valid address text (AddressTextValid) gives
   // 0:0/0.
   static NodeAddress Parse(std::string_view text);
 

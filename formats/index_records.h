@@ -64,7 +64,7 @@ struct DirectoryRecord {
   std::string path = NulField(64);   //   0  64  full path, upper case, blank-padded
   int16_t sequenceNumber = 0;        //  64
   int16_t directoryClass = 0;        //  66  a DirectoryClass value (kept as stored)
-  std::string text = NulField(40);   //  68  40  verifier (class 1) / address text (2, 3)
+  std::string text = NulField(40);   //  68  40  verifier (PasswordSecured) / address text (zone classes)
   std::array<uint8_t, 2> lineEnd{};  // 108  CR LF
 
   static DirectoryRecord Make(std::string_view path, int16_t sequenceNumber,
@@ -78,6 +78,7 @@ struct DirectoryRecord {
   // The text without leading and trailing blanks (NULs count as blanks).
   std::string Text() const;
   DirectoryClass Class() const { return static_cast<DirectoryClass>(directoryClass); }
+  void SetClass(DirectoryClass value) { directoryClass = static_cast<int16_t>(value); }
 };
 
 // The volume part of a per-volume file name: upper-case hexadecimal without

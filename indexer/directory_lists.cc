@@ -9,6 +9,7 @@
 #include "indexer/file_index.h"
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -66,7 +67,7 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
   Log(run, LogText("+ ", "  working on password-secured files."));
   ShowAt(12, " working on password-secured dirs/files ...       ");
   platform::File file = platform::File::Open(
-      name, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+      name, kReadShared);
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
   std::array<uint8_t, kPasswordEntrySize> bytes{};
   for (int32_t n = 1; n <= entries; ++n) {
@@ -105,7 +106,7 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
     return;
   }
   platform::File file = platform::File::Open(
-      name, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+      name, kTextReadShared);
   int32_t damaged = 0;
   while (!file.Eof()) {
     std::string raw = file.LineInput();
@@ -151,9 +152,6 @@ void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& reco
   if (!bytes.empty())
     file.WriteAt(static_cast<int64_t>(firstNumber - 1) * DirectoryRecord::kSize + 1, bytes);
 }
-
-const platform::OpenSpec kDirsWrite{platform::Mode::Binary, platform::Access::ReadWrite,
-                                    platform::Share::DenyWrite};
 
 }  // namespace
 
@@ -213,11 +211,11 @@ bool BlankPath(const DirectoryRecord& record) {
 
 std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records) {
   // Groups of equal paths, each in file order.  Within a group the first
-  // record A meets every later one: until a record of class 0 is met (or
-  // at once when A has class 0) nothing changes; from then on A has class 0
-  // and every later record of the group is blanked.  The later survivors
-  // meet only records that are blank or not of class 0, so nothing more
-  // changes.
+  // record A meets every later one: until an unrestricted record is met (or
+  // at once when A is unrestricted) nothing changes; from then on A is
+  // unrestricted and every later record of the group is blanked.  The later
+  // survivors meet only records that are blank or restricted, so nothing
+  // more changes.
   std::unordered_map<std::string, std::vector<size_t>> groups;
   std::vector<std::string> order;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -233,16 +231,16 @@ std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records
     if (members.size() < 2) continue;
     DirectoryRecord& first = records[members[0]];
     size_t from = 0;
-    if (first.directoryClass == 0) {
+    if (first.Class() == DirectoryClass::Unrestricted) {
       from = 1;
     } else {
       for (size_t m = 1; m < members.size(); ++m)
-        if (records[members[m]].directoryClass == 0) {
+        if (records[members[m]].Class() == DirectoryClass::Unrestricted) {
           from = m;
           break;
         }
-      if (from == 0) continue;  // no class 0 in the group
-      first.directoryClass = 0;
+      if (from == 0) continue;  // no unrestricted record in the group
+      first.SetClass(DirectoryClass::Unrestricted);
       changed.push_back(members[0]);
     }
     for (size_t m = from; m < members.size(); ++m) {
@@ -274,7 +272,7 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
   for (const ListSource& source : sources) CollectListFile(run, source, collected);
 
   run.currentFile = run.tempDirsName;
-  platform::File temp = platform::File::Open(run.tempDirsName, kDirsWrite);
+  platform::File temp = platform::File::Open(run.tempDirsName, kReadWriteLocked);
   temp.Truncate(0);
   WriteRecords(temp, collected, 1);
   temp.Close();
@@ -289,7 +287,7 @@ void DeduplicateHdDirectories(IndexRun& run, std::vector<DirectoryRecord>& colle
   ReleaseTimeSlice(run);
   if (changed.empty()) return;
   run.currentFile = run.tempDirsName;
-  platform::File temp = platform::File::Open(run.tempDirsName, kDirsWrite);
+  platform::File temp = platform::File::Open(run.tempDirsName, kReadWriteLocked);
   for (size_t i : changed) {
     auto bytes = collected[i].Bytes();
     temp.WriteAt(static_cast<int64_t>(i) * DirectoryRecord::kSize + 1, bytes);
@@ -326,8 +324,7 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   DeleteIfExists(run.newDirsName, run.currentFile);
   run.currentFile = run.dirsZov;
   run.dirsFile = platform::File::Open(run.newDirsName,
-                                      {platform::Mode::Random, platform::Access::ReadWrite,
-                                       platform::Share::DenyWrite, DirectoryRecord::kSize});
+                                      RecordsReadWriteLocked(DirectoryRecord::kSize));
   WriteRecords(run.dirsFile, kept, 1);
   int32_t total = static_cast<int32_t>(kept.size());
 
@@ -345,8 +342,7 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
     slot.listed = true;
     if (!platform::Exists(list)) continue;  // counts as empty
     platform::File cdDir = platform::File::Open(
-        list, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-               DirectoryRecord::kSize});
+        list, RecordsReadShared(DirectoryRecord::kSize));
     int32_t count = cdDir.RecordCount();
     std::vector<DirectoryRecord> block;
     bool damaged = false;

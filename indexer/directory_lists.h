@@ -50,9 +50,9 @@ std::optional<ZoneLine> SplitZoneLine(std::string_view line);
 
 // Removes duplicate directories as the pairwise comparison does: for each
 // record A (in order) and each later record B with the same path (compared
-// in upper case): when either has class 0, A takes class 0 and B's path is
-// blanked; otherwise both stay.  Works in one pass over groups of equal
-// paths.  Returns the positions (0-based) of the records that changed.
+// in upper case): when either is unrestricted, A becomes unrestricted and
+// B's path is blanked; otherwise both stay.  Works in one pass over groups of
+// equal paths.  Returns the positions (0-based) of the records that changed.
 std::vector<size_t> DeduplicateDirectories(std::vector<formats::DirectoryRecord>& records);
 
 // Whether a directory record's path is blank.

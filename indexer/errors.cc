@@ -33,7 +33,7 @@ Resume ErrorHandler(IndexRun& run, int16_t number) {
     ++run.error24Count;
     if (run.error24Count < 4) return Resume::Retry;
     run.error24Count = 0;
-  } else if (number == 150) {
+  } else if (number == kErrOfflineNotEnabled) {
     run.sw.cdImport = false;
     run.sw.offline = false;
     return Resume::Next;

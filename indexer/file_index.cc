@@ -7,6 +7,7 @@
 #include "formats/field.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/hidden_names.h"
 #include "platform/file.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr size_t kRec = formats::FileListRecord::kSize;
 constexpr size_t kBlockRecords = 4096;  // records per read or write
-
-const platform::OpenSpec kReadShared{platform::Mode::Binary, platform::Access::Read,
-                                     platform::Share::DenyNone};
-const platform::OpenSpec kWriteLocked{platform::Mode::Binary, platform::Access::Write,
-                                      platform::Share::DenyWrite};
 
 // Reads the 16-byte records of a file in order, a block at a time.
 class RecordReader {
@@ -144,9 +140,7 @@ void OpenNextRun(IndexRun& run) {
   ++run.runNumber;
   run.runRecords = 0;
   run.currentFile = RunFileName(run.runPrefix, run.runNumber);
-  run.runFile = platform::File::Open(run.currentFile, {platform::Mode::Binary,
-                                                       platform::Access::ReadWrite,
-                                                       platform::Share::DenyWrite});
+  run.runFile = platform::File::Open(run.currentFile, kReadWriteLocked);
   run.runFile.Truncate(0);
   run.runBuffer.reserve(kRunRecords * kRec);
 }
@@ -370,17 +364,16 @@ int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
 }
 
 void SortAndMergeIndex(IndexRun& run) {
-  // 1. Back to the start drive and directory.
+  // Back to the start drive and directory.
   if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
   std::string start = run.startDir;
   if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
 
-  // 2.
   Log(run, LogText("+ ", "  Sorting all"));
   ClearProgressRows();
   CloseRun(run);
 
-  // 3. Sort every run.
+  // Every run sorted on its own.
   for (int32_t r = 1; r <= run.runNumber; ++r) {
     std::string name = RunFileName(run.runPrefix, r);
     ShowAt(12, "Sorting " + name + " ...");
@@ -410,7 +403,7 @@ void SortAndMergeIndex(IndexRun& run) {
     for (const std::string& name : inputs) DeleteQuietly(run, name);
   }
 
-  // 6. Final copy into the target, with the terminator.
+  // The merged list copied into the target, with the terminator.
   int64_t files = 0;
   int64_t targetLength = 0;
   {
@@ -437,7 +430,7 @@ void SortAndMergeIndex(IndexRun& run) {
     if (haveMerged) DeleteQuietly(run, run.mergedName);
   }
 
-  // 7. Check the target.
+  // The target must exist now; its size goes to the log.
   Log(run, LogText("+ ", "  checking existance of " + run.runTargetShown));
   bool exists = false;
   try {
@@ -446,7 +439,7 @@ void SortAndMergeIndex(IndexRun& run) {
   }
   if (!exists) {
     Log(run, LogText("? ", "  " + run.runTargetShown + " does not exist !"));
-    Raise(run, 99);
+    Raise(run, kErrIndexMissing);
   }
   std::string lines = LogText("- ", "  " + std::to_string(files) + " files sorted") + "\r\n" +
                       LogText("- ", "  " + run.runTargetShown + " does exist ! (" +
@@ -459,7 +452,7 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   if (spec.empty() || spec.back() != '\\') spec += '\\';
   spec += "*.*";
   // Only the names are needed: the walk reads no sizes or dates.
-  for (const std::string& name : platform::FindNames(spec, 0)) {
+  for (const std::string& name : platform::FindNames(spec, platform::kAttrNormal)) {
     if (name.compare(0, 6, "FILES.") == 0) continue;
     AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
   }
@@ -478,7 +471,7 @@ bool PlausibleFileRecord(const formats::FileListRecord& record) {
 }
 
 void BuildFileRuns(IndexRun& run) {
-  // 1.
+  // The collected directory list becomes the one the walk reads.
   int32_t directories = run.dirsFile.RecordCount();
   Log(run, LogText("+ ", " " + NumText(directories) + " directories overall"));
   run.dirsFile.Close();
@@ -486,13 +479,12 @@ void BuildFileRuns(IndexRun& run) {
   Log(run, LogText("- ", "  writing allfiles-list"));
   run.currentFile = run.dirsZov;
   run.dirsFile = platform::File::Open(run.newDirsName,
-                                      {platform::Mode::Random, platform::Access::Read,
-                                       platform::Share::DenyNone, formats::DirectoryRecord::kSize});
+                                      RecordsReadShared(formats::DirectoryRecord::kSize));
   run.runTarget = run.newFilesName;
   run.runTargetShown = run.filesZov;
   BeginRuns(run);
 
-  // 2. The files of the hard-disk directories.
+  // The files of the hard-disk directories.
   platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
                                     run.slots[0].dirBase);
   for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
@@ -503,7 +495,7 @@ void BuildFileRuns(IndexRun& run) {
     ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
   }
 
-  // 3. The files of the mounted registered volumes.
+  // The files of the mounted registered volumes.
   for (CdDriveSlot& slot : run.slots) {
     if (slot.drive.empty() || slot.volumeNumber <= 0 || !slot.listed) continue;
     std::string list = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
@@ -531,7 +523,7 @@ void BuildFileRuns(IndexRun& run) {
                                  " damaged records left out"));
   }
 
-  // 4.
+  // The last run closed, then everything sorted and put in place.
   ClearProgressRows();
   CloseRun(run);
   run.dirsFile.Close();

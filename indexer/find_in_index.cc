@@ -5,6 +5,7 @@
 #include "formats/index_records.h"
 #include "indexer/file_index.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -18,7 +19,7 @@ class ListFile {
  public:
   explicit ListFile(std::string_view path)
       : file_(platform::File::Open(
-            path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone})) {
+            path, kReadShared)) {
     count_ = file_.Lof() / FileListRecord::kSize;
   }
   int64_t Count() const { return count_; }

@@ -1,4 +1,5 @@
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 
 #include <array>
 #include <vector>
@@ -44,11 +45,11 @@ std::string LogText(std::string_view prefix, std::string_view text) {
 
 int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
   platform::File in = platform::File::Open(
-      src, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+      src, kReadShared);
   int64_t length = in.Lof();
   size = static_cast<int32_t>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
   platform::File out = platform::File::Open(
-      dst, {platform::Mode::Binary, platform::Access::Write, platform::Share::DenyWrite});
+      dst, kWriteLocked);
   out.Truncate(0);
   return platform::CopyContentsKeepingDate(in, out, dst) ? 0 : 3;
 }

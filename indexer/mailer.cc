@@ -5,6 +5,7 @@
 #include "formats/mailer_setup.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/file.h"
@@ -136,7 +137,7 @@ void ReadMailerConfig(IndexRun& run) {
     run.currentFile = m.configFile;
     if (!platform::Exists(m.configFile)) return;
     platform::File file = platform::File::Open(
-        m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+        m.configFile, kTextReadShared);
     bool akaTaken = false;
     while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, akaTaken);
     return;
@@ -145,7 +146,7 @@ void ReadMailerConfig(IndexRun& run) {
   m.configFile = m.mailerDir + (m.kind == MailerKind::FrontDoor ? "SETUP.FD" : "FD.SYS");
   run.currentFile = m.configFile;
   platform::File file = platform::File::Open(
-      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+      m.configFile, kReadShared);
   namespace pos = formats::mailer_setup;
   m.netmailDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kNetmailDir));
   MakeAbsolute(m.netmailDir, m.mailerDir);
@@ -172,7 +173,7 @@ std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run) {
   int count = std::clamp<int>(run.setup.ownAkaCount, 1, kMaxOwnAddresses);
   run.currentFile = m.configFile;
   platform::File file = platform::File::Open(
-      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+      m.configFile, kReadShared);
   for (int i = 1; i <= count; ++i) {
     formats::SetupAddressWords words = formats::ReadSetupAddress(file, i);
     formats::NodeAddress a;

@@ -30,8 +30,8 @@ MailerChoice ChooseMailer(const std::optional<std::string>& im,
 // the first AKA.  settings.mailerDir and systemDir must be set.
 void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken);
 
-// The address text of an address-table entry; error 6 when a word is above
-// 32767.
+// The address text of an address-table entry; error 6 (overflow) when a
+// word is above 32767.
 std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point);
 
 // Chooses the mailer and reads its configuration into run.mailer.  Ends the

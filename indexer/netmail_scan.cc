@@ -9,6 +9,7 @@
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/offline_service.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -142,7 +143,7 @@ bool IsOwnSemaphoreFile(const std::string& path, std::string_view name) {
   if (UpperAscii(name) == kMcMailRescan) return true;
   try {
     platform::File file = platform::File::Open(
-        path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+        path, kReadShared);
     if (file.Lof() != static_cast<int64_t>(kOwnScanMarker.size())) return false;
     return file.InputBytes(kOwnScanMarker.size()) == kOwnScanMarker;
   } catch (const platform::DosError&) {
@@ -184,7 +185,7 @@ class OwnScanSemaphore {
     if (path_.empty()) return;
     run_.currentFile = path_;
     platform::File file = platform::File::Open(
-        path_, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+        path_, kTextWriteNoClause);
     file.Print(kOwnScanMarker);
   }
   ~OwnScanSemaphore() {
@@ -245,7 +246,7 @@ void QueueRequest(IndexRun& run, const NetmailRequest& request) {
     line.date = platform::DateText();
     run.currentFile = listPath;
     platform::File list = platform::File::Open(
-        listPath, {platform::Mode::Append, platform::Access::Write, platform::Share::Compat});
+        listPath, kAppendNoClause);
     list.Print(line.Format() + std::string(formats::kLineEnd));
     list.Close();
     run.offline.flag = 1;
@@ -270,8 +271,7 @@ void ForceMailerRescan(IndexRun& run) {
   if (run.mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
   for (std::string_view name : names) {
     run.currentFile = run.mailer.semaphoreDir + std::string(name);
-    platform::File::Open(run.currentFile, {platform::Mode::Output, platform::Access::Write,
-                                           platform::Share::Compat})
+    platform::File::Open(run.currentFile, kTextWriteNoClause)
         .Close();
   }
 }
@@ -400,7 +400,7 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
       Attempt(run, [&] {
         run.currentFile = path;
         platform::File file = platform::File::Open(
-            path, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+            path, kReadShared);
         int64_t length = file.Lof();
         if (length > kLongestScannedMessage) {
           Log(run, LogText("? ", "MSG too long:" + path));

@@ -14,6 +14,7 @@
 #include "indexer/find_in_index.h"
 #include "indexer/helpers.h"
 #include "indexer/stored_message.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -73,7 +74,7 @@ SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   run.currentFile = run.volumesZov;
   if (!platform::Exists(run.volumesZov)) return volume;  // no disc is registered
   platform::File volumes = platform::File::Open(
-      run.volumesZov, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+      run.volumesZov, kTextReadShared);
   const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {
     std::string line = volumes.LineInput();
@@ -130,8 +131,7 @@ int16_t RequesterFlavour(IndexRun& run, const QueuedRequest& request) {
   run.currentFile = path;
   if (!platform::Exists(path)) return kFlavourNormal;
   platform::File file = platform::File::Open(
-      path, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-             formats::NodeLimitRecord::kSize});
+      path, RecordsReadShared(formats::NodeLimitRecord::kSize));
   int32_t count = file.RecordCount();
   std::array<uint8_t, formats::NodeLimitRecord::kSize> bytes{};
   for (int32_t k = 1; k <= count; ++k) {
@@ -149,8 +149,7 @@ void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) 
   run.currentFile = run.allNodesZov;
   if (!platform::Exists(run.allNodesZov)) return;
   platform::File file = platform::File::Open(
-      run.allNodesZov, {platform::Mode::Random, platform::Access::ReadWrite,
-                        platform::Share::DenyNone, formats::NodeStatsRecord::kSize});
+      run.allNodesZov, RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
   file.LockRegion(formats::CallerLockOffset(request.requester, request.address), 1, true);
   formats::NodeStatsLock lock(file);
   int32_t count = file.RecordCount();
@@ -179,8 +178,7 @@ std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume&
                        int16_t dirRec, std::string_view name) {
   run.currentFile = volume.cdDirList;
   platform::File list = platform::File::Open(
-      volume.cdDirList, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-                         formats::DirectoryRecord::kSize});
+      volume.cdDirList, RecordsReadShared(formats::DirectoryRecord::kSize));
   if (dirRec < 1 || dirRec > list.RecordCount()) return {};
   std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
   list.Get(dirRec, bytes);
@@ -276,10 +274,10 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   run.currentFile = listPath;
   if (!platform::Exists(listPath)) return;
   platform::File list = platform::File::Open(
-      listPath, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+      listPath, kTextReadShared);
   run.currentFile = tempPath;
   platform::File kept = platform::File::Open(
-      tempPath, {platform::Mode::Output, platform::Access::Write, platform::Share::DenyAll});
+      tempPath, kTextWriteAlone);
   while (!list.Eof()) {
     run.currentFile = listPath;
     std::string line = list.LineInput();
@@ -326,7 +324,7 @@ void NotifySysop(IndexRun& run) {
   for (const std::string& name : lists) {
     run.currentFile = run.homeDir + name;
     platform::File list = platform::File::Open(
-        run.currentFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+        run.currentFile, kTextReadShared);
     while (!list.Eof()) {
       std::string line = TrimRight(list.LineInput());
       if (!line.empty()) text += line + "\r";

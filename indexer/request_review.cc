@@ -5,6 +5,7 @@
 
 #include "indexer/helpers.h"
 #include "indexer/offline_service.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/screen.h"
@@ -27,7 +28,7 @@ void ShowReviewRow(int row, std::string_view text) {
 void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept) {
   run.currentFile = listPath;
   platform::File list = platform::File::Open(
-      listPath, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyWrite});
+      listPath, kTextReadLocked);
   while (!list.Eof()) {
     std::string line = list.LineInput();
     if (line.empty()) continue;
@@ -50,7 +51,7 @@ void ReviewOfflineRequests(IndexRun& run) {
       platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   run.currentFile = tempPath;
   platform::File kept = platform::File::Open(
-      tempPath, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyAll});
+      tempPath, kAppendAlone);
   for (const std::string& name : lists) ReviewList(run, run.homeDir + name, kept);
   int64_t keptBytes = kept.Lof();
   kept.Close();

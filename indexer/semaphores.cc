@@ -2,6 +2,7 @@
 
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
@@ -48,7 +49,7 @@ void GuardSemaphores(IndexRun& run) {
       shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
       Log(run, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
       CloseAllFiles(run);
-      throw EarlyExit{255};
+      throw EarlyExit{kExitOtherProgramActive};
     }
     platform::Print(" Waiting 15 sec. for semaphore-clearing ... ");
     while (SecondsSince(noted) <= 15.0) {
@@ -66,7 +67,7 @@ void GuardSemaphores(IndexRun& run) {
       CloseAllFiles(run);
       platform::Locate(25, 1);
       platform::SetCursorVisible(true);
-      throw EarlyExit{255};
+      throw EarlyExit{kExitOtherProgramActive};
     }
   }
 }
@@ -75,7 +76,7 @@ void CreateOwnSemaphore(IndexRun& run) {
   run.currentFile = run.mailer.semaphoreDir + "ZOVINDEX." + run.taskText;
   run.ownSemaphore = run.currentFile;
   platform::File own = platform::File::Open(
-      run.currentFile, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+      run.currentFile, kAppendShared);
   own.Close();
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }

@@ -5,6 +5,7 @@
 #include "formats/field.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -18,12 +19,11 @@ void LoadSetupRecord(IndexRun& run) {
   if (!platform::Exists(run.setupZov)) {
     platform::PrintAt(13, 12, run.setupZov + " missing !", 180);
     shared::NoticeOffScreen(run.setupZov + " missing !");
-    run.failedStart = 254;
-    Raise(run, 254);
+    run.failedStart = kErrSetupMissing;
+    Raise(run, kErrSetupMissing);
   }
   platform::File file = platform::File::Open(
-      run.setupZov, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-                     formats::SetupRecord::kSize});
+      run.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
   int32_t records = formats::RecordCount(file.Lof(), formats::SetupRecord::kSize);
   if (records == 0) {
     // No whole record: a truncated file counts as empty, so it never makes
@@ -33,8 +33,8 @@ void LoadSetupRecord(IndexRun& run) {
     shared::NoticeOffScreen(run.setupZov + " empty !");
     platform::Beep();
     Log(run, LogText("? ", "  " + run.setupZov + " empty !"));
-    run.failedStart = 255;
-    Raise(run, 255);
+    run.failedStart = kErrSetupUnusable;
+    Raise(run, kErrSetupUnusable);
   }
   std::array<uint8_t, formats::SetupRecord::kSize> bytes{};
   for (int32_t r = 1; r <= records; ++r) {
@@ -49,8 +49,8 @@ void LoadSetupRecord(IndexRun& run) {
   platform::Beep();
   Log(run, LogText("? ", "  Task " + run.taskText + " not configured !"));
   shared::NoticeOffScreen("Task " + run.taskText + " not configured !");
-  run.failedStart = 255;
-  Raise(run, 255);
+  run.failedStart = kErrSetupUnusable;
+  Raise(run, kErrSetupUnusable);
 }
 
 void ApplySetup(IndexRun& run) {
@@ -64,7 +64,7 @@ void ApplySetup(IndexRun& run) {
     run.log.Close();
     run.currentFile = run.logName;
     run.log = platform::File::Open(
-        run.logName, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+        run.logName, kAppendShared);
     std::string header = run.headerText;
     LogLine(run, header);
   });
@@ -72,7 +72,7 @@ void ApplySetup(IndexRun& run) {
     if (run.setup.timeSlice <= 0) run.timeSliceFlag = 0;
   });
   Attempt(run, [&] {
-    if (run.setup.offlineMode == 0 && run.sw.offline) Raise(run, 150);
+    if (run.setup.offlineMode == 0 && run.sw.offline) Raise(run, kErrOfflineNotEnabled);
   });
   Attempt(run, [&] {
     for (int k = 0; k < kCdSlots; ++k) {

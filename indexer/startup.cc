@@ -5,6 +5,7 @@
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
 #include "indexer/switches.h"
+#include "indexer/open_specs.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/machine.h"
@@ -81,8 +82,7 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   }
   run.logName = run.zovixErr;
   run.currentFile = run.logName;
-  run.log = platform::File::Open(run.logName, {platform::Mode::Append, platform::Access::Write,
-                                               platform::Share::DenyNone});
+  run.log = platform::File::Open(run.logName, kAppendShared);
   shared::CurrentMonthAbbrev(run.monthAbbrev);
 
   platform::DateTime now = platform::Now();

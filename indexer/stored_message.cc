@@ -7,6 +7,7 @@
 #include "formats/packet.h"
 #include "formats/stored_message.h"
 #include "indexer/helpers.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/new_file.h"
@@ -29,8 +30,7 @@ uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 void CreateRescanFiles(IndexRun& run) {
   for (const char* name : kRescanFiles) {
     run.currentFile = run.mailer.semaphoreDir + name;
-    platform::File::Open(run.currentFile, {platform::Mode::Output, platform::Access::Write,
-                                           platform::Share::Compat})
+    platform::File::Open(run.currentFile, kTextWriteNoClause)
         .Close();
   }
 }

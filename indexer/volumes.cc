@@ -9,6 +9,7 @@
 #include "indexer/file_index.h"
 #include "indexer/helpers.h"
 #include "indexer/read_dirs.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/keyboard.h"
@@ -59,12 +60,11 @@ void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
     ShowAt(12, "reading : " + current);
     Attempt(run, [&] {
       run.currentFile = run.tempWorkName;
-      ReadDirs("*.*", 16, run.tempWorkName, channel40);
+      ReadDirs("*.*", platform::kAttrDirectory, run.tempWorkName, channel40);
       channel40.Close();
       if (!platform::Exists(run.tempWorkName)) return;
       platform::File names = platform::File::Open(
-          run.tempWorkName, {platform::Mode::Input, platform::Access::Read,
-                             platform::Share::DenyNone});
+          run.tempWorkName, kTextReadShared);
       if (names.Lof() == 0) return;
       while (!names.Eof()) {
         std::string name = names.LineInput();
@@ -130,7 +130,7 @@ void ImportSlot(IndexRun& run, int index) {
     run.currentFile = run.volumesZov;
     platform::File volumes = platform::File::Open(
         run.volumesZov,
-        {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
+        kAppendLocked);
     std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
     formats::VolumeLine line = formats::VolumeLine::Make(
         formats::Fit(slot.volumeKey, 29), checksum, slot.volumeNumber, cdName);
@@ -149,8 +149,7 @@ void ImportSlot(IndexRun& run, int index) {
   bool haveList = Attempt(run, [&] {
     run.currentFile = dirName;
     if (platform::Exists(dirName)) platform::Kill(dirName);
-    cdDir = platform::File::Open(dirName, {platform::Mode::Random, platform::Access::ReadWrite,
-                                           platform::Share::DenyWrite, DirectoryRecord::kSize});
+    cdDir = platform::File::Open(dirName, RecordsReadWriteLocked(DirectoryRecord::kSize));
   });
   if (!haveList) return;
   // 6.
@@ -218,7 +217,7 @@ int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
   run.currentFile = run.tempWorkName;
   platform::DirCommand(drive.substr(0, 2) + "\\", run.tempWorkName);
   platform::File listing = platform::File::Open(
-      run.tempWorkName, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+      run.tempWorkName, kReadShared);
   int64_t length = listing.Lof();
   int32_t sum = 0;
   std::vector<uint8_t> piece(kListingPiece);
@@ -279,7 +278,7 @@ void LookupVolumes(IndexRun& run) {
       run.currentFile = run.volumesZov;
       platform::File volumes = platform::File::Open(
           run.volumesZov,
-          {platform::Mode::Input, platform::Access::Read, platform::Share::DenyWrite});
+          kTextReadLocked);
       int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
       run.highestVolume = lines;
       std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);

@@ -14,7 +14,7 @@ namespace indexer {
 // The whole phase, from the first /MORE question to the last import.
 void CheckCdDrives(IndexRun& run);
 
-// Identifies the disc in every configured drive (step 2 of the phase).
+// Identifies the disc in every configured drive by its volume key.
 void IdentifyDrives(IndexRun& run);
 
 // Looks every slot's key up in VOLUMES.ZOV and notes the highest volume.

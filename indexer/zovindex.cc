@@ -15,6 +15,7 @@
 #include "indexer/setup.h"
 #include "indexer/startup.h"
 #include "indexer/volumes.h"
+#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
 #include "shared/run_checks.h"
@@ -44,7 +45,7 @@ void LogIndexSummary(IndexRun& run) {
     run.currentFile = name;
     if (!platform::Exists(name)) return 0;
     platform::File f = platform::File::Open(
-        name, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone, length});
+        name, RecordsReadShared(length));
     return f.RecordCount();
   };
   int32_t files = std::max(0, records(run.filesZov, formats::FileListRecord::kSize) - 1);

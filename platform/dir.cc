@@ -541,7 +541,7 @@ int32_t FilesTotalSize(std::string_view pattern) {
   if (pattern.size() > kMaxDirLength) return 0;
   int64_t total = 0;
   try {
-    for (const auto& e : FindAll(pattern, 0)) total += e.size;
+    for (const auto& e : FindAll(pattern, kAttrNormal)) total += e.size;
   } catch (const DosError&) {
     return 0;
   }

@@ -8,14 +8,17 @@
 
 namespace platform {
 
-// DOS attribute bits.
+// DOS attribute bits.  As a search mask, kAttrNormal (no bit) finds the
+// normal, read-only and archive files.
 enum : uint8_t {
+  kAttrNormal = 0x00,
   kAttrReadOnly = 0x01,
   kAttrHidden = 0x02,
   kAttrSystem = 0x04,
   kAttrVolume = 0x08,
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
+  kAttrAll = 0x3F,  // as a search mask: every entry
 };
 
 struct FindEntry {
@@ -52,20 +55,20 @@ class FindState {
 };
 
 // Every entry that a search would return, in search order.
-std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = 0);
+std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = kAttrNormal);
 
 // The names of the entries that FindAll would return, in the same order,
 // without reading their sizes, dates or attributes: the fast way to walk a
 // directory when only the names count.  Empty when the search finds nothing
 // or fails.
-std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask = 0);
+std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask = kAttrNormal);
 
 // Whether a file (or, with kAttrDirectory in the mask, a directory) matching
 // the name or wildcard pattern exists.  An unmapped drive raises 68, a drive
 // that is not ready 71; a missing directory part answers false.  A plain name
 // is looked up as an open would (so a long host name given in full is found);
 // a wildcard pattern sees only what the directory search sees.
-bool Exists(std::string_view pattern, uint8_t attrMask = 0);
+bool Exists(std::string_view pattern, uint8_t attrMask = kAttrNormal);
 
 // Touches a drive with a directory search of its root: 68 when the letter is
 // not mapped, 71 when the drive is not ready.

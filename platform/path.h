@@ -6,13 +6,15 @@
 // host paths that arrive from outside into DOS form once, where they enter.
 //
 // Resolution of one DOS component in a host directory, first hit wins:
-//   1. a host entry with exactly these bytes;
-//   2. a host entry equal to it ignoring ASCII case (any length, so long host
-//      names inside a converted host path round-trip);
-//   3. a host entry whose DOS name (DosNameOf) equals the component cut to 8.3.
+//   - the exact match: a host entry with exactly these bytes;
+//   - the case-blind match: a host entry equal to it ignoring ASCII case (any
+//     length, so long host names inside a converted host path round-trip);
+//   - the 8.3 match: a host entry whose DOS name (DosNameOf) equals the
+//     component cut to 8.3.
 // Ties go to the smaller host name in byte order.  Components of a DOS path
 // are cut to 8.3 as DOS does ("MCMAIL123.cfg" opens MCMAIL12.CFG) except where
-// rule 2 finds a longer host name; "." and ".." fold; a trailing "." drops.
+// the case-blind match finds a longer host name; "." and ".." fold; a trailing
+// "." drops.
 #pragma once
 #include <optional>
 #include <string>
