@@ -47,123 +47,134 @@ std::string StartDirectory(IndexRun& run, const CdDriveSlot& slot) {
   return start;
 }
 
+// The directory walk's queue: the CD_DIR list, written as directories are
+// found and read back as they are entered.
+struct DirectoryQueue {
+  platform::File& list;
+  const std::string& listName;
+  int32_t written = 0;  // directories queued
+  int32_t taken = 0;    // directories taken from the queue
+};
+
+// Queues the subdirectories of the current directory (current is its path
+// with a trailing backslash).  Paths too long for a record are left out; one
+// directory too many stops the import of the disc.
+void QueueSubdirectories(IndexRun& run, const CdDriveSlot& slot, const std::string& current,
+                         DirectoryQueue& queue, platform::File& channel40) {
+  run.currentFile = run.tempWorkName;
+  ReadDirs("*.*", platform::kAttrDirectory, run.tempWorkName, channel40);
+  channel40.Close();
+  if (!platform::Exists(run.tempWorkName)) return;
+  platform::File names = platform::File::Open(run.tempWorkName, kTextReadShared);
+  if (names.Lof() == 0) return;
+  while (!names.Eof()) {
+    std::string name = names.LineInput();
+    if (name.empty() || name[0] == '.') continue;
+    std::string path = current + name + "\\";
+    if (path.size() > DirectoryRecord::kPathWidth) {
+      Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+      continue;
+    }
+    if (queue.written >= kMaxDirectories) {
+      Log(run, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
+                                 " directories on CD-ROM " + slot.drive + ", not imported !"));
+      throw ImportStopped{};
+    }
+    ++queue.written;
+    run.currentFile = queue.listName;
+    auto bytes = DirectoryRecord::Make(path, static_cast<int16_t>(queue.written),
+                                       DirectoryClass::Unrestricted)
+                     .Bytes();
+    queue.list.Put(queue.written, bytes);
+  }
+}
+
+// Makes the next queued directory that can be entered the current one;
+// current becomes its path with a trailing backslash.  False when the queue
+// is used up.
+bool EnterNextQueued(IndexRun& run, char letter, DirectoryQueue& queue, std::string& current) {
+  for (;;) {
+    ++queue.taken;
+    if (queue.taken > queue.written) return false;
+    std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+    queue.list.Get(queue.taken, bytes);
+    std::string path = DirectoryRecord::Parse(bytes).Path();
+    std::string dir = path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1)
+                                                             : path;
+    try {
+      platform::ChDir(dir);
+      current = platform::CurDir(letter);
+      AddBackslash(current);
+      return true;
+    } catch (const platform::DosError&) {
+      Log(run, LogText("? ", "  " + path + " cannot be entered, left out"));
+    }
+  }
+}
+
 // The walk of one disc, breadth first, with its CD_DIR list as the queue.
 void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                      const std::string& listName) {
   char letter = UpperAscii(slot.drive.substr(0, 1))[0];
   std::string current = platform::CurDir(letter);
   AddBackslash(current);
-  int32_t written = 0;
-  int32_t taken = 0;
+  DirectoryQueue queue{cdDir, listName};
   platform::File channel40;
-  for (;;) {
+  do {
     ShowAt(12, "reading : " + current);
-    Attempt(run, [&] {
-      run.currentFile = run.tempWorkName;
-      ReadDirs("*.*", platform::kAttrDirectory, run.tempWorkName, channel40);
-      channel40.Close();
-      if (!platform::Exists(run.tempWorkName)) return;
-      platform::File names = platform::File::Open(
-          run.tempWorkName, kTextReadShared);
-      if (names.Lof() == 0) return;
-      while (!names.Eof()) {
-        std::string name = names.LineInput();
-        if (name.empty() || name[0] == '.') continue;
-        std::string path = current + name + "\\";
-        if (path.size() > DirectoryRecord::kPathWidth) {
-          Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
-          continue;
-        }
-        if (written >= kMaxDirectories) {
-          Log(run, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
-                                     " directories on CD-ROM " + slot.drive +
-                                     ", not imported !"));
-          throw ImportStopped{};
-        }
-        ++written;
-        run.currentFile = listName;
-        auto bytes = DirectoryRecord::Make(path, static_cast<int16_t>(written),
-                                           DirectoryClass::Unrestricted)
-                         .Bytes();
-        cdDir.Put(written, bytes);
-      }
-    });
-    // The next queued directory that can be entered.
-    for (;;) {
-      ++taken;
-      if (taken > written) return;
-      std::array<uint8_t, DirectoryRecord::kSize> bytes{};
-      cdDir.Get(taken, bytes);
-      std::string path = DirectoryRecord::Parse(bytes).Path();
-      std::string dir = path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1)
-                                                               : path;
-      try {
-        platform::ChDir(dir);
-        current = platform::CurDir(letter);
-        AddBackslash(current);
-        break;
-      } catch (const platform::DosError&) {
-        Log(run, LogText("? ", "  " + path + " cannot be entered, left out"));
-      }
-    }
-  }
+    Attempt(run, [&] { QueueSubdirectories(run, slot, current, queue, channel40); });
+  } while (EnterNextQueued(run, letter, queue, current));
 }
 
-void ImportSlot(IndexRun& run, int index) {
-  CdDriveSlot& slot = run.slots[index];
-  // 1.
+// Gives the slot's disc the next free volume number; false (and logged) when
+// every number is taken.
+bool NumberVolume(IndexRun& run, CdDriveSlot& slot) {
   if (run.highestVolume >= 255) {
     Log(run, LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive +
                                " not imported !"));
-    return;
+    return false;
   }
   slot.volumeNumber = static_cast<int16_t>(run.highestVolume + 1);
   run.highestVolume = slot.volumeNumber;
-  // 2.
-  std::string start = slot.drive.substr(0, 2);
-  Attempt(run, [&] { start = StartDirectory(run, slot); });
-  // 3.
-  int32_t checksum = 0;
-  Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
-  // 4.
-  Attempt(run, [&] {
-    run.currentFile = run.volumesZov;
-    platform::File volumes = platform::File::Open(
-        run.volumesZov,
-        kAppendLocked);
-    std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
-    formats::VolumeLine line = formats::VolumeLine::Make(
-        formats::Fit(slot.volumeKey, 29), checksum, slot.volumeNumber, cdName);
-    std::string text = line.Format();
-    for (char& c : text)
-      if (c == '\0') c = ' ';
-    volumes.Print(text + "\r\n");
-    volumes.Close();
-  });
-  // 5.
-  std::string volName = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  std::string dirName = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
-  run.runTarget = volName;
-  run.runTargetShown = volName;
-  platform::File cdDir;
-  bool haveList = Attempt(run, [&] {
-    run.currentFile = dirName;
-    if (platform::Exists(dirName)) platform::Kill(dirName);
-    cdDir = platform::File::Open(dirName, RecordsReadWriteLocked(DirectoryRecord::kSize));
-  });
-  if (!haveList) return;
-  // 6.
-  Attempt(run, [&] {
-    char letter = UpperAscii(slot.drive.substr(0, 1))[0];
-    platform::ChDrive(letter);
-    std::string dir = start;
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    run.currentFile = dir;
-    platform::ChDir(dir);
-  });
-  // 7.
-  Attempt(run, [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
-  // 8. and 9.
+  return true;
+}
+
+// Registers the disc: its line appended to VOLUMES.ZOV.
+void AppendVolumeLine(IndexRun& run, const CdDriveSlot& slot, int32_t checksum) {
+  run.currentFile = run.volumesZov;
+  platform::File volumes = platform::File::Open(run.volumesZov, kAppendLocked);
+  std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
+  formats::VolumeLine line = formats::VolumeLine::Make(formats::Fit(slot.volumeKey, 29), checksum,
+                                                       slot.volumeNumber, cdName);
+  std::string text = line.Format();
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  volumes.Print(text + "\r\n");
+  volumes.Close();
+}
+
+// A new, empty CD_DIR list for the volume, kept open in cdDir.
+void CreateDirectoryList(IndexRun& run, const std::string& dirName, platform::File& cdDir) {
+  run.currentFile = dirName;
+  if (platform::Exists(dirName)) platform::Kill(dirName);
+  cdDir = platform::File::Open(dirName, RecordsReadWriteLocked(DirectoryRecord::kSize));
+}
+
+// Makes the start directory of the import the current one on the disc's drive.
+void EnterStartDirectory(IndexRun& run, const CdDriveSlot& slot, const std::string& start) {
+  char letter = UpperAscii(slot.drive.substr(0, 1))[0];
+  platform::ChDrive(letter);
+  std::string dir = start;
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  run.currentFile = dir;
+  platform::ChDir(dir);
+}
+
+// Walks the disc into its CD_DIR list and puts the files of every listed
+// directory into runs.  False when the limits stopped the import; the runs
+// begun are then dropped.
+bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
+                        const std::string& dirName) {
   try {
     WalkDirectories(run, slot, cdDir, dirName);
     Attempt(run, [&] { BeginRuns(run); });
@@ -177,19 +188,44 @@ void ImportSlot(IndexRun& run, int index) {
         ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
       });
     }
+    return true;
   } catch (const ImportStopped&) {
     cdDir.Close();
     Attempt(run, [&] { BeginRuns(run); });
-    return;
+    return false;
   } catch (const IndexRefused& refused) {
     cdDir.Close();
     Attempt(run, [&] {
       Log(run, LogText("? ", refused.text));
       BeginRuns(run);
     });
-    return;
+    return false;
   }
-  // 10.
+}
+
+// Imports the disc of one drive slot as a new volume: numbered, registered
+// in VOLUMES.ZOV, its directories listed in CD_DIRn.ZOV and its files sorted
+// into CD_VOLn.ZOV.
+void ImportSlot(IndexRun& run, int index) {
+  CdDriveSlot& slot = run.slots[index];
+  if (!NumberVolume(run, slot)) return;
+  std::string start = slot.drive.substr(0, 2);
+  Attempt(run, [&] { start = StartDirectory(run, slot); });
+  int32_t checksum = 0;
+  Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
+  Attempt(run, [&] { AppendVolumeLine(run, slot, checksum); });
+
+  std::string volName = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  std::string dirName = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
+  run.runTarget = volName;
+  run.runTargetShown = volName;
+  platform::File cdDir;
+  if (!Attempt(run, [&] { CreateDirectoryList(run, dirName, cdDir); })) return;
+  Attempt(run, [&] { EnterStartDirectory(run, slot, start); });
+  Attempt(run, [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
+  if (!ListVolumeIntoRuns(run, slot, cdDir, dirName)) return;
+
+  // The file list of the volume sorted into its CD_VOL file.
   ClearProgressRows();
   Attempt(run, [&] { CloseRun(run); });
   cdDir.Close();
