@@ -363,17 +363,12 @@ int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
   return written;
 }
 
-void SortAndMergeIndex(IndexRun& run) {
-  // Back to the start drive and directory.
-  if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
-  std::string start = run.startDir;
-  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+namespace {
 
-  Log(run, LogText("+ ", "  Sorting all"));
-  ClearProgressRows();
-  CloseRun(run);
-
-  // Every run sorted on its own.
+// Sorts every run file on its own.  An unsorted run would be merged into a
+// list that the bisection of the request processor cannot search: such a
+// build is refused and the index in force stays.
+void SortEveryRun(IndexRun& run) {
   for (int32_t r = 1; r <= run.runNumber; ++r) {
     std::string name = RunFileName(run.runPrefix, r);
     ShowAt(12, "Sorting " + name + " ...");
@@ -381,17 +376,15 @@ void SortAndMergeIndex(IndexRun& run) {
     run.currentFile = name;
     int16_t done = 0;
     shared::SortRecordFile(name, 1, 12, 16, done);
-    // An unsorted run would be merged into a list that the bisection of the
-    // request processor cannot search: such a build is refused and the index
-    // in force stays.
     if (done != -1)
       throw IndexRefused{"  " + name + " could not be sorted, " + run.runTargetShown +
                          " not rebuilt !"};
   }
+}
 
-  // The runs merged into the merged list, all in one pass; a single run
-  // becomes the merged list as it is.
-  bool haveMerged = run.runNumber > 0;
+// Merges the sorted runs into the merged list, all in one pass; a single run
+// becomes the merged list as it is.  False when there was no run.
+bool MergeRuns(IndexRun& run) {
   DeleteQuietly(run, run.mergedName);
   if (run.runNumber == 1) {
     run.currentFile = RunFileName(run.runPrefix, 1);
@@ -402,35 +395,45 @@ void SortAndMergeIndex(IndexRun& run) {
     MergeAllRunFiles(run, inputs, run.mergedName);
     for (const std::string& name : inputs) DeleteQuietly(run, name);
   }
+  return run.runNumber > 0;
+}
 
-  // The merged list copied into the target, with the terminator.
-  int64_t files = 0;
-  int64_t targetLength = 0;
-  {
-    RecordReader merged;
-    if (haveMerged) {
-      run.currentFile = run.mergedName;
-      merged = RecordReader(run.mergedName);
-    }
-    files = merged.Count();
-    run.currentFile = run.runTargetShown;
-    if (platform::Exists(run.runTarget)) platform::Kill(run.runTarget);
-    RecordWriter target(run.runTarget);
-    ShowAt(13, "Flushing to disk ..., please wait");
-    while (const uint8_t* record = merged.Next()) {
-      target.Add(record);
-      CountRound(run, 200);
-    }
-    const auto terminator = formats::FileListRecord::Terminator().Bytes();
-    target.Add(terminator.data());
-    targetLength = target.Length();
-    run.runNumber = 0;
-    target.Close();
-    merged.Close();
-    if (haveMerged) DeleteQuietly(run, run.mergedName);
+struct TargetWritten {
+  int64_t files = 0;   // records copied, the terminator not counted
+  int64_t length = 0;  // bytes of the target
+};
+
+// Copies the merged list into the target and ends it with the terminator;
+// the merged list is deleted afterwards.
+TargetWritten CopyIntoTarget(IndexRun& run, bool haveMerged) {
+  TargetWritten written;
+  RecordReader merged;
+  if (haveMerged) {
+    run.currentFile = run.mergedName;
+    merged = RecordReader(run.mergedName);
   }
+  written.files = merged.Count();
+  run.currentFile = run.runTargetShown;
+  if (platform::Exists(run.runTarget)) platform::Kill(run.runTarget);
+  RecordWriter target(run.runTarget);
+  ShowAt(13, "Flushing to disk ..., please wait");
+  while (const uint8_t* record = merged.Next()) {
+    target.Add(record);
+    CountRound(run, 200);
+  }
+  const auto terminator = formats::FileListRecord::Terminator().Bytes();
+  target.Add(terminator.data());
+  written.length = target.Length();
+  run.runNumber = 0;
+  target.Close();
+  merged.Close();
+  if (haveMerged) DeleteQuietly(run, run.mergedName);
+  return written;
+}
 
-  // The target must exist now; its size goes to the log.
+// The target must exist now (else error 99 ends the run); the count and the
+// size go to the log.
+void CheckTarget(IndexRun& run, const TargetWritten& written) {
   Log(run, LogText("+ ", "  checking existance of " + run.runTargetShown));
   bool exists = false;
   try {
@@ -441,10 +444,28 @@ void SortAndMergeIndex(IndexRun& run) {
     Log(run, LogText("? ", "  " + run.runTargetShown + " does not exist !"));
     Raise(run, kErrIndexMissing);
   }
-  std::string lines = LogText("- ", "  " + std::to_string(files) + " files sorted") + "\r\n" +
+  std::string lines = LogText("- ", "  " + std::to_string(written.files) + " files sorted") +
+                      "\r\n" +
                       LogText("- ", "  " + run.runTargetShown + " does exist ! (" +
-                                        std::to_string(targetLength) + "bytes)");
+                                        std::to_string(written.length) + "bytes)");
   LogLine(run, lines);
+}
+
+}  // namespace
+
+void SortAndMergeIndex(IndexRun& run) {
+  // Back to the start drive and directory.
+  if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
+  std::string start = run.startDir;
+  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+
+  Log(run, LogText("+ ", "  Sorting all"));
+  ClearProgressRows();
+  CloseRun(run);
+  SortEveryRun(run);
+  bool haveMerged = MergeRuns(run);
+  TargetWritten written = CopyIntoTarget(run, haveMerged);
+  CheckTarget(run, written);
 }
 
 void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber) {
@@ -470,6 +491,51 @@ bool PlausibleFileRecord(const formats::FileListRecord& record) {
   return dos && *dos == name;
 }
 
+namespace {
+
+// Puts the files of every hard-disk directory of the new DIRS.ZOV into runs.
+void ListHardDiskFiles(IndexRun& run) {
+  platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
+                                    run.slots[0].dirBase);
+  for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
+    const int32_t d = dirRecords.Number();
+    std::string path = formats::DirectoryRecord::Parse(bytes).Path();
+    ShowAt(12, "searching files in : " + path);
+    if (path.empty() || path.back() != '\\') path += '\\';
+    ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
+  }
+}
+
+// Puts the files of a mounted registered volume, read from its CD_VOL list,
+// into runs with their directory numbers moved to the volume's block.
+// Damaged records are left out and counted.
+void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
+  std::string list = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  Log(run, LogText("- ", "  reading " + list));
+  ShowAt(12, " reading " + list);
+  run.currentFile = list;
+  if (!platform::Exists(list)) return;
+  RecordReader reader(list);
+  int64_t rejected = 0;
+  while (const uint8_t* raw = reader.Next()) {
+    formats::FileListRecord record = formats::FileListRecord::Parse(formats::ByteSpan(raw, kRec));
+    if (record.IsTerminator()) continue;
+    if (!PlausibleFileRecord(record) || record.directoryNumber < 1 ||
+        record.directoryNumber > slot.dirCount) {
+      ++rejected;
+      continue;
+    }
+    record.directoryNumber = static_cast<int16_t>(record.directoryNumber + slot.dirBase);
+    AddToRuns(run, record);
+  }
+  reader.Close();
+  if (rejected > 0)
+    Log(run, LogText("? ", "  " + list + ": " + std::to_string(rejected) +
+                               " damaged records left out"));
+}
+
+}  // namespace
+
 void BuildFileRuns(IndexRun& run) {
   // The collected directory list becomes the one the walk reads.
   int32_t directories = run.dirsFile.RecordCount();
@@ -484,44 +550,9 @@ void BuildFileRuns(IndexRun& run) {
   run.runTargetShown = run.filesZov;
   BeginRuns(run);
 
-  // The files of the hard-disk directories.
-  platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
-                                    run.slots[0].dirBase);
-  for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
-    const int32_t d = dirRecords.Number();
-    std::string path = formats::DirectoryRecord::Parse(bytes).Path();
-    ShowAt(12, "searching files in : " + path);
-    if (path.empty() || path.back() != '\\') path += '\\';
-    ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
-  }
-
-  // The files of the mounted registered volumes.
-  for (CdDriveSlot& slot : run.slots) {
-    if (slot.drive.empty() || slot.volumeNumber <= 0 || !slot.listed) continue;
-    std::string list = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
-    Log(run, LogText("- ", "  reading " + list));
-    ShowAt(12, " reading " + list);
-    run.currentFile = list;
-    if (!platform::Exists(list)) continue;
-    RecordReader reader(list);
-    int64_t rejected = 0;
-    while (const uint8_t* raw = reader.Next()) {
-      formats::FileListRecord record =
-          formats::FileListRecord::Parse(formats::ByteSpan(raw, kRec));
-      if (record.IsTerminator()) continue;
-      if (!PlausibleFileRecord(record) || record.directoryNumber < 1 ||
-          record.directoryNumber > slot.dirCount) {
-        ++rejected;
-        continue;
-      }
-      record.directoryNumber = static_cast<int16_t>(record.directoryNumber + slot.dirBase);
-      AddToRuns(run, record);
-    }
-    reader.Close();
-    if (rejected > 0)
-      Log(run, LogText("? ", "  " + list + ": " + std::to_string(rejected) +
-                                 " damaged records left out"));
-  }
+  ListHardDiskFiles(run);
+  for (const CdDriveSlot& slot : run.slots)
+    if (!slot.drive.empty() && slot.volumeNumber > 0 && slot.listed) ListVolumeFiles(run, slot);
 
   // The last run closed, then everything sorted and put in place.
   ClearProgressRows();
