@@ -1,6 +1,7 @@
 #include "indexer/directory_lists.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "formats/field.h"
@@ -312,14 +313,75 @@ bool PlausibleCdDirRecord(const DirectoryRecord& record) {
   return true;
 }
 
+namespace {
+
+[[noreturn]] void RefuseTooManyDirectories(const IndexRun& run) {
+  throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) + " directories, " +
+                     run.dirsZov + " not rebuilt !"};
+}
+
+// The records of a volume's CD_DIR list, moved to the drive the disc is in
+// and numbered on after the total so far; nullopt when the list is damaged.
+std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& slot,
+                                                           const std::string& list,
+                                                           int32_t total) {
+  platform::File cdDir = platform::File::Open(list, RecordsReadShared(DirectoryRecord::kSize));
+  int32_t count = cdDir.RecordCount();
+  std::vector<DirectoryRecord> block;
+  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+  for (int32_t r = 1; r <= count; ++r) {
+    cdDir.Get(r, bytes);
+    DirectoryRecord record = DirectoryRecord::Parse(bytes);
+    if (!PlausibleCdDirRecord(record)) {
+      cdDir.Close();
+      return std::nullopt;
+    }
+    // The volume is served from the drive it is in now.
+    record.path[0] = UpperAscii(slot.drive.substr(0, 1))[0];
+    record.sequenceNumber = static_cast<int16_t>(record.sequenceNumber + total);
+    block.push_back(record);
+  }
+  cdDir.Close();
+  return block;
+}
+
+// Appends the directory block of the registered volume in a drive to the new
+// DIRS.ZOV; the slot learns where its block begins and how long it is.
+void AppendVolumeBlock(IndexRun& run, CdDriveSlot& slot, int32_t& total) {
+  slot.dirBase = total;
+  slot.dirCount = 0;
+  slot.listed = false;
+  if (slot.drive.empty() || slot.volumeNumber <= 0) return;
+  std::string list = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
+  Log(run, LogText("- ", "  reading " + list));
+  ShowAt(12, list + " reading ");
+  run.currentFile = list;
+  slot.listed = true;
+  if (!platform::Exists(list)) return;  // counts as empty
+  std::optional<std::vector<DirectoryRecord>> block = ReadVolumeBlock(slot, list, total);
+  if (!block) {
+    Log(run, LogText("? ", "  " + list + " is damaged, volume" + NumText(slot.volumeNumber) +
+                               " left out"));
+    slot.listed = false;
+    return;
+  }
+  if (static_cast<int64_t>(total) + static_cast<int64_t>(block->size()) > kMaxDirectories)
+    RefuseTooManyDirectories(run);
+  run.currentFile = run.dirsZov;
+  WriteRecords(run.dirsFile, *block, total + 1);
+  total += static_cast<int32_t>(block->size());
+  slot.dirCount = static_cast<int32_t>(block->size());
+  ShowAt(13, NumText(total));
+}
+
+}  // namespace
+
 void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& collected) {
   // Compaction into the new DIRS.ZOV (put in place with FILES.ZOV).
   std::vector<DirectoryRecord> kept;
   for (const DirectoryRecord& r : collected)
     if (!BlankPath(r)) kept.push_back(r);
-  if (kept.size() > static_cast<size_t>(kMaxDirectories))
-    throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) +
-                       " directories, " + run.dirsZov + " not rebuilt !"};
+  if (kept.size() > static_cast<size_t>(kMaxDirectories)) RefuseTooManyDirectories(run);
   run.dirsFile.Close();
   DeleteIfExists(run.newDirsName, run.currentFile);
   run.currentFile = run.dirsZov;
@@ -329,51 +391,7 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   int32_t total = static_cast<int32_t>(kept.size());
 
   // The blocks of the registered volumes in the drives.
-  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
-  for (CdDriveSlot& slot : run.slots) {
-    slot.dirBase = total;
-    slot.dirCount = 0;
-    slot.listed = false;
-    if (slot.drive.empty() || slot.volumeNumber <= 0) continue;
-    std::string list = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
-    Log(run, LogText("- ", "  reading " + list));
-    ShowAt(12, list + " reading ");
-    run.currentFile = list;
-    slot.listed = true;
-    if (!platform::Exists(list)) continue;  // counts as empty
-    platform::File cdDir = platform::File::Open(
-        list, RecordsReadShared(DirectoryRecord::kSize));
-    int32_t count = cdDir.RecordCount();
-    std::vector<DirectoryRecord> block;
-    bool damaged = false;
-    for (int32_t r = 1; r <= count && !damaged; ++r) {
-      cdDir.Get(r, bytes);
-      DirectoryRecord record = DirectoryRecord::Parse(bytes);
-      if (!PlausibleCdDirRecord(record)) {
-        damaged = true;
-        break;
-      }
-      // The volume is served from the drive it is in now.
-      record.path[0] = UpperAscii(slot.drive.substr(0, 1))[0];
-      record.sequenceNumber = static_cast<int16_t>(record.sequenceNumber + total);
-      block.push_back(record);
-    }
-    cdDir.Close();
-    if (damaged) {
-      Log(run, LogText("? ", "  " + list + " is damaged, volume" +
-                                 NumText(slot.volumeNumber) + " left out"));
-      slot.listed = false;
-      continue;
-    }
-    if (static_cast<int64_t>(total) + static_cast<int64_t>(block.size()) > kMaxDirectories)
-      throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) +
-                         " directories, " + run.dirsZov + " not rebuilt !"};
-    run.currentFile = run.dirsZov;
-    WriteRecords(run.dirsFile, block, total + 1);
-    total += static_cast<int32_t>(block.size());
-    slot.dirCount = static_cast<int32_t>(block.size());
-    ShowAt(13, NumText(total));
-  }
+  for (CdDriveSlot& slot : run.slots) AppendVolumeBlock(run, slot, total);
 }
 
 }  // namespace indexer

@@ -42,9 +42,11 @@ std::string HeaderText(std::string_view longDate) {
   return "\r\n----------  " + std::string(longDate) + " " + std::string(kVersionText) + " working";
 }
 
-void ProgramStart(IndexRun& run, std::string_view commandTail) {
-  shared::DetectMultitasker(run.multitasker);
+namespace {
 
+// The start directory and drive, the home directory (ZOVIX, else the start
+// directory) and the names of the data files in it.
+void SetHomePaths(IndexRun& run) {
   run.startDir = UpperAscii(platform::CurDir());
   run.startDrive = UpperAscii(run.startDir.substr(0, 2) + "\\");
   run.homeDir = PathFromEnv("ZOVIX");
@@ -58,23 +60,25 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.dirsZov = run.homeDir + "DIRS.ZOV";
   run.newFilesName = run.homeDir + formats::kNewFilesName;
   run.newDirsName = run.homeDir + formats::kNewDirsName;
+}
 
+// The switches of the command line; the help text is shown here, before the
+// log is opened, so it leaves no ZOVIX.ERR.
+void ReadCommandLine(IndexRun& run, std::string_view commandTail) {
   run.commandLineAsGiven = RewriteDashSwitches(commandTail);
   run.commandLine = UpperAscii(run.commandLineAsGiven);
   ReadSwitchFlags(run.commandLine, run.sw);
   if (UpperAscii(commandTail).find("--HELP") != std::string::npos) run.sw.help = true;
-  // The help text comes before the log is opened, so it leaves no ZOVIX.ERR.
   if (run.sw.help) {
     platform::Cls();
     ShowHelp();
   }
-  // From a scheduled event (no terminal) the run shows nothing: what it did
-  // is in the log, what went wrong on standard error too.
-  platform::QuietUnlessTerminal();
+}
 
-  // The index and the first log are written in the home directory: a run that
-  // cannot write there ends before it starts, with the reason on standard
-  // error (there is no log it could go to).
+// The index and the first log are written in the home directory: a run that
+// cannot write there ends before it starts, with the reason on standard
+// error (there is no log it could go to).
+void OpenFirstLog(IndexRun& run) {
   std::string why;
   if (int16_t e = shared::UnwritableDirectory(run.homeDir, why)) {
     shared::SayOnStderr("zovindex", why);
@@ -83,8 +87,11 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.logName = run.zovixErr;
   run.currentFile = run.logName;
   run.log = platform::File::Open(run.logName, kAppendShared);
-  shared::CurrentMonthAbbrev(run.monthAbbrev);
+}
 
+// Today's texts, the cursor to come back to and the task of the run.
+void NoteDateCursorAndTask(IndexRun& run) {
+  shared::CurrentMonthAbbrev(run.monthAbbrev);
   platform::DateTime now = platform::Now();
   int16_t year = static_cast<int16_t>(now.year);
   run.longDate = shared::LongDateText(static_cast<int16_t>(now.day),
@@ -97,15 +104,35 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   run.taskText = task.text;
   run.taskNumber = task.number;
   run.setup.taskNumber = task.number;
+}
 
-  if (!run.sw.mono) {
-    try {
-      platform::PCopy(0, 1);
-    } catch (const platform::DosError&) {
-      run.sw.mono = true;  // the screen page could not be saved
-    }
+// The screen page is saved to be put back at the end; a page that cannot be
+// saved makes the run /MONO.
+void SaveScreenPage(IndexRun& run) {
+  if (run.sw.mono) return;
+  try {
+    platform::PCopy(0, 1);
+  } catch (const platform::DosError&) {
+    run.sw.mono = true;
   }
+}
 
+// Ends the run early after a problem with the temporary directory: the
+// header and the line go to the log, the reason to standard error.
+[[noreturn]] void EndForTempDirectory(IndexRun& run, const std::string& logged,
+                                      const std::string& said, int code) {
+  std::string header = run.headerText;
+  LogLine(run, header);
+  Log(run, LogText("? ", "  " + logged));
+  shared::SayOnStderr("zovindex", said);
+  run.log.Close();
+  RestoreScreen(run);
+  throw EarlyExit{code};
+}
+
+// The temporary directory (TMP, else TEMP, else the root of the current
+// drive), where the work files go; it must be a directory the run can write.
+void SetTempDirectory(IndexRun& run) {
   run.tempDir = PathFromEnv("TMP");
   if (run.tempDir.empty()) run.tempDir = PathFromEnv("TEMP");
   if (run.tempDir.empty()) {
@@ -113,25 +140,28 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
     run.tempDir = shared::DirExists(root) == -1 ? root : "\\";
   }
   if (shared::DirExists(run.tempDir) != -1) {
-    std::string header = run.headerText;
-    LogLine(run, header);
-    Log(run, LogText("? ", "  Problems with your TEMP-variable, check it please !"));
-    shared::SayOnStderr("zovindex", "Problems with your TEMP-variable, check it please ! (" +
-                                        run.tempDir + " is not a directory)");
-    run.log.Close();
-    RestoreScreen(run);
-    throw EarlyExit{shared::kExitEnvironment};
+    const std::string problem = "Problems with your TEMP-variable, check it please !";
+    EndForTempDirectory(run, problem, problem + " (" + run.tempDir + " is not a directory)",
+                        shared::kExitEnvironment);
   }
-  // The work files go to the temporary directory.
-  if (int16_t e = shared::UnwritableDirectory(run.tempDir, why)) {
-    std::string header = run.headerText;
-    LogLine(run, header);
-    Log(run, LogText("? ", "  " + why));
-    shared::SayOnStderr("zovindex", why);
-    run.log.Close();
-    RestoreScreen(run);
-    throw EarlyExit{e};
-  }
+  std::string why;
+  if (int16_t e = shared::UnwritableDirectory(run.tempDir, why))
+    EndForTempDirectory(run, why, why, e);
+}
+
+}  // namespace
+
+void ProgramStart(IndexRun& run, std::string_view commandTail) {
+  shared::DetectMultitasker(run.multitasker);
+  SetHomePaths(run);
+  ReadCommandLine(run, commandTail);
+  // From a scheduled event (no terminal) the run shows nothing: what it did
+  // is in the log, what went wrong on standard error too.
+  platform::QuietUnlessTerminal();
+  OpenFirstLog(run);
+  NoteDateCursorAndTask(run);
+  SaveScreenPage(run);
+  SetTempDirectory(run);
 }
 
 void MakeTempNames(IndexRun& run) {
