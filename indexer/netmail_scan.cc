@@ -376,6 +376,52 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
          (!holdHost.empty() && upperDir == UpperAscii(holdHost));
 }
 
+namespace {
+
+// What every message of a scan is checked against: the own addresses and
+// the hold directory in DOS and in host form (with a trailing separator).
+struct ScanContext {
+  std::vector<NodeAddress> own;
+  std::string holdDos;
+  std::string holdHost;
+};
+
+ScanContext ReadScanContext(IndexRun& run) {
+  ScanContext context;
+  context.own = ReadOwnAddresses(run);
+  context.holdDos = HoldDirectory(run.setup);
+  if (!context.holdDos.empty()) context.holdHost = platform::HostPathForMailer(context.holdDos);
+  std::string& host = context.holdHost;
+  if (!host.empty() && host.back() != '/' && host.back() != '\\') host += '/';
+  return context;
+}
+
+// One message of the netmail directory, read whole and handed to the purge
+// or to the request scan; an overlong or malformed message is logged and
+// left in place.
+void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path,
+                 const ScanContext& context, bool& queued) {
+  run.currentFile = path;
+  platform::File file = platform::File::Open(path, kReadShared);
+  int64_t length = file.Lof();
+  if (length > kLongestScannedMessage) {
+    Log(run, LogText("? ", "MSG too long:" + path));
+    return;
+  }
+  std::string bytes = ReadWholeMessage(file, length);
+  file.Close();
+  try {
+    if (mode == ScanMode::Purge)
+      PurgeMessage(run, path, bytes, context.own, context.holdDos, context.holdHost);
+    else
+      TakeRequest(run, path, bytes, context.own, queued);
+  } catch (const MalformedMessage& bad) {
+    Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
+  }
+}
+
+}  // namespace
+
 void ScanNetmail(IndexRun& run, ScanMode mode) {
   int waits = 0;
   for (const char* prefix : kMailerPrefixes) WaitMailerScan(run, prefix, waits);
@@ -384,10 +430,7 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
     return;
   }
   if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
-  std::vector<NodeAddress> own = ReadOwnAddresses(run);
-  std::string holdDos = HoldDirectory(run.setup);
-  std::string holdHost = holdDos.empty() ? std::string() : platform::HostPathForMailer(holdDos);
-  if (!holdHost.empty() && holdHost.back() != '/' && holdHost.back() != '\\') holdHost += '/';
+  const ScanContext context = ReadScanContext(run);
   const int16_t marker = mode == ScanMode::Purge ? kMarkerPurge : kMarkerNetmailScan;
   bool queued = false;
   {
@@ -397,26 +440,7 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
       CountRound(run, kMessagesPerSlice);
       run.stepMarker = marker;
       const std::string path = dir + name;
-      Attempt(run, [&] {
-        run.currentFile = path;
-        platform::File file = platform::File::Open(
-            path, kReadShared);
-        int64_t length = file.Lof();
-        if (length > kLongestScannedMessage) {
-          Log(run, LogText("? ", "MSG too long:" + path));
-          return;
-        }
-        std::string bytes = ReadWholeMessage(file, length);
-        file.Close();
-        try {
-          if (mode == ScanMode::Purge)
-            PurgeMessage(run, path, bytes, own, holdDos, holdHost);
-          else
-            TakeRequest(run, path, bytes, own, queued);
-        } catch (const MalformedMessage& bad) {
-          Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
-        }
-      });
+      Attempt(run, [&] { ScanMessage(run, mode, path, context, queued); });
     }
   }
   run.stepMarker = kMarkerGeneral;

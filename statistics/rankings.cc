@@ -74,6 +74,35 @@ bool AllDigits(std::string_view t) {
   return true;
 }
 
+// On the first of a month: the records of the month's callers go to the
+// monthly archive (written anew), and every record's month counters start
+// again from 0.
+void ArchiveAndClearMonth(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
+  log.currentFile = paths.monthlyArchive;
+  if (platform::Exists(paths.monthlyArchive)) platform::Kill(paths.monthlyArchive);
+  platform::File archive = platform::File::Open(
+      paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
+                             platform::Share::Compat, formats::NodeStatsRecord::kSize});
+  int32_t archived = 0;
+  log.currentFile = paths.allNodes;
+  for (int32_t r = 1; r <= nodes.Count(); ++r) {
+    nodes.Update(r, [&](formats::NodeStatsRecord& record) {
+      if (record.callsMonth > 0) {
+        RecordBytes bytes = record.Bytes();
+        log.currentFile = paths.monthlyArchive;
+        archive.Put(++archived, bytes);
+        log.currentFile = paths.allNodes;
+      }
+      record.callsMonth = 0;
+      record.kbMonth = 0;
+      record.minutesMonth = 0;
+      record.filesMonth = 0;
+      return true;
+    });
+  }
+  archive.Close();
+}
+
 }  // namespace
 
 void RankInto(RankTable& table, const formats::NodeStatsRecord& record, int32_t kilobytes,
@@ -174,29 +203,7 @@ RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates&
     RankInto(result.table, record, record.kbMonth, record.filesMonth);
   }
   if (dates.firstOfMonth) {
-    log.currentFile = paths.monthlyArchive;
-    if (platform::Exists(paths.monthlyArchive)) platform::Kill(paths.monthlyArchive);
-    platform::File archive = platform::File::Open(
-        paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
-                                 platform::Share::Compat, formats::NodeStatsRecord::kSize});
-    int32_t archived = 0;
-    log.currentFile = paths.allNodes;
-    for (int32_t r = 1; r <= nodes.Count(); ++r) {
-      nodes.Update(r, [&](formats::NodeStatsRecord& record) {
-        if (record.callsMonth > 0) {
-          RecordBytes bytes = record.Bytes();
-          log.currentFile = paths.monthlyArchive;
-          archive.Put(++archived, bytes);
-          log.currentFile = paths.allNodes;
-        }
-        record.callsMonth = 0;
-        record.kbMonth = 0;
-        record.minutesMonth = 0;
-        record.filesMonth = 0;
-        return true;
-      });
-    }
-    archive.Close();
+    ArchiveAndClearMonth(paths, nodes, log);
     ReleaseTimeSlice(task);
   }
   nodes.Close();
