@@ -300,6 +300,37 @@ void IdentifyDrives(IndexRun& run) {
   }
 }
 
+namespace {
+
+// The slot's volume number: the line of VOLUMES.ZOV that holds its key (0
+// when none does); the number of lines is the highest volume.  Damaged lines
+// are logged once a run.
+void LookUpSlot(IndexRun& run, CdDriveSlot& slot) {
+  slot.volumeNumber = 0;
+  run.currentFile = run.volumesZov;
+  platform::File volumes = platform::File::Open(run.volumesZov, kTextReadLocked);
+  int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
+  run.highestVolume = lines;
+  std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);
+  int32_t damaged = 0;
+  for (int32_t n = 1; n <= lines && !volumes.Eof(); ++n) {
+    std::string line = volumes.LineInput();
+    if (!PlausibleVolumeLine(line)) ++damaged;
+    if (line.size() >= formats::VolumeLine::kKeyWidth &&
+        line.compare(0, formats::VolumeLine::kKeyWidth, key) == 0) {
+      slot.volumeNumber = static_cast<int16_t>(std::min<int32_t>(n, 32767));
+      break;
+    }
+  }
+  volumes.Close();
+  if (damaged > 0 && !run.volumesDamageLogged) {
+    run.volumesDamageLogged = true;
+    Log(run, LogText("? ", "  " + run.volumesZov + " holds damaged lines"));
+  }
+}
+
+}  // namespace
+
 void LookupVolumes(IndexRun& run) {
   for (CdDriveSlot& slot : run.slots) {
     if (!Usable(slot)) continue;
@@ -309,31 +340,7 @@ void LookupVolumes(IndexRun& run) {
       present = platform::Exists(run.volumesZov);
     });
     if (!present) return;  // no disc is registered
-    Attempt(run, [&] {
-      slot.volumeNumber = 0;
-      run.currentFile = run.volumesZov;
-      platform::File volumes = platform::File::Open(
-          run.volumesZov,
-          kTextReadLocked);
-      int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
-      run.highestVolume = lines;
-      std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);
-      int32_t damaged = 0;
-      for (int32_t n = 1; n <= lines && !volumes.Eof(); ++n) {
-        std::string line = volumes.LineInput();
-        if (!PlausibleVolumeLine(line)) ++damaged;
-        if (line.size() >= formats::VolumeLine::kKeyWidth &&
-            line.compare(0, formats::VolumeLine::kKeyWidth, key) == 0) {
-          slot.volumeNumber = static_cast<int16_t>(std::min<int32_t>(n, 32767));
-          break;
-        }
-      }
-      volumes.Close();
-      if (damaged > 0 && !run.volumesDamageLogged) {
-        run.volumesDamageLogged = true;
-        Log(run, LogText("? ", "  " + run.volumesZov + " holds damaged lines"));
-      }
-    });
+    Attempt(run, [&] { LookUpSlot(run, slot); });
   }
 }
 

@@ -74,6 +74,20 @@ bool AllDigits(std::string_view t) {
   return true;
 }
 
+void ClearDayCounters(formats::NodeStatsRecord& record) {
+  record.callsToday = 0;
+  record.kbToday = 0;
+  record.minutesToday = 0;
+  record.filesToday = 0;
+}
+
+void ClearMonthCounters(formats::NodeStatsRecord& record) {
+  record.callsMonth = 0;
+  record.kbMonth = 0;
+  record.minutesMonth = 0;
+  record.filesMonth = 0;
+}
+
 // On the first of a month: the records of the month's callers go to the
 // monthly archive (written anew), and every record's month counters start
 // again from 0.
@@ -93,10 +107,7 @@ void ArchiveAndClearMonth(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
         archive.Put(++archived, bytes);
         log.currentFile = paths.allNodes;
       }
-      record.callsMonth = 0;
-      record.kbMonth = 0;
-      record.minutesMonth = 0;
-      record.filesMonth = 0;
+      ClearMonthCounters(record);
       return true;
     });
   }
@@ -177,10 +188,7 @@ RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDa
       if (now.callsToday == 0 && now.kbToday == 0 && now.minutesToday == 0 &&
           now.filesToday == 0)
         return false;
-      now.callsToday = 0;
-      now.kbToday = 0;
-      now.minutesToday = 0;
-      now.filesToday = 0;
+      ClearDayCounters(now);
       return true;
     });
   }
