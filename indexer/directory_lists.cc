@@ -67,8 +67,7 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
   if (!platform::Exists(name)) return;
   Log(run, LogText("+ ", "  working on password-secured files."));
   ShowAt(12, " working on password-secured dirs/files ...       ");
-  platform::File file = platform::File::Open(
-      name, kReadShared);
+  platform::File file = platform::File::Open(name, kReadShared);
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
   std::array<uint8_t, kPasswordEntrySize> bytes{};
   for (int32_t n = 1; n <= entries; ++n) {
@@ -106,8 +105,7 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
     Log(run, LogText("? ", "  " + name + " does not exist, no directories from it"));
     return;
   }
-  platform::File file = platform::File::Open(
-      name, kTextReadShared);
+  platform::File file = platform::File::Open(name, kTextReadShared);
   int32_t damaged = 0;
   while (!file.Eof()) {
     std::string raw = file.LineInput();

@@ -1,9 +1,9 @@
 #include "indexer/helpers.h"
-#include "indexer/open_specs.h"
 
 #include <array>
 #include <vector>
 
+#include "indexer/open_specs.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
@@ -44,12 +44,10 @@ std::string LogText(std::string_view prefix, std::string_view text) {
 }
 
 int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
-  platform::File in = platform::File::Open(
-      src, kReadShared);
+  platform::File in = platform::File::Open(src, kReadShared);
   int64_t length = in.Lof();
   size = static_cast<int32_t>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length);
-  platform::File out = platform::File::Open(
-      dst, kWriteLocked);
+  platform::File out = platform::File::Open(dst, kWriteLocked);
   out.Truncate(0);
   return platform::CopyContentsKeepingDate(in, out, dst) ? 0 : 3;
 }

@@ -136,8 +136,7 @@ void ReadMailerConfig(IndexRun& run) {
     m.systemDir = m.mailerDir;
     run.currentFile = m.configFile;
     if (!platform::Exists(m.configFile)) return;
-    platform::File file = platform::File::Open(
-        m.configFile, kTextReadShared);
+    platform::File file = platform::File::Open(m.configFile, kTextReadShared);
     bool akaTaken = false;
     while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, akaTaken);
     return;
@@ -145,8 +144,7 @@ void ReadMailerConfig(IndexRun& run) {
 
   m.configFile = m.mailerDir + (m.kind == MailerKind::FrontDoor ? "SETUP.FD" : "FD.SYS");
   run.currentFile = m.configFile;
-  platform::File file = platform::File::Open(
-      m.configFile, kReadShared);
+  platform::File file = platform::File::Open(m.configFile, kReadShared);
   namespace pos = formats::mailer_setup;
   m.netmailDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kNetmailDir));
   MakeAbsolute(m.netmailDir, m.mailerDir);
@@ -172,8 +170,7 @@ std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run) {
   if (m.kind != MailerKind::FrontDoor && m.kind != MailerKind::InterMail) return own;
   int count = std::clamp<int>(run.setup.ownAkaCount, 1, kMaxOwnAddresses);
   run.currentFile = m.configFile;
-  platform::File file = platform::File::Open(
-      m.configFile, kReadShared);
+  platform::File file = platform::File::Open(m.configFile, kReadShared);
   for (int i = 1; i <= count; ++i) {
     formats::SetupAddressWords words = formats::ReadSetupAddress(file, i);
     formats::NodeAddress a;

@@ -142,8 +142,7 @@ int32_t OwnZone(const std::vector<NodeAddress>& own) { return own.empty() ? 0 : 
 bool IsOwnSemaphoreFile(const std::string& path, std::string_view name) {
   if (UpperAscii(name) == kMcMailRescan) return true;
   try {
-    platform::File file = platform::File::Open(
-        path, kReadShared);
+    platform::File file = platform::File::Open(path, kReadShared);
     if (file.Lof() != static_cast<int64_t>(kOwnScanMarker.size())) return false;
     return file.InputBytes(kOwnScanMarker.size()) == kOwnScanMarker;
   } catch (const platform::DosError&) {
@@ -184,8 +183,7 @@ class OwnScanSemaphore {
   OwnScanSemaphore(IndexRun& run, std::string path) : run_(run), path_(std::move(path)) {
     if (path_.empty()) return;
     run_.currentFile = path_;
-    platform::File file = platform::File::Open(
-        path_, kTextWriteNoClause);
+    platform::File file = platform::File::Open(path_, kTextWriteNoClause);
     file.Print(kOwnScanMarker);
   }
   ~OwnScanSemaphore() {
@@ -245,8 +243,7 @@ void QueueRequest(IndexRun& run, const NetmailRequest& request) {
     line.address = request.address;
     line.date = platform::DateText();
     run.currentFile = listPath;
-    platform::File list = platform::File::Open(
-        listPath, kAppendNoClause);
+    platform::File list = platform::File::Open(listPath, kAppendNoClause);
     list.Print(line.Format() + std::string(formats::kLineEnd));
     list.Close();
     run.offline.flag = 1;

@@ -13,8 +13,8 @@
 #include "indexer/errors.h"
 #include "indexer/find_in_index.h"
 #include "indexer/helpers.h"
-#include "indexer/stored_message.h"
 #include "indexer/open_specs.h"
+#include "indexer/stored_message.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -73,8 +73,7 @@ SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   SlotVolume volume;
   run.currentFile = run.volumesZov;
   if (!platform::Exists(run.volumesZov)) return volume;  // no disc is registered
-  platform::File volumes = platform::File::Open(
-      run.volumesZov, kTextReadShared);
+  platform::File volumes = platform::File::Open(run.volumesZov, kTextReadShared);
   const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {
     std::string line = volumes.LineInput();
@@ -273,11 +272,9 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   const std::string tempPath = run.homeDir + std::string(kServiceTempName);
   run.currentFile = listPath;
   if (!platform::Exists(listPath)) return;
-  platform::File list = platform::File::Open(
-      listPath, kTextReadShared);
+  platform::File list = platform::File::Open(listPath, kTextReadShared);
   run.currentFile = tempPath;
-  platform::File kept = platform::File::Open(
-      tempPath, kTextWriteAlone);
+  platform::File kept = platform::File::Open(tempPath, kTextWriteAlone);
   while (!list.Eof()) {
     run.currentFile = listPath;
     std::string line = list.LineInput();
@@ -323,8 +320,7 @@ void NotifySysop(IndexRun& run) {
   std::string text;
   for (const std::string& name : lists) {
     run.currentFile = run.homeDir + name;
-    platform::File list = platform::File::Open(
-        run.currentFile, kTextReadShared);
+    platform::File list = platform::File::Open(run.currentFile, kTextReadShared);
     while (!list.Eof()) {
       std::string line = TrimRight(list.LineInput());
       if (!line.empty()) text += line + "\r";

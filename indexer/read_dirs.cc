@@ -1,4 +1,5 @@
 #include "indexer/read_dirs.h"
+
 #include "indexer/open_specs.h"
 
 namespace indexer {
@@ -24,8 +25,7 @@ int16_t DosFindNext(FindRecord& area) { return Take(area, area.state.Next()); }
 void ReadDirs(std::string_view spec, uint16_t attr, std::string_view outFile,
               platform::File& channel) {
   channel.Close();
-  channel = platform::File::Open(
-      outFile, kTextWriteShared);
+  channel = platform::File::Open(outFile, kTextWriteShared);
   FindRecord area;
   std::string lines;
   for (int16_t found = DosFindFirst(area, spec, attr); found; found = DosFindNext(area)) {

@@ -27,8 +27,7 @@ void ShowReviewRow(int row, std::string_view text) {
 // Asks for every line of one list; the kept ones are appended to `kept`.
 void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept) {
   run.currentFile = listPath;
-  platform::File list = platform::File::Open(
-      listPath, kTextReadLocked);
+  platform::File list = platform::File::Open(listPath, kTextReadLocked);
   while (!list.Eof()) {
     std::string line = list.LineInput();
     if (line.empty()) continue;
@@ -50,8 +49,7 @@ void ReviewOfflineRequests(IndexRun& run) {
   std::vector<std::string> lists =
       platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   run.currentFile = tempPath;
-  platform::File kept = platform::File::Open(
-      tempPath, kAppendAlone);
+  platform::File kept = platform::File::Open(tempPath, kAppendAlone);
   for (const std::string& name : lists) ReviewList(run, run.homeDir + name, kept);
   int64_t keptBytes = kept.Lof();
   kept.Close();

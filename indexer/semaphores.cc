@@ -75,8 +75,7 @@ void GuardSemaphores(IndexRun& run) {
 void CreateOwnSemaphore(IndexRun& run) {
   run.currentFile = run.mailer.semaphoreDir + "ZOVINDEX." + run.taskText;
   run.ownSemaphore = run.currentFile;
-  platform::File own = platform::File::Open(
-      run.currentFile, kAppendShared);
+  platform::File own = platform::File::Open(run.currentFile, kAppendShared);
   own.Close();
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }

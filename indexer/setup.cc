@@ -63,8 +63,7 @@ void ApplySetup(IndexRun& run) {
     }
     run.log.Close();
     run.currentFile = run.logName;
-    run.log = platform::File::Open(
-        run.logName, kAppendShared);
+    run.log = platform::File::Open(run.logName, kAppendShared);
     std::string header = run.headerText;
     LogLine(run, header);
   });

@@ -8,8 +8,8 @@
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
 #include "indexer/helpers.h"
-#include "indexer/read_dirs.h"
 #include "indexer/open_specs.h"
+#include "indexer/read_dirs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/keyboard.h"
@@ -252,8 +252,7 @@ int32_t ContinueChecksum(int32_t sum, std::string_view bytes) {
 int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
   run.currentFile = run.tempWorkName;
   platform::DirCommand(drive.substr(0, 2) + "\\", run.tempWorkName);
-  platform::File listing = platform::File::Open(
-      run.tempWorkName, kReadShared);
+  platform::File listing = platform::File::Open(run.tempWorkName, kReadShared);
   int64_t length = listing.Lof();
   int32_t sum = 0;
   std::vector<uint8_t> piece(kListingPiece);

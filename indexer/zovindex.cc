@@ -11,11 +11,11 @@
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/offline_steps.h"
+#include "indexer/open_specs.h"
 #include "indexer/semaphores.h"
 #include "indexer/setup.h"
 #include "indexer/startup.h"
 #include "indexer/volumes.h"
-#include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
 #include "shared/run_checks.h"
@@ -44,8 +44,7 @@ void LogIndexSummary(IndexRun& run) {
   auto records = [&](const std::string& name, int length) -> int32_t {
     run.currentFile = name;
     if (!platform::Exists(name)) return 0;
-    platform::File f = platform::File::Open(
-        name, RecordsReadShared(length));
+    platform::File f = platform::File::Open(name, RecordsReadShared(length));
     return f.RecordCount();
   };
   int32_t files = std::max(0, records(run.filesZov, formats::FileListRecord::kSize) - 1);
