@@ -69,11 +69,11 @@ bool Attempt(IndexRun& run, Op&& op) {
     } catch (const platform::DosError& e) {
       number = e.number;
     } catch (const std::bad_alloc&) {
-      number = 7;   // out of memory
+      number = platform::kOutOfMemory;
     } catch (const std::length_error&) {
-      number = 7;
+      number = platform::kOutOfMemory;
     } catch (const std::exception&) {
-      number = 51;  // internal error
+      number = platform::kInternalError;
     }
     if (ErrorHandler(run, number) == Resume::Next) return false;
   }

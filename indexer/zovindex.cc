@@ -109,7 +109,7 @@ int RunZovindex(std::string_view commandTail) {
   } catch (const EarlyExit& exit) {
     return exit.code;
   } catch (...) {
-    return 51;  // internal error outside every step
+    return platform::kInternalError;  // a failure outside every step
   }
 }
 

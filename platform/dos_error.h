@@ -12,7 +12,9 @@ namespace platform {
 enum DosErrorNumber : int16_t {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
   kDeviceTimeout = 24,
+  kInternalError = 51,  // raised by no operation: a failure of the program itself
   kBadFileNameOrNumber = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,

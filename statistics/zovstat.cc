@@ -39,7 +39,6 @@ constexpr const char* kSemaphorePrograms[] = {"ZOVINDEX", "ZOVIX", "ZOVSETUP", "
 constexpr int kHighestTask = 255;
 constexpr int kBoxTop = 10, kBoxBottom = 20, kBoxCol = 15, kBoxWidth = 53;
 constexpr int kTextCol = 16;
-constexpr int kOutOfMemory = 7;
 
 std::string Four(int v) {
   std::string t = std::to_string(v);
@@ -424,7 +423,7 @@ int RunStatistics(std::string_view commandTail) {
     } catch (const platform::DosError& e) {
       code = ErrorHandler(s.log, e.number);
     } catch (const std::bad_alloc&) {
-      code = ErrorHandler(s.log, kOutOfMemory);
+      code = ErrorHandler(s.log, platform::kOutOfMemory);
     }
   } catch (const RunEnd& end) {
     code = end.code;
