@@ -93,6 +93,34 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
   }
 }
 
+// One line of a sysop's list as a directory record of the list's class: a
+// zone list's line names the directory and then its address text.  A line
+// without a directory that is there, or with a path too long, adds nothing.
+void CollectListLine(IndexRun& run, const ListSource& source, const std::string& list,
+                     const std::string& line, std::vector<DirectoryRecord>& out) {
+  const int16_t next = static_cast<int16_t>(out.size() + 1);
+  if (source.zoneList) {
+    std::optional<ZoneLine> zone = SplitZoneLine(line);
+    if (!zone) return;
+    std::string dir = zone->directory;
+    if (!DirectoryExists(dir)) {
+      LogMissingDirectory(run, dir, list);
+      return;
+    }
+    AddBackslash(dir);
+    if (!FitsPathField(run, dir)) return;
+    out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass, zone->text));
+    return;
+  }
+  std::string dir = line;
+  if (!DirectoryExists(dir)) {
+    LogMissingDirectory(run, dir, list);
+    return;
+  }
+  if (!FitsPathField(run, dir)) return;
+  out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass));
+}
+
 void CollectListFile(IndexRun& run, const ListSource& source, std::vector<DirectoryRecord>& out) {
   std::string field = Trim(*source.field);
   std::string name = CleanBlankNul(field);
@@ -113,28 +141,7 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
       ++damaged;
       continue;
     }
-    std::string line = ListLine(raw, source.zoneList);
-    if (source.zoneList) {
-      std::optional<ZoneLine> zone = SplitZoneLine(line);
-      if (!zone) continue;
-      std::string dir = zone->directory;
-      if (!DirectoryExists(dir)) {
-        LogMissingDirectory(run, dir, name);
-        continue;
-      }
-      AddBackslash(dir);
-      if (!FitsPathField(run, dir)) continue;
-      out.push_back(DirectoryRecord::Make(dir, static_cast<int16_t>(out.size() + 1),
-                                          source.directoryClass, zone->text));
-    } else {
-      if (!DirectoryExists(line)) {
-        LogMissingDirectory(run, line, name);
-        continue;
-      }
-      if (!FitsPathField(run, line)) continue;
-      out.push_back(DirectoryRecord::Make(line, static_cast<int16_t>(out.size() + 1),
-                                          source.directoryClass));
-    }
+    CollectListLine(run, source, name, ListLine(raw, source.zoneList), out);
   }
   if (damaged > 0)
     Log(run, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
