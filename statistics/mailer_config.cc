@@ -87,23 +87,23 @@ void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureI
   }
 }
 
-void ReadMailerConfig(const RunTask& task, StatsMailer& m, RunLog& log) {
-  ChooseMailer(m, platform::GetEnv("FD"), platform::GetEnv("IM"), platform::GetEnv("MCM"),
-               task.taskText);
-  if (m.kind == MailerKind::None) return;
-  log.currentFile = m.configFile;
+namespace {
 
-  if (m.kind == MailerKind::McMail) {
-    if (!platform::Exists(m.configFile)) return;
-    platform::File file = platform::File::Open(
-        m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
-    std::string secureInbound;
-    bool akaTaken = false;
-    while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, secureInbound, akaTaken);
-    if (!secureInbound.empty()) m.inboundDir = secureInbound;
-    return;
-  }
+// The McMail configuration, a text of lines; a missing file leaves the
+// defaults.  A secure inbound, when named, is the inbound.
+void ReadMcMailConfig(StatsMailer& m) {
+  if (!platform::Exists(m.configFile)) return;
+  platform::File file = platform::File::Open(
+      m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  std::string secureInbound;
+  bool akaTaken = false;
+  while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, secureInbound, akaTaken);
+  if (!secureInbound.empty()) m.inboundDir = secureInbound;
+}
 
+// The binary setup file of FrontDoor or InterMail: the directories, the
+// sysop's name and the first address, read at their fixed positions.
+void ReadSetupFileConfig(StatsMailer& m) {
   namespace pos = formats::mailer_setup;
   platform::File file = platform::File::Open(
       m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
@@ -126,6 +126,19 @@ void ReadMailerConfig(const RunTask& task, StatsMailer& m, RunLog& log) {
   formats::NodeAddress own{words.zone, words.net, words.node, words.point};
   m.ownAddress = own.Text();
   file.Close();
+}
+
+}  // namespace
+
+void ReadMailerConfig(const RunTask& task, StatsMailer& m, RunLog& log) {
+  ChooseMailer(m, platform::GetEnv("FD"), platform::GetEnv("IM"), platform::GetEnv("MCM"),
+               task.taskText);
+  if (m.kind == MailerKind::None) return;
+  log.currentFile = m.configFile;
+  if (m.kind == MailerKind::McMail)
+    ReadMcMailConfig(m);
+  else
+    ReadSetupFileConfig(m);
 }
 
 }  // namespace statistics
