@@ -1,5 +1,6 @@
 #include "requests/admit.h"
 
+#include "formats/index_records.h"
 #include "formats/password.h"
 #include "platform/dir.h"
 #include "platform/path.h"
@@ -30,12 +31,14 @@ bool AdmittedPathsContain(const RequestSession& s, std::string_view text) {
 
 bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::string_view text) {
   int slots = std::min<int>(s.ownAkaCount < 1 ? 1 : s.ownAkaCount, kCallerAddressSlots);
-  if (directoryClass == 2 && text.empty()) return true;
+  using formats::DirectoryClass;
+  const auto cls = static_cast<DirectoryClass>(directoryClass);
+  if (cls == DirectoryClass::ZoneSpecific && text.empty()) return true;
   for (int i = 1; i <= slots; ++i) {
     const std::string& a = s.callerAddresses[i];
     if (a.empty()) continue;
-    if (directoryClass == 2 && a.compare(0, text.size(), text) == 0) return true;
-    if (directoryClass == 3 && a.substr(0, 40) == text) return true;
+    if (cls == DirectoryClass::ZoneSpecific && a.compare(0, text.size(), text) == 0) return true;
+    if (cls == DirectoryClass::SecuredZoneSpecific && a.substr(0, 40) == text) return true;
   }
   return false;
 }
@@ -122,25 +125,28 @@ void WriteNotice(RequestSession& s, const Candidate& c, const std::string& repor
 // A refusal writes its notice.
 bool PassesProtection(RequestSession& s, const RequestedName& requested, const Candidate& c,
                       int16_t cls) {
-  switch (cls) {
-    case 1: {
+  using formats::DirectoryClass;
+  const auto directoryClass = static_cast<DirectoryClass>(cls);
+  switch (directoryClass) {
+    case DirectoryClass::PasswordSecured: {
       std::string key = formats::PasswordKey(requested.password);
       if (s.passwords.Check(key, c.directory.text)) return true;
       WriteNotice(s, c, s.Text(MessageId::kWrongPassword) + requested.password + "'",
                   ", wrong password");
       return false;
     }
-    case 2:
-    case 3: {
+    case DirectoryClass::ZoneSpecific:
+    case DirectoryClass::SecuredZoneSpecific: {
+      const bool zoneOnly = directoryClass == DirectoryClass::ZoneSpecific;
       std::string recordText = CleanCutNul(c.directory.text);
-      bool pass = (cls == 2 || s.secured) && ZoneClassPasses(s, cls, recordText);
+      bool pass = (zoneOnly || s.secured) && ZoneClassPasses(s, cls, recordText);
       if (pass || s.noticeWritten) return true;
       const std::string& text =
-          s.Text(cls == 2 ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
+          s.Text(zoneOnly ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
       WriteNotice(s, c, text, ", " + text);
       return false;
     }
-    case 4:
+    case DirectoryClass::SecuredInbound:
       if (s.secured) return true;
       WriteNotice(s, c, s.Text(MessageId::kSecuredInbound),
                   ", " + s.Text(MessageId::kSecuredInbound));

@@ -32,7 +32,7 @@ const std::vector<platform::FindEntry>* CandidateDirectories::ListingOf(std::str
   if (it == listings_.end()) {
     std::vector<platform::FindEntry> entries;
     try {
-      entries = platform::FindAll(dir + "*.*", 0x3F);
+      entries = platform::FindAll(dir + "*.*", platform::kAttrAll);
     } catch (const platform::DosError&) {
     }
     it = listings_.emplace(dir, std::move(entries)).first;
