@@ -141,8 +141,11 @@ TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
     EXPECT_NE(report.find("Dear Caller " + std::to_string(n) + " (" + Caller(n) + ", ),"),
               std::string::npos) << report;
     EXPECT_NE(report.find("FILE" + std::to_string(n) + ".ZIP "), std::string::npos) << report;
-    for (int other = 1; other <= kTasks; ++other)
-      if (other != n) EXPECT_EQ(report.find("FILE" + std::to_string(other) + ".ZIP"), std::string::npos);
+    for (int other = 1; other <= kTasks; ++other) {
+      if (other != n) {
+        EXPECT_EQ(report.find("FILE" + std::to_string(other) + ".ZIP"), std::string::npos);
+      }
+    }
   }
   // Every SRIF copy is gone, every semaphore too; the log names eight callers.
   for (const auto& name : testsupport::ListDir(Host("C:\\MCM")))
@@ -158,7 +161,7 @@ TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
 TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
   ZOV_REQUIRE_PROGRAM(testsupport::kBinkd);
   int port = testsupport::FreePort();
-  std::string serving = Host("C:\NODE");
+  std::string serving = Host("C:\\NODE");
   // binkd gives every .req it receives within a second the same name, and
   // sessions that put theirs into one inbound at the same moment can end up
   // on one file (binkd's own race): each caller gets an inbound box here.
@@ -175,7 +178,7 @@ TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
 
   std::vector<std::string> dirs;
   for (int n = 1; n <= kTasks; ++n) {
-    dirs.push_back(Host("C:\CALLER" + std::to_string(n)));
+    dirs.push_back(Host("C:\\CALLER" + std::to_string(n)));
     testsupport::BinkdNodeConfig(dirs.back(), Caller(n), "Caller " + std::to_string(n), 0,
                                  {{"2:5020/1", port}}, "");
     testsupport::WriteFileText(dirs.back() + "/outb/139c0001.req", "FILE" + std::to_string(n) + ".ZIP\r\n");
@@ -211,7 +214,7 @@ TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
     EXPECT_NE(report.find("Dear Caller " + std::to_string(n) + " (" + Caller(n) + ", "), std::string::npos)
         << report;
   }
-  for (const auto& name : testsupport::ListDir(Host("C:\MCM")))
+  for (const auto& name : testsupport::ListDir(Host("C:\\MCM")))
     EXPECT_EQ(name.rfind("SRIF.", 0), std::string::npos) << name;
 }
 

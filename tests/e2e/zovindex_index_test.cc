@@ -143,8 +143,9 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
     if (want[i].verifier) {
       EXPECT_TRUE(formats::CheckPasswordVerifier(want[i].text, dirs[i].text));
       EXPECT_FALSE(formats::CheckPasswordVerifier("WRONG", dirs[i].text));
-      if (std::string_view(want[i].text).size() >= 3)  // never the password itself
+      if (std::string_view(want[i].text).size() >= 3) {  // never the password itself
         EXPECT_EQ(dirs[i].text.find(want[i].text), std::string::npos);
+      }
     } else {
       EXPECT_EQ(dirs[i].text, formats::Fit(want[i].text, 40));
     }

@@ -282,7 +282,9 @@ TEST_F(OfflineE2e, CrashmailExportsTheNoticesAndAttachesTheHoldFile) {
     bool packet = ext == ".pkt" || (ext.size() == 4 && ext.substr(2) == "ut");
     if (packet) packets += text;
     if (flow) flowLines += text;
-    if (flow || (packet && ext != ".pkt")) EXPECT_EQ(n.substr(0, 8), "139c0002") << n;  // 5020/2
+    if (flow || (packet && ext != ".pkt")) {
+      EXPECT_EQ(n.substr(0, 8), "139c0002") << n;  // 5020/2
+    }
   }
   EXPECT_NE(packets.find("Great, I found FILE1.ZIP and placed it on hold for you."), std::string::npos);
   EXPECT_NE(packets.find("Sorry, I just worked on your request for NOSUCH.ZIP offline"),

@@ -59,7 +59,9 @@ void ExpectAnsiWidths(const std::string& ans, int titleLines) {
     bool plainTitle = i == 4 && titleLines == 1;
     size_t shadow = plainTitle ? 0 : 2;
     EXPECT_EQ(lines[i].size(), 64u + shadow) << "line " << i << ": " << lines[i];
-    if (shadow) EXPECT_EQ(lines[i].substr(lines[i].size() - 2), Rep(176, 2)) << "line " << i;
+    if (shadow) {
+      EXPECT_EQ(lines[i].substr(lines[i].size() - 2), Rep(176, 2)) << "line " << i;
+    }
   }
 }
 

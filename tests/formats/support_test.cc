@@ -23,7 +23,9 @@ TEST(TempDir, CreatedAndRemoved) {
     EXPECT_EQ(ReadFileText(dir / "sub/inner.txt"), "x");
     EXPECT_EQ(ListDir(path), std::vector<std::string>{"sub"});
   }
-  if (getenv("ZOV_KEEP_TMP") == nullptr) EXPECT_FALSE(FileExists(path));
+  if (getenv("ZOV_KEEP_TMP") == nullptr) {
+    EXPECT_FALSE(FileExists(path));
+  }
 }
 
 TEST(Files, BytesAndTimes) {

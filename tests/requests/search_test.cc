@@ -52,7 +52,9 @@ TEST(WildcardMatch, DosRulesPerNamePart) {
     std::string result = "unchanged";
     WildcardMatch(c.pattern, c.name, result);
     EXPECT_EQ(result == c.name, c.match) << c.pattern << " " << c.name;
-    if (!c.match) EXPECT_EQ(result, "unchanged");
+    if (!c.match) {
+      EXPECT_EQ(result, "unchanged");
+    }
   }
 }
 

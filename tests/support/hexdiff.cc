@@ -8,7 +8,7 @@ namespace testsupport {
 std::string HexDump(std::span<const uint8_t> bytes, size_t from, size_t count) {
   size_t end = count == SIZE_MAX ? bytes.size() : std::min(bytes.size(), from + count);
   std::string out;
-  char buf[16];
+  char buf[24];  // a 64-bit offset in hex, a blank and the NUL
   for (size_t line = from - from % 16; line < end; line += 16) {
     std::snprintf(buf, sizeof buf, "%08zx ", line);
     out += buf;
