@@ -74,8 +74,9 @@ namespace {
 std::string TrimBlanks(std::string text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
+  return text;
 }
 }  // namespace
 

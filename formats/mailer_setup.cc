@@ -89,7 +89,7 @@ SetupAddressWords ReadSetupAddress(platform::File& file, int index) {
   std::array<uint8_t, 8> b{};
   file.ReadAt(mailer_setup::AddressPosition(index), b);
   uint16_t w[4];
-  for (int k = 0; k < 4; ++k) w[k] = static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8));
+  for (size_t k = 0; k < 4; ++k) w[k] = static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8));
   return {w[0], w[1], w[2], w[3]};
 }
 

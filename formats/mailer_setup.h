@@ -30,7 +30,7 @@ inline constexpr int64_t kAddressTable = 9977;    // 8 bytes per address
 inline constexpr int64_t kSysopName = 10070;
 inline constexpr size_t kFieldWidth = 80;         // the request processor's read width
 // Position of address entry i (1-based).
-constexpr int64_t AddressPosition(int i) { return kAddressTable + 8 * (i - 1); }
+constexpr int64_t AddressPosition(int i) { return kAddressTable + int64_t{8} * (i - 1); }
 }  // namespace mailer_setup
 
 // One address-table entry as its four 16-bit little-endian words: zone, net,

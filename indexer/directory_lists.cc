@@ -71,7 +71,7 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
   std::array<uint8_t, kPasswordEntrySize> bytes{};
   for (int32_t n = 1; n <= entries; ++n) {
-    file.ReadAt(static_cast<int64_t>(n - 1) * kPasswordEntrySize + 1, bytes);
+    file.ReadAt(static_cast<int64_t>(n - 1) * int64_t{kPasswordEntrySize} + 1, bytes);
     PasswordEntry entry = ParsePasswordEntry(bytes);
     if (!entry.usable) {
       Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));

@@ -78,7 +78,7 @@ double NowSeconds() {
   }
   struct timeval tv;
   gettimeofday(&tv, nullptr);
-  return tv.tv_sec + tv.tv_usec / 1e6;
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
 }
 
 DateTime FromSeconds(double secs) {

@@ -222,7 +222,7 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
     // A plain name spelt on disk as DOS shows it is the smallest host name
     // of its DOS name, so it is the one the search finds; no need to read
     // the whole directory.
-    struct stat st;
+    struct stat st{};
     if (plain->empty() || ::fstatat(dirFd, plain->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!plain->empty()) {
         HostListing one;

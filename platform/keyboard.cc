@@ -257,8 +257,7 @@ void ReadAvailable(int timeoutMs = 0) {
   char buf[256];
   ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
   if (n > 0) s.raw.append(buf, static_cast<size_t>(n));
-  else if (n == 0 && !s.tty) s.stdinEof = true;
-  else if (n < 0 && errno != EAGAIN && errno != EINTR) s.stdinEof = true;
+  else if ((n == 0 && !s.tty) || (n < 0 && errno != EAGAIN && errno != EINTR)) s.stdinEof = true;
 }
 
 int CsiKey(const std::string& params, char final) {

@@ -154,14 +154,14 @@ bool WriteMediaId(int drive, const MediaIdBlock& block) {
 int FirstCdromDrive() {
   int best = 0;
   for (const DriveSpec& d : Cfg().drives)
-    if (d.cdrom && (best == 0 || d.letter < best)) best = d.letter;
+    if (d.cdrom && (best == 0 || d.letter < best)) best = static_cast<unsigned char>(d.letter);
   return best;
 }
 
 int RamDiskLetter() {
   int best = 0;
   for (const DriveSpec& d : Cfg().drives)
-    if (d.ramdisk && (best == 0 || d.letter < best)) best = d.letter;
+    if (d.ramdisk && (best == 0 || d.letter < best)) best = static_cast<unsigned char>(d.letter);
   return best;
 }
 

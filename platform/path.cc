@@ -355,7 +355,7 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd 
   // to be complete (two seconds cover the coarsest file-system clocks).
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  double age = double(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+  double age = double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
   return Cache().Put(hostDir, std::move(fresh));
 }

@@ -65,7 +65,7 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   formats::NodeStatsRecord& r = s.node;
   int32_t kb = KilobytesOf(size);
   int32_t minutes = MinutesOf(size, s.cps);
-  auto refuse = [&](std::string text) {
+  auto refuse = [&](const std::string& text) {
     s.report += text + kCrLf;
     s.refused = true;
   };

@@ -34,7 +34,7 @@ int ComparePrefix(const formats::FileListRecord& record, std::string_view prefix
 
 // FILES.ZOV (or a volume list) read in blocks: a bisection probe reads one
 // small block around its record, a walk onward reads ever larger blocks.
-class FileSource : public FileListSource {
+class FileSource final : public FileListSource {
  public:
   FileSource(platform::File& file) : file_(file) {
     int64_t n = file_.Lof() / formats::FileListRecord::kSize;

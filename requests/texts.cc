@@ -199,7 +199,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
   s.sessionLine = s.Text(MessageId::kSessionLabel) + s.Text(SecuredText(s.secured)) + " " +
                   s.Text(ListedText(s.listed));
   // Own addresses used and the minimum speed.
-  s.ownAkaCount = s.setup.ownAkaCount == 0 ? 1 : s.setup.ownAkaCount;
+  s.ownAkaCount = s.setup.ownAkaCount == 0 ? int16_t{1} : s.setup.ownAkaCount;
   s.maxAddresses = s.ownAkaCount;
   s.minCps = Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.minimumSpeed / 10.0)));
   // TEMPLATE.ZOV, records 1 to 10.

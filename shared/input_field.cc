@@ -101,7 +101,7 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
           break;
         case platform::kKeyIns:
           st.insert = !st.insert;
-          st.shapeFirst = st.insert ? 1 : overwriteFirst;
+          st.shapeFirst = st.insert ? int16_t{1} : overwriteFirst;
           break;
         case platform::kKeyPgDn: end = 6; break;
         case platform::kKeyDown: case platform::kKeyTab: end = 4; break;
@@ -195,7 +195,7 @@ int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemW
     if (platform::KeysExhausted()) return -1;
     int key = platform::GetKey();
     if (key == platform::kKeyEsc) return -1;
-    if (key == platform::kKeyEnter) return focus == 2 || count == 0 ? -1 : static_cast<int16_t>(current);
+    if (key == platform::kKeyEnter) return focus == 2 || count == 0 ? int16_t{-1} : static_cast<int16_t>(current);
     if (key == platform::kKeyTab) focus = (focus + 1) % 3;
     else if (key == platform::kKeyShiftTab) focus = (focus + 2) % 3;
     else if (focus == 0 && key == platform::kKeyUp && current > 0) --current;

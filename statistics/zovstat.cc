@@ -253,7 +253,7 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
 
 std::vector<FileCount> TopTen(const std::vector<FileCount>& counted) {
   return {counted.begin(),
-          counted.begin() + std::min<size_t>(counted.size(), static_cast<size_t>(kRankEntries))};
+          counted.begin() + std::min<std::ptrdiff_t>(std::ssize(counted), kRankEntries)};
 }
 
 void PublishBulletin(ZovStat& s, const Bulletin& b, MailType type) {
