@@ -16,7 +16,7 @@ namespace {
 bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
 
 // The value of a configuration text in DOS form, cleaned.
-std::string DosValue(std::string raw) { return platform::ToDosForm(CleanBlankNul(raw)); }
+std::string DosValue(const std::string& raw) { return platform::ToDosForm(CleanBlankNul(raw)); }
 
 bool StartsWithKeyword(std::string_view upperLine, std::string_view keyword) {
   return upperLine.compare(0, keyword.size(), keyword) == 0;

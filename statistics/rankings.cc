@@ -56,10 +56,7 @@ class NodeFile {
   int32_t count_ = 0;
 };
 
-bool DateIsSet(const std::string& date) {
-  std::string copy = date;
-  return !CleanBlankNul(copy).empty();
-}
+bool DateIsSet(const std::string& date) { return !CleanBlankNul(date).empty(); }
 
 // MM-DD-YYYY as YYYYMMDD, for comparing dates in calendar order.
 std::string CalendarKey(const std::string& date) {
