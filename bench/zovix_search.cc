@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "requests/wildcard.h"
 #include "requests/search.h"
+#include "requests/wildcard.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ class MemoryList : public requests::FileListSource {
     char b[16];
     for (size_t i = 0; i < n; ++i) {
       std::snprintf(b, sizeof b, "%c%c%c%05zu.ZIP", 'A' + static_cast<int>(i % 26),
-                    'A' + static_cast<int>(i / 26 % 26), 'A' + static_cast<int>(i / 676 % 26), i % 100000);
+                    'A' + static_cast<int>(i / 26 % 26), 'A' + static_cast<int>(i / 676 % 26),
+                    i % 100000);
       names.push_back(b);
     }
     std::sort(names.begin(), names.end());
@@ -43,8 +44,9 @@ void BM_PlainName(benchmark::State& state) {
   MemoryList& list = List();
   for (auto _ : state) {
     int hits = 0;
-    requests::ForEachMatch(list, "QKA12345.ZIP", [&](int32_t, const formats::FileListRecord&,
-                                                      const std::string&) { return ++hits, true; });
+    requests::ForEachMatch(
+        list, "QKA12345.ZIP",
+        [&](int32_t, const formats::FileListRecord&, const std::string&) { return ++hits, true; });
     benchmark::DoNotOptimize(hits);
   }
 }
@@ -54,8 +56,9 @@ void BM_Wildcard(benchmark::State& state) {
   MemoryList& list = List();
   for (auto _ : state) {
     int hits = 0;
-    requests::ForEachMatch(list, "QKA1234?.*", [&](int32_t, const formats::FileListRecord&,
-                                                    const std::string&) { return ++hits < 20; });
+    requests::ForEachMatch(
+        list, "QKA1234?.*",
+        [&](int32_t, const formats::FileListRecord&, const std::string&) { return ++hits < 20; });
     benchmark::DoNotOptimize(hits);
   }
 }

@@ -7,22 +7,24 @@
 
 namespace formats {
 
-uint8_t GetU8(ByteSpan bytes, size_t offset) {
-  return offset < bytes.size() ? bytes[offset] : 0;
-}
+uint8_t GetU8(ByteSpan bytes, size_t offset) { return offset < bytes.size() ? bytes[offset] : 0; }
 
 uint16_t GetU16(ByteSpan bytes, size_t offset) {
   return static_cast<uint16_t>(GetU8(bytes, offset) | (GetU8(bytes, offset + 1) << 8));
 }
 
-int16_t GetI16(ByteSpan bytes, size_t offset) { return static_cast<int16_t>(GetU16(bytes, offset)); }
+int16_t GetI16(ByteSpan bytes, size_t offset) {
+  return static_cast<int16_t>(GetU16(bytes, offset));
+}
 
 uint32_t GetU32(ByteSpan bytes, size_t offset) {
   return static_cast<uint32_t>(GetU16(bytes, offset)) |
          (static_cast<uint32_t>(GetU16(bytes, offset + 2)) << 16);
 }
 
-int32_t GetI32(ByteSpan bytes, size_t offset) { return static_cast<int32_t>(GetU32(bytes, offset)); }
+int32_t GetI32(ByteSpan bytes, size_t offset) {
+  return static_cast<int32_t>(GetU32(bytes, offset));
+}
 
 void PutU8(MutableByteSpan bytes, size_t offset, uint8_t value) {
   if (offset < bytes.size()) bytes[offset] = value;

@@ -61,10 +61,11 @@ struct DirectoryRecord {
   static constexpr size_t kPathWidth = 64;
   static constexpr size_t kTextWidth = 40;
 
-  std::string path = NulField(64);   //   0  64  full path, upper case, blank-padded
-  int16_t sequenceNumber = 0;        //  64
-  int16_t directoryClass = 0;        //  66  a DirectoryClass value (kept as stored)
-  std::string text = NulField(40);   //  68  40  verifier (PasswordSecured) / address text (zone classes)
+  std::string path = NulField(64);  //   0  64  full path, upper case, blank-padded
+  int16_t sequenceNumber = 0;       //  64
+  int16_t directoryClass = 0;       //  66  a DirectoryClass value (kept as stored)
+  std::string text =
+      NulField(40);  //  68  40  verifier (PasswordSecured) / address text (zone classes)
   std::array<uint8_t, 2> lineEnd{};  // 108  CR LF
 
   static DirectoryRecord Make(std::string_view path, int16_t sequenceNumber,

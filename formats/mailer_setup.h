@@ -20,15 +20,15 @@ namespace formats {
 enum class MailerKind { None, FrontDoor, InterMail, McMail };
 
 namespace mailer_setup {
-inline constexpr int64_t kRequestPolicy = 1274;   // 1 byte
-inline constexpr int64_t kSystemDir = 9407;       // NUL-terminated texts ...
+inline constexpr int64_t kRequestPolicy = 1274;  // 1 byte
+inline constexpr int64_t kSystemDir = 9407;      // NUL-terminated texts ...
 inline constexpr int64_t kNetmailDir = 9478;
 inline constexpr int64_t kSemaphoreDir = 9620;
 inline constexpr int64_t kInboundDir = 9691;
-inline constexpr int64_t kInboundDir2 = 9762;     // used when the first is too short
-inline constexpr int64_t kAddressTable = 9977;    // 8 bytes per address
+inline constexpr int64_t kInboundDir2 = 9762;   // used when the first is too short
+inline constexpr int64_t kAddressTable = 9977;  // 8 bytes per address
 inline constexpr int64_t kSysopName = 10070;
-inline constexpr size_t kFieldWidth = 80;         // the request processor's read width
+inline constexpr size_t kFieldWidth = 80;  // the request processor's read width
 // Position of address entry i (1-based).
 constexpr int64_t AddressPosition(int i) { return kAddressTable + int64_t{8} * (i - 1); }
 }  // namespace mailer_setup

@@ -11,8 +11,8 @@ std::string MsgIdSerialText(uint32_t serial) {
 }
 
 std::string NetmailControlLines(const NodeAddress& destination, const NodeAddress& origin,
-                                std::string_view originText, uint32_t serial,
-                                std::string_view pid, std::string_view lineEnd) {
+                                std::string_view originText, uint32_t serial, std::string_view pid,
+                                std::string_view lineEnd) {
   const std::string start(1, kControlLineStart);
   const std::string end(lineEnd);
   std::string lines = start + "INTL " + destination.TextWithoutPoint() + " " +

@@ -21,7 +21,7 @@ std::string MsgIdSerialText(uint32_t serial);
 // before the line end), TOPT and FMPT for a point above 0, MSGID (the origin
 // as given and the serial) and PID.
 std::string NetmailControlLines(const NodeAddress& destination, const NodeAddress& origin,
-                                std::string_view originText, uint32_t serial,
-                                std::string_view pid, std::string_view lineEnd);
+                                std::string_view originText, uint32_t serial, std::string_view pid,
+                                std::string_view lineEnd);
 
 }  // namespace formats

@@ -13,7 +13,6 @@
 #include "formats/field.h"
 #include "platform/file.h"
 
-
 namespace formats {
 
 struct NodeLimitRecord {
@@ -46,33 +45,33 @@ struct NodeStatsRecord {
   static constexpr int32_t kSize = 219;
   static constexpr size_t kAddressAt = 20, kAddressWidth = 25;  // the address field
 
-  std::string name = NulField(20);          //   0  20  (254, 32, 254 marks a purged record)
-  std::string address = NulField(25);       //  20  25
-  int16_t callsToday = 0;                   //  45
-  int32_t kbToday = 0;                      //  47
-  int16_t minutesToday = 0;                 //  51
-  int16_t filesToday = 0;                   //  53
-  int16_t callsMonth = 0;                   //  55
-  int32_t kbMonth = 0;                      //  57
-  int16_t minutesMonth = 0;                 //  61
-  int16_t filesMonth = 0;                   //  63
-  int16_t callsTotal = 0;                   //  65
-  int32_t kbTotal = 0;                      //  67
-  int16_t minutesTotal = 0;                 //  71
-  int16_t filesTotal = 0;                   //  73
-  std::string firstCallDate = NulField(10); //  75  10  MM-DD-YYYY
-  std::string ticFlag = NulField(1);        //  85  1   "Y": wants TIC files
-  std::string filesBbsFlag = NulField(1);   //  86  1   "Y": wants the FILES.BBS list
-  std::string crcFlag = NulField(1);        //  87  1   "Y": wants CRC-32 values
-  std::string ticArea = NulField(12);       //  88  12
-  std::string noReportFlag = NulField(1);   // 100  1   "Y" / "N"
-  int16_t allowance = 0;                    // 101
-  std::array<uint8_t, 2> unused103{};       // 103
-  int16_t lastCallDay = 0;                  // 105  day of the month
-  int16_t lastCallMonth = 0;                // 107
-  std::string lastCallDate = NulField(10);  // 109  10  MM-DD-YYYY
-  std::string ticPassword = NulField(8);    // 119  8   empty is stored as "NOPW"
-  std::array<uint8_t, 92> unused127{};      // 127
+  std::string name = NulField(20);           //   0  20  (254, 32, 254 marks a purged record)
+  std::string address = NulField(25);        //  20  25
+  int16_t callsToday = 0;                    //  45
+  int32_t kbToday = 0;                       //  47
+  int16_t minutesToday = 0;                  //  51
+  int16_t filesToday = 0;                    //  53
+  int16_t callsMonth = 0;                    //  55
+  int32_t kbMonth = 0;                       //  57
+  int16_t minutesMonth = 0;                  //  61
+  int16_t filesMonth = 0;                    //  63
+  int16_t callsTotal = 0;                    //  65
+  int32_t kbTotal = 0;                       //  67
+  int16_t minutesTotal = 0;                  //  71
+  int16_t filesTotal = 0;                    //  73
+  std::string firstCallDate = NulField(10);  //  75  10  MM-DD-YYYY
+  std::string ticFlag = NulField(1);         //  85  1   "Y": wants TIC files
+  std::string filesBbsFlag = NulField(1);    //  86  1   "Y": wants the FILES.BBS list
+  std::string crcFlag = NulField(1);         //  87  1   "Y": wants CRC-32 values
+  std::string ticArea = NulField(12);        //  88  12
+  std::string noReportFlag = NulField(1);    // 100  1   "Y" / "N"
+  int16_t allowance = 0;                     // 101
+  std::array<uint8_t, 2> unused103{};        // 103
+  int16_t lastCallDay = 0;                   // 105  day of the month
+  int16_t lastCallMonth = 0;                 // 107
+  std::string lastCallDate = NulField(10);   // 109  10  MM-DD-YYYY
+  std::string ticPassword = NulField(8);     // 119  8   empty is stored as "NOPW"
+  std::array<uint8_t, 92> unused127{};       // 127
 
   static NodeStatsRecord Parse(ByteSpan bytes);
   std::array<uint8_t, kSize> Bytes() const;

@@ -120,8 +120,8 @@ void PutLimited(std::string& out, std::string_view text, size_t max) {
 }  // namespace
 
 std::string PacketDateField(const platform::DateTime& t, std::string_view monthAbbrev) {
-  std::string f = TwoDigits(t.day) + " " + std::string(monthAbbrev) + " " + TwoDigits(t.year) + "  " +
-                  TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+  std::string f = TwoDigits(t.day) + " " + std::string(monthAbbrev) + " " + TwoDigits(t.year) +
+                  "  " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
   f.resize(PackedMessageHeader::kDateWidth - 1, ' ');
   f.push_back('\0');
   return f;

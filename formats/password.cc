@@ -82,8 +82,8 @@ bool CheckPasswordVerifier(std::string_view password, std::string_view verifier)
   unsigned char payload[kPayloadBytes];
   size_t decoded = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(payload, sizeof(payload), encoded.data(), encoded.size(), nullptr,
-                        &decoded, &end, kVariant) != 0 ||
+  if (sodium_base642bin(payload, sizeof(payload), encoded.data(), encoded.size(), nullptr, &decoded,
+                        &end, kVariant) != 0 ||
       decoded != kPayloadBytes || end != encoded.data() + encoded.size())
     return false;
   // The canonical text only: a verifier whose last character carries stray

@@ -26,10 +26,10 @@ struct SetupRecord {
   int16_t hitEnabled = 0;  // %HIT enabled
   std::string hitListFile;
   std::string logFile;
-  std::string zoneDirList;  // zone-specific directory list
+  std::string zoneDirList;         // zone-specific directory list
   std::string securedZoneDirList;  // secured zone-specific list
-  std::string trailerFile;  // report trailer
-  int16_t copyCdFiles = 0;  // copy CD-ROM files before sending
+  std::string trailerFile;         // report trailer
+  int16_t copyCdFiles = 0;         // copy CD-ROM files before sending
   std::string workDir;
   std::array<std::string, kCdDriveSlots> cdDrives;  // each "E:" or blank
   int16_t continueAfterRefusal = 0;
@@ -47,7 +47,7 @@ struct SetupRecord {
   int16_t ownAkaCount = 0;  // 0 counts as 1
   int16_t keepAliveSeconds = 0;
   int16_t newCallerFilesList = 0;  // new callers get the FILES.BBS list
-  int16_t minimumSpeed = 0;  // bits per second
+  int16_t minimumSpeed = 0;        // bits per second
   int16_t callsPerDay = 0;
   int16_t minutesPerCall = 0;
   int16_t minutesPerDay = 0;
@@ -67,12 +67,12 @@ struct SetupRecord {
   int16_t offlineMode = 0;  // 0 off, 1 queue, 2 queue + volume lists
   std::string holdDir;
   int16_t ageLimitDays = 0;
-  std::string allowanceCheck;  // "Y": on
+  std::string allowanceCheck;      // "Y": on
   int16_t allowanceThreshold = 0;  // kilobytes
-  int16_t allowanceDivisor = 0;  // 0 counts as 30000
+  int16_t allowanceDivisor = 0;    // 0 counts as 30000
   std::array<uint8_t, 5> reserved1691{};
   int16_t timeSlice = 0;  // > 0: release under a multitasker
-  int16_t maxCost = 0;  // @MAXCOST@
+  int16_t maxCost = 0;    // @MAXCOST@
   std::array<uint8_t, 180> reserved1700{};
 
   // Every field binary zeros, texts at their full width.

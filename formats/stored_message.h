@@ -29,22 +29,22 @@ struct StoredMessage {
   std::string fromName = NulField(kNameWidth);    //   0  36
   std::string toName = NulField(kNameWidth);      //  36  36
   std::string subject = NulField(kSubjectWidth);  //  72  72
-  std::string dateTime = NulField(20);  // 144  20
-  uint16_t timesRead = 0;               // 164
-  uint16_t destNode = 0;                // 166
-  uint16_t origNode = 0;                // 168
-  uint16_t cost = 0;                    // 170
-  uint16_t origNet = 0;                 // 172
-  uint16_t destNet = 0;                 // 174
-  uint16_t destZone = 0;                // 176
-  uint16_t origZone = 0;                // 178
-  uint16_t destPoint = 0;               // 180
-  uint16_t origPoint = 0;               // 182
-  uint16_t replyTo = 0;                 // 184
-  uint8_t attributeLow = 0;             // 186
-  uint8_t attributeHigh = 0;            // 187
-  uint16_t nextReply = 0;               // 188
-  std::string text;                     // 190 ...
+  std::string dateTime = NulField(20);            // 144  20
+  uint16_t timesRead = 0;                         // 164
+  uint16_t destNode = 0;                          // 166
+  uint16_t origNode = 0;                          // 168
+  uint16_t cost = 0;                              // 170
+  uint16_t origNet = 0;                           // 172
+  uint16_t destNet = 0;                           // 174
+  uint16_t destZone = 0;                          // 176
+  uint16_t origZone = 0;                          // 178
+  uint16_t destPoint = 0;                         // 180
+  uint16_t origPoint = 0;                         // 182
+  uint16_t replyTo = 0;                           // 184
+  uint8_t attributeLow = 0;                       // 186
+  uint8_t attributeHigh = 0;                      // 187
+  uint16_t nextReply = 0;                         // 188
+  std::string text;                               // 190 ...
 
   // A file shorter than the header reads as zeros beyond its end, with an
   // empty text.

@@ -69,7 +69,8 @@ std::string VolumeLine::CdName() const { return TrimRightPad(cdName); }
 
 std::string MediaIdText(std::string_view label, std::string_view serial,
                         std::string_view fileSystemType) {
-  return Fit(std::string(label) + " " + std::string(serial) + " " + std::string(fileSystemType), 29);
+  return Fit(std::string(label) + " " + std::string(serial) + " " + std::string(fileSystemType),
+             29);
 }
 
 std::string SlotVolumeKey(std::string_view mediaId, int32_t checksum) {

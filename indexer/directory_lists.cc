@@ -328,8 +328,8 @@ namespace {
 // The records of a volume's CD_DIR list, moved to the drive the disc is in
 // and numbered on after the total so far; nullopt when the list is damaged.
 std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& slot,
-                                                           const std::string& list,
-                                                           int32_t total) {
+                                                            const std::string& list,
+                                                            int32_t total) {
   platform::File cdDir = platform::File::Open(list, RecordsReadShared(DirectoryRecord::kSize));
   int32_t count = cdDir.RecordCount();
   std::vector<DirectoryRecord> block;
@@ -390,8 +390,8 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   run.dirsFile.Close();
   DeleteIfExists(run.newDirsName, run.currentFile);
   run.currentFile = run.dirsZov;
-  run.dirsFile = platform::File::Open(run.newDirsName,
-                                      RecordsReadWriteLocked(DirectoryRecord::kSize));
+  run.dirsFile =
+      platform::File::Open(run.newDirsName, RecordsReadWriteLocked(DirectoryRecord::kSize));
   WriteRecords(run.dirsFile, kept, 1);
   int32_t total = static_cast<int32_t>(kept.size());
 

@@ -24,10 +24,8 @@ Resume ErrorHandler(IndexRun& run, int16_t number) {
   switch (run.stepMarker) {
     case kMarkerPurge:
     case kMarkerNetmailScan:
-    case kMarkerVolumePhase:
-      return Resume::Next;
-    default:
-      break;
+    case kMarkerVolumePhase: return Resume::Next;
+    default: break;
   }
   if (number == platform::kDeviceTimeout) {
     ++run.error24Count;

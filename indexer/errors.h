@@ -41,10 +41,10 @@ inline constexpr int16_t kMarkerVolumePhase = 9;
 // The index builder's own error numbers.  Their error lines read
 // "undefined error #"; 254 and 255 are also the exit code of a run that
 // could not start its job.
-inline constexpr int16_t kErrIndexMissing = 99;         // the rebuilt index is not there
-inline constexpr int16_t kErrOfflineNotEnabled = 150;   // /OFFLINE without offline mode
-inline constexpr int16_t kErrSetupMissing = 254;        // SETUP.ZOV is missing
-inline constexpr int16_t kErrSetupUnusable = 255;       // SETUP.ZOV empty or without the task
+inline constexpr int16_t kErrIndexMissing = 99;        // the rebuilt index is not there
+inline constexpr int16_t kErrOfflineNotEnabled = 150;  // /OFFLINE without offline mode
+inline constexpr int16_t kErrSetupMissing = 254;       // SETUP.ZOV is missing
+inline constexpr int16_t kErrSetupUnusable = 255;      // SETUP.ZOV empty or without the task
 
 // The exit code of a run that finds another program active on a task.
 inline constexpr int kExitOtherProgramActive = 255;

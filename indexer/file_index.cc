@@ -9,12 +9,12 @@
 #include "indexer/helpers.h"
 #include "indexer/open_specs.h"
 #include "platform/dir.h"
-#include "platform/hidden_names.h"
 #include "platform/file.h"
+#include "platform/hidden_names.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "shared/screen.h"
 #include "shared/record_sort.h"
+#include "shared/screen.h"
 
 namespace indexer {
 namespace {
@@ -133,8 +133,8 @@ void CloseRun(IndexRun& run) {
 
 void OpenNextRun(IndexRun& run) {
   if (run.runNumber >= kMaxRuns) {
-    throw IndexRefused{"  more than " + std::to_string(kMaxRuns * kRunRecords) +
-                       " files for " + run.runTargetShown + ", not rebuilt !"};
+    throw IndexRefused{"  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
+                       run.runTargetShown + ", not rebuilt !"};
   }
   CloseRun(run);
   ++run.runNumber;
@@ -155,8 +155,7 @@ void AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
   if (total % 64 == 1) ShowTotal(14, total);
 }
 
-int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
-                      std::string_view out) {
+int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b, std::string_view out) {
   run.currentFile = std::string(out);
   RecordWriter o(out);
   ShowAt(12, "Sorting " + std::string(out) + " ...");
@@ -268,8 +267,8 @@ class MultiwayMerge {
   }
   struct Node {
     int parent = -1, first = -1, second = -1;
-    size_t run = 0;          // leaves only
-    bool alive = true;       // records of the name are still to come from below
+    size_t run = 0;     // leaves only
+    bool alive = true;  // records of the name are still to come from below
     bool secondsTurn = false;
   };
 
@@ -530,8 +529,8 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   }
   reader.Close();
   if (rejected > 0)
-    Log(run, LogText("? ", "  " + list + ": " + std::to_string(rejected) +
-                               " damaged records left out"));
+    Log(run,
+        LogText("? ", "  " + list + ": " + std::to_string(rejected) + " damaged records left out"));
 }
 
 }  // namespace
@@ -544,8 +543,8 @@ void BuildFileRuns(IndexRun& run) {
   DeleteIfExists(run.tempDirsName, run.currentFile);
   Log(run, LogText("- ", "  writing allfiles-list"));
   run.currentFile = run.dirsZov;
-  run.dirsFile = platform::File::Open(run.newDirsName,
-                                      RecordsReadShared(formats::DirectoryRecord::kSize));
+  run.dirsFile =
+      platform::File::Open(run.newDirsName, RecordsReadShared(formats::DirectoryRecord::kSize));
   run.runTarget = run.newFilesName;
   run.runTargetShown = run.filesZov;
   BeginRuns(run);

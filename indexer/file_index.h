@@ -41,8 +41,7 @@ void SortAndMergeIndex(IndexRun& run);
 
 // Merges two sorted 16-byte record files into out (equal keys: a first).
 // Returns the number of records written.
-int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b,
-                      std::string_view out);
+int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b, std::string_view out);
 
 // Merges sorted 16-byte record files into out in one pass, in the order the
 // pairwise passes would give: MergeRunFiles of inputs 1+2, 3+4, ..., then of

@@ -17,9 +17,7 @@ using formats::FileListRecord;
 
 class ListFile {
  public:
-  explicit ListFile(std::string_view path)
-      : file_(platform::File::Open(
-            path, kReadShared)) {
+  explicit ListFile(std::string_view path) : file_(platform::File::Open(path, kReadShared)) {
     count_ = file_.Lof() / FileListRecord::kSize;
   }
   int64_t Count() const { return count_; }

@@ -19,7 +19,6 @@ void WildcardMatch(std::string_view pattern, std::string_view name, std::string&
 // found = 1, dirRec = the record's directory number and pattern = the matched
 // name; on a miss none of the three changes (the caller clears found first).
 // A missing list counts as empty; record counts are 32-bit.
-void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,
-                 int16_t& dirRec);
+void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found, int16_t& dirRec);
 
 }  // namespace indexer

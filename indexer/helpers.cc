@@ -55,9 +55,7 @@ int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
 void AskYesNo(IndexRun& run, std::string& answer) {
   double start = platform::Timer();
   answer.clear();
-  auto decided = [&] {
-    return answer == "Y" || answer == "y" || answer == "N" || answer == "n";
-  };
+  auto decided = [&] { return answer == "Y" || answer == "y" || answer == "N" || answer == "n"; };
   while (!decided() && SecondsSince(start) < 15.0) {
     int key = platform::InKey();
     if (key > 0) {

@@ -31,8 +31,7 @@ std::string McMailDirectory(std::string value, const MailerSettings& settings) {
   if (value.size() < 2 || value[1] != ':') {
     if (!value.empty() && value[0] == '\\')
       value = UpperAscii(settings.mailerDir.substr(0, 2) + value);
-    else
-      value = UpperAscii(settings.systemDir + value);
+    else value = UpperAscii(settings.systemDir + value);
   }
   return value;
 }
@@ -95,8 +94,7 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
 std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) {
   for (int32_t word : {zone, net, node, point})
     if (word > 32767) platform::ThrowDos(platform::kOverflow, "");
-  std::string text =
-      std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
+  std::string text = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
   if (point > 0) text += "." + std::to_string(point);
   return text;
 }
@@ -121,7 +119,8 @@ void ReadMailerConfig(IndexRun& run) {
   }
   if (choice.result == MailerChoiceResult::SeveralSet) {
     platform::PrintLine("ERROR, Environmet-vars for more than one mailer set, please strip one.");
-    shared::NoticeOffScreen("ERROR, Environmet-vars for more than one mailer set, please strip one.");
+    shared::NoticeOffScreen(
+        "ERROR, Environmet-vars for more than one mailer set, please strip one.");
     throw EarlyExit{shared::kExitEnvironment};
   }
 

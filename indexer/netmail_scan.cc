@@ -80,8 +80,9 @@ int32_t IntlZone(std::string_view text, int n) {
   if (!line) return 0;
   std::string rest = Trim(*line);
   size_t blank = rest.find(' ');
-  std::string word = n == 0 ? rest.substr(0, blank)
-                            : (blank == std::string::npos ? std::string() : Trim(rest.substr(blank)));
+  std::string word = n == 0
+                         ? rest.substr(0, blank)
+                         : (blank == std::string::npos ? std::string() : Trim(rest.substr(blank)));
   if (word.find(':') == std::string::npos) return 0;
   return formats::DecimalValue(word.substr(0, word.find(':')));
 }
@@ -268,8 +269,7 @@ void ForceMailerRescan(IndexRun& run) {
   if (run.mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
   for (std::string_view name : names) {
     run.currentFile = run.mailer.semaphoreDir + std::string(name);
-    platform::File::Open(run.currentFile, kTextWriteNoClause)
-        .Close();
+    platform::File::Open(run.currentFile, kTextWriteNoClause).Close();
   }
 }
 
@@ -344,8 +344,9 @@ std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform
                        formats::DecimalValue(part(kFieldDayAt, kFieldDayWidth));
   int32_t todayDay = shared::DaysBeforeMonth(today.month) + today.day;
   int32_t messageYear = formats::DecimalValue(part(kFieldYearAt, kFieldYearWidth));
-  int32_t yearsBack = ((today.year % kYearsPerCentury - messageYear) % kYearsPerCentury +
-                       kYearsPerCentury) % kYearsPerCentury;
+  int32_t yearsBack =
+      ((today.year % kYearsPerCentury - messageYear) % kYearsPerCentury + kYearsPerCentury) %
+      kYearsPerCentury;
   return todayDay - messageDay + yearsBack * kDaysPerAgeYear;
 }
 
@@ -396,8 +397,8 @@ ScanContext ReadScanContext(IndexRun& run) {
 // One message of the netmail directory, read whole and handed to the purge
 // or to the request scan; an overlong or malformed message is logged and
 // left in place.
-void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path,
-                 const ScanContext& context, bool& queued) {
+void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const ScanContext& context,
+                 bool& queued) {
   run.currentFile = path;
   platform::File file = platform::File::Open(path, kReadShared);
   int64_t length = file.Lof();
@@ -410,8 +411,7 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path,
   try {
     if (mode == ScanMode::Purge)
       PurgeMessage(run, path, bytes, context.own, context.holdDos, context.holdHost);
-    else
-      TakeRequest(run, path, bytes, context.own, queued);
+    else TakeRequest(run, path, bytes, context.own, queued);
   } catch (const MalformedMessage& bad) {
     Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
   }

@@ -30,7 +30,9 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kServiceTempName = "$$$$OFFL.ZOV";
 constexpr std::string_view kNoticeSubject = "Offline answer to your request";
 constexpr std::string_view kSummarySubject = "There are offline-requests left";
-constexpr std::string_view kAttachText = "\x01" "FLAGS DIR KFS\r\r";
+constexpr std::string_view kAttachText =
+    "\x01"
+    "FLAGS DIR KFS\r\r";
 constexpr int16_t kFlavourNormal = 'N';
 constexpr int16_t kFlavourHold = 'H';
 constexpr int16_t kFlavourCrash = 'C';
@@ -112,10 +114,10 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
 
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
   ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
-  SendNetmail(run, request.requester, request.address, kNoticeSubject,
-              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
-              NotFoundNoticeText(request.requester, request.name, request.date,
-                                 run.setup.ageLimitDays));
+  SendNetmail(
+      run, request.requester, request.address, kNoticeSubject,
+      StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
+      NotFoundNoticeText(request.requester, request.name, request.date, run.setup.ageLimitDays));
 }
 
 // Whether a record of MESAMIS.ZOV or ALLNODES.ZOV is the requester's: the
@@ -129,8 +131,8 @@ int16_t RequesterFlavour(IndexRun& run, const QueuedRequest& request) {
   std::string path = run.homeDir + "MESAMIS.ZOV";
   run.currentFile = path;
   if (!platform::Exists(path)) return kFlavourNormal;
-  platform::File file = platform::File::Open(
-      path, RecordsReadShared(formats::NodeLimitRecord::kSize));
+  platform::File file =
+      platform::File::Open(path, RecordsReadShared(formats::NodeLimitRecord::kSize));
   int32_t count = file.RecordCount();
   std::array<uint8_t, formats::NodeLimitRecord::kSize> bytes{};
   for (int32_t k = 1; k <= count; ++k) {
@@ -176,8 +178,8 @@ void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) 
 std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume& volume,
                        int16_t dirRec, std::string_view name) {
   run.currentFile = volume.cdDirList;
-  platform::File list = platform::File::Open(
-      volume.cdDirList, RecordsReadShared(formats::DirectoryRecord::kSize));
+  platform::File list =
+      platform::File::Open(volume.cdDirList, RecordsReadShared(formats::DirectoryRecord::kSize));
   if (dirRec < 1 || dirRec > list.RecordCount()) return {};
   std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
   list.Get(dirRec, bytes);
@@ -188,8 +190,7 @@ std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume&
 
 // Copies the file into the hold directory; false (with a log line) when the
 // copy fails.
-bool CopyToHold(IndexRun& run, const std::string& source, const std::string& hold,
-                int32_t& size) {
+bool CopyToHold(IndexRun& run, const std::string& source, const std::string& hold, int32_t& size) {
   int16_t result = 0;
   try {
     DeleteIfExists(hold, run.currentFile);
@@ -213,9 +214,8 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
                     const std::string& matched, int16_t dirRec) {
   std::string source = SourcePath(run, slot, volume, dirRec, matched);
   if (source.empty()) {
-    Log(run, LogText("? ", "  " + volume.cdDirList + " has no directory " +
-                               std::to_string(dirRec) + " for " + matched +
-                               ", the request stays queued"));
+    Log(run, LogText("? ", "  " + volume.cdDirList + " has no directory " + std::to_string(dirRec) +
+                               " for " + matched + ", the request stays queued"));
     return false;
   }
   std::string hold = context.holdDir + matched;
@@ -305,7 +305,8 @@ void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   SlotVolume volume;
   if (!Attempt(run, [&] { volume = FindSlotVolume(run, slot); })) return;
   if (volume.number == 0) return;  // the disc is not registered: nothing to look up
-  std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+  std::vector<std::string> lists =
+      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   for (const std::string& name : lists) {
     Attempt(run, [&] { ServeList(run, context, slot, volume, name); });
     ReleaseIfSlicing(run);
@@ -313,7 +314,8 @@ void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
 }
 
 void NotifySysop(IndexRun& run) {
-  std::vector<std::string> lists = platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+  std::vector<std::string> lists =
+      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
   Log(run, LogText("- ", "  notifying left requests to sysop"));
   ShowAt(kProgressStatusRow, "notifying left requests to sysop");
@@ -328,10 +330,9 @@ void NotifySysop(IndexRun& run) {
     }
   }
   if (text.empty()) return;
-  SendNetmail(run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress,
-              kSummarySubject,
-              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
-              std::move(text));
+  SendNetmail(
+      run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress, kSummarySubject,
+      StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal, std::move(text));
 }
 
 // The hold directory's host form must leave a file name room in the
@@ -374,8 +375,8 @@ FlavourAttributes AttributesForFlavour(int16_t flavour) {
   switch (flavour) {
     case kFlavourHold: return {kNotice, kLocal, kAttach, static_cast<uint8_t>(kLocal | kHold)};
     case kFlavourCrash:
-      return {static_cast<uint8_t>(kNotice | kCrash), kLocal, static_cast<uint8_t>(kAttach | kCrash),
-              kLocal};
+      return {static_cast<uint8_t>(kNotice | kCrash), kLocal,
+              static_cast<uint8_t>(kAttach | kCrash), kLocal};
     default: return {kNotice, kLocal, kAttach, kLocal};
   }
 }
@@ -395,8 +396,12 @@ std::string FoundNoticeText(std::string_view requester, std::string_view name) {
   const std::string crlf(kCrLf);
   return crlf + "Dear " + std::string(requester) + "," + crlf + "Great, I found " +
          std::string(name) + " and placed it on hold for you." + crlf + crlf + " Your's, " +
-         std::string(kVersionText) + crlf + "\x01" "FREQ " + std::string(kVersionText) +
-         " offline" + crlf + "\x01" "FLAGS DIR\r\r";
+         std::string(kVersionText) + crlf +
+         "\x01"
+         "FREQ " +
+         std::string(kVersionText) + " offline" + crlf +
+         "\x01"
+         "FLAGS DIR\r\r";
 }
 
 std::string HoldDirectory(const formats::SetupRecord& setup) {

@@ -15,7 +15,8 @@ constexpr int kStatusAttribute = 3;
 constexpr size_t kStatusWidth = 50;
 
 void ShowStep(std::string_view text) {
-  platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
+  platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kStatusWidth, ' '),
+                    kStatusAttribute);
   platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(text), kStatusAttribute);
 }
 
@@ -25,7 +26,8 @@ void PurgeOldFileAttaches(IndexRun& run) {
   bool purged = false;
   if (run.setup.offlineMode > 0) {
     Log(run, LogText("- ", "  checking and purging old fileattaches"));
-    platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '), kStatusAttribute);
+    platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '),
+                      kStatusAttribute);
     ShowStep("Looking for old fileattaches");
     purged = Attempt(run, [&] { ScanNetmail(run, ScanMode::Purge); });
   } else {

@@ -23,8 +23,7 @@ inline constexpr platform::OpenSpec kTextReadLocked{platform::Mode::Input, platf
 inline constexpr platform::OpenSpec kTextWriteShared{
     platform::Mode::Output, platform::Access::Write, platform::Share::DenyNone};
 // A new text written that nobody else may open meanwhile.
-inline constexpr platform::OpenSpec kTextWriteAlone{platform::Mode::Output,
-                                                    platform::Access::Write,
+inline constexpr platform::OpenSpec kTextWriteAlone{platform::Mode::Output, platform::Access::Write,
                                                     platform::Share::DenyAll};
 // Lines appended while others may read and write (the log).
 inline constexpr platform::OpenSpec kAppendShared{platform::Mode::Append, platform::Access::Write,
@@ -38,8 +37,7 @@ inline constexpr platform::OpenSpec kAppendAlone{platform::Mode::Append, platfor
 // A new text and lines appended, opened without a sharing clause.
 inline constexpr platform::OpenSpec kTextWriteNoClause{
     platform::Mode::Output, platform::Access::Write, platform::Share::Compat};
-inline constexpr platform::OpenSpec kAppendNoClause{platform::Mode::Append,
-                                                    platform::Access::Write,
+inline constexpr platform::OpenSpec kAppendNoClause{platform::Mode::Append, platform::Access::Write,
                                                     platform::Share::Compat};
 
 // Records of recordLength bytes read while others may read and write.

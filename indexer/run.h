@@ -38,8 +38,8 @@ using formats::MailerKind;
 
 struct MailerSettings {
   MailerKind kind = MailerKind::None;
-  std::string mailerDir;     // the variable's value with "\" appended
-  std::string configFile;    // full name of SETUP.FD / FD.SYS / MCMAILn.cfg
+  std::string mailerDir;   // the variable's value with "\" appended
+  std::string configFile;  // full name of SETUP.FD / FD.SYS / MCMAILn.cfg
   std::string systemDir;
   std::string netmailDir;
   std::string semaphoreDir;
@@ -54,10 +54,10 @@ struct Switches {
   bool more = false;
   bool offline = false;
   bool offlineOnly = false;
-  bool help = false;       // /H or /?
+  bool help = false;          // /H or /?
   bool deleteReview = false;  // /DELREQ
-  std::string baseDir;     // /BASEDIR= value with "\" appended
-  std::string baseDrive;   // its first two characters; cleared once used
+  std::string baseDir;        // /BASEDIR= value with "\" appended
+  std::string baseDrive;      // its first two characters; cleared once used
 };
 
 // What the offline-request steps keep across their parts within one run.
@@ -75,11 +75,11 @@ struct OfflineState {
 
 struct IndexRun {
   // --- start-up (directories end in "\")
-  std::string startDir;      // "C:\WORK"
-  std::string startDrive;    // "C:\"
-  std::string homeDir;       // ZOVIX or the start directory
+  std::string startDir;    // "C:\WORK"
+  std::string startDrive;  // "C:\"
+  std::string homeDir;     // ZOVIX or the start directory
   std::string filesZov, volumesZov, zovixErr, setupZov, allNodesZov, dirsZov;
-  std::string commandLine;   // upper-cased, "-" switches rewritten
+  std::string commandLine;         // upper-cased, "-" switches rewritten
   std::string commandLineAsGiven;  // the same with the case as given (same length)
   std::string monthAbbrev;
   std::string longDate;
@@ -94,26 +94,26 @@ struct IndexRun {
 
   // --- temporary directory and work files
   std::string tempDir;
-  std::string tempDirsName;   // $$$$DIRS.ZOV
-  std::string tempWorkName;   // $$$$TEMP.ZOV
-  std::string runPrefix;      // $$files.
-  std::string mergePrefix;    // $$FILES$.
-  std::string mergedName;     // $$$FILES.ZOV
+  std::string tempDirsName;  // $$$$DIRS.ZOV
+  std::string tempWorkName;  // $$$$TEMP.ZOV
+  std::string runPrefix;     // $$files.
+  std::string mergePrefix;   // $$FILES$.
+  std::string mergedName;    // $$$FILES.ZOV
 
   // --- the index pair is written under these names and put in place together
-  std::string newDirsName;    // DIRS.$$$
-  std::string newFilesName;   // FILES.$$$
+  std::string newDirsName;   // DIRS.$$$
+  std::string newFilesName;  // FILES.$$$
 
   // --- log and error handling
   platform::File log;
   std::string logName;
-  std::string currentFile;    // the file named by error lines
+  std::string currentFile;  // the file named by error lines
   int16_t stepMarker = 0;
   int16_t lastError = 0;
   int16_t error24Count = 0;
   std::string ownSemaphore;
   bool closingDown = false;
-  int16_t failedStart = 0;    // the error that kept the run from its job: the exit code
+  int16_t failedStart = 0;  // the error that kept the run from its job: the exit code
 
   // --- configuration
   MailerSettings mailer;
@@ -130,12 +130,12 @@ struct IndexRun {
   platform::File dirsFile;
 
   // --- file runs
-  int32_t runNumber = 0;     // 0 before the first run
-  int32_t runRecords = 0;    // records in the current run
+  int32_t runNumber = 0;   // 0 before the first run
+  int32_t runRecords = 0;  // records in the current run
   platform::File runFile;
   std::vector<uint8_t> runBuffer;  // the records of the current run, written when it closes
-  std::string runTarget;     // FILES.ZOV (under its new name) or a CD_VOL list
-  std::string runTargetShown;  // the name the log gives the target
+  std::string runTarget;           // FILES.ZOV (under its new name) or a CD_VOL list
+  std::string runTargetShown;      // the name the log gives the target
 
   formats::PasswordVerifierCache passwords;
 

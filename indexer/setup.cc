@@ -22,8 +22,8 @@ void LoadSetupRecord(IndexRun& run) {
     run.failedStart = kErrSetupMissing;
     Raise(run, kErrSetupMissing);
   }
-  platform::File file = platform::File::Open(
-      run.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
+  platform::File file =
+      platform::File::Open(run.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
   int32_t records = formats::RecordCount(file.Lof(), formats::SetupRecord::kSize);
   if (records == 0) {
     // No whole record: a truncated file counts as empty, so it never makes

@@ -1,6 +1,5 @@
 #include "indexer/startup.h"
 
-
 #include "formats/index_records.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
@@ -94,8 +93,8 @@ void NoteDateCursorAndTask(IndexRun& run) {
   shared::CurrentMonthAbbrev(run.monthAbbrev);
   platform::DateTime now = platform::Now();
   int16_t year = static_cast<int16_t>(now.year);
-  run.longDate = shared::LongDateText(static_cast<int16_t>(now.day),
-                                      static_cast<int16_t>(now.month), year);
+  run.longDate =
+      shared::LongDateText(static_cast<int16_t>(now.day), static_cast<int16_t>(now.month), year);
   run.headerText = HeaderText(run.longDate);
   run.savedRow = platform::CursorRow();
   run.savedCol = platform::CursorCol();
@@ -202,8 +201,7 @@ std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter) 
   if (ramDiskLetter != 0)
     line += " Ramdisk " + std::string(1, static_cast<char>(ramDiskLetter)) + ":" +
             NumText(ramDiskFree) + " Byte ";
-  if (cdromLetter != 0)
-    line += " CD-Rom " + std::string(1, static_cast<char>(cdromLetter)) + ": ";
+  if (cdromLetter != 0) line += " CD-Rom " + std::string(1, static_cast<char>(cdromLetter)) + ": ";
   if (!line.empty()) line += "detected ";
   return line;
 }
@@ -217,8 +215,8 @@ void ShowSystemInfo(IndexRun& run) {
   std::string version = " " + std::string(kVersionText) + " ";
   platform::PrintAt(8, 31, shared::CenterText(version, 20), 11);
 
-  std::string system =
-      SystemLine(platform::CpuType(), platform::FpuType(), run.multitasker, shared::DosVersionText());
+  std::string system = SystemLine(platform::CpuType(), platform::FpuType(), run.multitasker,
+                                  shared::DosVersionText());
   run.timeSliceFlag = run.multitasker != shared::kMultitaskerNone ? -1 : 0;
   int16_t width = static_cast<int16_t>(system.size() + 2);
   std::string centred = shared::CenterText(system, width);

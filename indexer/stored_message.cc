@@ -30,8 +30,7 @@ uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 void CreateRescanFiles(IndexRun& run) {
   for (const char* name : kRescanFiles) {
     run.currentFile = run.mailer.semaphoreDir + name;
-    platform::File::Open(run.currentFile, kTextWriteNoClause)
-        .Close();
+    platform::File::Open(run.currentFile, kTextWriteNoClause).Close();
   }
 }
 
@@ -121,8 +120,7 @@ bool WriteNetmail(IndexRun& run, Netmail& mail) {
   uint32_t serial = NextMessageSerial(shared::MsgIdSerial(now), run.offline.lastSerial);
   Netmail withText = mail;
   withText.text = std::move(text);
-  std::string bytes =
-      StoredMessageBytes(withText, now, run.monthAbbrev, serial, withText.fromName);
+  std::string bytes = StoredMessageBytes(withText, now, run.monthAbbrev, serial, withText.fromName);
 
   std::set<int>& existing = run.offline.numbers;
   if (run.offline.numbersDir != dir || existing.empty()) {
@@ -139,8 +137,8 @@ bool WriteNetmail(IndexRun& run, Netmail& mail) {
     existing.insert(number);  // written now, or taken by another writer
   }
   if (!written) {
-    Log(run, LogText("? ", "  no free message number in " + dir + ", netmail to " +
-                               mail.toName + " not written"));
+    Log(run, LogText("? ", "  no free message number in " + dir + ", netmail to " + mail.toName +
+                               " not written"));
     return false;
   }
   CreateRescanFiles(run);

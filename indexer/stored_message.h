@@ -18,7 +18,7 @@ namespace indexer {
 struct Netmail {
   std::string toName;
   std::string fromName;
-  std::string toAddress;    // an empty text or one without ":" or "/" is 0:0/0
+  std::string toAddress;  // an empty text or one without ":" or "/" is 0:0/0
   std::string fromAddress;
   std::string subject;
   uint8_t attributeLow = 0;
@@ -55,8 +55,7 @@ bool FitsMessageHeader(const formats::NodeAddress& address);
 // (each ended by CR), the text, a NUL, CR LF.  Both addresses as given
 // (already normalised).
 std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& now,
-                               std::string_view monthAbbrev, uint32_t serial,
-                               std::string_view pid);
+                               std::string_view monthAbbrev, uint32_t serial, std::string_view pid);
 
 // Writes the netmail into the netmail directory under a number of its own
 // (an existing message is never written over; when another writer takes

@@ -92,7 +92,8 @@ TaskId TaskFromValue(const std::optional<std::string>& value) {
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   if (whole.size() > 9) whole = "999999999";
   if (whole.empty() && fraction.empty()) return id;  // zero or not a number
-  double number = std::stod((whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction));
+  double number =
+      std::stod((whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction));
   std::string text = whole;
   if (!fraction.empty()) text += "." + fraction;
   if (negative) {

@@ -99,8 +99,8 @@ bool EnterNextQueued(IndexRun& run, char letter, DirectoryQueue& queue, std::str
     std::array<uint8_t, DirectoryRecord::kSize> bytes{};
     queue.list.Get(queue.taken, bytes);
     std::string path = DirectoryRecord::Parse(bytes).Path();
-    std::string dir = path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1)
-                                                             : path;
+    std::string dir =
+        path.size() > 3 && path.back() == '\\' ? path.substr(0, path.size() - 1) : path;
     try {
       platform::ChDir(dir);
       current = platform::CurDir(letter);
@@ -130,8 +130,8 @@ void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
 // every number is taken.
 bool NumberVolume(IndexRun& run, CdDriveSlot& slot) {
   if (run.highestVolume >= 255) {
-    Log(run, LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive +
-                               " not imported !"));
+    Log(run,
+        LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive + " not imported !"));
     return false;
   }
   slot.volumeNumber = static_cast<int16_t>(run.highestVolume + 1);
@@ -260,8 +260,8 @@ int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
     size_t want = static_cast<size_t>(std::min<int64_t>(kListingPiece, length - pos + 1));
     std::span<uint8_t> part(piece.data(), want);
     listing.ReadAt(pos, part);
-    sum = ContinueChecksum(sum, std::string_view(reinterpret_cast<const char*>(part.data()),
-                                                 part.size()));
+    sum = ContinueChecksum(
+        sum, std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
   }
   listing.Close();
   platform::Kill(run.tempWorkName);

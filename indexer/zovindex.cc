@@ -5,9 +5,9 @@
 
 #include "formats/index_records.h"
 #include "formats/volume_line.h"
+#include "indexer/directory_lists.h"
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
-#include "indexer/directory_lists.h"
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/offline_steps.h"

@@ -190,9 +190,8 @@ int DosDayOfWeek(int day, int month, int year) {
 }
 
 int32_t JulianDay(int day, int month, int year) {
-  return static_cast<int32_t>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                            static_cast<unsigned>(day)) +
-                              2440588);
+  return static_cast<int32_t>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + 2440588);
 }
 
 int32_t JulianDaysApart(int32_t a, int32_t b) { return a > b ? a - b : b - a; }

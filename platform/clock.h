@@ -17,12 +17,12 @@ struct DateTime {
 };
 
 DateTime Now();
-std::string DateText();   // "MM-DD-YYYY"
-std::string TimeText();   // "hh:mm:ss"
-double Timer();           // seconds since midnight in whole BIOS ticks
+std::string DateText();  // "MM-DD-YYYY"
+std::string TimeText();  // "hh:mm:ss"
+double Timer();          // seconds since midnight in whole BIOS ticks
 void Sleep(int milliseconds);
 void Idle();
-int64_t UnixNow();        // the clock as seconds since 1970 (for file times)
+int64_t UnixNow();  // the clock as seconds since 1970 (for file times)
 
 // A periodic timer checked at step boundaries: Due() is true once per
 // elapsed interval.  An interval of 0 or less raises error 5.
@@ -30,6 +30,7 @@ class IntervalTimer {
  public:
   explicit IntervalTimer(int seconds);
   bool Due();
+
  private:
   int seconds_;
   double next_;

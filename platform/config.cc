@@ -27,7 +27,8 @@ std::string ReadWholeFile(const std::string& path) {
   return ss.str();
 }
 
-std::optional<DriveSpec> ParseDriveEntry(const std::string& raw, std::vector<std::string>& problems) {
+std::optional<DriveSpec> ParseDriveEntry(const std::string& raw,
+                                         std::vector<std::string>& problems) {
   std::string entry = TrimBlanks(raw);
   if (entry.empty()) return std::nullopt;
   auto unreadable = [&] {
@@ -168,7 +169,8 @@ Config ConfigFromEnvironment() {
   while (std::getline(hooks, hook, ',')) {
     hook = TrimBlanks(hook);
     if (hook.rfind("full=", 0) == 0) c.fullHostDir = hook.substr(5);
-    else if (hook.rfind("kill-after-replace=", 0) == 0) c.killAfterReplace = std::atoi(hook.c_str() + 19);
+    else if (hook.rfind("kill-after-replace=", 0) == 0)
+      c.killAfterReplace = std::atoi(hook.c_str() + 19);
   }
   return c;
 }

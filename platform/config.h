@@ -28,25 +28,25 @@
 namespace platform {
 
 struct DriveSpec {
-  char letter = 'C';          // upper case
-  std::string hostRoot;       // absolute host directory, no trailing '/' (except "/")
+  char letter = 'C';     // upper case
+  std::string hostRoot;  // absolute host directory, no trailing '/' (except "/")
   bool cdrom = false;
   bool ramdisk = false;
   bool readOnly = false;
   bool notReady = false;
-  bool mediaId = false;       // a cdrom drive that answers the media-id query
+  bool mediaId = false;              // a cdrom drive that answers the media-id query
   std::optional<int64_t> freeBytes;  // reported instead of the host's free space
-  std::string initialCwd;     // DOS form without drive, e.g. "\FIDO"; empty = root
+  std::string initialCwd;            // DOS form without drive, e.g. "\FIDO"; empty = root
 };
 
 struct Config {
-  std::vector<DriveSpec> drives;                 // as given; Z:=/ may be added later
-  std::optional<std::string> clockStart;         // "YYYY-MM-DD hh:mm:ss"
-  std::string keyScript;                         // contents, already read from @file
+  std::vector<DriveSpec> drives;          // as given; Z:=/ may be added later
+  std::optional<std::string> clockStart;  // "YYYY-MM-DD hh:mm:ss"
+  std::string keyScript;                  // contents, already read from @file
   std::string screenMode = "auto";
   std::string screenDump;
   std::string trace;
-  std::map<int, std::string> comPorts;           // 1 -> ZOVCOM1
+  std::map<int, std::string> comPorts;  // 1 -> ZOVCOM1
   int dosMajor = 6, dosMinor = 22;
   std::string multitasker = "none";
   int cpu = 486, fpu = 387;

@@ -71,7 +71,8 @@ std::vector<std::string> KillTargets(const SearchTarget& t, const DriveSpec& dri
                                      const std::string& hostDir) {
   std::vector<std::string> out;
   if (internal::HasWildcard(t.pattern)) {
-    for (const auto& e : internal::CollectEntries(hostDir, drive, t.pattern, 0, t.dir.parts.empty()))
+    for (const auto& e :
+         internal::CollectEntries(hostDir, drive, t.pattern, 0, t.dir.parts.empty()))
       out.push_back(e.hostPath);
   } else if (auto name = internal::LookupEntry(hostDir, t.pattern)) {
     std::string host = internal::JoinHost(hostDir, *name);
@@ -222,7 +223,7 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
     // A plain name spelt on disk as DOS shows it is the smallest host name
     // of its DOS name, so it is the one the search finds; no need to read
     // the whole directory.
-    struct stat st{};
+    struct stat st {};
     if (plain->empty() || ::fstatat(dirFd, plain->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!plain->empty()) {
         HostListing one;
@@ -447,7 +448,8 @@ void ReplaceFile(std::string_view from, std::string_view to) {
   SyncDirectory(plan.toDir);
   // The test hook ZOVFAIL=kill-after-replace=N: a kill right after the Nth.
   static int replaced = 0;
-  if (Cfg().killAfterReplace > 0 && ++replaced == Cfg().killAfterReplace) ::kill(::getpid(), SIGKILL);
+  if (Cfg().killAfterReplace > 0 && ++replaced == Cfg().killAfterReplace)
+    ::kill(::getpid(), SIGKILL);
 }
 
 void SyncFile(std::string_view path) {
@@ -513,7 +515,8 @@ int ChDirTarget(std::string_view path, char& letter, std::vector<std::string>& p
 void ChDir(std::string_view path) {
   char letter = 0;
   std::vector<std::string> parts;
-  if (int n = ChDirTarget(path, letter, parts)) ThrowDos(static_cast<int16_t>(n), std::string(path));
+  if (int n = ChDirTarget(path, letter, parts))
+    ThrowDos(static_cast<int16_t>(n), std::string(path));
   internal::SetDriveCwd(letter, std::move(parts));
 }
 

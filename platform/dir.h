@@ -22,11 +22,11 @@ enum : uint8_t {
 };
 
 struct FindEntry {
-  std::string name;   // upper-case 8.3 name as DOS returns it ("README.TXT", ".", "..")
+  std::string name;  // upper-case 8.3 name as DOS returns it ("README.TXT", ".", "..")
   uint8_t attr = 0;
-  uint16_t time = 0;  // DOS time word
-  uint16_t date = 0;  // DOS date word
-  uint32_t size = 0;  // capped at 7FFFFFFFh
+  uint16_t time = 0;     // DOS time word
+  uint16_t date = 0;     // DOS date word
+  uint32_t size = 0;     // capped at 7FFFFFFFh
   std::string hostPath;  // where the entry lies on the host (for the layer's callers)
 };
 
@@ -103,9 +103,9 @@ void ChDir(std::string_view path);
 // Whether ChDir(path) would succeed, without changing any current directory
 // and without raising an error.
 bool CanChDir(std::string_view path);
-void ChDrive(char letter);            // 68 when not mapped
-char CurrentDrive();                  // 'C'
-std::string CurDir(char drive = 0);   // "C:\SRV\FIDO", "E:\"; 0 = current drive
+void ChDrive(char letter);           // 68 when not mapped
+char CurrentDrive();                 // 'C'
+std::string CurDir(char drive = 0);  // "C:\SRV\FIDO", "E:\"; 0 = current drive
 
 // Kit: total size of the normal files matching a pattern of at most 64
 // characters, 0 when none match or the pattern is longer; capped at 7FFFFFFFh.

@@ -19,42 +19,33 @@ int16_t ErrnoToDos(int err, Op op) {
     case ENOENT:
       if (op == Op::ChDir) return kPathNotFound;
       return (op == Op::Create) ? kPathNotFound : kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EROFS:
-      return kPermissionDenied;
+    case EISDIR: return kPathFileAccessError;
+    case EROFS: return kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
+    case EFBIG: return kDiskFull;
     case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case EEXIST:
-      return kFileAlreadyExists;
-    case EXDEV:
-      return kRenameAcrossDisks;
-    case ETIMEDOUT:
-      return kDeviceTimeout;
+    case ENFILE: return kTooManyFiles;
+    case EEXIST: return kFileAlreadyExists;
+    case EXDEV: return kRenameAcrossDisks;
+    case ETIMEDOUT: return kDeviceTimeout;
     case ENAMETOOLONG:
-    case EINVAL:
-      return kBadFileName;
+    case EINVAL: return kBadFileName;
     case EAGAIN:
-    case EDEADLK:
-      return kPermissionDenied;
+    case EDEADLK: return kPermissionDenied;
     case EIO:
-    default:
-      return kDeviceIoError;
+    default: return kDeviceIoError;
   }
 }
 
 void ThrowDos(int16_t number, std::string file) { throw DosError(number, std::move(file)); }
 
-void ThrowErrno(int err, Op op, std::string file) { throw DosError(ErrnoToDos(err, op), std::move(file)); }
+void ThrowErrno(int err, Op op, std::string file) {
+  throw DosError(ErrnoToDos(err, op), std::move(file));
+}
 
 namespace {
 std::map<Op, int16_t>& Armed() {

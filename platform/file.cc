@@ -77,7 +77,7 @@ struct File::Impl {
       size_t want = size;
       bool full = FullDiskHook();
       if (full) want = begin < 0 ? size / 2 : 0;
-      ssize_t n = want == 0 ? (errno = ENOSPC, -1)
+      ssize_t n = want == 0    ? (errno = ENOSPC, -1)
                   : sequential ? ::write(fd, data, want)
                                : ::pwrite(fd, data, want, at);
       if (n < 0) {
@@ -179,16 +179,14 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
   im.host = host;
   im.fd = fd;
   im.mode = spec.mode;
-  im.canRead = spec.mode == Mode::Input ||
-               ((spec.mode == Mode::Random || spec.mode == Mode::Binary) &&
-                spec.access != Access::Write);
+  im.canRead =
+      spec.mode == Mode::Input ||
+      ((spec.mode == Mode::Random || spec.mode == Mode::Binary) && spec.access != Access::Write);
   im.canWrite = write;
   im.protectedDrive = protectedDrive;
   im.recLen = spec.recLen;
-  if (creating)
-    creating->Done(host.substr(host.find_last_of('/') + 1), true);
-  else if (!exists)
-    internal::ForgetHostDir(internal::HostParent(host));
+  if (creating) creating->Done(host.substr(host.find_last_of('/') + 1), true);
+  else if (!exists) internal::ForgetHostDir(internal::HostParent(host));
 
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ThrowDos(kPathFileAccessError, name);
   bool denyRead = spec.share == Share::DenyRead || spec.share == Share::DenyAll;
@@ -196,8 +194,7 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
   if (!internal::AcquireShare(fd, im.canRead, write, denyRead, denyWrite, name))
     ThrowDos(kPermissionDenied, name);
   // Only now that the sharing check has passed may an output file be emptied.
-  if (spec.mode == Mode::Output && ::ftruncate(fd, 0) != 0)
-    ThrowErrno(errno, Op::Write, name);
+  if (spec.mode == Mode::Output && ::ftruncate(fd, 0) != 0) ThrowErrno(errno, Op::Write, name);
   if (spec.mode == Mode::Append) im.pos = int64_t(::lseek(fd, 0, SEEK_END));
   return f;
 }
@@ -493,7 +490,8 @@ uint32_t DosDateTimeFromUnix(int64_t unixSeconds) {
   localtime_r(&t, &tm);
   int year = tm.tm_year + 1900;
   if (year < 1980) return (1u << 5 | 1u) << 16;  // 01-01-1980 00:00:00
-  if (year > 2107) return uint32_t((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+  if (year > 2107)
+    return uint32_t((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
   uint32_t date = uint32_t((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
   uint32_t time = uint32_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
   return date << 16 | time;

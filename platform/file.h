@@ -29,9 +29,9 @@ struct OpenSpec {
                                     // Random read+write (a missing file is created);
                                     // Random with Access::Read on a missing file -> 53
   Share share = Share::Compat;
-  int recLen = 128;                 // Random only
-  bool createNew = false;           // Output only: 58 when the file exists already,
-                                    // so the name is this open's alone
+  int recLen = 128;        // Random only
+  bool createNew = false;  // Output only: 58 when the file exists already,
+                           // so the name is this open's alone
 };
 
 // Record count of a fixed-record file: length / recordLength rounded to the
@@ -57,8 +57,8 @@ class File {
   const std::string& Path() const;  // the DOS path it was opened under
 
   // --- text input: lines end in CR LF, LF alone or CR alone; 1Ah ends the file
-  bool Eof();                    // no further line (or only the 1Ah)
-  std::string LineInput();       // the next line without its end; past the end -> 62
+  bool Eof();                        // no further line (or only the 1Ah)
+  std::string LineInput();           // the next line without its end; past the end -> 62
   std::string InputBytes(size_t n);  // exactly n bytes from the current position; short -> 62
   // Calls line(text) for every line from the current position to the end of
   // the text, the lines LineInput would give, reading large blocks at once.
@@ -70,16 +70,16 @@ class File {
   // --- random records (1-based).  Get past the end zero-fills, no error.
   void Get(int32_t record, std::span<uint8_t> buffer);
   void Put(int32_t record, std::span<const uint8_t> buffer);
-  int32_t RecordCount();         // Lof / recLen rounded to nearest, half to even
+  int32_t RecordCount();  // Lof / recLen rounded to nearest, half to even
 
   // --- binary byte positions (1-based).  ReadAt zero-fills what lies past the
   // end and returns the number of bytes that were in the file.
   size_t ReadAt(int64_t position, std::span<uint8_t> buffer);
   void WriteAt(int64_t position, std::span<const uint8_t> buffer);
-  void Seek(int64_t position);   // next sequential read/write position (1-based)
-  int64_t Loc();                 // current position (1-based), as BASIC's SEEK()
+  void Seek(int64_t position);  // next sequential read/write position (1-based)
+  int64_t Loc();                // current position (1-based), as BASIC's SEEK()
 
-  int64_t Lof();                 // length, including everything written so far
+  int64_t Lof();  // length, including everything written so far
   void Truncate(int64_t length);
 
   // DOS date and time of the open file: time word in the low 16 bits, date

@@ -22,8 +22,8 @@ void TransmitNoWait(int port, std::span<const uint8_t> bytes) {
   Trace("fossil " + std::to_string(port) + " " + hex);
   auto it = Cfg().comPorts.find(port + 1);
   if (it == Cfg().comPorts.end() || bytes.empty()) return;
-  int fd = ::open(it->second.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0644);
+  int fd = ::open(it->second.c_str(),
+                  O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return;
   // Whatever would block is dropped: the line never holds the program up.
   ssize_t ignored = ::write(fd, bytes.data(), bytes.size());

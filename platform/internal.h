@@ -109,10 +109,10 @@ std::string LocationText(const Location& loc);
 // A host directory as read: its entries in byte order of their names.
 struct HostListing {
   struct Item {
-    uint64_t prefix = 0;      // the first 8 bytes of the name, big-endian (for sorting)
-    size_t at = 0;            // where the name starts in names (NUL-terminated there)
+    uint64_t prefix = 0;  // the first 8 bytes of the name, big-endian (for sorting)
+    size_t at = 0;        // where the name starts in names (NUL-terminated there)
     uint16_t length = 0;
-    uint8_t type = 0;         // the d_type readdir gave (DT_UNKNOWN when it gave none)
+    uint8_t type = 0;  // the d_type readdir gave (DT_UNKNOWN when it gave none)
     // A valid 8.3 name, and the smallest host name with its DOS name (of two
     // host names with one DOS name only the smaller is seen).
     bool visible = false;
@@ -155,7 +155,7 @@ class OwnChange {
 
  private:
   std::string hostDir_;
-  struct stat before_{};
+  struct stat before_ {};
   bool known_ = false;
 };
 // The host name of the entry a DOS component names in a host directory;
@@ -204,7 +204,7 @@ std::vector<std::string> CollectNames(const std::string& hostDir, std::string_vi
 // The ".dosmedia" file of a drive or disc root.
 struct DosMedia {
   uint32_t serial = 0;
-  std::string label;          // as written; empty when none is given
+  std::string label;  // as written; empty when none is given
   std::string fsType = "FAT16";
   std::optional<int64_t> date;  // date= as host time, for the root listing
 };

@@ -45,9 +45,9 @@ struct KeyState {
   bool stdinEof = false;
   bool stdinProbed = false;
   bool tty = false;
-  std::string raw;         // bytes read from stdin, not decoded yet
-  std::deque<int> typed;   // decoded stdin keys
-  int synthesised = 0;     // Enters given in a row without input
+  std::string raw;        // bytes read from stdin, not decoded yet
+  std::deque<int> typed;  // decoded stdin keys
+  int synthesised = 0;    // Enters given in a row without input
 };
 
 KeyState& St() {
@@ -119,12 +119,15 @@ std::string Trim(const std::string& s) {
 }
 
 int NamedKey(const std::string& name) {
-  static const struct { const char* name; int code; } kNames[] = {
-      {"enter", 13}, {"esc", 27}, {"tab", 9}, {"s-tab", -15}, {"bs", 8},
-      {"f1", -59}, {"f2", -60}, {"f3", -61}, {"f4", -62}, {"f5", -63}, {"f6", -64},
-      {"f7", -65}, {"f8", -66}, {"f9", -67}, {"f10", -68}, {"up", -72}, {"down", -80},
-      {"left", -75}, {"right", -77}, {"home", -71}, {"end", -79}, {"pgup", -73},
-      {"pgdn", -81}, {"ins", -82}, {"del", -83}, {"c-end", -117},
+  static const struct {
+    const char* name;
+    int code;
+  } kNames[] = {
+      {"enter", 13},  {"esc", 27},     {"tab", 9},   {"s-tab", -15}, {"bs", 8},     {"f1", -59},
+      {"f2", -60},    {"f3", -61},     {"f4", -62},  {"f5", -63},    {"f6", -64},   {"f7", -65},
+      {"f8", -66},    {"f9", -67},     {"f10", -68}, {"up", -72},    {"down", -80}, {"left", -75},
+      {"right", -77}, {"home", -71},   {"end", -79}, {"pgup", -73},  {"pgdn", -81}, {"ins", -82},
+      {"del", -83},   {"c-end", -117},
   };
   for (const auto& n : kNames)
     if (name == n.name) return n.code;
@@ -148,8 +151,8 @@ bool ParseToken(const std::string& body, ScriptItem& item) {
     item.kind = ScriptItem::Idle;
     return end && *end == '\0' && item.seconds >= 0;
   }
-  bool drive = rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) &&
-               rest[1] == ':';
+  bool drive =
+      rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':';
   if ((word == "disc" || word == "eject") && drive) {
     item.kind = word == "disc" ? ScriptItem::Disc : ScriptItem::Eject;
     item.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
@@ -277,10 +280,12 @@ int CsiKey(const std::string& params, char final) {
     case 'S': return -62;
     case '~':
       switch (p) {
-        case 1: case 7: return -71;
+        case 1:
+        case 7: return -71;
         case 2: return -82;
         case 3: return -83;
-        case 4: case 8: return ctrl ? -117 : -79;
+        case 4:
+        case 8: return ctrl ? -117 : -79;
         case 5: return -73;
         case 6: return -81;
         case 11: return -59;
@@ -288,7 +293,11 @@ int CsiKey(const std::string& params, char final) {
         case 13: return -61;
         case 14: return -62;
         case 15: return -63;
-        case 17: case 18: case 19: case 20: case 21: return -64 - (p - 17);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return -64 - (p - 17);
         default: return 0;
       }
     default: return 0;
@@ -318,8 +327,8 @@ void DecodeTerminal() {
         continue;
       }
       size_t j = i + 2;
-      while (j < r.size() && (static_cast<unsigned char>(r[j]) < 0x40 ||
-                              static_cast<unsigned char>(r[j]) > 0x7E))
+      while (j < r.size() &&
+             (static_cast<unsigned char>(r[j]) < 0x40 || static_cast<unsigned char>(r[j]) > 0x7E))
         ++j;
       if (j >= r.size()) {
         ReadAvailable(30);

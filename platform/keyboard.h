@@ -21,9 +21,8 @@ constexpr int kKeyEsc = 27;
 constexpr int kKeyTab = 9;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyF1 = -59, kKeyF2 = -60, kKeyHome = -71, kKeyUp = -72, kKeyPgUp = -73,
-              kKeyLeft = -75, kKeyRight = -77, kKeyEnd = -79, kKeyDown = -80,
-              kKeyPgDn = -81, kKeyIns = -82, kKeyDel = -83, kKeyCtrlEnd = -117,
-              kKeyShiftTab = -15;
+              kKeyLeft = -75, kKeyRight = -77, kKeyEnd = -79, kKeyDown = -80, kKeyPgDn = -81,
+              kKeyIns = -82, kKeyDel = -83, kKeyCtrlEnd = -117, kKeyShiftTab = -15;
 
 int GetKey();       // waits (calling Idle) for the next key
 bool KeyWaiting();  // a key can be read without waiting

@@ -53,7 +53,9 @@ constexpr unsigned char kFrames[4][6] = {
 
 std::string Chr(unsigned char c, size_t n = 1) { return std::string(n, static_cast<char>(c)); }
 
-uint8_t Inverse(int attr) { return static_cast<uint8_t>(((attr & 0x07) << 4) | ((attr >> 4) & 0x0F)); }
+uint8_t Inverse(int attr) {
+  return static_cast<uint8_t>(((attr & 0x07) << 4) | ((attr >> 4) & 0x0F));
+}
 
 void Centre(int row, int left, int width, std::string_view text, int attr) {
   if (static_cast<int>(text.size()) > width) text = text.substr(0, static_cast<size_t>(width));
@@ -180,7 +182,8 @@ int OpenWindow(int row, int col, int height, int width, int attr, int frame, int
                     std::max(win.bottom, shade.bottom), std::max(win.right, shade.right)}
                    .Clip();
   for (int r = saved.area.top; r <= saved.area.bottom; ++r)
-    for (int c = saved.area.left; c <= saved.area.right; ++c) saved.cells.push_back(CellAt(0, r, c));
+    for (int c = saved.area.left; c <= saved.area.right; ++c)
+      saved.cells.push_back(CellAt(0, r, c));
   St().windows.push_back(std::move(saved));
 
   for (int r = win.top; r <= win.bottom; ++r) PrintAt(r, col, std::string(width, ' '), attr);
@@ -189,7 +192,8 @@ int OpenWindow(int row, int col, int height, int width, int attr, int frame, int
     Rect sc = shade.Clip();
     for (int r = sc.top; r <= sc.bottom; ++r)
       for (int c = sc.left; c <= sc.right; ++c)
-        if (!win.Contains(r, c)) SetCell(0, r, c, static_cast<uint16_t>((CellAt(0, r, c) & 0xFF) | 0x0800));
+        if (!win.Contains(r, c))
+          SetCell(0, r, c, static_cast<uint16_t>((CellAt(0, r, c) & 0xFF) | 0x0800));
   }
   return 0;
 }
@@ -231,7 +235,9 @@ void ScrollBox(int direction, int top, int left, int bottom, int right, int line
   for (int r = a.top; r <= a.bottom; ++r)
     for (int c = a.left; c <= a.right; ++c) {
       int sr = r + dr, sc = c + dc;
-      SetCell(0, r, c, a.Contains(sr, sc) ? before[static_cast<size_t>((sr - a.top) * w + (sc - a.left))] : blank);
+      SetCell(0, r, c,
+              a.Contains(sr, sc) ? before[static_cast<size_t>((sr - a.top) * w + (sc - a.left))]
+                                 : blank);
     }
 }
 
@@ -260,8 +266,14 @@ int VerifyBox(int deflt, int row, std::string_view question, int colour, int mou
     PrintAt(box.row + 3, mid + 3, " No ", yes ? attr : Inverse(attr));
     if (KeysExhausted()) break;
     int key = GetKey();
-    if (key == 'y' || key == 'Y') { yes = true; break; }
-    if (key == 'n' || key == 'N' || key == kKeyEsc) { yes = false; break; }
+    if (key == 'y' || key == 'Y') {
+      yes = true;
+      break;
+    }
+    if (key == 'n' || key == 'N' || key == kKeyEsc) {
+      yes = false;
+      break;
+    }
     if (key == kKeyEnter) break;
     if (key == kKeyLeft || key == kKeyRight || key == kKeyTab || key == kKeyShiftTab) yes = !yes;
   }
@@ -285,10 +297,12 @@ void ShowHelpTopic(int colour, std::string_view title, int topicGiven, std::stri
   if (topicGiven == 0) {
     std::vector<std::string> topics;
     try {
-      for (const FindEntry& e : FindAll(dir + "*.HLP")) topics.push_back(e.name.substr(0, e.name.find('.')));
+      for (const FindEntry& e : FindAll(dir + "*.HLP"))
+        topics.push_back(e.name.substr(0, e.name.find('.')));
     } catch (const DosError&) {
     }
-    if (topics.empty()) topics.push_back("No help topics in " + (dir.empty() ? std::string(".") : dir));
+    if (topics.empty())
+      topics.push_back("No help topics in " + (dir.empty() ? std::string(".") : dir));
     std::string chosen = HelpWindow(attr, title.empty() ? "Help topics" : title, topics, true);
     if (!chosen.empty() && chosen.find(' ') == std::string::npos)
       ShowHelpTopic(colour, title, 1, chosen);

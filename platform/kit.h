@@ -13,8 +13,7 @@ namespace platform {
 // 4 right and above, two columns and one row wide, in attribute 08h with the
 // characters kept; delay ignored).  0 when opened, 1 when it does not fit on
 // the screen (the shadow may run off it).
-int OpenWindow(int row, int col, int height, int width, int attr, int frame, int shadow,
-               int delay);
+int OpenWindow(int row, int col, int height, int width, int attr, int frame, int shadow, int delay);
 // Restores the cells under the window opened last: 0, or 1 when none is open.
 int CloseWindow(int delay);
 // Draws a frame with PrintAt, width columns by height rows from (row, col):

@@ -20,8 +20,8 @@ uint8_t Int2F1600();
 // INT 2Fh 1680h: gives up the time slice (sched_yield); never moves the clock.
 void ReleaseTimeSlice();
 
-int CpuType();   // 486
-int FpuType();   // 387
+int CpuType();  // 486
+int FpuType();  // 387
 // Kit: the 16-byte inter-application communication area: mode 0 reads,
 // mode 1 writes value into byte index (1-16); returns the byte now stored.
 int IcaByte(int mode, int index, int value);

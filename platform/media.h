@@ -11,8 +11,8 @@ namespace platform {
 struct MediaIdBlock {
   uint16_t infoLevel = 0;
   uint32_t serial = 0;
-  std::array<char, 11> label{};   // blank-padded
-  std::array<char, 8> fsType{};   // blank-padded
+  std::array<char, 11> label{};  // blank-padded
+  std::array<char, 8> fsType{};  // blank-padded
   std::array<uint8_t, 25> Bytes() const;
   static MediaIdBlock From(std::span<const uint8_t, 25> bytes);
 };

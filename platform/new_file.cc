@@ -37,8 +37,8 @@ void WriteAll(int fd, std::string_view bytes, const std::string& file) {
 // A name beside the target that the directory search never shows.
 std::string HiddenName(const std::string& hostDir) {
   static std::atomic<unsigned> counter{0};
-  return internal::JoinHost(hostDir, ".zov-new-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++));
+  return internal::JoinHost(
+      hostDir, ".zov-new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
 // Creates host exclusively with the bytes; false when it exists already.
@@ -74,7 +74,8 @@ bool NameTaken(const std::string& hostDir, const std::string& name) {
     for (size_t k = 0; k < letters.size(); ++k) {
       char c = spelling[letters[k]];
       bool upper = c >= 'A' && c <= 'Z';
-      if (((mask >> k) & 1u) != 0) spelling[letters[k]] = static_cast<char>(upper ? c + 32 : c - 32);
+      if (((mask >> k) & 1u) != 0)
+        spelling[letters[k]] = static_cast<char>(upper ? c + 32 : c - 32);
     }
     if (::lstat(internal::JoinHost(hostDir, spelling).c_str(), &st) == 0) return true;
   }

@@ -261,7 +261,9 @@ std::optional<std::string> CutTo83(std::string_view component, bool upper) {
   return upper ? AsciiUpper(out) : out;
 }
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 namespace {
 
@@ -355,14 +357,16 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd 
   // to be complete (two seconds cover the coarsest file-system clocks).
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  double age = double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+  double age =
+      double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
   return Cache().Put(hostDir, std::move(fresh));
 }
 
 // Whether a cached listing is still that of the directory now at its path.
 bool Unchanged(const CachedDir& cached, const struct stat& st) {
-  return cached.device == st.st_dev && cached.inode == st.st_ino && SameTime(cached.mtime, st.st_mtim);
+  return cached.device == st.st_dev && cached.inode == st.st_ino &&
+         SameTime(cached.mtime, st.st_mtim);
 }
 
 // Rules 2 and 3 of a component lookup over a listing.
@@ -382,14 +386,15 @@ std::optional<std::string> HostListing::FindIgnoringCase(std::string_view text) 
     // No lower-case names: a name equal to the text ignoring case is the
     // text upper-cased.
     std::string key = AsciiUpper(text);
-    auto it = std::lower_bound(items.begin(), items.end(), std::string_view(key),
-                               [this](const Item& item, std::string_view k) { return Name(item) < k; });
+    auto it =
+        std::lower_bound(items.begin(), items.end(), std::string_view(key),
+                         [this](const Item& item, std::string_view k) { return Name(item) < k; });
     if (it != items.end() && Name(*it) == key) return std::string(Name(*it));
     return std::nullopt;
   }
-  auto it = std::lower_bound(byUpper.begin(), byUpper.end(), text, [this](uint32_t i, std::string_view k) {
-    return CompareUpper(Name(items[i]), k) < 0;
-  });
+  auto it = std::lower_bound(
+      byUpper.begin(), byUpper.end(), text,
+      [this](uint32_t i, std::string_view k) { return CompareUpper(Name(items[i]), k) < 0; });
   if (it != byUpper.end() && CompareUpper(Name(items[*it]), text) == 0)
     return std::string(Name(items[*it]));
   return std::nullopt;
@@ -457,10 +462,11 @@ bool AmendListing(HostListing& l, std::string_view name, bool added) {
     if (!l.byUpper.empty()) {
       for (uint32_t& i : l.byUpper)
         if (i >= pos) ++i;
-      auto place = std::lower_bound(l.byUpper.begin(), l.byUpper.end(), pos, [&](uint32_t i, uint32_t p) {
-        int order = CompareUpper(l.Name(l.items[i]), l.Name(l.items[p]));
-        return order != 0 ? order < 0 : i < p;
-      });
+      auto place =
+          std::lower_bound(l.byUpper.begin(), l.byUpper.end(), pos, [&](uint32_t i, uint32_t p) {
+            int order = CompareUpper(l.Name(l.items[i]), l.Name(l.items[p]));
+            return order != 0 ? order < 0 : i < p;
+          });
       l.byUpper.insert(place, pos);
     }
   } else {
@@ -473,10 +479,11 @@ bool AmendListing(HostListing& l, std::string_view name, bool added) {
   }
   if (!l.byUpper.empty()) {
     // Of the names one DOS name stands for, only the first is visible.
-    auto first = std::lower_bound(l.byUpper.begin(), l.byUpper.end(), name, [&](uint32_t i, std::string_view n) {
-      return CompareUpper(l.Name(l.items[i]), n) < 0;
-    });
-    for (auto it = first; it != l.byUpper.end() && CompareUpper(l.Name(l.items[*it]), name) == 0; ++it)
+    auto first = std::lower_bound(
+        l.byUpper.begin(), l.byUpper.end(), name,
+        [&](uint32_t i, std::string_view n) { return CompareUpper(l.Name(l.items[i]), n) < 0; });
+    for (auto it = first; it != l.byUpper.end() && CompareUpper(l.Name(l.items[*it]), name) == 0;
+         ++it)
       l.items[*it].visible = it == first && IsDosName(l.Name(l.items[*it]));
   }
   return true;
@@ -510,7 +517,8 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
   mode_t ignored;
   mode_t& mode = entryMode ? *entryMode : ignored;
   mode = 0;
-  if (component.empty() || component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+  if (component.empty() ||
+      component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     return std::nullopt;
   struct stat st;
   std::string exact(component);
@@ -616,7 +624,8 @@ namespace {
 constexpr std::array<bool, 256> DosNameChars() {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c)
-    table[c] = c >= 128 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    table[c] =
+        c >= 128 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
   for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
   return table;
 }

@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,10 +100,16 @@ void NewLine() {
 void Teletype(unsigned char c) {
   ScreenState& s = St();
   switch (c) {
-    case '\r': s.col = 1; s.wrapPending = false; return;
+    case '\r':
+      s.col = 1;
+      s.wrapPending = false;
+      return;
     case '\n': NewLine(); return;
     case 7: Beep(); return;
-    case 8: if (s.col > 1 && !s.wrapPending) --s.col; s.wrapPending = false; return;
+    case 8:
+      if (s.col > 1 && !s.wrapPending) --s.col;
+      s.wrapPending = false;
+      return;
     case '\t':
       do Teletype(' ');
       while (!s.wrapPending && (s.col - 1) % 8 != 0);

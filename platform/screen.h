@@ -46,9 +46,9 @@ void SetCell(int page, int row, int col, uint16_t cell);
 // The characters of one row of page 0 as CP437 bytes (80 of them).
 std::string ScreenRow(int row);
 
-void Beep();                      // BEL on a terminal, else nothing
-void Sound(int hz, double ticks); // waits its duration on the clock
-void Flush();                     // draws pending changes on a terminal
+void Beep();                       // BEL on a terminal, else nothing
+void Sound(int hz, double ticks);  // waits its duration on the clock
+void Flush();                      // draws pending changes on a terminal
 
 // Kit: BIOS video mode (3 colour text, 7 mono) and adapter word (low byte
 // adapter, high byte memory in 16 KB units, bit 7 mono display).

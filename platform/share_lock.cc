@@ -59,9 +59,9 @@ Got TryOnce(int fd, bool read, bool write, bool denyRead, bool denyWrite) {
       return got;
     }
   }
-  bool ok = !((read && HeldByOther(fd, kDeniesRead)) || (write && HeldByOther(fd, kDeniesWrite)) ||
-               (denyRead && HeldByOther(fd, kHoldsRead)) ||
-               (denyWrite && HeldByOther(fd, kHoldsWrite)));
+  bool ok =
+      !((read && HeldByOther(fd, kDeniesRead)) || (write && HeldByOther(fd, kDeniesWrite)) ||
+        (denyRead && HeldByOther(fd, kHoldsRead)) || (denyWrite && HeldByOther(fd, kHoldsWrite)));
   if (!ok) SetLock(fd, F_UNLCK, 0, 4);
   return ok ? Got::Lock : Got::Conflict;
 }

@@ -114,7 +114,8 @@ std::string RootListing(char drive) {
   std::string spec = std::string(1, drive) + ":\\";
   DriveSpec d = internal::ReadyDrive(drive, spec);
   internal::DosMedia media = internal::ReadDosMedia(d.hostRoot);
-  std::vector<FindEntry> entries = internal::CollectEntries(d.hostRoot, d, "*.*", kAttrDirectory, true);
+  std::vector<FindEntry> entries =
+      internal::CollectEntries(d.hostRoot, d, "*.*", kAttrDirectory, true);
   std::sort(entries.begin(), entries.end(),
             [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
 
@@ -131,7 +132,8 @@ std::string RootListing(char drive) {
   out += " Directory of \\" + kEnd + kEnd;
   int64_t files = 0, bytes = 0;
   for (const auto& e : entries) {
-    uint32_t stamp = media.date ? DosDateTimeFromUnix(*media.date) : uint32_t(e.date) << 16 | e.time;
+    uint32_t stamp =
+        media.date ? DosDateTimeFromUnix(*media.date) : uint32_t(e.date) << 16 | e.time;
     out += EntryLine(e, stamp) + kEnd;
     if (!(e.attr & kAttrDirectory)) {
       ++files;

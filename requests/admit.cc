@@ -5,13 +5,13 @@
 #include "platform/dir.h"
 #include "platform/path.h"
 #include "requests/crc32.h"
-#include "requests/work_copy.h"
+#include "requests/file_description.h"
 #include "requests/file_stamp.h"
 #include "requests/helpers.h"
 #include "requests/limits.h"
-#include "requests/file_description.h"
 #include "requests/session.h"
 #include "requests/tic_file.h"
+#include "requests/work_copy.h"
 
 namespace requests {
 
@@ -151,8 +151,7 @@ bool PassesProtection(RequestSession& s, const RequestedName& requested, const C
       WriteNotice(s, c, s.Text(MessageId::kSecuredInbound),
                   ", " + s.Text(MessageId::kSecuredInbound));
       return false;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -218,10 +217,8 @@ void SendFile(RequestSession& s, const std::string& fullPath, const std::string&
   std::string copy;
   if (s.setup.copyCdFiles == 1 && s.cdromFlag && OnCdrom(s, fullPath))
     copy = WorkCopy(s, fullPath, name, size);
-  if (!copy.empty())
-    WriteResponseLine(s, "-", copy);
-  else
-    WriteResponseLine(s, s.responsePrefix, fullPath);
+  if (!copy.empty()) WriteResponseLine(s, "-", copy);
+  else WriteResponseLine(s, s.responsePrefix, fullPath);
   s.sentFileLines += s.callerMainAddress + " " + fullPath + kCrLf;
 }
 

@@ -19,7 +19,7 @@ bool IsDot(const platform::FindEntry& e) { return e.name == "." || e.name == "..
 }  // namespace
 
 const std::vector<platform::FindEntry>* CandidateDirectories::ListingOf(std::string_view path,
-                                                                       std::string& name) {
+                                                                        std::string& name) {
   size_t slash = path.rfind('\\');
   if (slash == std::string_view::npos || path.empty() || path[0] == '/') return nullptr;
   name = std::string(path.substr(slash + 1));

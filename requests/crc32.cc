@@ -11,8 +11,8 @@
 #include "platform/file.h"
 #include "platform/screen.h"
 #include "requests/helpers.h"
-#include "requests/session.h"
 #include "requests/keep_alive.h"
+#include "requests/session.h"
 
 namespace requests {
 
@@ -46,7 +46,8 @@ void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
   std::string buffer(4096, '\0');
   auto read = [&](int64_t position, size_t n) {
     buffer.resize(n);
-    size_t got = f.ReadAt(position, std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), n));
+    size_t got =
+        f.ReadAt(position, std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), n));
     if (got < n) throw platform::DosError(platform::kInputPastEnd, std::string(file));
     c = Crc32Update(c, buffer);
   };

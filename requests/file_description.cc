@@ -50,7 +50,8 @@ std::vector<std::string> WrapDescription(const std::string& description) {
   std::string rest = description;
   while (rest.size() > 50) {
     size_t blank = rest.rfind(' ', 49);
-    std::string fragment = blank == std::string::npos ? rest.substr(0, 50) : rest.substr(0, blank + 1);
+    std::string fragment =
+        blank == std::string::npos ? rest.substr(0, 50) : rest.substr(0, blank + 1);
     fragments.push_back(fragment);
     rest = TrimLeft(rest.substr(fragment.size()));
   }
@@ -110,8 +111,8 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
     }
     f.Close();
     found = FindDescription(lines, name, description);
-    DescriptionOutput out =
-        FormatDescription(name, size, found, description, listWanted, s.Text(MessageId::kSentLineEnd));
+    DescriptionOutput out = FormatDescription(name, size, found, description, listWanted,
+                                              s.Text(MessageId::kSentLineEnd));
     s.report += out.report;
     reported = true;
     ticText = out.tic;

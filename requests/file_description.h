@@ -23,9 +23,9 @@ bool FindDescription(const std::vector<std::string>& lines, std::string_view nam
 std::vector<std::string> WrapDescription(const std::string& description);
 
 struct DescriptionOutput {
-  std::string report;     // appended to the report
-  std::string sentList;   // appended to the sent-files list
-  std::string tic;        // the TIC description lines
+  std::string report;    // appended to the report
+  std::string sentList;  // appended to the sent-files list
+  std::string tic;       // the TIC description lines
 };
 
 // The three texts for a file, from its lines (no entry when `found` is false).

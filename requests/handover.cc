@@ -99,20 +99,15 @@ void ParseSessionSwitches(RequestSession& s) {
         s.speedText = value;
         s.cps = CpsFromSpeed(value);
         continue;
-      case 'N':
-        s.callerLocation = value;
-        continue;
-      case 'O':
-        s.callerSysop = SysopFromText(value);
-        continue;
+      case 'N': s.callerLocation = value; continue;
+      case 'O': s.callerSysop = SysopFromText(value); continue;
       case 'X':
         if (value.compare(0, 3, "SEC") == 0) s.secured = s.listed = 1;
         continue;
       case 'W':
         if (value.compare(0, 3, "LIS") == 0) s.listed = 1;
         continue;
-      default:
-        break;
+      default: break;
     }
     if (fdOrMcm) {
       switch (letter) {

@@ -63,7 +63,8 @@ bool FileExists(std::string_view pattern) {
   }
 }
 
-std::string WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath) {
+std::string WriteResponseLine(RequestSession& s, std::string_view prefix,
+                              std::string_view dosPath) {
   if (!s.responseList.IsOpen())
     throw platform::DosError(platform::kBadFileNameOrNumber, s.responseListPath);
   std::string line(prefix);
@@ -77,20 +78,24 @@ void RemoveResponseLine(RequestSession& s, const std::string& line) {
   if (line.empty()) return;
   s.responseList.Close();
   platform::File f = platform::File::Open(
-      s.responseListPath, {platform::Mode::Binary, platform::Access::ReadWrite, platform::Share::DenyNone});
+      s.responseListPath,
+      {platform::Mode::Binary, platform::Access::ReadWrite, platform::Share::DenyNone});
   std::string bytes(static_cast<size_t>(f.Lof()), '\0');
-  if (!bytes.empty()) f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  if (!bytes.empty())
+    f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
   size_t at = bytes.rfind(line);
   if (at != std::string::npos) {
     std::string rest = bytes.substr(at + line.size());
     f.Truncate(static_cast<int64_t>(at));
     if (!rest.empty())
-      f.WriteAt(static_cast<int64_t>(at) + 1,
-                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rest.data()), rest.size()));
+      f.WriteAt(
+          static_cast<int64_t>(at) + 1,
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rest.data()), rest.size()));
   }
   f.Close();
   s.responseList = platform::File::Open(
-      s.responseListPath, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+      s.responseListPath,
+      {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
 }
 
 // ------------------------------------------------------------------ log
@@ -169,8 +174,7 @@ void HandleError(RequestSession& s, int16_t number) {
       LogLine(s);
       return;
     }
-    case Handler::Finish:
-      throw EndProgram{number};
+    case Handler::Finish: throw EndProgram{number};
   }
 }
 

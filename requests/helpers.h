@@ -13,8 +13,8 @@
 #include "formats/text_rules.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
-#include "requests/wildcard.h"
 #include "requests/session.h"
+#include "requests/wildcard.h"
 
 namespace requests {
 
@@ -60,24 +60,20 @@ using formats::Clamp32;
 // The ways in which the program opens its data files.  Every open but the
 // report packet's lets other programs open the file too.
 // Text output that others may read but not write (the report packets).
-inline constexpr platform::OpenSpec kOutputDenyWrite{platform::Mode::Output,
-                                                     platform::Access::Default,
-                                                     platform::Share::DenyWrite};
+inline constexpr platform::OpenSpec kOutputDenyWrite{
+    platform::Mode::Output, platform::Access::Default, platform::Share::DenyWrite};
 inline constexpr platform::OpenSpec kReadBytesShared{platform::Mode::Binary, platform::Access::Read,
                                                      platform::Share::DenyNone};
 inline constexpr platform::OpenSpec kAppendShared{platform::Mode::Append, platform::Access::Default,
                                                   platform::Share::DenyNone};
 // Fixed records, read only; the record length is OpenDataFile's.
-inline constexpr platform::OpenSpec kReadRecordsShared{platform::Mode::Random,
-                                                       platform::Access::Read,
-                                                       platform::Share::DenyNone};
-inline constexpr platform::OpenSpec kReadLinesShared{platform::Mode::Input,
-                                                     platform::Access::Default,
-                                                     platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kReadRecordsShared{
+    platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kReadLinesShared{
+    platform::Mode::Input, platform::Access::Default, platform::Share::DenyNone};
 // Fixed records, read and written; the record length is OpenDataFile's.
-inline constexpr platform::OpenSpec kRecordsShared{platform::Mode::Random,
-                                                   platform::Access::ReadWrite,
-                                                   platform::Share::DenyNone};
+inline constexpr platform::OpenSpec kRecordsShared{
+    platform::Mode::Random, platform::Access::ReadWrite, platform::Share::DenyNone};
 inline constexpr platform::OpenSpec kOutputShared{platform::Mode::Output, platform::Access::Default,
                                                   platform::Share::DenyNone};
 // Text output to a file that this open creates (error 58 when it exists).

@@ -21,12 +21,12 @@ void SendKeepAlive(int16_t port);
 void KeepAliveNow(RequestSession& s);
 
 struct RequestScreen {
-  std::string title;          // row 1
-  std::string versionText;    // row 6
-  std::string labels[6];      // texts 1721, 1741, 1761, 1781, 1801, 1821
-  std::string sessionLine;    // row 14
+  std::string title;        // row 1
+  std::string versionText;  // row 6
+  std::string labels[6];    // texts 1721, 1741, 1761, 1781, 1801, 1821
+  std::string sessionLine;  // row 14
   std::string sysop, location, address, speedText;
-  std::string bottomLine;     // text 871, row 22
+  std::string bottomLine;  // text 871, row 22
 };
 
 // Draws the whole status screen once.

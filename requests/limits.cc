@@ -36,19 +36,20 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
     fresh.address = address;
     platform::File f;
     if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, kReadLinesShared, f);
-    if (f.IsOpen()) f.ForEachTextLine([&](std::string_view line) {
-      // Other callers' lines (most of them) are passed over by their first
-      // bytes, before they are taken apart.
-      if (line.size() < address.size() ||
-          (line.size() > address.size() && line[address.size()] != ' '))
-        return;
-      for (size_t i = 0; i < address.size(); ++i) {
-        char c = line[i];
-        if (formats::UpperAsciiChar(c) != address[i]) return;
-      }
-      formats::SentFileLine sent = formats::SentFileLine::Parse(line);
-      if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
-    });
+    if (f.IsOpen())
+      f.ForEachTextLine([&](std::string_view line) {
+        // Other callers' lines (most of them) are passed over by their first
+        // bytes, before they are taken apart.
+        if (line.size() < address.size() ||
+            (line.size() > address.size() && line[address.size()] != ' '))
+          return;
+        for (size_t i = 0; i < address.size(); ++i) {
+          char c = line[i];
+          if (formats::UpperAsciiChar(c) != address[i]) return;
+        }
+        formats::SentFileLine sent = formats::SentFileLine::Parse(line);
+        if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
+      });
     fresh.loaded = true;
     known = std::move(fresh);
   }
@@ -72,7 +73,8 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   // Per day.
   if (int64_t{r.filesToday} + 1 > s.filesPerDay)
     return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.filesPerDay) + "files");
-  if (int64_t{r.kbToday} + kb > s.kbPerDay) return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.kbPerDay) + "kB");
+  if (int64_t{r.kbToday} + kb > s.kbPerDay)
+    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.kbPerDay) + "kB");
   if (int64_t{r.minutesToday} + minutes > s.minutesPerDay)
     return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.minutesPerDay) + " min");
   // Per call.
@@ -88,7 +90,8 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
     return refuse(s.Text(MessageId::kAllowanceExceeded));
   // Minutes left in this call.
   if (int64_t{s.minutesPerCall} - minutes < 0)
-    return refuse(s.Text(MessageId::kTimePerCallExceeded) + NumText(s.minutesPerCallAtStart) + "min/call");
+    return refuse(s.Text(MessageId::kTimePerCallExceeded) + NumText(s.minutesPerCallAtStart) +
+                  "min/call");
   // Booking.
   s.minutesThisCall = Clamp16(int64_t{s.minutesThisCall} + minutes);
   r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);

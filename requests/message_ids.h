@@ -30,28 +30,28 @@ enum class MessageId : int {
   kTimePerCallExceeded = 1231,
   kDayLimitReached = 1311,
   kCallLimitReached = 1381,
-  kTooSlow = 1451,             // refusal: speed below the minimum
+  kTooSlow = 1451,  // refusal: speed below the minimum
   kNotFound = 1531,
   kQueuedOffline = 1571,
   kOnCdromVolume = 1651,
   kNotOnDisk = 1701,
-  kScreenLabel1 = 1721,        // the six labels of the status screen, 20 apart
+  kScreenLabel1 = 1721,  // the six labels of the status screen, 20 apart
   kScreenLabel2 = 1741,
   kScreenLabel3 = 1761,
   kScreenLabel4 = 1781,
   kScreenLabel5 = 1801,
   kScreenLabel6 = 1821,
-  kSessionLabel = 1841,        // label of the status-screen session line
+  kSessionLabel = 1841,  // label of the status-screen session line
   kUnsecuredSession = 1861,
   kSecuredSession = 1881,
   kUnlistedCaller = 1901,
   kListedCaller = 1921,
-  kNodeLimitsStats = 1941,     // report statistics under node-specific limits
-  kNodeLimitsMark = 1971,      // status-screen mark of node-specific limits
-  kReportHeadLine = 1981,      // report-head line after the head template
-  kCostTooHigh = 2021,         // refusal: call cost above the maximum
-  kSentBefore = 2092,          // sent to this caller in an earlier call
-  kTooManyMatches = 2161,      // more matches than the per-name maximum
+  kNodeLimitsStats = 1941,  // report statistics under node-specific limits
+  kNodeLimitsMark = 1971,   // status-screen mark of node-specific limits
+  kReportHeadLine = 1981,   // report-head line after the head template
+  kCostTooHigh = 2021,      // refusal: call cost above the maximum
+  kSentBefore = 2092,       // sent to this caller in an earlier call
+  kTooManyMatches = 2161,   // more matches than the per-name maximum
 };
 
 // The secured text of a session (flag 0 or 1) and the listed text of a
@@ -66,12 +66,12 @@ constexpr MessageId ListedText(int listed) {
 // Records 1 to 10 of TEMPLATE.ZOV.
 enum class TemplateId : int {
   kReportHead = 1,
-  kOwnSystem = 2,       // the own sysop, system and address
+  kOwnSystem = 2,  // the own sysop, system and address
   kThisCall = 3,
   kToday = 4,
   kInTotal = 5,
   kLeftToday = 6,
-  kNotFoundOffline = 7, // one line: a name found on no volume
+  kNotFoundOffline = 7,  // one line: a name found on no volume
   kFilesBbsNote = 8,
   kTicNote = 9,
   kLimits = 10,

@@ -10,8 +10,8 @@
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "requests/helpers.h"
-#include "requests/session.h"
 #include "requests/keep_alive.h"
+#include "requests/session.h"
 
 namespace requests {
 
@@ -139,7 +139,8 @@ void LoadCallerRecord(RequestSession& s) {
 
 std::string ZoneOf(std::string_view address) {
   size_t colon = address.find(':');
-  return colon == std::string_view::npos ? std::string() : std::string(address.substr(0, colon + 1));
+  return colon == std::string_view::npos ? std::string()
+                                         : std::string(address.substr(0, colon + 1));
 }
 
 bool IsSecuredLinksRecord(const formats::NodeLimitRecord& r) {
@@ -272,10 +273,8 @@ void SetUpCallerAndNode(RequestSession& s) {
   if (s.cps == 0) s.cps = 30;
   if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
   // Node limits stay as taken; otherwise the task's limits are scaled.
-  if (s.nodeLimits)
-    s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
-  else
-    ScaleTaskLimits(s);
+  if (s.nodeLimits) s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
+  else ScaleTaskLimits(s);
   Step(s, [&] { LoadCallerRecord(s); });
   ShowStatusScreen(s);
   AnswerInOwnZone(s);

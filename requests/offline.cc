@@ -77,7 +77,8 @@ void QueueOfflineRequests(RequestSession& s) {
     if (star != std::string::npos) cut.resize(star);
     size_t q = cut.find('?');
     if (q != std::string::npos) cut.resize(q);
-    if (!AdmittedPathsContain(s, cut)) s.report += cut + " " + s.Template(TemplateId::kNotFoundOffline) + kCrLf;
+    if (!AdmittedPathsContain(s, cut))
+      s.report += cut + " " + s.Template(TemplateId::kNotFoundOffline) + kCrLf;
   }
 }
 

@@ -9,9 +9,9 @@
 #include "platform/screen.h"
 #include "requests/helpers.h"
 #include "requests/node.h"
-#include "requests/session.h"
 #include "requests/packet_name.h"
 #include "requests/report_packet.h"
+#include "requests/session.h"
 #include "shared/month_abbrev.h"
 
 namespace requests {
@@ -122,7 +122,9 @@ void AppendLimits(RequestSession& s) {
 // What is left of the day's limits after today's counters.
 std::string LeftTodayText(const RequestSession& s) {
   const formats::NodeStatsRecord& r = s.node;
-  auto left = [](int64_t limit, int64_t used) { return TemplateNumber(std::max<int64_t>(limit - used, 0)); };
+  auto left = [](int64_t limit, int64_t used) {
+    return TemplateNumber(std::max<int64_t>(limit - used, 0));
+  };
   return Filled(s.Template(TemplateId::kLeftToday),
                 {{"@KBYTES@", left(s.kbPerDay, r.kbToday)},
                  {"@CALLS@", left(s.callsPerDay, r.callsToday)},
@@ -137,10 +139,9 @@ void CompleteReport(RequestSession& s) {
   EndFileLines(s);
   const formats::CallUsage usage = ThisCallUsage(s);
   AppendLimits(s);
-  s.report += Filled(s.Template(TemplateId::kThisCall),
-                     {{"@TIME@", TemplateNumber(usage.minutes)},
-                      {"@NUM@", TemplateNumber(usage.files)},
-                      {"@SIZE@", TemplateNumber(usage.kb)}});
+  s.report += Filled(s.Template(TemplateId::kThisCall), {{"@TIME@", TemplateNumber(usage.minutes)},
+                                                         {"@NUM@", TemplateNumber(usage.files)},
+                                                         {"@SIZE@", TemplateNumber(usage.kb)}});
   // The record in memory counted this call when it was read and booked
   // what was sent as it went.
   formats::NodeStatsRecord& r = s.node;
@@ -154,11 +155,12 @@ void CompleteReport(RequestSession& s) {
     WriteBackCallerRecord(s);
     s.allnodes.Close();
   });
-  s.report += Filled(s.Template(TemplateId::kInTotal), {{"@TIME@", TemplateNumber(s.node.minutesTotal)},
-                                                        {"@CALLS@", TemplateNumber(s.node.callsTotal)},
-                                                        {"@NUM@", TemplateNumber(s.node.filesTotal)},
-                                                        {"@SIZE@", TemplateNumber(s.node.kbTotal)},
-                                                        {"@FIRST@", s.node.firstCallDate}});
+  s.report +=
+      Filled(s.Template(TemplateId::kInTotal), {{"@TIME@", TemplateNumber(s.node.minutesTotal)},
+                                                {"@CALLS@", TemplateNumber(s.node.callsTotal)},
+                                                {"@NUM@", TemplateNumber(s.node.filesTotal)},
+                                                {"@SIZE@", TemplateNumber(s.node.kbTotal)},
+                                                {"@FIRST@", s.node.firstCallDate}});
   if (s.nodeLimits) s.report += s.Text(MessageId::kNodeLimitsStats);
   s.report += leftToday + Rule('_') + kCrLf;
   if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kTicNote);
@@ -169,19 +171,22 @@ void CompleteReport(RequestSession& s) {
 void AppendOptionSummary(RequestSession& s) {
   s.handler = Handler::General;
   // Busy notice.
-  if (s.busy) s.report += s.Text(MessageId::kBusyNotice) + NumText(s.busyTask) + s.Text(MessageId::kBusyNoticeEnd);
+  if (s.busy)
+    s.report +=
+        s.Text(MessageId::kBusyNotice) + NumText(s.busyTask) + s.Text(MessageId::kBusyNoticeEnd);
   // The option summary: the own-system template, the session's secured and
   // listed texts, the caller's FILES.BBS, TIC and CRC options.
   std::string secured = s.Text(SecuredText(s.secured));
   std::string listed = s.Text(ListedText(s.listed));
-  s.report += kCrLf + s.Template(TemplateId::kOwnSystem) + kCrLf + s.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
-              "                     FILES.BBS";
+  s.report += kCrLf + s.Template(TemplateId::kOwnSystem) + kCrLf + s.Text(MessageId::kOptionLabel) +
+              " " + secured + " " + listed + kCrLf + "                     FILES.BBS";
   // The words for yes and no of the options.
-  auto word = [&](const std::string& flag) { return flag == "Y" ? s.Text(MessageId::kYesWord) : s.Text(MessageId::kNoWord); };
-  std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) +
-                        " CRC32" + word(s.node.crcFlag) + kCrLf +
-                        "                     TIC-Areaname <" + s.runTicArea + ">  PW <" +
-                        s.runTicPassword + ">";
+  auto word = [&](const std::string& flag) {
+    return flag == "Y" ? s.Text(MessageId::kYesWord) : s.Text(MessageId::kNoWord);
+  };
+  std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) + " CRC32" +
+                        word(s.node.crcFlag) + kCrLf + "                     TIC-Areaname <" +
+                        s.runTicArea + ">  PW <" + s.runTicPassword + ">";
   // The trailer after the summary.
   s.report += options + kCrLf + Rule('_') + kCrLf + s.trailerText + kCrLf;
   // Tear line.

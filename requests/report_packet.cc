@@ -27,11 +27,11 @@ std::string BuildNetmailPacket(std::string_view fromName, std::string_view toNam
   if (!orig.FitsSigned16()) throw platform::DosError(platform::kOverflow, origin);
   platform::DateTime now = platform::Now();
   std::string subject = "Your request-result " + origin + " :";
-  std::string out = formats::NetmailPacketHead(orig, dest, now, formats::PacketDateField(now, monthAbbrev),
-                                               toName, fromName, subject);
+  std::string out = formats::NetmailPacketHead(
+      orig, dest, now, formats::PacketDateField(now, monthAbbrev), toName, fromName, subject);
 
-  out += formats::NetmailControlLines(dest, orig, origin, shared::MsgIdSerial(now), pidText,
-                                     lineEnd);
+  out +=
+      formats::NetmailControlLines(dest, orig, origin, shared::MsgIdSerial(now), pidText, lineEnd);
   return out;
 }
 

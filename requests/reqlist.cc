@@ -11,16 +11,19 @@ RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
   if (!s.refusalText.empty()) return RefusalOutcome::Refused;
   // Call cost.
   if (s.setup.maxCost < s.callCost) {
-    s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + " " + s.Text(MessageId::kCostTooHigh);
+    s.refusalText +=
+        s.Text(MessageId::kRefusalHead) + s.systemName + " " + s.Text(MessageId::kCostTooHigh);
     return RefusalOutcome::Refused;
   }
   // Request policy of the mailer.
   if (s.requestPolicy == 1 && !s.listed) {
-    s.refusalText += s.Text(MessageId::kRefusalHead) + " " + s.systemName + " " + s.Text(MessageId::kNotListed);
+    s.refusalText +=
+        s.Text(MessageId::kRefusalHead) + " " + s.systemName + " " + s.Text(MessageId::kNotListed);
     return RefusalOutcome::Refused;
   }
   if (s.requestPolicy == 2) {
-    s.refusalText += s.Text(MessageId::kRefusalHead) + s.systemName + s.Text(MessageId::kNoRequestsAtAll);
+    s.refusalText +=
+        s.Text(MessageId::kRefusalHead) + s.systemName + s.Text(MessageId::kNoRequestsAtAll);
     return RefusalOutcome::Refused;
   }
   // Calls per day.
@@ -122,7 +125,8 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
   } else {
     // A name line.
     if (s.count >= s.maxNames) {
-      s.refusalText += std::string(kCrLf) + " " + s.Text(MessageId::kCallLimitReached) + NumText(s.maxNames) + kCrLf;
+      s.refusalText += std::string(kCrLf) + " " + s.Text(MessageId::kCallLimitReached) +
+                       NumText(s.maxNames) + kCrLf;
       return false;
     }
     ++s.count;

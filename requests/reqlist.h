@@ -10,9 +10,9 @@ struct RequestSession;
 struct RequestedName;
 
 enum class RefusalOutcome {
-  Proceed,        // read the magic list and the request list
-  Refused,        // go to the report completion
-  CallsUsedUp,    // no names are read; the name loop ends at once
+  Proceed,      // read the magic list and the request list
+  Refused,      // go to the report completion
+  CallsUsedUp,  // no names are read; the name loop ends at once
 };
 
 // The refusals that hold for the whole request, in their order.

@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "requests/admit.h"
 #include "requests/helpers.h"
-#include "requests/wildcard.h"
 #include "requests/session.h"
+#include "requests/wildcard.h"
 
 namespace requests {
 
@@ -43,7 +43,8 @@ class FileSource final : public FileListSource {
   }
   int32_t Count() override { return count_; }
   formats::FileListRecord Read(int32_t number) override {
-    return formats::FileListRecord::Parse(formats::ByteSpan(At(number), formats::FileListRecord::kSize));
+    return formats::FileListRecord::Parse(
+        formats::ByteSpan(At(number), formats::FileListRecord::kSize));
   }
   std::array<uint8_t, formats::FileListRecord::kSize> Bytes(int32_t number) override {
     std::array<uint8_t, formats::FileListRecord::kSize> out;
@@ -135,9 +136,9 @@ int32_t FirstRecordFrom(FileListSource& source, std::string_view prefix) {
   return first;
 }
 
-void ForEachMatch(FileListSource& source, std::string_view requested,
-                  const std::function<bool(int32_t, const formats::FileListRecord&,
-                                           const std::string&)>& hit) {
+void ForEachMatch(
+    FileListSource& source, std::string_view requested,
+    const std::function<bool(int32_t, const formats::FileListRecord&, const std::string&)>& hit) {
   std::string prefix = PatternPrefix(requested);
   int32_t count = source.Count();
   for (int32_t k = FirstRecordFrom(source, prefix); k <= count; ++k) {
@@ -172,21 +173,19 @@ void LeadingWildcardMatches::Scan(FileListSource& source, const std::vector<std:
     std::string_view ext = ExtensionOf(p);
     if (ext.find_first_of("*?") == std::string_view::npos && ext.size() <= kMostKeyed)
       byExtension[ExtensionKey(ext)].push_back(e);
-    else
-      everyName.push_back(e);
+    else everyName.push_back(e);
   }
   // Most names have an extension no pattern asks for: a bit per hashed
   // extension key tells them apart before the table is looked up.
   std::array<uint64_t, 64> anyWithKey{};
   auto bitOf = [](uint64_t key) { return (key * 0x9E3779B97F4A7C15ULL) >> 52; };
-  for (const auto& [key, entries] : byExtension) anyWithKey[bitOf(key) >> 6] |= uint64_t{1} << (bitOf(key) & 63);
+  for (const auto& [key, entries] : byExtension)
+    anyWithKey[bitOf(key) >> 6] |= uint64_t{1} << (bitOf(key) & 63);
   auto try_ = [&](const Entry& e, int32_t k, std::string_view name) {
     Found& f = *e.second;
     if (f.resumeAt != 0 || !formats::RequestedNameMatches(e.first, name)) return;
-    if (f.records.size() >= keep)
-      f.resumeAt = k;
-    else
-      f.records.push_back(k);
+    if (f.records.size() >= keep) f.resumeAt = k;
+    else f.records.push_back(k);
   };
   int32_t count = source.Count();
   std::array<char, formats::FileListRecord::kNameWidth> buffer;
@@ -239,7 +238,8 @@ void NotFoundBlock(RequestSession& s, const std::string& entry) {
 void OpenIndex(RequestSession& s) {
   if (s.indexOpen) return;
   OpenDataFile(s, s.indexPath, kReadRecordsShared, s.indexFile, formats::FileListRecord::kSize);
-  OpenDataFile(s, s.dirListPath, kReadRecordsShared, s.dirListFile, formats::DirectoryRecord::kSize);
+  OpenDataFile(s, s.dirListPath, kReadRecordsShared, s.dirListFile,
+               formats::DirectoryRecord::kSize);
   s.indexOpen = true;
 }
 
@@ -287,8 +287,8 @@ std::vector<std::string> WholeListPatterns(const RequestSession& s, int slot,
 // A match of the index goes to the admission when its directory is a
 // served one (`matched` is then set).  False when the name's per-name
 // maximum ends its matches.
-bool AdmitMatch(RequestSession& s, int slot, int32_t directories,
-                const formats::FileListRecord& r, const std::string& result, bool& matched) {
+bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats::FileListRecord& r,
+                const std::string& result, bool& matched) {
   // A directory number outside DIRS.ZOV names no served directory.
   if (r.directoryNumber > directories) return true;
   std::array<uint8_t, formats::DirectoryRecord::kSize> b{};
@@ -363,10 +363,11 @@ void SearchIndex(RequestSession& s) {
     int32_t directories = static_cast<int32_t>(
         std::min<int64_t>(s.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
     bool matched = false;
-    wholeList.ForEachMatch(*files, n.requested,
-                           [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
-                             return AdmitMatch(s, slot, directories, r, result, matched);
-                           });
+    wholeList.ForEachMatch(
+        *files, n.requested,
+        [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
+          return AdmitMatch(s, slot, directories, r, result, matched);
+        });
     if (!matched) NameNotFound(s, n);
   }
 }

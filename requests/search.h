@@ -53,8 +53,7 @@ class LeadingWildcardMatches {
  public:
   // Walks the list once for the patterns (requested names in upper case);
   // keeps at most `keep` record numbers per pattern.
-  void Scan(FileListSource& source, const std::vector<std::string>& patterns,
-            size_t keep = 4096);
+  void Scan(FileListSource& source, const std::vector<std::string>& patterns, size_t keep = 4096);
   bool Holds(std::string_view pattern) const { return found_.count(std::string(pattern)) != 0; }
   // ForEachMatch for a pattern that Scan walked for: the kept records first,
   // then, when more were left out, the records after the last one kept; for

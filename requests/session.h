@@ -23,8 +23,8 @@ namespace requests {
 
 inline constexpr const char* kVersionText = "Zovix v1.18";
 inline constexpr const char* kCrLf = "\r\n";
-inline constexpr int kMaxCallerAddresses = 10;   // filled by the hand-over
-inline constexpr int kCallerAddressSlots = 12;   // tested by the directory classes
+inline constexpr int kMaxCallerAddresses = 10;  // filled by the hand-over
+inline constexpr int kCallerAddressSlots = 12;  // tested by the directory classes
 inline constexpr int kMaxMagicEntries = 100;
 inline constexpr int kMessageBlockSize = 2221;
 inline constexpr int kTemplateRecordSize = 304;
@@ -56,7 +56,7 @@ struct RequestedName {
 
 // A file counted for the current requested name (duplicate test).
 struct CountedFile {
-  std::string path;   // upper case
+  std::string path;  // upper case
   int32_t size = 0;
   std::string stamp;  // YYYYMMDDhhmm, empty when unknown
 };
@@ -66,29 +66,29 @@ struct RequestSession {
   std::string versionText = kVersionText;
   std::string taskText = "1";
   int16_t taskNumber = 1;
-  std::string taskEnv;                 // TASK exactly as set (TIC file names)
+  std::string taskEnv;  // TASK exactly as set (TIC file names)
   std::string lineEnd = kCrLf;
-  std::string currentDir;              // ends in "\"
-  std::string homeDir;                 // ends in "\"
+  std::string currentDir;  // ends in "\"
+  std::string homeDir;     // ends in "\"
   std::string setupPath, allnodesPath, mesamisPath, filesPath, dirsPath, rqPath;
   std::string cdVolStem, cdDirStem;
-  std::string commandTail;             // leading blanks gone, a-z upper-cased
-  std::string commandTailAsGiven;      // the same characters in the spelling given
+  std::string commandTail;         // leading blanks gone, a-z upper-cased
+  std::string commandTailAsGiven;  // the same characters in the spelling given
   bool srif = false;
 
   // ------------------------------------------------------------- mailer
   MailerKind mailer = MailerKind::None;
-  std::string mailerDir;               // ends in "\"
+  std::string mailerDir;  // ends in "\"
   std::string mailerSetupPath;
-  std::string responsePrefix;          // "+" or empty
+  std::string responsePrefix;  // "+" or empty
   std::string systemDir;
-  std::string sysopName;               // the own sysop
+  std::string sysopName;  // the own sysop
   std::string semaphoreDir;
   std::string inboundDir;
-  int16_t requestPolicy = 0;           // 0 all, 1 listed only, 2 none
+  int16_t requestPolicy = 0;  // 0 all, 1 listed only, 2 none
   std::vector<std::string> ownAddresses;
   std::string mainOwnAddress;
-  bool ownZoneMatched = false;         // an own address in the caller's first zone
+  bool ownZoneMatched = false;  // an own address in the caller's first zone
   int16_t maxAddresses = 10;
   int16_t maxMatchesPerName = 20;
   int16_t maxNames = 50;
@@ -132,41 +132,41 @@ struct RequestSession {
   int32_t minutesPerCallAtStart = 0;
   bool cdromFlag = false;
   int16_t offlineMode = 0;
-  std::string helpFilePath;            // cleaned, DOS form
-  std::string helpDir, helpName;       // SplitPathName of the field
+  std::string helpFilePath;       // cleaned, DOS form
+  std::string helpDir, helpName;  // SplitPathName of the field
   int16_t keepAliveSeconds = 0;
   int16_t comPort = 0;
-  std::string ruleLine;                // " " + 75 "_" + CR LF
+  std::string ruleLine;  // " " + 75 "_" + CR LF
   std::optional<platform::IntervalTimer> keepAliveTimer;
 
   // ---------------------------------------------------------------- log
   platform::File log;
   std::string logFileName = "zovix.err";
-  std::string message;                 // the message text of LogLine
-  std::string lastFile;                // "FILE: " + the file opened last
+  std::string message;   // the message text of LogLine
+  std::string lastFile;  // "FILE: " + the file opened last
   Handler handler = Handler::General;
-  int16_t writeFailure = 0;            // the first write that failed: the exit code
+  int16_t writeFailure = 0;  // the first write that failed: the exit code
 
   // -------------------------------------------------------------- texts
-  std::map<int, std::string> texts;    // prepared MessageTextBlock texts by position
+  std::map<int, std::string> texts;  // prepared MessageTextBlock texts by position
   std::array<std::string, kTemplateCount + 1> templates;  // 1-based
   std::string trailerText;
   int32_t percentage = 100;
   std::string refusalText;
   int16_t ownAkaCount = 1;
   int16_t minCps = 0;
-  std::string sessionLine;             // status-screen line: label, secured, listed
+  std::string sessionLine;  // status-screen line: label, secured, listed
 
   // ---------------------------------------------------- caller and node
   std::string systemName;
   bool nodeLimits = false;
-  formats::NodeStatsRecord node;       // the caller's record in memory
-  formats::NodeStatsRecord nodeAsRead; // as found (or created) at the set-up
+  formats::NodeStatsRecord node;        // the caller's record in memory
+  formats::NodeStatsRecord nodeAsRead;  // as found (or created) at the set-up
   int32_t nodeRecordNumber = 0;
   bool nodeIsNew = false;
   bool nodeLoaded = false;
   platform::File allnodes;
-  std::string runFilesBbsFlag;         // "Y" or other
+  std::string runFilesBbsFlag;  // "Y" or other
   std::string runTicPassword;
   std::string runTicArea;
   std::string sentListPath;
@@ -176,14 +176,14 @@ struct RequestSession {
   // ------------------------------------------------------------- packets
   std::string monthAbbrev;
   int16_t packetCounter = 0;
-  std::string packetPath;              // the packet named last
+  std::string packetPath;  // the packet named last
   platform::File packet;
   platform::File sysopCopy;
   bool sysopCopyOpen = false;
   bool packetOpen = false;
   bool packetCancel = false;
   std::string report;
-  std::string reportPacketPath;        // the report packet and its response line
+  std::string reportPacketPath;  // the report packet and its response line
   std::string reportPacketLine;
 
   // --------------------------------------------------------- request list
@@ -200,8 +200,8 @@ struct RequestSession {
   // file is only written at the end of the call).
   struct ReceivedBefore {
     bool loaded = false;
-    std::string address;                      // upper case
-    std::unordered_set<std::string> paths;    // upper case
+    std::string address;                    // upper case
+    std::unordered_set<std::string> paths;  // upper case
   } receivedBefore;
   std::string offlineText;
   int searchPass = 0;

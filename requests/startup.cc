@@ -147,15 +147,9 @@ void StartUp(RequestSession& s, int argc, char** argv) {
 void ReadMailerConfig(RequestSession& s) {
   switch (s.mailer) {
     case MailerKind::FrontDoor:
-    case MailerKind::InterMail:
-      ReadFdSetup(s);
-      break;
-    case MailerKind::McMail:
-      ReadMcMailConfig(s);
-      break;
-    case MailerKind::None:
-      s.requestPolicy = 0;
-      break;
+    case MailerKind::InterMail: ReadFdSetup(s); break;
+    case MailerKind::McMail: ReadMcMailConfig(s); break;
+    case MailerKind::None: s.requestPolicy = 0; break;
   }
 }
 
@@ -182,7 +176,8 @@ void ReadFdSetup(RequestSession& s) {
   platform::File f;
   OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
   // System directory.
-  s.systemDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
+  s.systemDir =
+      MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
   // Sysop name.
   std::string sysop = formats::ReadSetupFixedString(f, ms::kSysopName);
   s.sysopName = CleanCutNulInPlace(sysop);
@@ -192,7 +187,8 @@ void ReadFdSetup(RequestSession& s) {
   if (!sema.empty()) AddBackslashCutNul(sema);
   s.semaphoreDir = MakeMailerAbsolute(s, sema);
   // Inbound, or the second inbound field when the first is too short.
-  s.inboundDir = MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
+  s.inboundDir =
+      MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
   if (s.inboundDir.size() < 4)
     s.inboundDir =
         MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir2)));

@@ -7,8 +7,8 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "requests/helpers.h"
-#include "requests/session.h"
 #include "requests/keep_alive.h"
+#include "requests/session.h"
 #include "shared/run_checks.h"
 
 namespace requests {

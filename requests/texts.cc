@@ -17,10 +17,10 @@ namespace {
 enum Prep : unsigned {
   kRaw = 0,
   kClean = 1,
-  kBlanks = 2,       // a blank before and after
+  kBlanks = 2,  // a blank before and after
   kLineBefore = 4,
   kLineAfter = 8,
-  kBar = 16,         // "|" becomes CR
+  kBar = 16,  // "|" becomes CR
 };
 
 struct TextSlot {
@@ -83,7 +83,8 @@ constexpr TextSlot kSlots[] = {
 
 std::vector<MessageTextSlot> MessageTextSlots() {
   std::vector<MessageTextSlot> slots;
-  for (const TextSlot& slot : kSlots) slots.push_back({static_cast<int>(slot.id), slot.length, slot.prep == kRaw});
+  for (const TextSlot& slot : kSlots)
+    slots.push_back({static_cast<int>(slot.id), slot.length, slot.prep == kRaw});
   return slots;
 }
 
@@ -185,7 +186,8 @@ void LoadTextsAndTemplates(RequestSession& s) {
     platform::File f;
     OpenDataFile(s, path, kReadBytesShared, f);
     std::string block(kMessageBlockSize, '\0');
-    size_t got = f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
+    size_t got =
+        f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
     f.Close();
     if (got < block.size()) throw platform::DosError(platform::kInputPastEnd, path);
     TextContext c;

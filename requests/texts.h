@@ -13,10 +13,10 @@ struct RequestSession;
 
 // What the preparation of the message block puts into the texts.
 struct TextContext {
-  std::string ownSysop;   // after text 421
-  std::string longDate;   // "@DATE@" of text 921
-  std::string timeNow;    // "@TIME@" of text 921 (the time of loading)
-  int16_t maxCost = 0;    // "@MAXCOST@" of text 2021
+  std::string ownSysop;  // after text 421
+  std::string longDate;  // "@DATE@" of text 921
+  std::string timeNow;   // "@TIME@" of text 921 (the time of loading)
+  int16_t maxCost = 0;   // "@MAXCOST@" of text 2021
 };
 
 // The texts of messages.zov: where each lies in the 2221-byte block, how long
@@ -44,7 +44,7 @@ std::string TemplateText(std::string_view record, int number);
 
 struct SpeedWindowOutcome {
   int32_t percentage = 100;
-  bool refused = false;   // an applying window at 0 %
+  bool refused = false;  // an applying window at 0 %
 };
 
 // Reads the windows in order at the time hh:mm:ss: a line applies when the

@@ -13,13 +13,13 @@ struct RequestSession;
 std::string TicFileName(std::string_view taskEnv, int16_t counter);
 
 struct TicData {
-  std::string crc;           // in; cleared after use
+  std::string crc;  // in; cleared after use
   std::string versionText;
   std::string callerAddress;
   std::string ourAddress;
-  std::string description;   // "Desc ..." and "Ldesc ..." lines
+  std::string description;  // "Desc ..." and "Ldesc ..." lines
   std::string password;
-  std::string area;          // in/out: "REQUEST" when blank
+  std::string area;  // in/out: "REQUEST" when blank
   std::string callerSysop;
   std::string fileName;
 };

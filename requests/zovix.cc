@@ -45,9 +45,7 @@ void ServeRequest(RequestSession& s) {
         s.report += kCrLf;
     }
   } else if (outcome == RefusalOutcome::CallsUsedUp) {
-    Step(s, [&] {
-      RemoveDuplicateNames(s.names, s.count);
-    });
+    Step(s, [&] { RemoveDuplicateNames(s.names, s.count); });
   }
   CompleteReport(s);
 }
@@ -57,10 +55,8 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
   StartUp(s, argc, argv);
   // Hand-over.
   Step(s, [&] {
-    if (s.srif)
-      ReadSrifFile(s);
-    else
-      ParseSessionSwitches(s);
+    if (s.srif) ReadSrifFile(s);
+    else ParseSessionSwitches(s);
   });
   // Response list, semaphores, remote-info file.
   OpenSessionOutputs(s);

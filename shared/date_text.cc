@@ -12,8 +12,7 @@ namespace shared {
 namespace {
 
 // The names as the module stores them: one text of 9-character slots.
-const std::string kWeekdays =
-    "Sunday   Monday   Tuesday  WednesdayThursday Friday   Saturday ";
+const std::string kWeekdays = "Sunday   Monday   Tuesday  WednesdayThursday Friday   Saturday ";
 const std::string kMonthNames =
     "January  February March    April    May      June     July     August   "
     "SeptemberOctober  November December ";
@@ -77,8 +76,8 @@ std::string LongDateText(int16_t day, int16_t month, int16_t& year) {
          Slot(kMonthNames, month - 1) + " " + std::to_string(year);
 }
 
-std::string InputDate(const std::string& deflt, int16_t helpContext,
-                      const std::string& helpTopic, int16_t& exitCode) {
+std::string InputDate(const std::string& deflt, int16_t helpContext, const std::string& helpTopic,
+                      int16_t& exitCode) {
   std::string field = deflt.substr(0, 8);
   field.resize(8, ' ');
   if (field == "        ") field = "DD/MM/YY";
@@ -96,15 +95,24 @@ std::string InputDate(const std::string& deflt, int16_t helpContext,
       case platform::kKeyEnter: code = 0; break;
       case platform::kKeyEsc: code = 1; break;
       case platform::kKeyF2: code = 2; break;
-      case platform::kKeyUp: case platform::kKeyShiftTab: code = 3; break;
-      case platform::kKeyDown: case platform::kKeyTab: code = 4; break;
+      case platform::kKeyUp:
+      case platform::kKeyShiftTab: code = 3; break;
+      case platform::kKeyDown:
+      case platform::kKeyTab: code = 4; break;
       case platform::kKeyPgUp: code = 5; break;
       case platform::kKeyPgDn: code = 6; break;
-      case platform::kKeyLeft: if (pos > 1) --pos; break;
-      case platform::kKeyRight: if (pos < 8) ++pos; break;
+      case platform::kKeyLeft:
+        if (pos > 1) --pos;
+        break;
+      case platform::kKeyRight:
+        if (pos < 8) ++pos;
+        break;
       case platform::kKeyHome: pos = 1; break;
       case platform::kKeyEnd: pos = 8; break;
-      case platform::kKeyCtrlEnd: field.replace(static_cast<size_t>(pos - 1), std::string::npos, std::string(static_cast<size_t>(9 - pos), ' ')); break;
+      case platform::kKeyCtrlEnd:
+        field.replace(static_cast<size_t>(pos - 1), std::string::npos,
+                      std::string(static_cast<size_t>(9 - pos), ' '));
+        break;
       case platform::kKeyBackspace:
         if (pos == 1) platform::Beep();
         else field[static_cast<size_t>(--pos - 1)] = ' ';

@@ -13,8 +13,8 @@ std::string LongDateText(int16_t day, int16_t month, int16_t& year);
 // Edits an 8-character date field (DD/MM/YY) at the cursor and returns it,
 // 8 blanks for no date.  exitCode tells the key that ended the edit: 0 Enter,
 // 1 Esc, 2 F2, 3 Up/Shift+Tab, 4 Down/Tab, 5 PgUp, 6 PgDn.
-std::string InputDate(const std::string& deflt, int16_t helpContext,
-                      const std::string& helpTopic, int16_t& exitCode);
+std::string InputDate(const std::string& deflt, int16_t helpContext, const std::string& helpTopic,
+                      int16_t& exitCode);
 
 // Days between two DD?MM?YYYY texts, never negative.
 int32_t DaysBetweenDates(const std::string& date1, const std::string& date2);

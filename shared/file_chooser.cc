@@ -100,7 +100,8 @@ std::string FindFile(std::string& spec, int16_t attribute, int16_t mouse) {
     // Keep the drive and the end of the path: "C:\...\END\".
     std::string tail = shown.substr(shown.size() - (kRoom - 6));
     size_t cut = tail.find('\\');
-    shown = shown.substr(0, 2) + "\\..." + (cut == std::string::npos ? "\\" + tail : tail.substr(cut));
+    shown =
+        shown.substr(0, 2) + "\\..." + (cut == std::string::npos ? "\\" + tail : tail.substr(cut));
   }
   platform::PrintAt(7, 25, "Path: " + shown, attr);
   int16_t picked = RunListBox(names, 25, 12, 43, attr);

@@ -37,8 +37,8 @@ uint8_t Swap(int attr) { return static_cast<uint8_t>(((attr & 0x07) << 4) | ((at
 
 }  // namespace
 
-void ShowInputField(InputFieldState& st, int16_t password, int16_t cursor,
-                    const std::string& field, int16_t width) {
+void ShowInputField(InputFieldState& st, int16_t password, int16_t cursor, const std::string& field,
+                    int16_t width) {
   if (cursor < st.firstVisible) {
     st.firstVisible = cursor;
     st.lastVisible = static_cast<int16_t>(st.firstVisible + width - 1);
@@ -51,9 +51,10 @@ void ShowInputField(InputFieldState& st, int16_t password, int16_t cursor,
     int stars = std::max(LastNonBlank(field), cursor - 1);
     for (size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<int>(i) < stars ? '*' : ' ';
   }
-  platform::PrintAt(st.row, st.startCol,
-                    shown.substr(static_cast<size_t>(st.firstVisible - 1), static_cast<size_t>(width)),
-                    kFieldAttr);
+  platform::PrintAt(
+      st.row, st.startCol,
+      shown.substr(static_cast<size_t>(st.firstVisible - 1), static_cast<size_t>(width)),
+      kFieldAttr);
   platform::Locate(st.row, std::min(st.startCol + cursor - st.firstVisible, platform::kCols));
   platform::SetCursorShape(st.shapeFirst, st.shapeLast);
 }
@@ -104,20 +105,24 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
           st.shapeFirst = st.insert ? int16_t{1} : overwriteFirst;
           break;
         case platform::kKeyPgDn: end = 6; break;
-        case platform::kKeyDown: case platform::kKeyTab: end = 4; break;
+        case platform::kKeyDown:
+        case platform::kKeyTab: end = 4; break;
         case platform::kKeyPgUp: end = 5; break;
-        case platform::kKeyUp: case platform::kKeyShiftTab: end = 3; break;
+        case platform::kKeyUp:
+        case platform::kKeyShiftTab: end = 3; break;
         case platform::kKeyF2: end = 2; break;
         case platform::kKeyEsc: end = 1; break;
         case platform::kKeyEnd:
           cursor = static_cast<int16_t>(std::min<int>(LastNonBlank(field) + 1, length));
           break;
-        case platform::kKeyRight: if (cursor < length) ++cursor; break;
-        case platform::kKeyLeft: if (cursor > 1) --cursor; break;
-        case platform::kKeyHome: cursor = 1; break;
-        case platform::kKeyF1:
-          platform::ShowHelpTopic(0, "", helpContext, helpTopic);
+        case platform::kKeyRight:
+          if (cursor < length) ++cursor;
           break;
+        case platform::kKeyLeft:
+          if (cursor > 1) --cursor;
+          break;
+        case platform::kKeyHome: cursor = 1; break;
+        case platform::kKeyF1: platform::ShowHelpTopic(0, "", helpContext, helpTopic); break;
         case platform::kKeyBackspace:
           if (cursor == 1) {
             platform::Beep();
@@ -162,8 +167,8 @@ std::string InputField(int16_t length, int16_t& window, const std::string& deflt
   return field;
 }
 
-int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemWidth,
-                   int buttonCol, int attribute) {
+int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemWidth, int buttonCol,
+                   int attribute) {
   int16_t colour, mode = 0, kb;
   GetVideoInfo(colour, mode, kb);
   const int bar = (colour != 0 || attribute == 0x70) ? 0x0E : 0x70;
@@ -190,12 +195,14 @@ int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemW
       int row = b == 0 ? kListTop : kListTop + kListRows - 3;
       platform::DrawFrame(row, buttonCol, 3, 12, 1, attribute);
       std::string label = Centred(labels[b], 10);
-      platform::PrintAt(row + 1, buttonCol + 1, label, focus == b + 1 ? Swap(attribute) : attribute);
+      platform::PrintAt(row + 1, buttonCol + 1, label,
+                        focus == b + 1 ? Swap(attribute) : attribute);
     }
     if (platform::KeysExhausted()) return -1;
     int key = platform::GetKey();
     if (key == platform::kKeyEsc) return -1;
-    if (key == platform::kKeyEnter) return focus == 2 || count == 0 ? int16_t{-1} : static_cast<int16_t>(current);
+    if (key == platform::kKeyEnter)
+      return focus == 2 || count == 0 ? int16_t{-1} : static_cast<int16_t>(current);
     if (key == platform::kKeyTab) focus = (focus + 1) % 3;
     else if (key == platform::kKeyShiftTab) focus = (focus + 2) % 3;
     else if (focus == 0 && key == platform::kKeyUp && current > 0) --current;

@@ -38,8 +38,8 @@ void ShowInputField(InputFieldState& state, int16_t password, int16_t cursor,
 // from column buttonCol.  Up and Down move the current item, Tab and
 // Shift+Tab the focus (list, OK, Cancel), Enter chooses, Esc cancels.  The
 // index of the chosen item, or -1.  Without input left it is cancelled.
-int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemWidth,
-                   int buttonCol, int attribute);
+int16_t RunListBox(const std::vector<std::string>& items, int listCol, int itemWidth, int buttonCol,
+                   int attribute);
 
 // A modal list of items: choice = the index of the chosen item, -1 when
 // cancelled.  attribute 0 means 70h (written back); mouse not 0 is replaced

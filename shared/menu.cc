@@ -101,8 +101,11 @@ void MenuBar(int16_t row, int16_t attribute, int16_t& count, const std::vector<s
     bool enter = false;
     switch (key) {
       case platform::kKeyRight: choice = static_cast<int16_t>(choice % count + 1); break;
-      case platform::kKeyLeft: choice = static_cast<int16_t>((choice + count - 2) % count + 1); break;
-      case platform::kKeyDown: case platform::kKeyEnter: enter = true; break;
+      case platform::kKeyLeft:
+        choice = static_cast<int16_t>((choice + count - 2) % count + 1);
+        break;
+      case platform::kKeyDown:
+      case platform::kKeyEnter: enter = true; break;
       case platform::kKeyF1: ShowHelp(helpContext, helpPrefix + std::to_string(choice)); break;
       case platform::kKeyEsc: choice = 0; return;
       case platform::kKeyPgUp: choice = -1; return;
@@ -128,8 +131,8 @@ void MenuBar(int16_t row, int16_t attribute, int16_t& count, const std::vector<s
 }
 
 void PullDownMenu(int16_t& row, int16_t& col, int16_t attribute, int16_t frame, int16_t& count,
-                  const std::string& title, const std::vector<std::string>& items,
-                  int16_t& choice, int16_t& sideways, int16_t& menuNumber, int16_t helpContext,
+                  const std::string& title, const std::vector<std::string>& items, int16_t& choice,
+                  int16_t& sideways, int16_t& menuNumber, int16_t helpContext,
                   const std::string& helpPrefix, int16_t mouse, int16_t autoSelect) {
   (void)mouse;
   sideways = 0;
@@ -162,11 +165,14 @@ void PullDownMenu(int16_t& row, int16_t& col, int16_t attribute, int16_t frame, 
   platform::OpenWindow(row, col, height, width, attribute, frame, 1, 0);
   if (head) {
     std::string t = title.substr(0, static_cast<size_t>(width - 2));
-    platform::PrintAt(row + 1, col + 1 + (width - 2 - static_cast<int>(t.size())) / 2, t, attribute);
+    platform::PrintAt(row + 1, col + 1 + (width - 2 - static_cast<int>(t.size())) / 2, t,
+                      attribute);
     separator(row + 2);
   }
   const int first = row + 1 + head;
-  auto selectable = [&](int i) { return i >= 1 && i <= count && menu[static_cast<size_t>(i - 1)].hot != '#'; };
+  auto selectable = [&](int i) {
+    return i >= 1 && i <= count && menu[static_cast<size_t>(i - 1)].hot != '#';
+  };
   int firstSelectable = 0;
   for (int i = 1; i <= count && !firstSelectable; ++i)
     if (selectable(i)) firstSelectable = i;
@@ -175,7 +181,9 @@ void PullDownMenu(int16_t& row, int16_t& col, int16_t attribute, int16_t frame, 
     for (int i = 1; i <= count && first + i - 1 <= 25; ++i) {
       const Item& it = menu[static_cast<size_t>(i - 1)];
       if (it.hot == '#') separator(first + i - 1);
-      else DrawItem(first + i - 1, col + 1, Item{" " + it.text, it.mark + 1, it.hot}, attribute, i == choice, width - 2);
+      else
+        DrawItem(first + i - 1, col + 1, Item{" " + it.text, it.mark + 1, it.hot}, attribute,
+                 i == choice, width - 2);
     }
   };
   for (;;) {

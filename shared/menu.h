@@ -19,8 +19,8 @@ void MenuBar(int16_t row, int16_t attribute, int16_t& count, const std::vector<s
 // A pull-down menu below the bar; choice 0 when left without a choice,
 // sideways -1 with menuNumber one higher or lower for Right and Left.
 void PullDownMenu(int16_t& row, int16_t& col, int16_t attribute, int16_t frame, int16_t& count,
-                  const std::string& title, const std::vector<std::string>& items,
-                  int16_t& choice, int16_t& sideways, int16_t& menuNumber, int16_t helpContext,
+                  const std::string& title, const std::vector<std::string>& items, int16_t& choice,
+                  int16_t& sideways, int16_t& menuNumber, int16_t helpContext,
                   const std::string& helpPrefix, int16_t mouse, int16_t autoSelect);
 
 }  // namespace shared

@@ -77,8 +77,8 @@ void DeleteQuietly(std::string_view path) {
 // numbers in sorted order.
 struct KeyIndex {
   size_t keyLen = 0;
-  std::vector<uint8_t> keys;       // key of record i at (i - 1) * keyLen
-  std::vector<int16_t> order;      // record numbers
+  std::vector<uint8_t> keys;   // key of record i at (i - 1) * keyLen
+  std::vector<int16_t> order;  // record numbers
 
   bool Allocate(int32_t records, size_t keyLength) {
     if (records < 1 || records > kMaxIndexRecords) return false;
@@ -200,8 +200,8 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
   const size_t recBytes = static_cast<size_t>(recLen);
   const size_t keyOffset = static_cast<size_t>(keyStart - 1);
   const size_t count = static_cast<size_t>(records);
-  platform::File target = platform::File::Open(
-      file, {.mode = platform::Mode::Random, .recLen = recLen});
+  platform::File target =
+      platform::File::Open(file, {.mode = platform::Mode::Random, .recLen = recLen});
   platform::File copy = platform::File::Open(
       copyName,
       {.mode = platform::Mode::Random, .access = platform::Access::Read, .recLen = recLen});
@@ -273,9 +273,8 @@ void SortFileOnDisk(std::string_view file, int16_t keyStart, int16_t keyLen, int
       if (pathPart.size() >= 2 && pathPart[1] == ':') pathPart.remove_prefix(2);
       const size_t lastSlash = pathPart.rfind('\\');
       const std::string ramName =
-          ramDrive + std::string(lastSlash == std::string_view::npos
-                                     ? pathPart
-                                     : pathPart.substr(lastSlash));
+          ramDrive +
+          std::string(lastSlash == std::string_view::npos ? pathPart : pathPart.substr(lastSlash));
       // A copy that did not arrive whole is not sorted and copied back.
       if (platform::CopyCommand(file, ramDrive) && platform::FilesTotalSize(ramName) == size) {
         homeName = std::string(file);

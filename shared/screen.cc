@@ -13,7 +13,8 @@ namespace shared {
 
 std::string CenterText(std::string& text, int16_t width) {
   size_t b = text.find_first_not_of(' ');
-  text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+  text =
+      b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
   int len = static_cast<int>(text.size());
   if (len >= width) return text;
   int left = (width - len) / 2;
@@ -30,8 +31,8 @@ int16_t DirExists(std::string& path) {
 }
 
 int16_t MakeWord(int16_t low, int16_t high) {
-  return static_cast<int16_t>(static_cast<uint16_t>((static_cast<unsigned>(high) << 8) +
-                                                    static_cast<unsigned>(low)));
+  return static_cast<int16_t>(
+      static_cast<uint16_t>((static_cast<unsigned>(high) << 8) + static_cast<unsigned>(low)));
 }
 
 void DrawFrame(int16_t row, int16_t col, int16_t height, int16_t width, int16_t style,
@@ -40,7 +41,8 @@ void DrawFrame(int16_t row, int16_t col, int16_t height, int16_t width, int16_t 
 }
 
 int16_t ScreenModeFor(int m) {
-  static const int16_t kModes[20] = {0, 0, 0, 0, 1, 1, 2, 0, 3, 5, 6, 4, -1, 7, 8, 10, 9, 11, 12, 13};
+  static const int16_t kModes[20] = {0, 0, 0,  0, 1, 1,  2, 0,  3,  5,
+                                     6, 4, -1, 7, 8, 10, 9, 11, 12, 13};
   if (m == 66) m = 11;
   return m >= 0 && m <= 19 ? kModes[m] : static_cast<int16_t>(-1);
 }

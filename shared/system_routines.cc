@@ -34,8 +34,8 @@ std::string DosVersionText() {
   return std::to_string(version & 0xFF) + "." + std::to_string(version >> 8);
 }
 
-void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label,
-                   std::string& serial, std::string& fsType) {
+void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label, std::string& serial,
+                   std::string& fsType) {
   if ((platform::TrueDosVersion() & 0xFF) <= 4) return;
   const int driveNumber = drive.empty() ? 0 : formats::UpperAsciiChar(drive[0]) - 64;
   // A character that names no drive letter gets the answer of a drive that
@@ -51,7 +51,8 @@ void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label,
       for (char c : serial) {
         int digit;
         if (IsDigit(c)) digit = c - '0';
-        else if (formats::UpperAsciiChar(c) >= 'A' && formats::UpperAsciiChar(c) <= 'F') digit = formats::UpperAsciiChar(c) - 'A' + 10;
+        else if (formats::UpperAsciiChar(c) >= 'A' && formats::UpperAsciiChar(c) <= 'F')
+          digit = formats::UpperAsciiChar(c) - 'A' + 10;
         else break;
         if (taken++ == 8) break;
         value = (value << 4) | static_cast<uint32_t>(digit);

@@ -22,8 +22,8 @@ std::string DosVersionText();
 // upper-case hex, the 11 label characters, the 8 file-system type characters.
 // Under DOS 4 or earlier nothing changes.  A drive that rejects the query
 // yields what the run's media-id block held from the last successful read.
-void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label,
-                   std::string& serial, std::string& fsType);
+void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label, std::string& serial,
+                   std::string& fsType);
 // Empties the run's media-id block (start of a run; tests).
 void ResetMediaIdBlock();
 

@@ -195,7 +195,8 @@ std::string LetterSalutation(std::string_view fullName) {
   std::string first = FirstWord(rest);
   std::string last = LastWord(rest);
   std::string title = "Mr ";
-  if (kTitles.find(formats::Fit(formats::UpperAscii(first), 4)) != std::string_view::npos) title = first;
+  if (kTitles.find(formats::Fit(formats::UpperAscii(first), 4)) != std::string_view::npos)
+    title = first;
   return ProperCase(title) + " " + ProperCase(last) + ",";
 }
 

@@ -64,10 +64,14 @@ bool EntryUsed(const RankEntry& e) {
 // Frames of the plain bulletins, W columns wide.
 struct PlainFrame {
   size_t width;
-  std::string Top() const { return kDoubleUpperLeft + Repeat(kDoubleHorizontal, width - 2) + kDoubleUpperRight; }
+  std::string Top() const {
+    return kDoubleUpperLeft + Repeat(kDoubleHorizontal, width - 2) + kDoubleUpperRight;
+  }
   std::string Separator() const { return kLeftT + Repeat(kHorizontal, width - 2) + kRightT; }
   std::string Empty() const { return kVertical + Blanks(width - 2) + kVertical; }
-  std::string Bottom() const { return kDoubleLowerLeft + Repeat(kDoubleHorizontal, width - 2) + kDoubleLowerRight; }
+  std::string Bottom() const {
+    return kDoubleLowerLeft + Repeat(kDoubleHorizontal, width - 2) + kDoubleLowerRight;
+  }
   std::string Inner(const std::string& text) const { return kVertical + text + kVertical; }
 };
 
@@ -83,14 +87,15 @@ struct Lines {
 
 std::string AnsiSeparator(bool files, char t) {
   if (files)
-    return kB + kLeftT + Repeat(kHorizontal, 8) + t + Repeat(kHorizontal, 53) + kRightT + kShadow + kK;
+    return kB + kLeftT + Repeat(kHorizontal, 8) + t + Repeat(kHorizontal, 53) + kRightT + kShadow +
+           kK;
   return kB + kLeftT + Repeat(kHorizontal, 8) + t + Repeat(kHorizontal, 31) + t +
          Repeat(kHorizontal, 21) + kRightT + kShadow + kK;
 }
 
 std::string AnsiColumns(bool files) {
-  std::string head = kB + kVertical + Blanks(4) + kCyan + " N" + kNumberSign + kWhite + " " +
-                     kVertical + kCyan;
+  std::string head =
+      kB + kVertical + Blanks(4) + kCyan + " N" + kNumberSign + kWhite + " " + kVertical + kCyan;
   if (files)
     return head + " Filename         times requested                    " + kWhite + kVertical +
            kShadow + kK;
@@ -114,8 +119,12 @@ const std::string kRowEnd = kGreen + " " + kWhite + Blanks(7) + kVertical + kSha
 Bulletin Assemble(const std::string& stem, const Lines& l) {
   Bulletin b;
   b.stem = stem;
-  b.mailLines = {l.frame.Top(), l.plainTitle, l.frame.Separator(), l.frame.Empty(),
-                 l.frame.Inner(l.plainColumns), l.frame.Empty()};
+  b.mailLines = {l.frame.Top(),
+                 l.plainTitle,
+                 l.frame.Separator(),
+                 l.frame.Empty(),
+                 l.frame.Inner(l.plainColumns),
+                 l.frame.Empty()};
   b.mailLines.insert(b.mailLines.end(), l.plainRows.begin(), l.plainRows.end());
   b.mailLines.push_back(l.frame.Bottom());
 
@@ -175,8 +184,9 @@ Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result,
                     kShadow + kK;
       break;
   }
-  l.plainColumns = day ? "# Name                          Address                         kB      RQ "
-                       : " # Name                          Address                         kB      RQ ";
+  l.plainColumns =
+      day ? "# Name                          Address                         kB      RQ "
+          : " # Name                          Address                         kB      RQ ";
   size_t filesWidth = day ? 5 : 6;
   for (int i = 0; i < kRankEntries; ++i) {
     const RankEntry& e = result.table[i];
@@ -189,8 +199,8 @@ Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result,
                            kRowEnd);
     } else {
       l.plainRows.push_back(l.frame.Empty());
-      l.ansiRows.push_back(kRowStart + Blanks(4) + kCellBorder + Blanks(30) + kNameEnd + Blanks(12) +
-                           kRowEnd);
+      l.ansiRows.push_back(kRowStart + Blanks(4) + kCellBorder + Blanks(30) + kNameEnd +
+                           Blanks(12) + kRowEnd);
     }
   }
   return Assemble(stem, l);

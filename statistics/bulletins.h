@@ -32,8 +32,7 @@ struct Bulletin {
 extern const std::string kBannerField;
 
 // The bulletin of a requester ranking (Yesterday, Month or Overall).
-Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result,
-                                const RunDates& dates);
+Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result, const RunDates& dates);
 // The bulletin of the most requested files (up to ten entries).
 Bulletin BuildFilesBulletin(const std::vector<FileCount>& top, const RunDates& dates);
 

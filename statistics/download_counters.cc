@@ -156,8 +156,8 @@ std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCoun
     auto it = firstEntry.find(formats::UpperAscii(entry.path));
     if (it == firstEntry.end()) continue;
     size_t i = it->second;
-    std::string current = isReplaced[i] ? replaced[i]
-                                        : std::string(text.substr(lines[i].begin, lines[i].length));
+    std::string current =
+        isReplaced[i] ? replaced[i] : std::string(text.substr(lines[i].begin, lines[i].length));
     if (!formats::IsFilesBbsEntry(current, entry.path)) continue;
     replaced[i] = RaiseCounter(current, entry.path.size(), entry.count);
     isReplaced[i] = true;

@@ -85,7 +85,8 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
       paths.zovixRq, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyWrite});
   log.currentFile = paths.zovixReqAll;
   platform::File archive = platform::File::Open(
-      paths.zovixReqAll, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
+      paths.zovixReqAll,
+      {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
 
   PathCounter counter;
   LineSplitter splitter;
@@ -128,7 +129,8 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   for (const FileCount& entry : sorted) records += CountRecordBytes(entry);
   log.currentFile = paths.countFile;
   platform::File countFile = platform::File::Open(
-      paths.countFile, {platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite});
+      paths.countFile,
+      {platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite});
   countFile.Print(records);
   countFile.Close();
   return sorted;

@@ -2,8 +2,8 @@
 // counted, and sorted by how often each was served.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>

@@ -135,10 +135,8 @@ void ReadMailerConfig(const RunTask& task, StatsMailer& m, RunLog& log) {
                task.taskText);
   if (m.kind == MailerKind::None) return;
   log.currentFile = m.configFile;
-  if (m.kind == MailerKind::McMail)
-    ReadMcMailConfig(m);
-  else
-    ReadSetupFileConfig(m);
+  if (m.kind == MailerKind::McMail) ReadMcMailConfig(m);
+  else ReadSetupFileConfig(m);
 }
 
 }  // namespace statistics

@@ -182,8 +182,7 @@ RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDa
     nodes.Update(r, [&](formats::NodeStatsRecord& now) {
       // A call served since the first read belongs to today: keep it.
       if (formats::Fit(now.lastCallDate, 10) == dates.todayCallDate) return false;
-      if (now.callsToday == 0 && now.kbToday == 0 && now.minutesToday == 0 &&
-          now.filesToday == 0)
+      if (now.callsToday == 0 && now.kbToday == 0 && now.minutesToday == 0 && now.filesToday == 0)
         return false;
       ClearDayCounters(now);
       return true;

@@ -28,9 +28,9 @@ using RankTable = std::array<RankEntry, kRankEntries>;
 // What a pass hands to its bulletin.
 struct RankResult {
   RankTable table;
-  int32_t users = 0;            // records of ALLNODES.ZOV
-  std::string periodWord;       // MONTHLY: "this", or "last" on the first
-  std::string earliestDate;     // TU: MM-DD-YYYY, blanks when no record has one
+  int32_t users = 0;         // records of ALLNODES.ZOV
+  std::string periodWord;    // MONTHLY: "this", or "last" on the first
+  std::string earliestDate;  // TU: MM-DD-YYYY, blanks when no record has one
 };
 
 // Puts a record into the table: it takes the place of the first entry whose

@@ -32,24 +32,24 @@ struct RunEnd {
 struct Switches {
   std::string commandLine;
   bool help = false;
-  bool yesterday = false;   // YD
-  bool monthly = false;     // MONTHLY
-  bool overall = false;     // TU
-  bool files = false;       // YF
-  bool downloads = false;   // DL
-  bool kill = false;        // KILL (with or without a number)
-  int16_t killDays = 0;     // the number after the first KILL
-  bool sendMail = false;    // SM
+  bool yesterday = false;  // YD
+  bool monthly = false;    // MONTHLY
+  bool overall = false;    // TU
+  bool files = false;      // YF
+  bool downloads = false;  // DL
+  bool kill = false;       // KILL (with or without a number)
+  int16_t killDays = 0;    // the number after the first KILL
+  bool sendMail = false;   // SM
 };
 
 // Today, yesterday and the month texts of the run.
 struct RunDates {
   platform::DateTime today;
   std::string longDate;
-  std::string monthAbbrev;        // the program's own table ("Mai" for May)
+  std::string monthAbbrev;  // the program's own table ("Mai" for May)
   int daysBeforeMonth = 0;
   bool firstOfMonth = false;
-  std::string lastMonthAbbrev;    // on the first of a month only
+  std::string lastMonthAbbrev;  // on the first of a month only
   int yesterdayDay = 0, yesterdayMonth = 0, yesterdayYear = 0;
   std::string todayCallDate;      // MM-DD-YYYY, as the node records store it
   std::string yesterdayCallDate;  // MM-DD-YYYY
@@ -58,12 +58,12 @@ struct RunDates {
 
 // Directories (ending in "\") and the data and work file names.
 struct RunPaths {
-  std::string homeDir;   // empty: the current directory
+  std::string homeDir;  // empty: the current directory
   std::string workDir;
   std::string setupZov, allNodes, zovixRq, zovixReqAll;
-  std::string countFile;      // reqftmp1.zov
-  std::string countFileOld;   // reqftmp2.zov, only deleted
-  std::string monthlyArchive; // on the first of a month
+  std::string countFile;       // reqftmp1.zov
+  std::string countFileOld;    // reqftmp2.zov, only deleted
+  std::string monthlyArchive;  // on the first of a month
 };
 
 // What the run takes from the mailer's configuration.
@@ -84,7 +84,7 @@ struct StatsMailer {
 struct RunLog {
   platform::File file;
   std::string name = "zovix.err";
-  std::string currentFile;   // the file opened last, named by error lines
+  std::string currentFile;  // the file opened last, named by error lines
   bool opened = false;
 };
 
@@ -99,7 +99,7 @@ struct RunTask {
   std::string versionText{kVersionText};
   std::string taskText = "1";
   int16_t taskNumber = 1;
-  std::string taskEnv;        // TASK as it stands (the MSGID serial ends in it)
+  std::string taskEnv;  // TASK as it stands (the MSGID serial ends in it)
   int16_t multitasker = 0;
 };
 
@@ -115,7 +115,7 @@ struct ZovStat {
   StatsMailer mailer;
   RunLog log;
   CdDriveEntries cdDrives;
-  std::string ownSemaphore;   // set once the semaphore check has passed
+  std::string ownSemaphore;  // set once the semaphore check has passed
   MailSerial serial;
 };
 

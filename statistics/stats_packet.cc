@@ -68,9 +68,9 @@ std::string BuildStatsPacket(std::string_view sysopName, std::string_view ownAdd
   formats::NodeAddress own = formats::NodeAddress::Parse(ownAddress);
   std::string address(ownAddress);
   std::string subject = StatsSubject(type, firstOfMonth) + address;
-  std::string out = formats::NetmailPacketHead(own, own, when,
-                                               formats::PacketDateField(when, EnglishMonth(when.month)),
-                                               sysopName, versionText, subject);
+  std::string out = formats::NetmailPacketHead(
+      own, own, when, formats::PacketDateField(when, EnglishMonth(when.month)), sysopName,
+      versionText, subject);
   std::string end(kControlEnd);
   out += kControl + ("INTL " + own.TextWithoutPoint() + " " + own.TextWithoutPoint()) + end;
   out += kControl + ("MSGID: " + address + " " + std::string(serial)) + end;
@@ -94,7 +94,8 @@ std::string StatsPacketBody(const std::vector<std::string>& lines) {
 
 std::string StatsPacketName(const std::string& inboundDir, MailType type,
                             const platform::DateTime& when) {
-  std::string stem = inboundDir + formats::TwoDigits(when.day) + formats::TwoDigits(when.hour) + formats::TwoDigits(when.minute);
+  std::string stem = inboundDir + formats::TwoDigits(when.day) + formats::TwoDigits(when.hour) +
+                     formats::TwoDigits(when.minute);
   std::string name = stem + Suffix(type) + ".pkt";
   if (!platform::Exists(name)) return name;
   for (int digits = kFirstFallbackDigits; digits >= 0; --digits) {

@@ -12,10 +12,10 @@
 namespace statistics {
 
 enum class MailType : int16_t {
-  Yesterday = 0,   // yesterday's requesters, "97.pkt"
-  Overall = 1,     // requesters overall, "99.pkt"
-  Files = 2,       // files served yesterday, "98.pkt"
-  Month = 3,       // the month's requesters, "99.pkt"
+  Yesterday = 0,  // yesterday's requesters, "97.pkt"
+  Overall = 1,    // requesters overall, "99.pkt"
+  Files = 2,      // files served yesterday, "98.pkt"
+  Month = 3,      // the month's requesters, "99.pkt"
 };
 
 // The MSGID serial: the upper-case hexadecimal texts of the day of the year

@@ -72,7 +72,8 @@ void ShowTitleScreen(const RunTask& task) {
   std::string banner(kBannerText);
   platform::PrintAt(1, 1, shared::CenterText(banner, platform::kCols), 3);
   platform::PrintAt(2, 1, std::string(platform::kCols, '\xCD'), 1);
-  for (int row = 3; row <= 23; ++row) platform::PrintAt(row, 1, std::string(platform::kCols, '\xB2'), 8);
+  for (int row = 3; row <= 23; ++row)
+    platform::PrintAt(row, 1, std::string(platform::kCols, '\xB2'), 8);
   platform::PrintAt(24, 1, std::string(platform::kCols, '\xC4'), 1);
   platform::PrintAt(4, shared::CentredColumn(osLine.size()), osLine, 3);
   std::string versionLine = " " + task.versionText + " ";
@@ -176,7 +177,8 @@ std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, R
 // The work files of an earlier run go only once this run may work.
 void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDates& dates,
                        RunLog& log) {
-  std::string pattern = paths.homeDir + formats::TwoDigits(dates.today.day == 1 ? 0 : dates.today.day - 1) +
+  std::string pattern = paths.homeDir +
+                        formats::TwoDigits(dates.today.day == 1 ? 0 : dates.today.day - 1) +
                         "???$$$.ZOV";
   std::vector<std::string> names = platform::FindNames(pattern);
   if (!names.empty()) {
@@ -202,7 +204,7 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
   }
   platform::File file = platform::File::Open(
       paths.setupZov, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-                         formats::SetupRecord::kSize});
+                       formats::SetupRecord::kSize});
   if (file.Lof() == 0) {
     platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
     LogLine(log, LogText("? ", "SETUP.ZOV empty !"));
@@ -246,7 +248,7 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
       name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
   log.opened = true;
   LogLine(log, "\r\n----------  " + dates.longDate + ", " + task.versionText + " on Task " +
-                 task.taskText + "\r\n" + LogText("+ ", "doing stats"));
+                   task.taskText + "\r\n" + LogText("+ ", "doing stats"));
 }
 
 // ------------------------------------------------------------- sections
@@ -265,7 +267,8 @@ void RunSections(ZovStat& s) {
   if (s.sw.yesterday && platform::Exists(s.paths.allNodes)) {
     RankResult r = RankYesterday(s.task, s.paths, s.dates, s.log);
     ReleaseTimeSlice(s.task);
-    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Yesterday, r, s.dates), MailType::Yesterday);
+    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Yesterday, r, s.dates),
+                    MailType::Yesterday);
   }
   if (s.sw.monthly && platform::Exists(s.paths.allNodes)) {
     RankResult r = RankMonth(s.task, s.paths, s.dates, s.log);
@@ -274,7 +277,8 @@ void RunSections(ZovStat& s) {
   if (s.sw.overall && platform::Exists(s.paths.allNodes)) {
     RankResult r = RankOverall(s.task, s.paths, s.log);
     ReleaseTimeSlice(s.task);
-    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Overall, r, s.dates), MailType::Overall);
+    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Overall, r, s.dates),
+                    MailType::Overall);
   }
   if (s.sw.files && platform::Exists(s.paths.zovixRq)) {
     std::vector<FileCount> counted = CollectRequestedFiles(s.task, s.paths, s.log);
@@ -374,17 +378,20 @@ RunDates DatesFor(const platform::DateTime& today) {
   d.monthAbbrev = kMonthNames[month - 1];
   d.daysBeforeMonth = shared::DaysBeforeMonth(month);
   int16_t year = static_cast<int16_t>(today.year);
-  d.longDate = shared::LongDateText(static_cast<int16_t>(today.day), static_cast<int16_t>(month), year);
+  d.longDate =
+      shared::LongDateText(static_cast<int16_t>(today.day), static_cast<int16_t>(month), year);
   d.firstOfMonth = today.day == 1;
   if (d.firstOfMonth) d.lastMonthAbbrev = kMonthNames[(month + 10) % 12];
   d.yesterdayYear = today.year;
   d.yesterdayMonth = month;
   d.yesterdayDay = today.day;
   DayBefore(d.yesterdayYear, d.yesterdayMonth, d.yesterdayDay);
-  d.todayCallDate = formats::TwoDigits(month) + "-" + formats::TwoDigits(today.day) + "-" + Four(today.year);
-  d.yesterdayCallDate =
-      formats::TwoDigits(d.yesterdayMonth) + "-" + formats::TwoDigits(d.yesterdayDay) + "-" + Four(d.yesterdayYear);
-  d.yesterdayShown = formats::TwoDigits(d.yesterdayDay) + "." + formats::TwoDigits(d.yesterdayMonth) + "." + Four(d.yesterdayYear);
+  d.todayCallDate =
+      formats::TwoDigits(month) + "-" + formats::TwoDigits(today.day) + "-" + Four(today.year);
+  d.yesterdayCallDate = formats::TwoDigits(d.yesterdayMonth) + "-" +
+                        formats::TwoDigits(d.yesterdayDay) + "-" + Four(d.yesterdayYear);
+  d.yesterdayShown = formats::TwoDigits(d.yesterdayDay) + "." +
+                     formats::TwoDigits(d.yesterdayMonth) + "." + Four(d.yesterdayYear);
   return d;
 }
 

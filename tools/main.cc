@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   std::string temp = target + ".zovcfg-tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    out.write(reinterpret_cast<const char*>(r.bytes.data()),
+              static_cast<std::streamsize>(r.bytes.size()));
     if (!out) {
       std::fprintf(stderr, "zovcfg: cannot write %s\n", temp.c_str());
       std::remove(temp.c_str());

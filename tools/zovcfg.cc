@@ -99,11 +99,17 @@ struct FieldDef {
 };
 
 template <class R>
-FieldDef<R> I16(const char* n, int16_t R::*m) { return {n, m, nullptr, nullptr, 0}; }
+FieldDef<R> I16(const char* n, int16_t R::*m) {
+  return {n, m, nullptr, nullptr, 0};
+}
 template <class R>
-FieldDef<R> I32(const char* n, int32_t R::*m) { return {n, nullptr, m, nullptr, 0}; }
+FieldDef<R> I32(const char* n, int32_t R::*m) {
+  return {n, nullptr, m, nullptr, 0};
+}
 template <class R>
-FieldDef<R> Text(const char* n, std::string R::*m, size_t w) { return {n, nullptr, nullptr, m, w}; }
+FieldDef<R> Text(const char* n, std::string R::*m, size_t w) {
+  return {n, nullptr, nullptr, m, w};
+}
 
 // The SETUP.ZOV fields a section sets by name, in the record's own table
 // and order: the numbers and texts; the task number is the section's header,
@@ -159,10 +165,12 @@ std::string SetField(R& record, const std::vector<FieldDef<R>>& fields, const st
     if (name != f.name) continue;
     int64_t v = 0;
     if (f.i16) {
-      if (!ParseNumber(value, -32768, 32767, v)) return "'" + name + "' needs a number from -32768 to 32767";
+      if (!ParseNumber(value, -32768, 32767, v))
+        return "'" + name + "' needs a number from -32768 to 32767";
       record.*f.i16 = static_cast<int16_t>(v);
     } else if (f.i32) {
-      if (!ParseNumber(value, INT32_MIN, INT32_MAX, v)) return "'" + name + "' needs a 32-bit number";
+      if (!ParseNumber(value, INT32_MIN, INT32_MAX, v))
+        return "'" + name + "' needs a 32-bit number";
       record.*f.i32 = static_cast<int32_t>(v);
     } else {
       if (value.size() > f.width)
@@ -191,14 +199,14 @@ void ShowFields(std::ostringstream& out, const R& record, const std::vector<Fiel
 // "name = value" lines, one section per record.
 template <class R>
 struct SectionKind {
-  std::string headerWord;         // "task", "node"
-  std::string headerHint;         // for the error text: "[task N]"
+  std::string headerWord;  // "task", "node"
+  std::string headerHint;  // for the error text: "[task N]"
   const std::vector<FieldDef<R>>* fields;
   // Starts a record from the rest of its header line; an error text or "".
   std::string (*start)(const std::string& rest, R& record);
   // Fields outside the table: sets handled and returns an error text or "".
   std::string (*extra)(R& record, const std::string& name, const std::string& value, bool& handled);
-  std::string (*header)(const R& record);   // the rest of the header when shown
+  std::string (*header)(const R& record);  // the rest of the header when shown
   void (*showExtra)(std::ostringstream& out, const R& record);
   // What tells two records apart ("[task 1]"); two sections with the same
   // identity are refused.
@@ -220,8 +228,9 @@ Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
     for (const auto& f : kind.required)
       if (!given.count(f)) missing += (missing.empty() ? "" : ", ") + f;
     if (missing.empty()) return true;
-    r.error = LineError(headerLines.back(), "this section lacks " + missing +
-                                                " (a limit left out would be 0 and refuse the node)");
+    r.error =
+        LineError(headerLines.back(), "this section lacks " + missing +
+                                          " (a limit left out would be 0 and refuse the node)");
     return false;
   };
   for (const auto& line : SplitLines(source)) {
@@ -248,8 +257,9 @@ Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
       return r;
     }
     if (auto twice = given.find(name); twice != given.end()) {
-      r.error = LineError(line.number, "'" + name + "' is given twice in this section (first on line " +
-                                           std::to_string(twice->second) + ")");
+      r.error =
+          LineError(line.number, "'" + name + "' is given twice in this section (first on line " +
+                                     std::to_string(twice->second) + ")");
       return r;
     }
     given[name] = line.number;
@@ -310,7 +320,9 @@ Result ShowRecords(const SectionKind<R>& kind, const std::vector<uint8_t>& bytes
 // SETUP.ZOV: "[task N]" sections; the CD-ROM slots are cdDrive1 to cdDrive10.
 const SectionKind<SetupRecord>& SetupKind() {
   static const SectionKind<SetupRecord> kind{
-      "task", "[task N]", &SetupFields(),
+      "task",
+      "[task N]",
+      &SetupFields(),
       [](const std::string& rest, SetupRecord& rec) -> std::string {
         int64_t task;
         if (!ParseNumber(rest, 0, 32767, task)) return "bad";
@@ -324,7 +336,8 @@ const SectionKind<SetupRecord>& SetupKind() {
         int64_t slot;
         if (!ParseNumber(name.substr(7), 1, SetupRecord::kCdDriveSlots, slot))
           return "unknown field '" + name + "'";
-        if (value.size() > SetupRecord::kCdDriveWidth) return "'" + name + "' holds a drive such as E:";
+        if (value.size() > SetupRecord::kCdDriveWidth)
+          return "'" + name + "' holds a drive such as E:";
         rec.cdDrives[static_cast<size_t>(slot - 1)] = value;
         return {};
       },
@@ -341,8 +354,12 @@ const SectionKind<SetupRecord>& SetupKind() {
 // MESAMIS.ZOV: "[node]" sections; the mail flavour is written as its letter.
 const SectionKind<NodeLimitRecord>& LimitsKind() {
   static const SectionKind<NodeLimitRecord> kind{
-      "node", "[node]", &LimitFields(),
-      [](const std::string& rest, NodeLimitRecord&) -> std::string { return rest.empty() ? "" : "bad"; },
+      "node",
+      "[node]",
+      &LimitFields(),
+      [](const std::string& rest, NodeLimitRecord&) -> std::string {
+        return rest.empty() ? "" : "bad";
+      },
       [](NodeLimitRecord& rec, const std::string& name, const std::string& value,
          bool& handled) -> std::string {
         if (name != "flavour") return {};
@@ -357,7 +374,8 @@ const SectionKind<NodeLimitRecord>& LimitsKind() {
           out << "flavour = " << static_cast<char>(rec.mailFlavour) << "\n";
       },
       [](const NodeLimitRecord& rec) {
-        return "[node] of " + formats::CleanBlankNul(rec.name) + ", " + formats::CleanBlankNul(rec.address);
+        return "[node] of " + formats::CleanBlankNul(rec.name) + ", " +
+               formats::CleanBlankNul(rec.address);
       },
       {"callsPerDay", "kbPerCall", "minutesPerCall", "filesPerCall", "kbPerDay", "minutesPerDay",
        "filesPerDay"}};
@@ -389,7 +407,8 @@ Result MakeMessages(const std::string& source) {
     if (IsComment(line.text)) continue;
     size_t colon = line.text.find(':');
     int64_t position;
-    if (colon == std::string::npos || !ParseNumber(TrimBlanks(line.text.substr(0, colon)), 1, 2221, position)) {
+    if (colon == std::string::npos ||
+        !ParseNumber(TrimBlanks(line.text.substr(0, colon)), 1, 2221, position)) {
       r.error = LineError(line.number, "expected POSITION: text");
       return r;
     }
@@ -411,8 +430,9 @@ Result MakeMessages(const std::string& source) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     if (value.size() > static_cast<size_t>(slot->length)) {
-      r.error = LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
-                                           std::to_string(slot->length) + " characters");
+      r.error =
+          LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
+                                     std::to_string(slot->length) + " characters");
       return r;
     }
     for (size_t i = 0; i < static_cast<size_t>(slot->length); ++i)
@@ -427,14 +447,15 @@ Result MakeMessages(const std::string& source) {
 Result ShowMessages(const std::vector<uint8_t>& bytes) {
   Result r;
   if (bytes.size() != kMessageBlock) {
-    r.error = "not a messages.zov: it holds " + std::to_string(kMessageBlock) + " bytes, this file " +
-              std::to_string(bytes.size());
+    r.error = "not a messages.zov: it holds " + std::to_string(kMessageBlock) +
+              " bytes, this file " + std::to_string(bytes.size());
     return r;
   }
   std::ostringstream out;
   for (const auto& s : MessageSlots()) {
-    std::string text = formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1),
-                                        static_cast<size_t>(s.length));
+    std::string text =
+        formats::GetText(formats::ByteSpan(bytes), static_cast<size_t>(s.position - 1),
+                         static_cast<size_t>(s.length));
     for (char& c : text)
       if (c == '\0') c = ' ';
     out << s.position << ": ";
@@ -516,9 +537,10 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
   Result r;
   std::ostringstream out;
   const size_t recordSize = kTemplateLine * kTemplateLines;
-  if (bytes.empty() || bytes.size() % recordSize != 0 || bytes.size() > recordSize * kTemplateRecords) {
-    r.error = "not a TEMPLATE.ZOV: up to ten records of " + std::to_string(recordSize) + " bytes, this file " +
-              std::to_string(bytes.size()) + " bytes";
+  if (bytes.empty() || bytes.size() % recordSize != 0 ||
+      bytes.size() > recordSize * kTemplateRecords) {
+    r.error = "not a TEMPLATE.ZOV: up to ten records of " + std::to_string(recordSize) +
+              " bytes, this file " + std::to_string(bytes.size()) + " bytes";
     return r;
   }
   size_t n = bytes.size() / recordSize;
@@ -564,8 +586,9 @@ Result ShowPacket(const std::vector<uint8_t>& bytes) {
   char date[40];
   std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
                 h.hour, h.minute, h.second);
-  out << "packet type " << h.packetType << " from " << AddressText(h.origZone, h.origNet, h.origNode, h.origPoint)
-      << " to " << AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) << ", " << date << "\n";
+  out << "packet type " << h.packetType << " from "
+      << AddressText(h.origZone, h.origNet, h.origNode, h.origPoint) << " to "
+      << AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) << ", " << date << "\n";
   size_t pos = formats::PacketHeader::kSize;
   while (pos + 2 <= bytes.size() && formats::GetU16(all, pos) == 2) {
     size_t consumed = 0;

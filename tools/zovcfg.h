@@ -17,9 +17,9 @@ bool ParseKind(const std::string& word, Kind& kind);
 
 struct Result {
   bool ok = false;
-  std::vector<uint8_t> bytes;   // Make: the file contents
-  std::string text;             // Show: the source text
-  std::string error;            // "line 12: unknown field 'logfile'"
+  std::vector<uint8_t> bytes;  // Make: the file contents
+  std::string text;            // Show: the source text
+  std::string error;           // "line 12: unknown field 'logfile'"
 };
 
 // Builds the binary file from its text source (not for packets).

@@ -6,10 +6,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 
 #include "support/binkd_node.h"
@@ -76,11 +76,12 @@ class BinkdWrapper : public ZovixTest {
     std::string dir = Host("C:\\BINKD\\S" + std::to_string(n));
     testsupport::WriteFileText(dir + "/7d8d6f3c.req", request);
     std::string srif = dir + "/srif";
-    testsupport::WriteFileText(srif, "Sysop Caller " + std::to_string(n) + "\nAKA " + Caller(n) +
-                                         "@fidonet\nBaud 115200\nTime -1\nRequestList " + dir +
-                                         "/7d8d6f3c.req\nResponseList " + dir +
-                                         "/139c0002.rsp\nRemoteStatus PROTECTED\n"
-                                         "SystemStatus LISTED\nCallerID 127.0.0.1\nSessionType OTHER\n");
+    testsupport::WriteFileText(srif,
+                               "Sysop Caller " + std::to_string(n) + "\nAKA " + Caller(n) +
+                                   "@fidonet\nBaud 115200\nTime -1\nRequestList " + dir +
+                                   "/7d8d6f3c.req\nResponseList " + dir +
+                                   "/139c0002.rsp\nRemoteStatus PROTECTED\n"
+                                   "SystemStatus LISTED\nCallerID 127.0.0.1\nSessionType OTHER\n");
     return srif;
   }
   std::string ResponseOf(int n) const {
@@ -97,8 +98,9 @@ class BinkdWrapper : public ZovixTest {
             {"ZOVCLOCK", "1995-05-20 10:00:00"},
             {"TASKS", tasks}};
   }
-  testsupport::RunResult Wrap(const std::string& srif, std::map<std::string, std::string> env,
-                              const std::string& wrapper = Installed::Get().Bin("binkd-srif-wrapper")) {
+  testsupport::RunResult Wrap(
+      const std::string& srif, std::map<std::string, std::string> env,
+      const std::string& wrapper = Installed::Get().Bin("binkd-srif-wrapper")) {
     testsupport::RunOptions o;
     o.args = {srif};
     o.env = std::move(env);
@@ -113,12 +115,14 @@ TEST_F(BinkdWrapper, InstallPutsTheProgramsAndTheWrapperInBin) {
 #ifdef ZOVSTAT_EXE
   names.push_back("zovstat");
 #endif
-  for (const auto& name : names) EXPECT_EQ(access(Installed::Get().Bin(name).c_str(), X_OK), 0) << name;
+  for (const auto& name : names)
+    EXPECT_EQ(access(Installed::Get().Bin(name).c_str(), X_OK), 0) << name;
 }
 
 TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
   std::vector<std::string> srifs;
-  for (int n = 1; n <= kTasks; ++n) srifs.push_back(Session(n, "FILE" + std::to_string(n) + ".ZIP\n"));
+  for (int n = 1; n <= kTasks; ++n)
+    srifs.push_back(Session(n, "FILE" + std::to_string(n) + ".ZIP\n"));
   std::vector<testsupport::RunResult> results(kTasks);
   std::vector<std::thread> threads;
   for (int n = 1; n <= kTasks; ++n)
@@ -133,13 +137,15 @@ TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
     // Two lines: the report packet ("-") and the caller's own file ("+").
     ASSERT_EQ(std::count(rsp.begin(), rsp.end(), '\n'), 2) << rsp;
     EXPECT_NE(rsp.find("+" + z.Root() + "/FILES/PUB/FILE" + std::to_string(n) + ".ZIP\r\n"),
-              std::string::npos) << rsp;
+              std::string::npos)
+        << rsp;
     ASSERT_EQ(rsp.compare(0, 1 + z.Root().size() + 6, "-" + z.Root() + "/WORK/"), 0) << rsp;
     std::string packetPath = rsp.substr(1, rsp.find("\r\n") - 1);
     EXPECT_TRUE(packets.insert(packetPath).second) << packetPath;
     std::string report = Body(testsupport::ReadFileText(packetPath));
     EXPECT_NE(report.find("Dear Caller " + std::to_string(n) + " (" + Caller(n) + ", ),"),
-              std::string::npos) << report;
+              std::string::npos)
+        << report;
     EXPECT_NE(report.find("FILE" + std::to_string(n) + ".ZIP "), std::string::npos) << report;
     for (int other = 1; other <= kTasks; ++other) {
       if (other != n) {
@@ -153,7 +159,8 @@ TEST_F(BinkdWrapper, EightSimultaneousSessionsEachGetTheirOwnFilesAndReport) {
   EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
   for (int n = 1; n <= kTasks; ++n)
     EXPECT_NE(Log().find("Caller " + std::to_string(n) + ", " + Caller(n) + " got 1 file(s)"),
-              std::string::npos) << Log();
+              std::string::npos)
+        << Log();
 }
 
 // Real sessions: eight binkd nodes call the serving node at once; binkd runs
@@ -174,14 +181,16 @@ TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
   for (const auto& [k, v] : Env("1-8")) env.push_back(k + "=" + v);
   testsupport::BinkdDaemon daemon({testsupport::kBinkd, "-s", cfg}, env, serving + "/binkd.out");
   ASSERT_TRUE(daemon.Running());
-  ASSERT_TRUE(testsupport::WaitUntilAccepting(port)) << testsupport::ReadFileText(serving + "/binkd.log");
+  ASSERT_TRUE(testsupport::WaitUntilAccepting(port))
+      << testsupport::ReadFileText(serving + "/binkd.log");
 
   std::vector<std::string> dirs;
   for (int n = 1; n <= kTasks; ++n) {
     dirs.push_back(Host("C:\\CALLER" + std::to_string(n)));
     testsupport::BinkdNodeConfig(dirs.back(), Caller(n), "Caller " + std::to_string(n), 0,
                                  {{"2:5020/1", port}}, "");
-    testsupport::WriteFileText(dirs.back() + "/outb/139c0001.req", "FILE" + std::to_string(n) + ".ZIP\r\n");
+    testsupport::WriteFileText(dirs.back() + "/outb/139c0001.req",
+                               "FILE" + std::to_string(n) + ".ZIP\r\n");
   }
   std::vector<testsupport::RunResult> polls(kTasks);
   std::vector<std::thread> threads;
@@ -211,7 +220,8 @@ TEST_F(BinkdWrapper, EightBinkdSessionsAtOnceEachGetTheirOwnFilesAndReport) {
     EXPECT_EQ(got[1], "FILE" + std::to_string(n) + ".ZIP");
     EXPECT_EQ(testsupport::ReadFileText(inb + "/" + got[1]), std::string(100 * n, char('a' + n)));
     std::string report = Body(testsupport::ReadFileText(inb + "/" + got[0]));
-    EXPECT_NE(report.find("Dear Caller " + std::to_string(n) + " (" + Caller(n) + ", "), std::string::npos)
+    EXPECT_NE(report.find("Dear Caller " + std::to_string(n) + " (" + Caller(n) + ", "),
+              std::string::npos)
         << report;
   }
   for (const auto& name : testsupport::ListDir(Host("C:\\MCM")))
@@ -235,7 +245,8 @@ TEST_F(BinkdWrapper, AllTasksBusyAnswersNothingAfterTheWait) {
   for (int fd : held) close(fd);
   EXPECT_EQ(r.exitCode, 75);
   EXPECT_NE(r.err.find("all tasks of ' 1 2' stayed busy for 0 s; this request is not answered"),
-            std::string::npos) << r.err;
+            std::string::npos)
+      << r.err;
   // zovix did not run: no response list, no SRIF copy, no caller counted.
   EXPECT_FALSE(testsupport::FileExists(Host("C:\\BINKD\\S1") + "/139c0002.rsp"));
   EXPECT_FALSE(z.Exists("C:\\MCM\\SRIF.$1"));
@@ -251,7 +262,8 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
   std::string srif = Session(1, "FILE1.ZIP\n");
   // The wrapper alone, without zovix beside it or on PATH.
   std::string lone = Host("C:\\LONE") + "/binkd-srif-wrapper";
-  testsupport::WriteFileText(lone, testsupport::ReadFileText(Installed::Get().Bin("binkd-srif-wrapper")));
+  testsupport::WriteFileText(lone,
+                             testsupport::ReadFileText(Installed::Get().Bin("binkd-srif-wrapper")));
   chmod(lone.c_str(), 0755);
   struct Case {
     const char* what;
@@ -262,11 +274,23 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
     std::string message;
   } cases[] = {
       {"no zovix", lone, {}, srif, 69, "zovix not found beside " + lone + " nor on PATH"},
-      {"no SRIF", Installed::Get().Bin("binkd-srif-wrapper"), {}, Host("C:\\NOSUCH"), 64,
+      {"no SRIF",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {},
+       Host("C:\\NOSUCH"),
+       64,
        "no readable SRIF file given"},
-      {"no MCM", Installed::Get().Bin("binkd-srif-wrapper"), {{"MCM", Host("C:\\NOSUCH")}}, srif, 64,
+      {"no MCM",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"MCM", Host("C:\\NOSUCH")}},
+       srif,
+       64,
        "MCM must name the mailer directory"},
-      {"bad task set", Installed::Get().Bin("binkd-srif-wrapper"), {{"TASKS", "1-x"}}, srif, 64,
+      {"bad task set",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"TASKS", "1-x"}},
+       srif,
+       64,
        "TASKS: '1-x' is not a task number or range"},
   };
   for (const auto& c : cases) {

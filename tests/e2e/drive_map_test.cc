@@ -9,7 +9,8 @@
 namespace {
 
 TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
-  std::vector<std::pair<std::string, std::string>> programs = {{"zovix", ZOVIX_EXE}, {"zovindex", ZOVINDEX_EXE}};
+  std::vector<std::pair<std::string, std::string>> programs = {{"zovix", ZOVIX_EXE},
+                                                               {"zovindex", ZOVINDEX_EXE}};
 #ifdef ZOVSTAT_EXE
   programs.push_back({"zovstat", ZOVSTAT_EXE});
 #endif
@@ -17,12 +18,15 @@ TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
   for (const auto& [name, exe] : programs) {
     testsupport::RunOptions o;
     o.args = {"A2:5020/2"};
-    o.env = {{"ZOVDRIVES", "C:=" + dir.path() + ",readonly,bogus;Q:/x"}, {"MCM", "C:\\"}, {"TASK", "1"}};
+    o.env = {
+        {"ZOVDRIVES", "C:=" + dir.path() + ",readonly,bogus;Q:/x"}, {"MCM", "C:\\"}, {"TASK", "1"}};
     o.workDir = dir.path();
     auto r = testsupport::RunProgram(exe, o);
     EXPECT_EQ(r.exitCode, 1) << name;
-    EXPECT_EQ(r.err, name + ": ZOVDRIVES: unknown option 'bogus' in 'C:=" + dir.path() + ",readonly,bogus'\n" +
-                         name + ": ZOVDRIVES: cannot read the entry 'Q:/x' (LETTER:=/HOSTDIR[,option...])\n")
+    EXPECT_EQ(r.err,
+              name + ": ZOVDRIVES: unknown option 'bogus' in 'C:=" + dir.path() +
+                  ",readonly,bogus'\n" + name +
+                  ": ZOVDRIVES: cannot read the entry 'Q:/x' (LETTER:=/HOSTDIR[,option...])\n")
         << name;
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(testsupport::ListDir(dir.path()), std::vector<std::string>{}) << name;

@@ -22,7 +22,8 @@ const std::string kSample = std::string(ZOV_SOURCE_DIR) + "/examples/sample/ZOV/
 
 TEST(ZovcfgE2e, EverySampleSourceMakesItsFileAndShowsBack) {
   testsupport::TempDir dir;
-  for (const auto& [kind, source, output] : std::vector<std::tuple<std::string, std::string, std::string>>{
+  for (const auto& [kind, source, output] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
            {"setup", "setup.txt", "SETUP.ZOV"},
            {"messages", "messages.txt", "messages.zov"},
            {"template", "template.txt", "TEMPLATE.ZOV"},
@@ -33,7 +34,8 @@ TEST(ZovcfgE2e, EverySampleSourceMakesItsFileAndShowsBack) {
     ASSERT_EQ(shown.exitCode, 0) << kind << shown.err;
     testsupport::WriteFileText(dir / (kind + ".shown"), shown.out);
     // What show prints, make reads back to a file that shows the same.
-    ASSERT_EQ(Zovcfg({"make", kind, dir / (kind + ".shown"), dir / (output + ".again")}).exitCode, 0);
+    ASSERT_EQ(Zovcfg({"make", kind, dir / (kind + ".shown"), dir / (output + ".again")}).exitCode,
+              0);
     EXPECT_EQ(Zovcfg({"show", kind, dir / (output + ".again")}).out, shown.out) << kind;
   }
 }
@@ -42,7 +44,8 @@ TEST(ZovcfgE2e, EverySampleSourceMakesItsFileAndShowsBack) {
 // commented sample source, given or commented out.
 TEST(ZovcfgE2e, TheSampleSourcesNameEveryKey) {
   testsupport::TempDir dir;
-  for (const auto& [kind, source, output] : std::vector<std::tuple<std::string, std::string, std::string>>{
+  for (const auto& [kind, source, output] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
            {"setup", "setup.txt", "SETUP.ZOV"}, {"limits", "limits.txt", "MESAMIS.ZOV"}}) {
     ASSERT_EQ(Zovcfg({"make", kind, kSample + source, dir / output}).exitCode, 0);
     std::string shown = Zovcfg({"show", kind, dir / output}).out;
@@ -53,7 +56,8 @@ TEST(ZovcfgE2e, TheSampleSourcesNameEveryKey) {
       std::string key = shown.substr(start == std::string::npos ? 0 : start + 1,
                                      pos - (start == std::string::npos ? 0 : start + 1));
       pos += 3;
-      if (key.rfind("cdDrive", 0) == 0 && key != "cdDrive1" && key != "cdDrive2") continue;  // "... up to cdDrive10"
+      if (key.rfind("cdDrive", 0) == 0 && key != "cdDrive1" && key != "cdDrive2")
+        continue;  // "... up to cdDrive10"
       EXPECT_NE(sample.find(key + " ="), std::string::npos) << source << " lacks " << key;
     }
   }
@@ -83,7 +87,8 @@ TEST(ZovcfgE2e, AnOutputUnderAnotherCaseIsReplacedThere) {
 
 TEST(ZovcfgE2e, ShowRefusesAFileOfAnotherKind) {
   testsupport::TempDir dir;
-  ASSERT_EQ(Zovcfg({"make", "messages", kSample + "messages.txt", dir / "messages.zov"}).exitCode, 0);
+  ASSERT_EQ(Zovcfg({"make", "messages", kSample + "messages.txt", dir / "messages.zov"}).exitCode,
+            0);
   auto r = Zovcfg({"show", "setup", dir / "messages.zov"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");

@@ -68,14 +68,15 @@ class CdromE2e : public ::testing::Test {
     put("DOCS/" + tag + "3.DOC", "three");
     put("DOCS/A.ZIP", "common");
     testsupport::SetMtime(base + "/" + tag + ".TXT", kDiscTime);
-    for (const char* rel : {"", "/README.TXT", "/PUB", "/PUB/FILES.BBS", "/PUB/DEEP", "/DOCS",
-                            "/DOCS/A.ZIP"})
+    for (const char* rel :
+         {"", "/README.TXT", "/PUB", "/PUB/FILES.BBS", "/PUB/DEEP", "/DOCS", "/DOCS/A.ZIP"})
       testsupport::SetMtime(base + rel, kDiscTime);
     for (const std::string& rel :
          {"/PUB/" + tag + "1.ZIP", "/PUB/DEEP/" + tag + "2.ZIP", "/DOCS/" + tag + "3.DOC"})
       testsupport::SetMtime(base + rel, kDiscTime);
   }
-  void WriteTaskSetup(std::initializer_list<std::pair<int, const char*>> drives, int16_t offline = 0) {
+  void WriteTaskSetup(std::initializer_list<std::pair<int, const char*>> drives,
+                      int16_t offline = 0) {
     auto setup = inst_.DefaultSetup().InboundList("C:\\ZOV\\INBOUND.LST").OfflineMode(offline);
     for (auto [slot, drive] : drives) setup.CdDrive(slot, drive);
     inst_.WriteSetup({setup});
@@ -99,9 +100,8 @@ TEST_F(CdromE2e, ImportedDiscJoinsTheIndexWhereverItIsMounted) {
   std::vector<std::string> volumes = VolumeLines(inst_.C("ZOV/VOLUMES.ZOV"));
   ASSERT_EQ(volumes.size(), 1u);
   EXPECT_EQ(volumes[0].substr(34), " 01             ");
-  EXPECT_TRUE(testsupport::SameBytes(
-      CdDirBytes({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}),
-      Bytes("ZOV/CD_DIR1.ZOV")));
+  EXPECT_TRUE(testsupport::SameBytes(CdDirBytes({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}),
+                                     Bytes("ZOV/CD_DIR1.ZOV")));
   EXPECT_TRUE(testsupport::SameBytes(
       testsupport::FileListBytes({{"Q3.DOC", 1}, {"A.ZIP", 1}, {"Q1.ZIP", 2}, {"Q2.ZIP", 3}}),
       Bytes("ZOV/CD_VOL1.ZOV")));
@@ -149,8 +149,8 @@ TEST_F(CdromE2e, ImportedDiscJoinsTheIndexWhereverItIsMounted) {
   r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadDirs(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
-  EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}),
-                                     Bytes("ZOV/FILES.ZOV")));
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
 }
 
 TEST_F(CdromE2e, MoreDialogueImportsOneDiscAfterAnother) {
@@ -158,10 +158,18 @@ TEST_F(CdromE2e, MoreDialogueImportsOneDiscAfterAnother) {
   MakeDisc("disc2", "S");
   inst_.AddCdDrive('E', "disc1");
   WriteTaskSetup({{0, "E:"}});
-  std::string keys = "y" "x" "firstdisc{Enter}" "{Enter}"                      // round 1
-                     "Y" "x" "second-disc-long{Enter}" "{disc E: " +
-                     inst_.Host("disc2") + "}{Enter}"                           // round 2
-                     "n";
+  std::string keys =
+      "y"
+      "x"
+      "firstdisc{Enter}"
+      "{Enter}"  // round 1
+      "Y"
+      "x"
+      "second-disc-long{Enter}"
+      "{disc E: " +
+      inst_.Host("disc2") +
+      "}{Enter}"  // round 2
+      "n";
   testsupport::RunResult r = inst_.Run({"/CDIMPORT", "/MORE"}, {{"ZOVKEYS", keys}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> volumes = VolumeLines(inst_.C("ZOV/VOLUMES.ZOV"));
@@ -206,8 +214,8 @@ TEST_F(CdromE2e, MoreWithoutImportIdentifiesTheNextDiscWithoutRegisteringIt) {
   testsupport::RunResult r = inst_.Run({"/MORE"}, {{"ZOVKEYS", keys}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/VOLUMES.ZOV")));
-  EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}),
-                                     Bytes("ZOV/FILES.ZOV")));
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
 }
 
 TEST_F(CdromE2e, OfflineOnlyEndsAfterTheVolumePhase) {
@@ -235,8 +243,8 @@ TEST_F(CdromE2e, OfflineWithoutOfflineModeIsReportedAndTheIndexIsBuilt) {
   EXPECT_EQ(log[1], "? 10:00:00  you didn't activate offline-request-support in ZOVSETUP");
   EXPECT_EQ(log[2], "- 10:00:00  checking CD-ROM E:");
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/VOLUMES.ZOV")));  // no import
-  EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}),
-                                     Bytes("ZOV/FILES.ZOV")));
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
 
   // /OFFLINEONLY without the mode: the line, no import, and the run still
   // ends without an index.
@@ -253,7 +261,8 @@ TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
   WriteTaskSetup({{0, "E:"}});
   ASSERT_EQ(inst_.Run({"/CDIMPORT"}).exitCode, 0);
   // A CD_VOL list with records that point past its CD_DIR list and garbage.
-  std::vector<uint8_t> vol = testsupport::FileListBytes({{"Q1.ZIP", 2}, {"BAD.ZIP", 9}}, true, false);
+  std::vector<uint8_t> vol =
+      testsupport::FileListBytes({{"Q1.ZIP", 2}, {"BAD.ZIP", 9}}, true, false);
   std::string junk = "\x01\x02garbage!!\xFF\xFF\x00\x00zz";
   vol.insert(vol.end(), junk.begin(), junk.begin() + 16);
   vol.insert(vol.end(), 16, 0);
@@ -270,8 +279,8 @@ TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
   r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadDirs(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
-  EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}),
-                                     Bytes("ZOV/FILES.ZOV")));
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
   EXPECT_NE(inst_.Log().find("? 10:00:00  C:\\ZOV\\CD_DIR1.ZOV is damaged, volume 1 left out"),
             std::string::npos);
 }

@@ -59,7 +59,8 @@ class IndexE2e : public ::testing::Test {
   }
   void CheckFilesZov(const std::vector<DirectoryRecord>& dirs) {
     bool terminated = false;
-    std::vector<FileEntry> got = testsupport::ReadFileEntries(inst_.C("ZOV/FILES.ZOV"), &terminated);
+    std::vector<FileEntry> got =
+        testsupport::ReadFileEntries(inst_.C("ZOV/FILES.ZOV"), &terminated);
     EXPECT_TRUE(terminated);
     EXPECT_TRUE(testsupport::InIndexOrder(got));
     std::vector<FileEntry> expected = Expected(dirs);
@@ -101,8 +102,9 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
                              "C:\\ZONE   2:\r\nc:\\both 1:\r\nC:\\ALONE\r\nC:\\MISSING 2:\r\n");
   testsupport::WriteFileText(inst_.C("ZOV/SZONE.LST"), "C:\\BOTH 1:246\r\n");
   testsupport::WriteFileText(inst_.C("ZOV/SECIN.LST"), "C:\\SECIN\r\n  C:\\SECURE\\  \r\n");
-  testsupport::WriteFileText(inst_.C("ZOV/INBOUND.LST"),
-                             "C:\\AREA\r\nc:\\files\\\r\nC:\\AREA\r\nC:\\FILES\r\nC:\\NOTTHERE\r\n");
+  testsupport::WriteFileText(
+      inst_.C("ZOV/INBOUND.LST"),
+      "C:\\AREA\r\nc:\\files\\\r\nC:\\AREA\r\nC:\\FILES\r\nC:\\NOTTHERE\r\n");
   auto setup = inst_.DefaultSetup();
   setup.ZoneDirList("C:\\ZOV\\ZONE.LST")
       .SecuredZoneDirList("C:\\ZOV\\SZONE.LST")
@@ -118,7 +120,7 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
     const char* path;
     int16_t seq;
     DirectoryClass cls;
-    const char* text;      // address text, or the password for a verifier
+    const char* text;  // address text, or the password for a verifier
     bool verifier;
   } want[] = {
       {"C:\\PRIV", 1, DirectoryClass::PasswordSecured, "SECRET", true},
@@ -200,7 +202,8 @@ TEST_F(IndexE2e, NothingToIndexGivesEmptyFiles) {
   EXPECT_EQ(log[2], "- 10:00:00  checking netmailrequests");
   EXPECT_EQ(log[3], "+ 10:00:00  comparing  0 hd-directories");
   EXPECT_EQ(log[log.size() - 2], "- 10:00:00  C:\\ZOV\\FILES.ZOV does exist ! (16bytes)");
-  EXPECT_EQ(log.back(), "- 10:00:00  index in force: 0 files in 0 directories, 0 CD-ROM volumes registered");
+  EXPECT_EQ(log.back(),
+            "- 10:00:00  index in force: 0 files in 0 directories, 0 CD-ROM volumes registered");
 }
 
 TEST_F(IndexE2e, ManyFilesInManyRunsAreSortedAsAWhole) {

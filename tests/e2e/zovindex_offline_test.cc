@@ -3,8 +3,8 @@
 // zovix works on too (FrontDoor, data directory C:\ZOV, netmail directory
 // C:\FD\NETMAIL, hold directory C:\HOLD, the disc in a simulated CD-ROM
 // drive), with Debian's crashwrite and crashmail as the node's tosser.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,10 +27,9 @@ using testsupport::WriteFileText;
 
 constexpr const char* kCrashmail = "/usr/bin/crashmail";
 constexpr const char* kCrashwrite = "/usr/bin/crashwrite";
-constexpr const char* kQueueDay = "1995-05-20 10:00:00";   // zovix queues
-constexpr const char* kServiceDay = "1995-05-21 10:00:00"; // zovindex serves
+constexpr const char* kQueueDay = "1995-05-20 10:00:00";    // zovix queues
+constexpr const char* kServiceDay = "1995-05-21 10:00:00";  // zovindex serves
 const std::string kWho = "John Smith          2:5020/2                 ";
-
 
 // A stored message as this system writes it, placed byte by byte.
 struct MessageImage {
@@ -125,10 +124,10 @@ class OfflineE2e : public ::testing::Test {
   // A caller asks zovix for the names.
   void Request(const std::string& names) {
     z.Write("C:\\MAIL\\REQ.REQ", names);
-    testsupport::RunResult r = z.Run(
-        ZOVIX_EXE,
-        {"A2:5020/2", "B9600", "OJOHN_SMITH", "NBerlin", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"},
-        Env('E', kQueueDay));
+    testsupport::RunResult r = z.Run(ZOVIX_EXE,
+                                     {"A2:5020/2", "B9600", "OJOHN_SMITH", "NBerlin",
+                                      "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"},
+                                     Env('E', kQueueDay));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   }
   std::string Queue(int task = 1) const {
@@ -165,7 +164,8 @@ MessageImage Notice(const std::string& text, const std::string& serial) {
   m.to = "John Smith";
   m.subject = "Offline answer to your request";
   m.date = std::string("21 May 95  10:00:00", 19);
-  m.destNode = 2, m.origNode = 1, m.origNet = 5020, m.destNet = 5020, m.destZone = 2, m.origZone = 2;
+  m.destNode = 2, m.origNode = 1, m.origNet = 5020, m.destNet = 5020, m.destZone = 2,
+  m.origZone = 2;
   m.attrLow = 0x81, m.attrHigh = 0x01;
   m.text = Control("2:5020/2", serial) + text;
   return m;
@@ -181,7 +181,8 @@ std::string NotFoundText(const std::string& name) {
 TEST_F(OfflineE2e, ZovixQueuesAndTheServiceServesFromTheDriveTheDiscIsInNow) {
   RegisterDisc();
   Request("FILE1.ZIP\r\nNOSUCH.ZIP\r\n");
-  ASSERT_EQ(Queue(), "FILE1.ZIP   " + kWho + "05-20-1995\r\nNOSUCH.ZIP  " + kWho + "05-20-1995\r\n");
+  ASSERT_EQ(Queue(),
+            "FILE1.ZIP   " + kWho + "05-20-1995\r\nNOSUCH.ZIP  " + kWho + "05-20-1995\r\n");
   std::vector<formats::NodeStatsRecord> before =
       testsupport::ReadAllNodes(Host("C:\\ZOV\\allnodes.zov"));
   ASSERT_EQ(before.size(), 1u);
@@ -193,15 +194,20 @@ TEST_F(OfflineE2e, ZovixQueuesAndTheServiceServesFromTheDriveTheDiscIsInNow) {
   EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
   MessageImage found = Notice(
       "\r\nDear John Smith,\r\nGreat, I found FILE1.ZIP and placed it on hold for you.\r\n\r\n"
-      " Your's, ZOV_Index v1.18\r\n\x01" "FREQ ZOV_Index v1.18 offline\r\n\x01" "FLAGS DIR\r\r",
+      " Your's, ZOV_Index v1.18\r\n\x01"
+      "FREQ ZOV_Index v1.18 offline\r\n\x01"
+      "FLAGS DIR\r\r",
       "1ea517c0");
   EXPECT_TRUE(testsupport::SameBytes(found.Bytes(), Netmail(2)));
-  MessageImage attach = Notice("\x01" "FLAGS DIR KFS\r\r", "1ea517c1");
+  MessageImage attach = Notice(
+      "\x01"
+      "FLAGS DIR KFS\r\r",
+      "1ea517c1");
   attach.subject = z.Root() + "/HOLD/FILE1.ZIP";
   attach.attrLow = 0x91;
   EXPECT_TRUE(testsupport::SameBytes(attach.Bytes(), Netmail(3)));
-  EXPECT_TRUE(testsupport::SameBytes(Notice(NotFoundText("NOSUCH.ZIP"), "1ea517c2").Bytes(),
-                                     Netmail(4)));
+  EXPECT_TRUE(
+      testsupport::SameBytes(Notice(NotFoundText("NOSUCH.ZIP"), "1ea517c2").Bytes(), Netmail(4)));
   MessageImage summary = Notice("NOSUCH.ZIP  " + kWho + "05-20-1995\r", "1ea517c3");
   summary.to = "Sysop Name";
   summary.subject = "There are offline-requests left";
@@ -233,16 +239,28 @@ TEST_F(OfflineE2e, ZovixQueuesAndTheServiceServesFromTheDriveTheDiscIsInNow) {
 std::string CrashmailPrefs(const std::string& dir, const std::string& netmail) {
   for (const char* d : {"inb", "outb", "tmp", "bad"}) WriteFileText(dir + "/" + d + "/.keep", "");
   std::string p = dir + "/crashmail.prefs";
-  WriteFileText(p, "SYSOP \"Sysop Name\"\nLOGFILE \"" + dir + "/crashmail.log\"\nLOGLEVEL 6\n"
-                   "DUPEFILE \"" + dir + "/dupes\" 200\nDUPEMODE BAD\n"
-                   "INBOUND \"" + dir + "/inb\"\nOUTBOUND \"" + dir + "/outb\"\n"
-                   "TEMPDIR \"" + dir + "/tmp\"\nCREATEPKTDIR \"" + dir + "/tmp\"\n"
-                   "PACKETDIR \"" + dir + "/outb\"\nSTATSFILE \"" + dir + "/stats\"\n"
-                   "AKA 2:5020/1\nDOMAIN \"FidoNet\"\n"
-                   "NODE 2:5020/2 \"\" \"\" PACKNETMAIL\n"
-                   "ROUTE \"2:5020/2\" \"2:5020/2\" 2:5020/1\n"
-                   "NETMAIL \"NETMAIL\" 2:5020/1 MSG \"" + netmail + "\"\n"
-                   "AREA \"BAD\" 2:5020/1 MSG \"" + dir + "/bad\"\n");
+  WriteFileText(p, "SYSOP \"Sysop Name\"\nLOGFILE \"" + dir +
+                       "/crashmail.log\"\nLOGLEVEL 6\n"
+                       "DUPEFILE \"" +
+                       dir +
+                       "/dupes\" 200\nDUPEMODE BAD\n"
+                       "INBOUND \"" +
+                       dir + "/inb\"\nOUTBOUND \"" + dir +
+                       "/outb\"\n"
+                       "TEMPDIR \"" +
+                       dir + "/tmp\"\nCREATEPKTDIR \"" + dir +
+                       "/tmp\"\n"
+                       "PACKETDIR \"" +
+                       dir + "/outb\"\nSTATSFILE \"" + dir +
+                       "/stats\"\n"
+                       "AKA 2:5020/1\nDOMAIN \"FidoNet\"\n"
+                       "NODE 2:5020/2 \"\" \"\" PACKNETMAIL\n"
+                       "ROUTE \"2:5020/2\" \"2:5020/2\" 2:5020/1\n"
+                       "NETMAIL \"NETMAIL\" 2:5020/1 MSG \"" +
+                       netmail +
+                       "\"\n"
+                       "AREA \"BAD\" 2:5020/1 MSG \"" +
+                       dir + "/bad\"\n");
   return p;
 }
 
@@ -286,7 +304,8 @@ TEST_F(OfflineE2e, CrashmailExportsTheNoticesAndAttachesTheHoldFile) {
       EXPECT_EQ(n.substr(0, 8), "139c0002") << n;  // 5020/2
     }
   }
-  EXPECT_NE(packets.find("Great, I found FILE1.ZIP and placed it on hold for you."), std::string::npos);
+  EXPECT_NE(packets.find("Great, I found FILE1.ZIP and placed it on hold for you."),
+            std::string::npos);
   EXPECT_NE(packets.find("Sorry, I just worked on your request for NOSUCH.ZIP offline"),
             std::string::npos);
   size_t at = flowLines.find("FILE1.ZIP");
@@ -305,20 +324,24 @@ TEST_F(OfflineE2e, NetmailRequestTossedByCrashmailIsQueued) {
   WriteFileText(cm + "/w/.keep", "");
   WriteFileText(cm + "/request.txt", "FILE1.ZIP\n---\nhello world\nREADME.TXT\n");
   testsupport::RunOptions o;
-  o.args = {"DIR", cm + "/w", "FROMNAME", "Joe Sysop", "FROMADDR", "2:5020/2.3", "TONAME", "ZOVIX",
-            "TOADDR", "2:5020/1", "SUBJECT", "Request", "TEXT", cm + "/request.txt",
-            "PKTFROMADDR", "2:5020/2.3", "PKTTOADDR", "2:5020/1"};
+  o.args = {"DIR",       cm + "/w",           "FROMNAME",    "Joe Sysop",
+            "FROMADDR",  "2:5020/2.3",        "TONAME",      "ZOVIX",
+            "TOADDR",    "2:5020/1",          "SUBJECT",     "Request",
+            "TEXT",      cm + "/request.txt", "PKTFROMADDR", "2:5020/2.3",
+            "PKTTOADDR", "2:5020/1"};
   o.workDir = cm;
   ASSERT_EQ(testsupport::RunProgram(kCrashwrite, o).exitCode, 0);
   std::string prefs = CrashmailPrefs(cm, Host("C:\\FD\\NETMAIL"));
   for (const std::string& n : testsupport::ListDir(cm + "/w"))
-    if (n.size() == 12 && n.substr(8) == ".pkt") WriteFileText(cm + "/inb/" + n, ReadFileText(cm + "/w/" + n));
+    if (n.size() == 12 && n.substr(8) == ".pkt")
+      WriteFileText(cm + "/inb/" + n, ReadFileText(cm + "/w/" + n));
   Crashmail(cm, {"SETTINGS", prefs, "TOSS"});
   ASSERT_EQ(NetmailNames().size(), 1u) << ReadFileText(cm + "/crashmail.log");
 
   Index({}, "1995-05-22 10:00:00");
-  EXPECT_EQ(Queue(), "FILE1.ZIP   Joe Sysop           2:5020/2.3               05-22-1995\r\n"
-                     "README.TXT  Joe Sysop           2:5020/2.3               05-22-1995\r\n");
+  EXPECT_EQ(Queue(),
+            "FILE1.ZIP   Joe Sysop           2:5020/2.3               05-22-1995\r\n"
+            "README.TXT  Joe Sysop           2:5020/2.3               05-22-1995\r\n");
   EXPECT_EQ(NetmailNames(), std::vector<std::string>{});
   EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FDRESCAN.NOW"));
   EXPECT_TRUE(z.Exists("C:\\FD\\SEMA\\FMRESCAN.NOW"));
@@ -330,10 +353,13 @@ TEST_F(OfflineE2e, NetmailRequestTossedByCrashmailIsQueued) {
 TEST_F(OfflineE2e, OldRequestsAgeOutListsOfTwoTasksAndTheSysopSummary) {
   RegisterDisc();
   const std::string joe = "Joe Old             2:5020/9                 ";
-  z.Write("C:\\ZOV\\OFFL_URQ.1", "OLD.ZIP     " + joe + "04-19-1995\r\n"   // 32 days
-                                 "RECENT.ZIP  " + joe + "04-22-1995\r\n"   // 30 days: stays
-                                 "\r\n"
-                                 "NOADDR.ZIP  Nobody\r\n");
+  z.Write("C:\\ZOV\\OFFL_URQ.1", "OLD.ZIP     " + joe +
+                                     "04-19-1995\r\n"  // 32 days
+                                     "RECENT.ZIP  " +
+                                     joe +
+                                     "04-22-1995\r\n"  // 30 days: stays
+                                     "\r\n"
+                                     "NOADDR.ZIP  Nobody\r\n");
   z.Write("C:\\ZOV\\OFFL_URQ.2", "README.TXT  " + joe + "05-01-1995\r\n");
   Index({"/OFFLINE"}, kServiceDay);
   EXPECT_EQ(Queue(1), "RECENT.ZIP  " + joe + "04-22-1995\r\n");
@@ -341,15 +367,18 @@ TEST_F(OfflineE2e, OldRequestsAgeOutListsOfTwoTasksAndTheSysopSummary) {
   EXPECT_EQ(ReadFileText(Host("C:\\HOLD\\README.TXT")), std::string(511, 'r'));
   // Notices for OLD and RECENT, found notice and attach for README, summary.
   ASSERT_EQ(NetmailNames().size(), 5u);
-  EXPECT_NE(Netmail(2).find("Sorry, I just worked on your request for OLD.ZIP offline"), std::string::npos);
-  EXPECT_NE(Netmail(3).find("Sorry, I just worked on your request for RECENT.ZIP offline"), std::string::npos);
+  EXPECT_NE(Netmail(2).find("Sorry, I just worked on your request for OLD.ZIP offline"),
+            std::string::npos);
+  EXPECT_NE(Netmail(3).find("Sorry, I just worked on your request for RECENT.ZIP offline"),
+            std::string::npos);
   EXPECT_NE(Netmail(4).find("Great, I found README.TXT"), std::string::npos);
   std::string attached = z.Root() + "/HOLD/README.TXT";
   EXPECT_EQ(Netmail(5).substr(72, attached.size() + 1), attached + std::string(1, '\0'));
   EXPECT_NE(Netmail(6).find("There are offline-requests left"), std::string::npos);
   EXPECT_NE(Netmail(6).find("\rRECENT.ZIP  " + joe + "04-22-1995\r"), std::string::npos);
-  EXPECT_TRUE(Logged("? 10:00:00  C:\\ZOV\\OFFL_URQ.1: NOADDR.ZIP has no requester address, "
-                     "the request is dropped"));
+  EXPECT_TRUE(
+      Logged("? 10:00:00  C:\\ZOV\\OFFL_URQ.1: NOADDR.ZIP has no requester address, "
+             "the request is dropped"));
   // The index is built after /OFFLINE.
   EXPECT_TRUE(Logged("- 10:00:00  checking netmailrequests"));
 
@@ -369,8 +398,9 @@ TEST_F(OfflineE2e, ACopyThatFailsKeepsTheRequestQueued) {
   ASSERT_EQ(rmdir((z.Root() + "/HOLD").c_str()), 0);
   Index({"/OFFLINEONLY"}, kServiceDay);
   EXPECT_EQ(Queue(), line);
-  EXPECT_TRUE(Logged("? 10:00:00  E:\\PUB\\FILE1.ZIP not copied to C:\\HOLD\\FILE1.ZIP, "
-                     "the request stays queued"))
+  EXPECT_TRUE(
+      Logged("? 10:00:00  E:\\PUB\\FILE1.ZIP not copied to C:\\HOLD\\FILE1.ZIP, "
+             "the request stays queued"))
       << z.Read("C:\\ZOV\\ZOVIX.LOG");
   // No notice, no attach; the sysop hears of the line still waiting.
   ASSERT_EQ(NetmailNames(), std::vector<std::string>{"2.msg"});
@@ -396,7 +426,7 @@ TEST_F(OfflineE2e, ReviewKeepsWhatTheSysopAnswersYesInTheRunningTasksList) {
   EXPECT_FALSE(z.Exists("C:\\ZOV\\$$$TEMP.ZOV"));
   // The index is still built, the 15 seconds went by on the virtual clock.
   EXPECT_TRUE(Logged("- 10:00:15  checking netmailrequests") ||
-                  Logged("- 10:00:16  checking netmailrequests"));
+              Logged("- 10:00:16  checking netmailrequests"));
 
   // /OFFLINEONLY with /DELREQ: the service only.
   Index({"/OFFLINEONLY", "/DELREQ"}, kServiceDay, 'E', {{"TASK", "2"}, {"ZOVKEYS", "nn"}});
@@ -405,7 +435,10 @@ TEST_F(OfflineE2e, ReviewKeepsWhatTheSysopAnswersYesInTheRunningTasksList) {
 
 // Writes an own netmail the way the service does, dated `date`.
 std::string OwnAttach(const std::string& subject, const std::string& date, bool local) {
-  MessageImage m = Notice("\x01" "FLAGS DIR KFS\r\r", "1");
+  MessageImage m = Notice(
+      "\x01"
+      "FLAGS DIR KFS\r\r",
+      "1");
   m.subject = subject;
   m.date = date;
   m.attrLow = 0x91;
@@ -542,7 +575,8 @@ TEST_F(OfflineE2e, AServiceKilledAtAnyMomentLeavesTheQueueWhole) {
     RunAndKill(Host("C:\\WORK"), Env('E', kServiceDay), {"/OFFLINEONLY"},
                std::chrono::microseconds(delayUs));
     std::string after = Queue();
-    EXPECT_TRUE(after == queue || after == served) << delayUs << " us: " << after.size() << " bytes";
+    EXPECT_TRUE(after == queue || after == served)
+        << delayUs << " us: " << after.size() << " bytes";
   }
   // A later run serves what is left.
   Index({"/OFFLINEONLY"}, kServiceDay);

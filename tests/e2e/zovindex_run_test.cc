@@ -85,7 +85,9 @@ TEST_F(RunE2e, TemporaryDirectoryThatDoesNotExist) {
   PreviousIndex();
   testsupport::RunResult r = inst_.Run({}, {{"TMP", "C:\\NOSUCH"}});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "zovindex: Problems with your TEMP-variable, check it please ! (C:\\NOSUCH is not a directory)\n");
+  EXPECT_EQ(r.err,
+            "zovindex: Problems with your TEMP-variable, check it please ! (C:\\NOSUCH is not a "
+            "directory)\n");
   EXPECT_EQ(ErrLog(),
             "\r\n----------  Friday, 1st March 1996 ZOV_Index v1.18 working\r\n"
             "? 10:00:00  Problems with your TEMP-variable, check it please !\r\n");
@@ -152,9 +154,17 @@ TEST_F(RunE2e, SetupZovMissingEmptyOrWithoutTheTask) {
     int code;
     const char* err;
   } cases[] = {
-      {"missing", {}, true, "? 10:00:00  undefined error # 254\r\n", 254, "C:\\ZOV\\SETUP.ZOV missing !\n"},
-      {"empty", {}, false,
-       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n", 255,
+      {"missing",
+       {},
+       true,
+       "? 10:00:00  undefined error # 254\r\n",
+       254,
+       "C:\\ZOV\\SETUP.ZOV missing !\n"},
+      {"empty",
+       {},
+       false,
+       "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n",
+       255,
        "C:\\ZOV\\SETUP.ZOV empty !\n"},
       {"truncated", std::vector<uint8_t>(900, 1), false,
        "? 10:00:00  C:\\ZOV\\SETUP.ZOV empty !\r\n? 10:00:00  undefined error # 255\r\n", 255,
@@ -258,8 +268,9 @@ TEST_F(RunE2e, LeftoverRunFilesDoNotEnterTheIndex) {
 // removes them before it starts, even one that ends before the index build.
 TEST_F(RunE2e, WorkFilesOfAKilledRunAreRemovedBeforeTheNextStarts) {
   const std::vector<std::string> leftovers = {"$$$$DIRS.ZOV", "$$$$TEMP.ZOV", "$$$FILES.ZOV",
-                                              "$$FILES$.001", "$$files.001", "$$files.069"};
-  for (const std::string& name : leftovers) testsupport::WriteFileText(inst_.C("TMP/" + name), "left");
+                                              "$$FILES$.001", "$$files.001",  "$$files.069"};
+  for (const std::string& name : leftovers)
+    testsupport::WriteFileText(inst_.C("TMP/" + name), "left");
   testsupport::WriteFileText(inst_.C("TMP/OTHER.TMP"), "not ours");
   testsupport::RunResult r = inst_.Run({"/OFFLINEONLY"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -39,19 +39,22 @@ TEST_F(SysopE2e, FromCronNothingIsPrintedAndTheLogTellsTheRun) {
   auto has = [&](const std::string& line) {
     return std::find(log.begin(), log.end(), line) != log.end();
   };
-  EXPECT_TRUE(has("? 10:00:00  C:\\GONE (listed in C:\\ZOV\\INBOUND.LST) does not exist, left out"));
+  EXPECT_TRUE(
+      has("? 10:00:00  C:\\GONE (listed in C:\\ZOV\\INBOUND.LST) does not exist, left out"));
   // The long name and the one with a blank; not the host-hidden file, not
   // the sub-directory.
   EXPECT_TRUE(has("? 10:00:00  C:\\AREA\\: 2 files left out for their names (not DOS 8.3 names)"));
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "- 10:00:00  index in force: 2 files in 1 directories, 0 CD-ROM volumes registered");
+  EXPECT_EQ(log.back(),
+            "- 10:00:00  index in force: 2 files in 1 directories, 0 CD-ROM volumes registered");
 }
 
 TEST_F(SysopE2e, HelpLeavesNoFileBehind) {
   testsupport::RunResult r = inst_.Run({"--help"}, {{"ZOVSCREEN", "auto"}});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find(" ZOVINDEX /H(ELP)        this help\n"), std::string::npos) << r.out;
-  EXPECT_EQ(testsupport::ListDir(inst_.C("ZOV")), (std::vector<std::string>{"INBOUND.LST", "SETUP.ZOV"}));
+  EXPECT_EQ(testsupport::ListDir(inst_.C("ZOV")),
+            (std::vector<std::string>{"INBOUND.LST", "SETUP.ZOV"}));
   EXPECT_EQ(testsupport::ListDir(inst_.C("TMP")), std::vector<std::string>{});
 }
 
@@ -67,15 +70,22 @@ TEST_F(SysopE2e, WhatTheRunCannotUseIsNamedOnStandardError) {
     std::string err;
     std::string errLog;  // C:\ZOV\ZOVIX.ERR afterwards
   } cases[] = {
-      {"drive map", {{"ZOVDRIVES", "C:=" + inst_.C("") + ";D:=/no/such/dir"}}, 1,
-       "zovindex: ZOVDRIVES: the directory /no/such/dir of drive D: does not exist\n", ""},
+      {"drive map",
+       {{"ZOVDRIVES", "C:=" + inst_.C("") + ";D:=/no/such/dir"}},
+       1,
+       "zovindex: ZOVDRIVES: the directory /no/such/dir of drive D: does not exist\n",
+       ""},
       {"full temporary directory", full, 61,
        "zovindex: the directory C:\\TMP (" + inst_.C("TMP") + ") is on a full file system\n",
        "\r\n----------  Friday, 1st March 1996 ZOV_Index v1.18 working\r\n"
-       "? 10:00:00  the directory C:\\TMP (" + inst_.C("TMP") + ") is on a full file system\r\n"},
+       "? 10:00:00  the directory C:\\TMP (" +
+           inst_.C("TMP") + ") is on a full file system\r\n"},
       {"read-only home",
-       {{"ZOVDRIVES", "C:=" + inst_.C("") + ";H:=" + inst_.C("ZOV") + ",readonly"}, {"ZOVIX", "H:\\"}}, 75,
-       "zovindex: the directory H:\\ (" + inst_.C("ZOV") + ") is on a read-only drive\n", ""},
+       {{"ZOVDRIVES", "C:=" + inst_.C("") + ";H:=" + inst_.C("ZOV") + ",readonly"},
+        {"ZOVIX", "H:\\"}},
+       75,
+       "zovindex: the directory H:\\ (" + inst_.C("ZOV") + ") is on a read-only drive\n",
+       ""},
   };
   for (const auto& c : cases) {
     std::remove(inst_.C("ZOV/ZOVIX.ERR").c_str());

@@ -33,10 +33,11 @@ TEST_F(ZovixConcurrent, EightTasksForTheSameCallerLoseNothing) {
   for (int t = 1; t <= kTasks; ++t) {
     threads.emplace_back([&, t] {
       auto env = z.Env(t);
-      results[t - 1] = z.Run(ZOVIX_EXE,
-                             {"A2:5020/2", "B9600", "OJOHN_SMITH", "RC:\\MAIL\\REQ" + std::to_string(t) + ".REQ",
-                              "TC:\\MAIL\\RESP" + std::to_string(t) + ".RSP"},
-                             env);
+      results[t - 1] =
+          z.Run(ZOVIX_EXE,
+                {"A2:5020/2", "B9600", "OJOHN_SMITH", "RC:\\MAIL\\REQ" + std::to_string(t) + ".REQ",
+                 "TC:\\MAIL\\RESP" + std::to_string(t) + ".RSP"},
+                env);
     });
   }
   for (auto& th : threads) th.join();

@@ -18,7 +18,8 @@ class ZovixIntegrity : public ZovixTest {
  protected:
   // Runs zovix on tasks 1..n at the same time, task t with its own request
   // and response list (C:\MAIL\REQ<t>.REQ, RESP<t>.RSP) and the caller given.
-  std::vector<testsupport::RunResult> RunTasks(int n, const std::function<std::string(int)>& caller) {
+  std::vector<testsupport::RunResult> RunTasks(int n,
+                                               const std::function<std::string(int)>& caller) {
     std::vector<testsupport::RunResult> results(static_cast<size_t>(n));
     std::vector<std::thread> threads;
     std::latch start(n);  // all start together, so that the runs overlap
@@ -27,8 +28,8 @@ class ZovixIntegrity : public ZovixTest {
         std::string k = std::to_string(t);
         start.arrive_and_wait();
         results[t - 1] = z.Run(ZOVIX_EXE,
-                               {"A" + caller(t), "B9600", "OJOHN_SMITH", "RC:\\MAIL\\REQ" + k + ".REQ",
-                                "TC:\\MAIL\\RESP" + k + ".RSP"},
+                               {"A" + caller(t), "B9600", "OJOHN_SMITH",
+                                "RC:\\MAIL\\REQ" + k + ".REQ", "TC:\\MAIL\\RESP" + k + ".RSP"},
                                z.Env(t));
       });
     }
@@ -72,7 +73,8 @@ class ZovixIntegrity : public ZovixTest {
 TEST_F(ZovixIntegrity, ParallelCallsEachHaveASentFilesListOfTheirOwn) {
   constexpr int kTasks = 8;
   for (int t = 1; t <= kTasks; ++t)
-    z.AddFile(area, "F" + std::to_string(t) + ".ZIP", "x", "F" + std::to_string(t) + ".ZIP File " + std::to_string(t));
+    z.AddFile(area, "F" + std::to_string(t) + ".ZIP", "x",
+              "F" + std::to_string(t) + ".ZIP File " + std::to_string(t));
   for (bool sysopList : {false, true}) {
     for (bool wanted : {true, false}) {
       SCOPED_TRACE(std::string(sysopList ? "with" : "without") + " files.bbs, list " +
@@ -82,22 +84,25 @@ TEST_F(ZovixIntegrity, ParallelCallsEachHaveASentFilesListOfTheirOwn) {
       for (int round = 0; round < (!sysopList ? 20 : 2); ++round) {
         std::remove(Host("C:\\ZOV\\allnodes.zov").c_str());
         for (int t = 1; t <= kTasks; ++t)
-          z.Write("C:\\MAIL\\REQ" + std::to_string(t) + ".REQ", "F" + std::to_string(t) + ".ZIP\r\n");
+          z.Write("C:\\MAIL\\REQ" + std::to_string(t) + ".REQ",
+                  "F" + std::to_string(t) + ".ZIP\r\n");
         auto results = RunTasks(kTasks, [](int t) { return "2:5020/" + std::to_string(100 + t); });
         std::set<std::string> lists;
         for (int t = 1; t <= kTasks; ++t) {
           ASSERT_EQ(results[t - 1].exitCode, 0) << results[t - 1].err;
-          std::vector<std::string> lines = Lines(z.Read("C:\\MAIL\\RESP" + std::to_string(t) + ".RSP"));
+          std::vector<std::string> lines =
+              Lines(z.Read("C:\\MAIL\\RESP" + std::to_string(t) + ".RSP"));
           ASSERT_EQ(lines.size(), wanted ? 3u : 2u);
           if (!wanted) continue;
           std::string list = lines[2].substr(1);
           EXPECT_TRUE(lists.insert(list).second) << list;
           std::string name = "F" + std::to_string(t) + ".ZIP";
-          EXPECT_EQ(testsupport::ReadFileText(list),
-                    name + std::string(13 - name.size(), ' ') + "File " + std::to_string(t) + "\r\n");
+          EXPECT_EQ(testsupport::ReadFileText(list), name + std::string(13 - name.size(), ' ') +
+                                                         "File " + std::to_string(t) + "\r\n");
           std::remove(list.c_str());  // sent by the mailer
         }
-        EXPECT_EQ(SentLists(), sysopList ? std::vector<std::string>{"files.bbs"} : std::vector<std::string>{});
+        EXPECT_EQ(SentLists(),
+                  sysopList ? std::vector<std::string>{"files.bbs"} : std::vector<std::string>{});
       }
       std::remove(Host("C:\\ZOV\\files.bbs").c_str());
     }
@@ -112,7 +117,8 @@ TEST_F(ZovixIntegrity, ParallelCallsOfOneCallerKeepTheDayLimit) {
     z.AddFile(area, "F" + std::to_string(t) + "A.ZIP", "a");
     z.AddFile(area, "F" + std::to_string(t) + "B.ZIP", "b");
   }
-  WriteTasks(kTasks, [](testsupport::SetupZovBuilder& b) { b.Limits(20, 60, 120, 5000, 10000, 20, 10); });
+  WriteTasks(kTasks,
+             [](testsupport::SetupZovBuilder& b) { b.Limits(20, 60, 120, 5000, 10000, 20, 10); });
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::remove(Host("C:\\ZOV\\allnodes.zov").c_str());
@@ -190,7 +196,8 @@ TEST_F(ZovixIntegrity, FullHomeLeavesNoTornLineAndSaysSo) {
   ::mkdir(home.c_str(), 0755);
   testsupport::FullDisk disk(home);
   for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
-    testsupport::WriteFileBytes(home + "/" + name, testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
+    testsupport::WriteFileBytes(home + "/" + name,
+                                testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
   // Lines that end just short of a page of the disk, so that the next line
   // would only partly fit.
   std::string rq, log;
@@ -288,7 +295,8 @@ TEST_F(ZovixIntegrity, ControlCharactersInTheCallerNameBecomeBlanks) {
 
 // Of a name given twice, once with its password, the one kept has it.
 TEST_F(ZovixIntegrity, DuplicateNameKeepsThePasswordOneOfThemCarried) {
-  int sec = z.AddArea("SEC", formats::DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
+  int sec = z.AddArea("SEC", formats::DirectoryClass::PasswordSecured,
+                      formats::MakePasswordVerifier("SECRET"));
   z.AddFile(sec, "SECRET.ZIP", std::string(300, 's'), "SECRET.ZIP Secret file");
   Request("SECRET.ZIP !SECRET\r\nSECRET.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);

@@ -11,7 +11,8 @@ class ZovixMailers : public ZovixTest {
   void SetUp() override {
     z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
     Request("FILE1.ZIP\r\n");
-    for (const char* d : {"MCM", "MCM/SEMA", "MCM/IN", "MCM/SECIN", "IM"}) testsupport::WriteFileText(Host("C:\\" + std::string(d) + "\\.keep"), "");
+    for (const char* d : {"MCM", "MCM/SEMA", "MCM/IN", "MCM/SECIN", "IM"})
+      testsupport::WriteFileText(Host("C:\\" + std::string(d) + "\\.keep"), "");
     testsupport::McMailCfgBuilder()
         .Comment(" McMail of task 1")
         .Semaphore("\\MCM\\SEMA")
@@ -37,8 +38,9 @@ TEST_F(ZovixMailers, McMailKeywordFile) {
   ASSERT_EQ(r.exitCode, 0);
   // The semaphore directory of the McMail file is used: ZOVSTAT.4 makes busy.
   EXPECT_NE(Report().find("Busy on task 4"), std::string::npos) << Report();
-  EXPECT_NE(Packet().find(std::string("John Smith\0Mc Sysop\0Your request-result 2:5020/1 :\0", 51)),
-            std::string::npos);
+  EXPECT_NE(
+      Packet().find(std::string("John Smith\0Mc Sysop\0Your request-result 2:5020/1 :\0", 51)),
+      std::string::npos);
 }
 
 TEST_F(ZovixMailers, SrifFileAsBinkdWritesIt) {
@@ -47,10 +49,12 @@ TEST_F(ZovixMailers, SrifFileAsBinkdWritesIt) {
   std::string req = Host("C:\\MAIL\\7d8d6f3c.req");
   testsupport::WriteFileText(req, "file1.zip\n");
   std::string rsp = Host("C:\\MAIL\\response-list.of-the-session");
-  z.Write("C:\\MCM\\SRIF.$1",
-          "Sysop Node Two Sysop\nAKA 2:5020/2@fidonet\nBaud 115200\nTime -1\n"
-          "RequestList " + req + "\nResponseList " + rsp +
-              "\nRemoteStatus PROTECTED\nSystemStatus LISTED\nCallerID 127.0.0.1\nSessionType OTHER\n");
+  z.Write(
+      "C:\\MCM\\SRIF.$1",
+      "Sysop Node Two Sysop\nAKA 2:5020/2@fidonet\nBaud 115200\nTime -1\n"
+      "RequestList " +
+          req + "\nResponseList " + rsp +
+          "\nRemoteStatus PROTECTED\nSystemStatus LISTED\nCallerID 127.0.0.1\nSessionType OTHER\n");
   auto r = z.Run(ZOVIX_EXE, {"SRIF", z.Host("C:\\MCM\\SRIF.$1")}, McmEnv());
   ASSERT_EQ(r.exitCode, 0);
   // The response list is created under exactly the name the mailer reads.
@@ -64,8 +68,9 @@ TEST_F(ZovixMailers, SrifFileAsBinkdWritesIt) {
 TEST_F(ZovixMailers, NoMailerVariableTakesSrifFromTheCurrentDirectory) {
   z.WriteConfig();
   z.WriteIndex();
-  z.Write("C:\\WORK\\SRIF.$1", "Sysop John Smith\nAKA 2:5020/2\nRequestList C:\\MAIL\\REQ.REQ\n"
-                                 "ResponseList C:\\MAIL\\RESP.RSP\n");
+  z.Write("C:\\WORK\\SRIF.$1",
+          "Sysop John Smith\nAKA 2:5020/2\nRequestList C:\\MAIL\\REQ.REQ\n"
+          "ResponseList C:\\MAIL\\RESP.RSP\n");
   auto e = z.Env();
   e.erase("FD");
   auto r = z.Run(ZOVIX_EXE, {"SRIF"}, e);
@@ -125,11 +130,14 @@ TEST_F(ZovixMailers, SysopCopyInTheInboundAndWaitingPacketsStay) {
   EXPECT_NE(copy.find(std::string("Sysop Name\0Zovix v1.18\0Your request-result 2:5020/1 :\0", 54)),
             std::string::npos);
   EXPECT_NE(copy.find("\x01INTL 2:5020/1 2:5020/1 \r\n"), std::string::npos);
-  EXPECT_EQ(Body(copy), "Report copy for Sysop Name\r\n " + std::string(75, '_') + "\r\n\r\n" + report);
+  EXPECT_EQ(Body(copy),
+            "Report copy for Sysop Name\r\n " + std::string(75, '_') + "\r\n\r\n" + report);
 }
 
 TEST_F(ZovixMailers, AddressThatDoesNotFitCancelsThePacket) {
-  ASSERT_EQ(Run({"A2:5020/40000", "OJOHN_SMITH", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"}).exitCode, 0);
+  ASSERT_EQ(
+      Run({"A2:5020/40000", "OJOHN_SMITH", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"}).exitCode,
+      0);
   EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
   EXPECT_EQ(Response(), HostLine("+", "FILES/PUB/FILE1.ZIP"));
   EXPECT_NE(Log().find("? 10:00:00  error in addressing-scheme\r\n"

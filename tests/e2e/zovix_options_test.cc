@@ -26,14 +26,16 @@ class ZovixMagic : public ZovixTest {
 TEST_F(ZovixMagic, NewestMatchAndEveryFileOnce) {
   Request("news\r\nALLFILES\r\nGHOST\r\n");
   ASSERT_EQ(Run().exitCode, 0);
-  EXPECT_NE(Report().find(Head() + "NEWS0101.ZIP           is older, not sent\r\n"
-                                   "NEWS0301.ZIP           is older, not sent\r\n"
-                                   "NEWS0201.ZIP         6 February\r\n" +
+  EXPECT_NE(Report().find(Head() +
+                          "NEWS0101.ZIP           is older, not sent\r\n"
+                          "NEWS0301.ZIP           is older, not sent\r\n"
+                          "NEWS0201.ZIP         6 February\r\n" +
                           Rule('-') + "A.ZIP              100 Ay\r\n" + Rule('-') +
                           "B.ZIP              200 Bee\r\n" + Rule('=')),
             std::string::npos)
       << Report();
-  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/NEWS0201.ZIP") +
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") +
+                            HostLine("+", "FILES/PUB/NEWS0201.ZIP") +
                             HostLine("+", "FILES/PUB/A.ZIP") + HostLine("+", "FILES/PUB/B.ZIP"));
   std::string log = Log();
   EXPECT_NE(log.find("- 10:00:00  comparing NEWS0101.ZIP to NEWS0201.ZIP\r\n"
@@ -74,8 +76,8 @@ TEST_F(ZovixOptions, PercentCommandsTicFileAndSentFilesList) {
   Request("%TIC\r\n%CRC\r\n%BBS\r\n%AREA=MYAREA\r\n%PASSWORD=secret\r\nFILE1.ZIP\r\n%HELP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "ZOV/ZOVIX.HLP") +
-                            HostLine("-", "ZOV/RQ000001.TIC") + HostLine("+", "FILES/PUB/FILE1.ZIP") +
-                            HostLine("-", "ZOV/FILES.BBS"));
+                            HostLine("-", "ZOV/RQ000001.TIC") +
+                            HostLine("+", "FILES/PUB/FILE1.ZIP") + HostLine("-", "ZOV/FILES.BBS"));
   EXPECT_TRUE(testsupport::SameBytes(
       "Origin 2:5020/1\r\nFrom 2:5020/1\rTo John Smith, 2:5020/2\r\nFile FILE1.ZIP\r\n"
       "Desc First file\r\nCRC AF707A64\r\nCreated by Zovix v1.18\r\nPath 2:5020/1\r\n"
@@ -83,9 +85,10 @@ TEST_F(ZovixOptions, PercentCommandsTicFileAndSentFilesList) {
       z.Read("C:\\ZOV\\RQ000001.TIC")));
   EXPECT_EQ(z.Read("C:\\ZOV\\FILES.BBS"), "FILE1.ZIP    First file\r\n");
   std::string report = Report();
-  EXPECT_NE(report.find(Head() + "%HELP         ZOVIX.HLP \r\nFILE1.ZIP          100 First file\r\n" +
-                        Rule('=')),
-            std::string::npos)
+  EXPECT_NE(
+      report.find(Head() + "%HELP         ZOVIX.HLP \r\nFILE1.ZIP          100 First file\r\n" +
+                  Rule('=')),
+      std::string::npos)
       << report;
   EXPECT_NE(report.find(Rule('_') + "TIC files come with your files.\r\n"
                                     "The FILES.BBS list of your files comes with them.\r\n"),
@@ -114,7 +117,8 @@ TEST_F(ZovixOptions, PercentCommandsTicFileAndSentFilesList) {
 }
 
 TEST_F(ZovixOptions, NewCallerGetsTheHelpFileAndTheDefaults) {
-  z.Setup().SendHelpToNewCallers(true).NewCallerTic(true).NewCallerCrc(true).NewCallerFilesList(true);
+  z.Setup().SendHelpToNewCallers(true).NewCallerTic(true).NewCallerCrc(true).NewCallerFilesList(
+      true);
   Request("BIG.ZIP\r\n");
   z.Write("C:\\COM1.OUT", "");
   ASSERT_EQ(Run({}, {{"ZOVCOM1", Host("C:\\COM1.OUT")}}).exitCode, 0);
@@ -160,8 +164,9 @@ TEST_F(ZovixOffline, ModeOneQueuesTheNamesNotFound) {
   z.Setup().OfflineMode(1);
   ASSERT_EQ(Run().exitCode, 0);
   std::string who = "John Smith          2:5020/2                 05-20-1995\r\n";
-  EXPECT_TRUE(testsupport::SameBytes("NOSUCH.ZIP  " + who + "README*.TXT " + who + "CDONE.ZIP   " + who,
-                                     z.Read("C:\\ZOV\\OFFL_URQ.1")));
+  EXPECT_TRUE(
+      testsupport::SameBytes("NOSUCH.ZIP  " + who + "README*.TXT " + who + "CDONE.ZIP   " + who,
+                             z.Read("C:\\ZOV\\OFFL_URQ.1")));
   EXPECT_NE(Report().find("README*.TXT            not found\r\n" + Rule('-') + "CDONE.ZIP" +
                           std::string(14, ' ') + "not found\r\n" + Rule('-') +
                           "Not found names are queued as offline requests.\r\n" + Rule('=')),
@@ -192,7 +197,7 @@ TEST_F(ZovixOffline, ModeTwoSearchesTheVolumeLists) {
                         "CDONE.ZIP            11 no description\r\n" + Rule('-') +
                         "Searching CD-ROM volume 3\r\n" + missing +
                         "NOSUCH.ZIP was not found on any volume (task 1)\r\n\r\n"
-                                    "README was not found on any volume (task 1)\r\n\r\n" +
+                        "README was not found on any volume (task 1)\r\n\r\n" +
                         Rule('=')),
             std::string::npos)
       << report;

@@ -71,19 +71,21 @@ TEST_F(ZovixPeers, BinkdHandsARequestOverSrifAndTheCallerGetsFilesAndReport) {
   int port1 = FreePort(), port2 = FreePort();
   std::string n1 = Host("C:\\NODE1"), n2 = Host("C:\\NODE2");
   std::string wrapper = std::string(ZOV_SOURCE_DIR) + "/requests/binkd-srif-wrapper.sh";
-  std::string cfg1 = testsupport::BinkdNodeConfig(n1, "2:5020/1", "Sysop Name", port1, {{"2:5020/2", port2}},
-                                                  "/bin/sh " + wrapper);
-  std::string cfg2 = testsupport::BinkdNodeConfig(n2, "2:5020/2", "Node Two Sysop", 0, {{"2:5020/1", port1}}, "");
+  std::string cfg1 = testsupport::BinkdNodeConfig(n1, "2:5020/1", "Sysop Name", port1,
+                                                  {{"2:5020/2", port2}}, "/bin/sh " + wrapper);
+  std::string cfg2 =
+      testsupport::BinkdNodeConfig(n2, "2:5020/2", "Node Two Sysop", 0, {{"2:5020/1", port1}}, "");
   // The request of node 2, in its outbound for node 1 (net 5020 = 139ch).
   testsupport::WriteFileText(n2 + "/outb/139c0001.req", "FILE1.ZIP\r\nREADME.TXT\r\n");
 
   BinkdDaemon node1({kBinkd, "-s", cfg1},
-               {"PATH=/usr/sbin:/usr/bin:/bin", "TZ=UTC", "ZOVDRIVES=C:=" + z.Root(), "TASK=1",
-                "ZOVIX=C:\\ZOV", "MCM=" + Host("C:\\MCM"), "ZOVWORK=" + Host("C:\\WORK"),
-                std::string("ZOVIXEXE=") + ZOVIX_EXE, "ZOVCLOCK=1995-05-20 10:00:00"},
-               n1 + "/binkd.out");
+                    {"PATH=/usr/sbin:/usr/bin:/bin", "TZ=UTC", "ZOVDRIVES=C:=" + z.Root(), "TASK=1",
+                     "ZOVIX=C:\\ZOV", "MCM=" + Host("C:\\MCM"), "ZOVWORK=" + Host("C:\\WORK"),
+                     std::string("ZOVIXEXE=") + ZOVIX_EXE, "ZOVCLOCK=1995-05-20 10:00:00"},
+                    n1 + "/binkd.out");
   ASSERT_TRUE(node1.Running());
-  ASSERT_TRUE(testsupport::WaitUntilAccepting(port1)) << testsupport::ReadFileText(n1 + "/binkd.log");
+  ASSERT_TRUE(testsupport::WaitUntilAccepting(port1))
+      << testsupport::ReadFileText(n1 + "/binkd.log");
   testsupport::RunOptions poll;
   poll.args = {"-p", "-P", "2:5020/1", cfg2};
   poll.env = {{"PATH", "/usr/sbin:/usr/bin:/bin"}};

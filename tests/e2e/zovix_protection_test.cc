@@ -12,7 +12,8 @@ using formats::DirectoryClass;
 class ZovixProtection : public ZovixTest {};
 
 TEST_F(ZovixProtection, PasswordDirectory) {
-  int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
+  int sec =
+      z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
   z.AddFile(sec, "SEC.ZIP", std::string(300, 's'), "SEC.ZIP Secret file");
   Request("SEC.ZIP !secret\r\n");
   ASSERT_EQ(Run().exitCode, 0);
@@ -21,7 +22,8 @@ TEST_F(ZovixProtection, PasswordDirectory) {
 }
 
 TEST_F(ZovixProtection, WrongPasswordAlsoKeepsBackTheSameNameElsewhere) {
-  int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
+  int sec =
+      z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("SECRET"));
   z.AddFile(sec, "SEC.ZIP", std::string(300, 's'), "SEC.ZIP Secret file");
   z.AddFile(area, "SEC.ZIP", std::string(30, 'p'), "SEC.ZIP Public copy");
   Request("SEC.ZIP !wrong\r\nNOSUCH.ZIP\r\n");
@@ -36,7 +38,8 @@ TEST_F(ZovixProtection, WrongPasswordAlsoKeepsBackTheSameNameElsewhere) {
 }
 
 TEST_F(ZovixProtection, EveryNameKeepsItsOwnPasswordBeyondTen) {
-  int sec = z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("PW12"));
+  int sec =
+      z.AddArea("SEC", DirectoryClass::PasswordSecured, formats::MakePasswordVerifier("PW12"));
   std::string req;
   for (int i = 1; i <= 12; ++i) {
     std::string name = "S" + std::to_string(i) + ".ZIP";
@@ -55,7 +58,8 @@ TEST_F(ZovixProtection, ZoneSpecificDirectories) {
   z.AddFile(one, "ONE.ZIP", "1");
   Request("TWO.ZIP\r\nONE.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
-  EXPECT_NE(Report().find("ONE.ZIP                only for nodes of the zone\r\n"), std::string::npos)
+  EXPECT_NE(Report().find("ONE.ZIP                only for nodes of the zone\r\n"),
+            std::string::npos)
       << Report();
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/ZONE2/TWO.ZIP"));
 }
@@ -70,7 +74,8 @@ TEST_F(ZovixProtection, SecuredZoneAndSecuredInboundNeedASecuredSession) {
   EXPECT_NE(Report().find("SZ.ZIP                 only for secured nodes of the zone\r\n"),
             std::string::npos)
       << Report();
-  EXPECT_NE(Report().find("SI.ZIP                 only in secured sessions\r\n"), std::string::npos);
+  EXPECT_NE(Report().find("SI.ZIP                 only in secured sessions\r\n"),
+            std::string::npos);
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT"));
   MailerSent();
   Request("SZ.ZIP\r\nSI.ZIP\r\n");
@@ -105,9 +110,10 @@ TEST_F(ZovixLimits, RefusalEndsTheSearch) {
 TEST_F(ZovixLimits, ContinueAfterRefusal) {
   z.Setup().ContinueAfterRefusal(true);
   ASSERT_EQ(Run().exitCode, 0);
-  EXPECT_NE(Report().find("\r\nLimit per call reached: 1files\r\nB.ZIP              200 Bee\r\n\r\n" +
-                          Rule('-') + "NOSUCH.ZIP             not found\r\n" + Rule('=')),
-            std::string::npos)
+  EXPECT_NE(
+      Report().find("\r\nLimit per call reached: 1files\r\nB.ZIP              200 Bee\r\n\r\n" +
+                    Rule('-') + "NOSUCH.ZIP             not found\r\n" + Rule('=')),
+      std::string::npos)
       << Report();
   EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/A.ZIP"));
 }
@@ -119,7 +125,8 @@ TEST_F(ZovixLimits, PerDayLimitsCountAcrossCalls) {
   MailerSent();
   Request("B.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
-  EXPECT_NE(Report().find("\r\nDaily limit reached: 1files\r\nB.ZIP"), std::string::npos) << Report();
+  EXPECT_NE(Report().find("\r\nDaily limit reached: 1files\r\nB.ZIP"), std::string::npos)
+      << Report();
   EXPECT_NE(Report().find("Left today:" + N(10000) + " kB" + N(8) + " calls" + N(0) + " files"),
             std::string::npos);
 }

@@ -88,8 +88,8 @@ TEST_F(ZovixRefusals, ListedNodesOnly) {
 TEST_F(ZovixRefusals, CallCostAboveTheMaximum) {
   z.Setup().MaxCost(0);
   ASSERT_EQ(Run(FdArgs({"C5"})).exitCode, 0);
-  EXPECT_NE(Report().find(Refused(kRefusalHead +
-                                  "Test System Call cost above  0,\r\nrequest refused.\r\n")),
+  EXPECT_NE(Report().find(
+                Refused(kRefusalHead + "Test System Call cost above  0,\r\nrequest refused.\r\n")),
             std::string::npos)
       << Report();
   ExpectNoFileServed();
@@ -154,7 +154,8 @@ TEST_F(ZovixRefusals, MissingIndexIsLoggedAndTheReportStillGoesOut) {
   std::remove(Host("C:\\ZOV\\FILES.ZOV").c_str());
   auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(Log().find("? 10:00:00  FILE: C:\\ZOV\\files.zov does not exist\r\n"), std::string::npos)
+  EXPECT_NE(Log().find("? 10:00:00  FILE: C:\\ZOV\\files.zov does not exist\r\n"),
+            std::string::npos)
       << Log();
   // The run goes straight to the finish: the report so far is sent.
   EXPECT_TRUE(testsupport::SameBytes(HostLine("-", "WORK/11F6B34A.PKT"), Response()));

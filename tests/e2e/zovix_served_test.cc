@@ -63,11 +63,11 @@ TEST_F(ZovixServed, ReportResponseListLogAndRecords) {
 
   // The packet: header, packed message header, control lines, report.
   std::string header =
-      Bytes({0x01, 0x00, 0x02, 0x00, 0xcb, 0x07, 0x04, 0x00, 0x14, 0x00, 0x0a, 0x00, 0x00, 0x00,
-             0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x9c, 0x13, 0x9c, 0x13, 0xff, 0x00, 0x00, 0x00,
-             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00,
-             0x00, 0x71, 0x00, 0x01, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00,
-             0x71, 0x00}) +
+      Bytes({0x01, 0x00, 0x02, 0x00, 0xcb, 0x07, 0x04, 0x00, 0x14, 0x00, 0x0a, 0x00,
+             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x9c, 0x13, 0x9c, 0x13,
+             0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+             0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x71, 0x00, 0x01, 0x02, 0x00,
+             0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x71, 0x00}) +
       Bytes({0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x9c, 0x13, 0x9c, 0x13, 0x81, 0x01, 0x00, 0x00}) +
       std::string("20 May 95  10:00:00\0John Smith\0Sysop Name\0Your request-result 2:5020/1 :\0",
                   73) +
@@ -76,26 +76,25 @@ TEST_F(ZovixServed, ReportResponseListLogAndRecords) {
       Head() + "TOOLONGNAME.ZIP        is no valid file name\r\n" +
       "README.TXT        3000 Read me first\r\n" + Rule('-') +
       "FILE1.ZIP          100 First file\r\n" + Rule('-') +
-      "FILE2.ZIP         2000 no description\r\n" + Rule('-') +
-      "GONE.ZIP is not on disk\r\n" + Rule('-') +
-      "NOSUCH.ZIP             not found\r\n" + Rule('=') + "\r\n" +
-      "Limits    :" + N(10) + " calls" + N(60) + " min" + N(20) + " files" + N(5000) + " kB per call\r\n" +
-      "This call :" + N(0) + " min" + N(3) + " files" + N(5) + " kB\r\n" +
+      "FILE2.ZIP         2000 no description\r\n" + Rule('-') + "GONE.ZIP is not on disk\r\n" +
+      Rule('-') + "NOSUCH.ZIP             not found\r\n" + Rule('=') + "\r\n" +
+      "Limits    :" + N(10) + " calls" + N(60) + " min" + N(20) + " files" + N(5000) +
+      " kB per call\r\n" + "This call :" + N(0) + " min" + N(3) + " files" + N(5) + " kB\r\n" +
       "Today     :" + N(1) + " calls" + N(0) + " min" + N(3) + " files" + N(5) + " kB\r\n" +
-      "In total  :" + N(1) + " calls" + N(0) + " min" + N(3) + " files" + N(5) + " kB since 05-20-1995\r\n" +
-      "Left today:" + N(9995) + " kB" + N(9) + " calls" + N(37) + " files" + N(120) + " min\r\n" +
-      Rule('_') + "\r\n" + "Sysop Sysop Name of Test System (2:5020/1)\r\n" + "\r\n" +
+      "In total  :" + N(1) + " calls" + N(0) + " min" + N(3) + " files" + N(5) +
+      " kB since 05-20-1995\r\n" + "Left today:" + N(9995) + " kB" + N(9) + " calls" + N(37) +
+      " files" + N(120) + " min\r\n" + Rule('_') + "\r\n" +
+      "Sysop Sysop Name of Test System (2:5020/1)\r\n" + "\r\n" +
       "Session:             unsecured unlisted\r\n" +
       "                     FILES.BBS No  TIC-File No  CRC32 No \r\n" +
       "                     TIC-Areaname <REQUEST>  PW <NOPW>\r\n" + Rule('_') + "\r\n" +
       "\r\n\r\n--- Zovix v1.18 (2:5020/1)\r\n\r\n" + "\r\n\r\n" + std::string(3, '\0');
   EXPECT_TRUE(testsupport::SameBytes(header + report, Packet()));
 
-  EXPECT_TRUE(testsupport::SameBytes(HostLine("-", "WORK/11F6B34A.PKT") +
-                                         HostLine("+", "FILES/PUB/README.TXT") +
-                                         HostLine("+", "FILES/PUB/FILE1.ZIP") +
-                                         HostLine("+", "FILES/PUB/FILE2.ZIP"),
-                                     Response()));
+  EXPECT_TRUE(testsupport::SameBytes(
+      HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/README.TXT") +
+          HostLine("+", "FILES/PUB/FILE1.ZIP") + HostLine("+", "FILES/PUB/FILE2.ZIP"),
+      Response()));
   EXPECT_TRUE(testsupport::SameBytes(
       "\r\n----------  Saturday, 20th May 1995, Zovix v1.18on @1\r\n"
       "+ 10:00:00  working on filerequest \r\n"
@@ -130,7 +129,8 @@ TEST_F(ZovixServed, SecondCallTheSameDayCountsOnAndKnowsTheFilesSentBefore) {
   Request("FILE1.ZIP\r\n");
   ASSERT_EQ(Run().exitCode, 0);
   EXPECT_NE(Report().find("FILE1.ZIP          100 First file\r\n"), std::string::npos);
-  EXPECT_NE(Report().find("You received this file before.\r\nFILE1.ZIP"), std::string::npos) << Report();
+  EXPECT_NE(Report().find("You received this file before.\r\nFILE1.ZIP"), std::string::npos)
+      << Report();
   auto nodes = Nodes();
   ASSERT_EQ(nodes.size(), 1u);
   EXPECT_EQ(nodes[0].callsToday, 2);
@@ -190,8 +190,9 @@ TEST_F(ZovixServed, MissingSetupZovIsLoggedAndTheRunGoesOn) {
   auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
   EXPECT_EQ(r.exitCode, 0);
   std::string err = z.Read("C:\\WORK\\zovix.err");
-  EXPECT_NE(err.find("? 10:00:00  error in definitions in configfile\r\n? 10:00:00  error# 202\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find("? 10:00:00  error in definitions in configfile\r\n? 10:00:00  error# 202\r\n"),
+      std::string::npos)
       << err;
   // All limits are 0: the call is over the calls per day.
   EXPECT_NE(Report().find("Daily limit reached: 0 calls\r\n"), std::string::npos) << Report();

@@ -24,7 +24,8 @@ TEST_F(ZovixStartup, UsageTextLeavesNoFileBehind) {
     z.WriteConfig();
     auto r = z.Run(ZOVIX_EXE, args, z.Env());
     EXPECT_EQ(r.exitCode, 0) << args[0];
-    EXPECT_NE(r.out.find(" the external requestprocessor for FrontDoor 2.12, FD 2.20 "), std::string::npos)
+    EXPECT_NE(r.out.find(" the external requestprocessor for FrontDoor 2.12, FD 2.20 "),
+              std::string::npos)
         << args[0] << r.out;
     EXPECT_TRUE(Work().empty()) << args[0];
   }
@@ -64,16 +65,19 @@ TEST_F(ZovixStartup, AnUnusableDriveMapIsNamedAndNothingIsWritten) {
     std::string drives;
     std::string message;
   } cases[] = {
-      {"garbage", "zovix: ZOVDRIVES: cannot read the entry 'garbage' (LETTER:=/HOSTDIR[,option...])\n"},
-      {"C:=" + z.Root() + ",cdrm", "zovix: ZOVDRIVES: unknown option 'cdrm' in 'C:=" + z.Root() + ",cdrm'\n"},
-      {"C:=" + z.Root() + "/nosuch", "zovix: ZOVDRIVES: the directory " + z.Root() +
-                                         "/nosuch of drive C: does not exist\n"},
+      {"garbage",
+       "zovix: ZOVDRIVES: cannot read the entry 'garbage' (LETTER:=/HOSTDIR[,option...])\n"},
+      {"C:=" + z.Root() + ",cdrm",
+       "zovix: ZOVDRIVES: unknown option 'cdrm' in 'C:=" + z.Root() + ",cdrm'\n"},
+      {"C:=" + z.Root() + "/nosuch",
+       "zovix: ZOVDRIVES: the directory " + z.Root() + "/nosuch of drive C: does not exist\n"},
   };
   z.WriteConfig();
   z.WriteIndex();
   for (const auto& c : cases) {
-    auto r = z.Run(ZOVIX_EXE, FdArgs(), {{"ZOVDRIVES", c.drives}, {"TASK", "1"}, {"ZOVIX", "C:\\ZOV"},
-                                         {"FD", "C:\\FD"}});
+    auto r =
+        z.Run(ZOVIX_EXE, FdArgs(),
+              {{"ZOVDRIVES", c.drives}, {"TASK", "1"}, {"ZOVIX", "C:\\ZOV"}, {"FD", "C:\\FD"}});
     EXPECT_EQ(r.exitCode, 1) << c.drives;
     EXPECT_EQ(r.err, c.message);
     EXPECT_TRUE(Work().empty()) << c.drives;
@@ -116,7 +120,8 @@ TEST_F(ZovixStartup, FilesItCreatesKeepTheSysopsSpelling) {
   }
   EXPECT_EQ(testsupport::ReadFileText(Host("C:\\ZOV") + "/AllNodes.Zov").size(),
             formats::NodeStatsRecord::kSize);
-  EXPECT_NE(testsupport::ReadFileText(Host("C:\\ZOV") + "/ZOVIX.RQ").find("FILE1.ZIP"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFileText(Host("C:\\ZOV") + "/ZOVIX.RQ").find("FILE1.ZIP"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -10,16 +10,16 @@
 
 #include "formats/node_records.h"
 #include "support/files.h"
-#include "support/peer_required.h"
 #include "support/fixtures.h"
+#include "support/peer_required.h"
 #include "support/zovix_fixture.h"
 
 namespace zovstate2e {
 
 // A caller of the test network: FrontDoor letter words for zovix.
 struct Caller {
-  std::string address;   // "2:5020/2"
-  std::string name;      // "John Smith"
+  std::string address;  // "2:5020/2"
+  std::string name;     // "John Smith"
 };
 
 inline const Caller kJohn{"2:5020/2", "John Smith"};
@@ -28,9 +28,7 @@ inline const Caller kBill{"2:5020/4", "Bill Gates"};
 
 class ZovstatTest : public ::testing::Test {
  protected:
-  ZovstatTest() {
-    area = z.AddArea("PUB");
-  }
+  ZovstatTest() { area = z.AddArea("PUB"); }
 
   // One call: the caller requests the names (CR LF after each) at the time.
   testsupport::RunResult Call(const Caller& c, const std::string& names, const std::string& clock) {
@@ -104,7 +102,9 @@ inline std::string StripAnsi(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
       i += 2;
-      while (i < text.size() && !((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
+      while (i < text.size() &&
+             !((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')))
+        ++i;
       continue;
     }
     out.push_back(text[i]);
@@ -143,17 +143,21 @@ inline std::string Start() { return "\x05\r\n\r\n" + kEsc + "[2J\r\n"; }
 inline std::string Top() { return B + Ch(218) + Ch(196, 62) + Ch(191) + K; }
 inline std::string Sep(bool files, int t) {
   return files ? B + Ch(195) + Ch(196, 8) + Ch(t) + Ch(196, 53) + Ch(180) + kShadow + K
-               : B + Ch(195) + Ch(196, 8) + Ch(t) + Ch(196, 31) + Ch(t) + Ch(196, 21) + Ch(180) + kShadow + K;
+               : B + Ch(195) + Ch(196, 8) + Ch(t) + Ch(196, 31) + Ch(t) + Ch(196, 21) + Ch(180) +
+                     kShadow + K;
 }
 inline std::string Columns(bool files) {
-  std::string head = B + Ch(179) + "    " + Col(36) + " N" + Ch(167) + Col(37) + " " + Ch(179) + Col(36);
-  return files ? head + " Filename         times requested                    " + Col(37) + Ch(179) + kShadow + K
-               : head + " Name" + std::string(25, ' ') + Col(37) + " " + Ch(179) + Col(36) + " Kilobytes requested " +
-                     Col(37) + Ch(179) + kShadow + K;
+  std::string head =
+      B + Ch(179) + "    " + Col(36) + " N" + Ch(167) + Col(37) + " " + Ch(179) + Col(36);
+  return files ? head + " Filename         times requested                    " + Col(37) +
+                     Ch(179) + kShadow + K
+               : head + " Name" + std::string(25, ' ') + Col(37) + " " + Ch(179) + Col(36) +
+                     " Kilobytes requested " + Col(37) + Ch(179) + kShadow + K;
 }
 inline std::string Bottom(bool files) {
   return files ? B + Ch(192) + Ch(196, 8) + Ch(193) + Ch(196, 53) + Ch(217) + kShadow + K
-               : B + Ch(192) + Ch(196, 8) + Ch(193) + Ch(196, 31) + Ch(193) + Ch(196, 21) + Ch(217) + kShadow + K;
+               : B + Ch(192) + Ch(196, 8) + Ch(193) + Ch(196, 31) + Ch(193) + Ch(196, 21) +
+                     Ch(217) + kShadow + K;
 }
 inline std::string ShadowLine() { return K + "    " + B + Ch(176, 62) + K; }
 inline std::string RowStart() { return B + Ch(179) + Col(32) + "   " + Col(31) + " "; }
@@ -161,21 +165,25 @@ inline std::string CellBorder() { return Col(37) + Ch(179) + Col(37); }
 inline std::string NameEnd() { return Col(32) + " " + Col(37) + Ch(179) + Col(32) + " " + Col(35); }
 inline std::string RowEnd() { return Col(32) + " " + Col(37) + "       " + Ch(179) + kShadow + K; }
 inline std::string RequesterRow(int rank, const std::string& name, long kb) {
-  return RowStart() + " " + formats::FitRight(std::to_string(rank), 2) + " " + CellBorder() + formats::Fit(name, 30) +
-         NameEnd() + formats::FitRight(" " + std::to_string(kb), 8) + " kB " + RowEnd();
+  return RowStart() + " " + formats::FitRight(std::to_string(rank), 2) + " " + CellBorder() +
+         formats::Fit(name, 30) + NameEnd() + formats::FitRight(" " + std::to_string(kb), 8) +
+         " kB " + RowEnd();
 }
 inline std::string EmptyRequesterRow() {
-  return RowStart() + "    " + CellBorder() + std::string(30, ' ') + NameEnd() + std::string(12, ' ') + RowEnd();
+  return RowStart() + "    " + CellBorder() + std::string(30, ' ') + NameEnd() +
+         std::string(12, ' ') + RowEnd();
 }
 inline std::string FilesRow(int rank, const std::string& name, long count) {
-  std::string c = count > 0 ? formats::FitRight(" " + std::to_string(count), 8) : std::string(8, ' ');
-  return RowStart() + formats::FitRight(std::to_string(rank), 3) + " " + CellBorder() + " " + formats::Fit(name, 20) +
-         "   " + c + std::string(13, ' ') + RowEnd();
+  std::string c =
+      count > 0 ? formats::FitRight(" " + std::to_string(count), 8) : std::string(8, ' ');
+  return RowStart() + formats::FitRight(std::to_string(rank), 3) + " " + CellBorder() + " " +
+         formats::Fit(name, 20) + "   " + c + std::string(13, ' ') + RowEnd();
 }
 // A whole ANSI bulletin from its title lines (joined by CR LF) and rows.
-inline std::string File(bool files, const std::string& title, const std::vector<std::string>& rows) {
-  std::string t = Start() + Top() + "\r\n" + title + "\r\n" + Sep(files, 194) + "\r\n" + Columns(files) + "\r\n" +
-                  Sep(files, 197) + "\r\n";
+inline std::string File(bool files, const std::string& title,
+                        const std::vector<std::string>& rows) {
+  std::string t = Start() + Top() + "\r\n" + title + "\r\n" + Sep(files, 194) + "\r\n" +
+                  Columns(files) + "\r\n" + Sep(files, 197) + "\r\n";
   for (const auto& r : rows) t += r + "\r\n";
   return t + Bottom(files) + "\r\n" + ShadowLine() + "\r\n";
 }

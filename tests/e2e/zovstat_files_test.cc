@@ -13,15 +13,18 @@ using formats::Fit;
 std::string C(int code) { return std::string(1, static_cast<char>(code)); }
 
 std::string FilesRow(int rank, const std::string& name, long count) {
-  std::string countText = count > 0 ? formats::FitRight(" " + std::to_string(count), 8) : std::string(8, ' ');
-  return C(179) + " " + formats::FitRight(std::to_string(rank), 2) + " " + Fit(name, 20) + std::string(5, ' ') +
-         countText + std::string(14, ' ') + C(179);
+  std::string countText =
+      count > 0 ? formats::FitRight(" " + std::to_string(count), 8) : std::string(8, ' ');
+  return C(179) + " " + formats::FitRight(std::to_string(rank), 2) + " " + Fit(name, 20) +
+         std::string(5, ' ') + countText + std::string(14, ' ') + C(179);
 }
 
 class ZovstatFiles : public ZovstatTest {
  protected:
   void Rq(const std::string& lines) { z.Write("C:\\ZOV\\zovix.rq", lines); }
-  std::string Bbs(const std::string& dir) const { return Read("C:\\FILES\\" + dir + "\\FILES.BBS"); }
+  std::string Bbs(const std::string& dir) const {
+    return Read("C:\\FILES\\" + dir + "\\FILES.BBS");
+  }
   void WriteBbs(const std::string& dir, const std::string& text) const {
     z.Write("C:\\FILES\\" + dir + "\\FILES.BBS", text);
   }
@@ -43,11 +46,12 @@ TEST_F(ZovstatFiles, CountsOnePathWhateverItsCaseMostRequestedFirst) {
   EXPECT_FALSE(Exists("C:\\ZOV\\zovix.rq")) << "consumed";
 
   std::string plain = "\x0C" + C(213) + std::string(51, '\xCD') + C(184) + "\r\n" + C(179) +
-                      " ZOVIX's TOP-requested files yesterday, 20.05.1995 " + C(179) + "\r\n" + C(195) +
-                      std::string(51, '\xC4') + C(180) + "\r\n" + C(179) + std::string(51, ' ') + C(179) +
-                      "\r\n" + C(179) + "  # Filename            times requested            " + C(179) + "\r\n" +
-                      C(179) + std::string(51, ' ') + C(179) + "\r\n" + FilesRow(1, "A.ZIP", 3) + "\r\n" +
-                      FilesRow(2, "B.ZIP", 1) + "\r\n" + FilesRow(3, "C.ZIP", 1) + "\r\n";
+                      " ZOVIX's TOP-requested files yesterday, 20.05.1995 " + C(179) + "\r\n" +
+                      C(195) + std::string(51, '\xC4') + C(180) + "\r\n" + C(179) +
+                      std::string(51, ' ') + C(179) + "\r\n" + C(179) +
+                      "  # Filename            times requested            " + C(179) + "\r\n" +
+                      C(179) + std::string(51, ' ') + C(179) + "\r\n" + FilesRow(1, "A.ZIP", 3) +
+                      "\r\n" + FilesRow(2, "B.ZIP", 1) + "\r\n" + FilesRow(3, "C.ZIP", 1) + "\r\n";
   for (int i = 4; i <= 10; ++i) plain += FilesRow(i, "", 0) + "\r\n";
   plain += C(212) + std::string(51, '\xCD') + C(190) + "\r\n" + std::string(3, '\0') + "\r\n";
   EXPECT_EQ(Read("C:\\ZOV\\zovtop_f.asc"), plain);
@@ -55,17 +59,19 @@ TEST_F(ZovstatFiles, CountsOnePathWhateverItsCaseMostRequestedFirst) {
   std::vector<std::string> ansiRows = {ansi::FilesRow(1, "A.ZIP", 3), ansi::FilesRow(2, "B.ZIP", 1),
                                        ansi::FilesRow(3, "C.ZIP", 1)};
   for (int i = 4; i <= 10; ++i) ansiRows.push_back(ansi::FilesRow(i, "", 0));
-  EXPECT_EQ(Read("C:\\ZOV\\zovtop_f.ans"),
-            ansi::File(true,
-                       ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + " Best requested files yesterday" +
-                           ansi::Col(37) + " " + C(179) + ansi::K,
-                       ansiRows));
+  EXPECT_EQ(
+      Read("C:\\ZOV\\zovtop_f.ans"),
+      ansi::File(true,
+                 ansi::B + C(179) + ansi::Col(33) + ansi::kBanner +
+                     " Best requested files yesterday" + ansi::Col(37) + " " + C(179) + ansi::K,
+                 ansiRows));
   std::vector<std::string> ans = CrLfLines(StripAnsi(Read("C:\\ZOV\\zovtop_f.ans")));
   ASSERT_EQ(ans.size(), 20u);
   EXPECT_EQ(ans[4].size(), 64u);
   for (size_t i = 5; i < ans.size(); ++i) EXPECT_EQ(ans[i].size(), 66u) << i << ": " << ans[i];
-  EXPECT_EQ(ans[8], C(179) + "      1 " + C(179) + " " + Fit("A.ZIP", 20) + "          3" + std::string(13, ' ') +
-                        " " + std::string(7, ' ') + C(179) + std::string(2, '\xB0'));
+  EXPECT_EQ(ans[8], C(179) + "      1 " + C(179) + " " + Fit("A.ZIP", 20) + "          3" +
+                        std::string(13, ' ') + " " + std::string(7, ' ') + C(179) +
+                        std::string(2, '\xB0'));
 
   // The count file keeps its 66-byte records: path and count.
   std::string counts = Read("C:\\WORK\\TMP\\reqftmp1.zov");
@@ -85,7 +91,8 @@ TEST_F(ZovstatFiles, ElevenFilesListTheTopTen) {
   ASSERT_EQ(Stat({"YF"}, "1995-05-21 00:05:00").exitCode, 0);
   std::string asc = Read("C:\\ZOV\\zovtop_f.asc");
   for (int rank = 1; rank <= 10; ++rank)
-    EXPECT_NE(asc.find(FilesRow(rank, "FILE" + std::to_string(12 - rank) + ".ZIP", 12 - rank)), std::string::npos)
+    EXPECT_NE(asc.find(FilesRow(rank, "FILE" + std::to_string(12 - rank) + ".ZIP", 12 - rank)),
+              std::string::npos)
         << rank;
   EXPECT_EQ(asc.find("FILE1.ZIP "), std::string::npos);
 }
@@ -112,7 +119,8 @@ TEST_F(ZovstatFiles, RealCallsRaiseTheCountersOfTheirEntries) {
 }
 
 TEST_F(ZovstatFiles, DownloadCountersInEveryKindOfFilesBbs) {
-  for (const char* d : {"PUB", "PUB/SUB", "RO", "NOBBS", "BIG"}) testsupport::WriteFileText(Host("C:\\FILES\\" + std::string(d) + "\\.keep"), "");
+  for (const char* d : {"PUB", "PUB/SUB", "RO", "NOBBS", "BIG"})
+    testsupport::WriteFileText(Host("C:\\FILES\\" + std::string(d) + "\\.keep"), "");
   testsupport::WriteFileText(Host("C:\\CD\\PUB\\.keep"), "");
   WriteBbs("PUB",
            "BA.ZIP         [3] longer name\r\n"
@@ -165,7 +173,8 @@ TEST_F(ZovstatFiles, DownloadCountersInEveryKindOfFilesBbs) {
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the permissions stay";
   EXPECT_EQ(Bbs("PUB\\SUB"), "Y.ZIP [1] Y file\r\n");
   EXPECT_EQ(Bbs("RO"), "R.ZIP          read only\r\n");
-  EXPECT_EQ(testsupport::ReadFileText(Host("C:\\CD\\PUB\\FILES.BBS")), "E.ZIP          on the disc\r\n");
+  EXPECT_EQ(testsupport::ReadFileText(Host("C:\\CD\\PUB\\FILES.BBS")),
+            "E.ZIP          on the disc\r\n");
   std::string newBig = Bbs("BIG");
   EXPECT_EQ(newBig.substr(0, 26), "FIRST.ZIP      [1] first\r\n");
   EXPECT_EQ(newBig.substr(newBig.size() - 23), "LAST.ZIP       [2] last");

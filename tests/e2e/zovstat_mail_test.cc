@@ -15,9 +15,7 @@ const std::string kTopLineStart = "\xD5";
 
 class ZovstatMail : public ZovstatTest {
  protected:
-  void SetUp() override {
-    z.AddFile(area, "BIG.ZIP", std::string(20480, 'b'), "BIG.ZIP Big file");
-  }
+  void SetUp() override { z.AddFile(area, "BIG.ZIP", std::string(20480, 'b'), "BIG.ZIP Big file"); }
   std::string Inbound() const { return Host("C:\\FD\\IN"); }
   std::vector<std::string> Packets() const { return testsupport::NamesEndingIn(Inbound(), ".pkt"); }
 };
@@ -41,10 +39,14 @@ TEST_F(ZovstatMail, EveryBulletinOfTheRunInItsOwnPacketAndTossed) {
     const char* firstBodyLine;
   };
   const Expected expected[] = {
-      {"01000596.pkt", "Yesterday's TOP requesters at 2:5020/1", "98251C1F41", " ZOVIX's TOP-requesters yesterday, 31.05.1995"},
-      {"01000599.pkt", "Last month's TOP requesters at 2:5020/1", "98251C1F51", " ZOVIX's TOP-requesters last month"},
-      {"01000595.pkt", "Overall TOP requesters at 2:5020/1", "98251C1F61", " ZOVIX's TOP-requesters overall since"},
-      {"01000598.pkt", "Yesterday's TOP requested files at 2:5020/1", "98251C1F71", " ZOVIX's TOP-requested files yesterday, 31.05.1995"},
+      {"01000596.pkt", "Yesterday's TOP requesters at 2:5020/1", "98251C1F41",
+       " ZOVIX's TOP-requesters yesterday, 31.05.1995"},
+      {"01000599.pkt", "Last month's TOP requesters at 2:5020/1", "98251C1F51",
+       " ZOVIX's TOP-requesters last month"},
+      {"01000595.pkt", "Overall TOP requesters at 2:5020/1", "98251C1F61",
+       " ZOVIX's TOP-requesters overall since"},
+      {"01000598.pkt", "Yesterday's TOP requested files at 2:5020/1", "98251C1F71",
+       " ZOVIX's TOP-requested files yesterday, 31.05.1995"},
   };
   int n = 0;
   for (const Expected& e : expected) {
@@ -59,7 +61,8 @@ TEST_F(ZovstatMail, EveryBulletinOfTheRunInItsOwnPacketAndTossed) {
     EXPECT_EQ(h.packetType, 2);
     size_t consumed = 0;
     formats::PackedMessageHeader m = formats::PackedMessageHeader::Parse(
-        {bytes.data() + formats::PacketHeader::kSize, bytes.size() - formats::PacketHeader::kSize}, &consumed);
+        {bytes.data() + formats::PacketHeader::kSize, bytes.size() - formats::PacketHeader::kSize},
+        &consumed);
     EXPECT_EQ(m.attribute, 0x0181);
     EXPECT_EQ(Field(m.dateTime), std::string("01 Jun 95  00:05:0") + std::to_string(n++));
     EXPECT_EQ(m.toName, "Sysop Name");
@@ -72,14 +75,16 @@ TEST_F(ZovstatMail, EveryBulletinOfTheRunInItsOwnPacketAndTossed) {
     EXPECT_NE(text.find(std::string("\r\n\xB3") + e.firstBodyLine), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), std::string("\r\n\r\n\0\0\0", 7));
 
-    testsupport::TossResult t = testsupport::TossPacket(Host("C:\\CM") + "/" + e.name, Inbound() + "/" + e.name, "2:5020/1");
+    testsupport::TossResult t = testsupport::TossPacket(Host("C:\\CM") + "/" + e.name,
+                                                        Inbound() + "/" + e.name, "2:5020/1");
     EXPECT_EQ(t.exitCode, 0);
     EXPECT_TRUE(t.badPackets.empty()) << t.log;
     EXPECT_TRUE(t.badMessages.empty()) << t.log;
     ASSERT_EQ(t.messages.size(), 1u) << t.log;
     EXPECT_EQ(Field(t.messages[0].subject), e.subject);
     EXPECT_EQ(Field(t.messages[0].fromName), "ZOVStat v1.18");
-    EXPECT_NE(t.messages[0].text.find(std::string("MSGID: 2:5020/1 ") + e.serial), std::string::npos);
+    EXPECT_NE(t.messages[0].text.find(std::string("MSGID: 2:5020/1 ") + e.serial),
+              std::string::npos);
   }
 }
 
@@ -94,15 +99,18 @@ TEST_F(ZovstatMail, TheMonthsMailOnAnOrdinaryDaySaysThisMonth) {
 }
 
 TEST_F(ZovstatMail, WithoutAnOwnAddressNoMailIsWritten) {
-  testsupport::WriteFileText(Host("C:\\MCM\\MCMAIL1.CFG"),
-                             "SEMAPHORE " + Host("C:\\FD\\SEMA") + "\r\nINBOUND " + Inbound() + "\r\nSYSOP Sysop Name\r\n");
+  testsupport::WriteFileText(Host("C:\\MCM\\MCMAIL1.CFG"), "SEMAPHORE " + Host("C:\\FD\\SEMA") +
+                                                               "\r\nINBOUND " + Inbound() +
+                                                               "\r\nSYSOP Sysop Name\r\n");
   WriteNodes({Node("Some Sysop", "2:1/1", 0, 50, 50)});
   auto r = Stat({"TU", "SM"}, "1995-06-02 14:03:00", {{"FD", ""}, {"MCM", "C:\\MCM"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Exists("C:\\ZOV\\zovtop_a.asc"));
   EXPECT_TRUE(Packets().empty());
-  EXPECT_NE(Read("C:\\ZOV\\ZOVIX.LOG").find("? 14:03:00  no own address in the mailer's configuration, no statistics mail\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      Read("C:\\ZOV\\ZOVIX.LOG")
+          .find("? 14:03:00  no own address in the mailer's configuration, no statistics mail\r\n"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ std::string PlainBulletin(size_t w, const std::string& title, const std::string&
   return t + Bottom(w) + "\r\n" + std::string(3, '\0') + "\r\n";
 }
 
-const std::string kDayColumns = "# Name                          Address                         kB      RQ ";
-const std::string kMonthColumns = " # Name                          Address                         kB      RQ ";
+const std::string kDayColumns =
+    "# Name                          Address                         kB      RQ ";
+const std::string kMonthColumns =
+    " # Name                          Address                         kB      RQ ";
 
 // Every line of an ANSI bulletin shows 64 columns, plus the two shade
 // characters of the shadow on the lines below the title.
@@ -84,19 +86,22 @@ TEST_F(ZovstatRankings, YesterdayRanksTheCallsOfYesterdayAndClearsTheirDayCounte
 
   auto r = Stat({"YD"}, "1995-05-21 00:05:00");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::string title = C(179) + " ZOVIX's TOP-requesters yesterday, 20.05.1995" + std::string(30, ' ') + C(179);
+  std::string title =
+      C(179) + " ZOVIX's TOP-requesters yesterday, 20.05.1995" + std::string(30, ' ') + C(179);
   EXPECT_EQ(Read("C:\\ZOV\\zovtop_d.asc"),
             PlainBulletin(77, title, kDayColumns,
                           {RequesterRow(1, "John Smith", "2:5020/2", 25, 2, 5),
                            RequesterRow(2, "Jane Doe", "2:5020/3", 5, 1, 5)}));
   ExpectAnsiWidths(Read("C:\\ZOV\\zovtop_d.ans"), 1);
-  std::vector<std::string> ansiRows = {ansi::RequesterRow(1, "John Smith", 25), ansi::RequesterRow(2, "Jane Doe", 5)};
+  std::vector<std::string> ansiRows = {ansi::RequesterRow(1, "John Smith", 25),
+                                       ansi::RequesterRow(2, "Jane Doe", 5)};
   while (ansiRows.size() < 10) ansiRows.push_back(ansi::EmptyRequesterRow());
-  EXPECT_EQ(Read("C:\\ZOV\\zovtop_d.ans"),
-            ansi::File(false,
-                       ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + "     Best frequesters yesterday" +
-                           ansi::Col(37) + " " + C(179) + ansi::K,
-                       ansiRows));
+  EXPECT_EQ(
+      Read("C:\\ZOV\\zovtop_d.ans"),
+      ansi::File(false,
+                 ansi::B + C(179) + ansi::Col(33) + ansi::kBanner +
+                     "     Best frequesters yesterday" + ansi::Col(37) + " " + C(179) + ansi::K,
+                 ansiRows));
 
   auto after = Nodes();
   ASSERT_EQ(after.size(), 3u);
@@ -132,18 +137,22 @@ TEST_F(ZovstatRankings, StaleDayCountersAreClearedWithoutBeingRanked) {
 
 TEST_F(ZovstatRankings, MonthOfElevenListsTheTopTenByteForByte) {
   std::vector<formats::NodeStatsRecord> nodes;
-  for (int i = 1; i <= 11; ++i) nodes.push_back(Node("Sysop " + std::to_string(i), "2:1/" + std::to_string(i), 0, i * 100, i * 1000));
+  for (int i = 1; i <= 11; ++i)
+    nodes.push_back(
+        Node("Sysop " + std::to_string(i), "2:1/" + std::to_string(i), 0, i * 100, i * 1000));
   nodes[4].kbMonth = 123456789;  // loses its first digit in the 8 columns
   WriteNodes(nodes);
   ASSERT_EQ(Stat({"MONTHLY"}, "1995-05-20 08:00:00").exitCode, 0);
-  std::string title = C(179) + " ZOVIX's TOP-requesters this month" + std::string(20, ' ') + "   11" +
-                      " Users in all    " + C(179);
+  std::string title = C(179) + " ZOVIX's TOP-requesters this month" + std::string(20, ' ') +
+                      "   11" + " Users in all    " + C(179);
   std::vector<std::string> rows;
-  rows.push_back(C(179) + " 1 " + Fit("Sysop 5", 30) + Fit("2:1/5", 25) + "23456789" + "kB " + "     2" + " " + C(179));
+  rows.push_back(C(179) + " 1 " + Fit("Sysop 5", 30) + Fit("2:1/5", 25) + "23456789" + "kB " +
+                 "     2" + " " + C(179));
   int rank = 2;
   for (int i = 11; rank <= 10; --i) {
     if (i == 5) continue;
-    rows.push_back(RequesterRow(rank++, "Sysop " + std::to_string(i), "2:1/" + std::to_string(i), i * 100, 2, 6));
+    rows.push_back(RequesterRow(rank++, "Sysop " + std::to_string(i), "2:1/" + std::to_string(i),
+                                i * 100, 2, 6));
   }
   EXPECT_EQ(Read("C:\\ZOV\\zovtop_m.asc"), PlainBulletin(78, title, kMonthColumns, rows));
   EXPECT_FALSE(Exists("C:\\ZOV\\zovtop_l.asc"));
@@ -156,13 +165,15 @@ TEST_F(ZovstatRankings, MonthOfElevenListsTheTopTenByteForByte) {
     ansiRows.push_back(ansi::RequesterRow(rank++, "Sysop " + std::to_string(i), i * 100));
   }
   EXPECT_EQ(ans, ansi::File(false,
-                            ansi::B + C(179) + ansi::Col(33) + ansi::kBanner + " Best frequesters this month  " +
-                                ansi::Col(37) + "  " + C(179) + ansi::kShadow + ansi::K + "\r\n" + ansi::B + C(179) +
-                                ansi::Col(33) + " Users in all    11" + std::string(42, ' ') + ansi::Col(37) + " " +
-                                C(179) + ansi::kShadow + ansi::K,
+                            ansi::B + C(179) + ansi::Col(33) + ansi::kBanner +
+                                " Best frequesters this month  " + ansi::Col(37) + "  " + C(179) +
+                                ansi::kShadow + ansi::K + "\r\n" + ansi::B + C(179) +
+                                ansi::Col(33) + " Users in all    11" + std::string(42, ' ') +
+                                ansi::Col(37) + " " + C(179) + ansi::kShadow + ansi::K,
                             ansiRows));
   // Rank 10 takes both columns; the ANSI row shows the kilobytes only.
-  EXPECT_NE(StripAnsi(ans).find(C(179) + "     10 " + C(179) + Fit("Sysop 2", 30) + " " + C(179) + "      200 kB "),
+  EXPECT_NE(StripAnsi(ans).find(C(179) + "     10 " + C(179) + Fit("Sysop 2", 30) + " " + C(179) +
+                                "      200 kB "),
             std::string::npos);
   EXPECT_EQ(Nodes()[0].kbMonth, 100) << "MONTHLY on another day than the first only reads";
 }
@@ -171,17 +182,20 @@ TEST_F(ZovstatRankings, OverallTiesNegativeCountersAndTheEarliestSetDate) {
   WriteNodes({Node("No Date", "2:1/9", 0, 0, 0, "05-20-1995", ""),
               Node("First", "2:1/1", 0, 0, 500, "05-20-1995", "01-15-1995"),
               Node("Second", "2:1/2", 0, 0, 500, "05-20-1995", "12-01-1994"),
-              Node("Third", "2:1/3", 0, 0, 300),
-              Node("Negative", "2:1/4", 0, 0, -5)});
+              Node("Third", "2:1/3", 0, 0, 300), Node("Negative", "2:1/4", 0, 0, -5)});
   ASSERT_EQ(Stat({"TU"}, "1995-05-20 08:00:00").exitCode, 0);
-  std::string title = C(179) + " ZOVIX's TOP-requesters overall since   12-01-1994     5 Users in all       " + C(179);
+  std::string title =
+      C(179) + " ZOVIX's TOP-requesters overall since   12-01-1994     5 Users in all       " +
+      C(179);
   EXPECT_EQ(Read("C:\\ZOV\\zovtop_a.asc"),
             PlainBulletin(78, title, kMonthColumns,
-                          {RequesterRow(1, "First", "2:1/1", 500, 3, 6), RequesterRow(2, "Second", "2:1/2", 500, 3, 6),
+                          {RequesterRow(1, "First", "2:1/1", 500, 3, 6),
+                           RequesterRow(2, "Second", "2:1/2", 500, 3, 6),
                            RequesterRow(3, "Third", "2:1/3", 300, 3, 6)}));
   std::string ans = Read("C:\\ZOV\\zovtop_a.ans");
   ExpectAnsiWidths(ans, 2);
-  EXPECT_NE(StripAnsi(ans).find(" Users in all     5            since 12-01-1994"), std::string::npos);
+  EXPECT_NE(StripAnsi(ans).find(" Users in all     5            since 12-01-1994"),
+            std::string::npos);
 }
 
 TEST_F(ZovstatRankings, OverallWithoutAnyFirstCallDateShowsBlanks) {
@@ -207,7 +221,8 @@ TEST_F(ZovstatRankings, FirstOfTheMonthArchivesLastMonthAndClearsTheMonthCounter
   std::string asc = Read("C:\\ZOV\\zovtop_l.asc");
   EXPECT_NE(asc.find(" ZOVIX's TOP-requesters last month"), std::string::npos);
   EXPECT_NE(asc.find(RequesterRow(1, "John Smith", "2:5020/2", 20, 1, 6)), std::string::npos);
-  EXPECT_NE(Read("C:\\ZOV\\zovtop_l.ans").find(" Best frequesters last month  "), std::string::npos);
+  EXPECT_NE(Read("C:\\ZOV\\zovtop_l.ans").find(" Best frequesters last month  "),
+            std::string::npos);
   EXPECT_NE(Read("C:\\ZOV\\zovtop_d.asc").find("yesterday, 31.05.1995"), std::string::npos);
 
   // The archive holds John's record as it stood before the month was
@@ -233,8 +248,10 @@ TEST_F(ZovstatRankings, FirstOfJanuaryClosesDecember) {
   WriteNodes({Node("Night Owl", "2:1/1", 12, 80, 900, "12-31-1995")});
   ASSERT_EQ(Stat({"YD", "MONTHLY"}, "1996-01-01 00:30:00").exitCode, 0);
   EXPECT_NE(Read("C:\\ZOV\\zovtop_d.asc").find("yesterday, 31.12.1995"), std::string::npos);
-  EXPECT_NE(Read("C:\\ZOV\\zovtop_d.asc").find(RequesterRow(1, "Night Owl", "2:1/1", 12, 1, 5)), std::string::npos);
-  EXPECT_NE(Read("C:\\ZOV\\zovtop_l.asc").find(RequesterRow(1, "Night Owl", "2:1/1", 80, 2, 6)), std::string::npos);
+  EXPECT_NE(Read("C:\\ZOV\\zovtop_d.asc").find(RequesterRow(1, "Night Owl", "2:1/1", 12, 1, 5)),
+            std::string::npos);
+  EXPECT_NE(Read("C:\\ZOV\\zovtop_l.asc").find(RequesterRow(1, "Night Owl", "2:1/1", 80, 2, 6)),
+            std::string::npos);
   EXPECT_EQ(Read("C:\\ZOV\\Dec_reqs.zov").size(), 219u);
   EXPECT_EQ(Nodes()[0].kbMonth, 0);
 }
@@ -253,7 +270,8 @@ TEST_P(ZovstatPurge, IdleForMoreThanTheDaysIsMarked) {
   ASSERT_EQ(Stat({"TU", "KILL30"}, std::string(c.today) + " 23:00:00").exitCode, 0);
   auto n = Nodes();
   ASSERT_EQ(n.size(), 1u);
-  EXPECT_EQ(n[0].name, c.marked ? std::string("\xFE \xFE") + std::string(17, ' ') : Fit("Some Sysop", 20));
+  EXPECT_EQ(n[0].name,
+            c.marked ? std::string("\xFE \xFE") + std::string(17, ' ') : Fit("Some Sysop", 20));
   EXPECT_EQ(n[0].kbTotal, 10) << "a marked record keeps its counters";
 }
 
@@ -265,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PurgeCase{"1995-03-17", "02-14-1995", true},   // 31 days
                       PurgeCase{"2000-01-05", "12-01-1999", true},   // 35 days over the year 2000
                       PurgeCase{"2000-01-05", "12-20-1999", false},
-                      PurgeCase{"1995-03-01", "", true}),            // no date counts as 0
+                      PurgeCase{"1995-03-01", "", true}),  // no date counts as 0
     [](const ::testing::TestParamInfo<PurgeCase>& info) {
       std::string name = std::string("on_") + info.param.today + "_last_" + info.param.lastCall;
       for (char& c : name)

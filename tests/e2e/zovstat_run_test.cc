@@ -20,7 +20,8 @@ class ZovstatRun : public ZovstatTest {
   std::string Bulletins() const {
     std::string out;
     for (const char* k : {"d", "m", "l", "a", "f"})
-      if (Exists(std::string("C:\\ZOV\\zovtop_") + k + ".asc") && Exists(std::string("C:\\ZOV\\zovtop_") + k + ".ans"))
+      if (Exists(std::string("C:\\ZOV\\zovtop_") + k + ".asc") &&
+          Exists(std::string("C:\\ZOV\\zovtop_") + k + ".ans"))
         out += k;
     return out;
   }
@@ -38,22 +39,24 @@ TEST_P(ZovstatWords, EachWordRunsItsSection) {
   auto r = Stat(GetParam().args, "1995-05-21 00:05:00");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Bulletins(), GetParam().bulletins);
-  EXPECT_NE(Log().find("\r\n----------  Sunday, 21st May 1995, ZOVStat v1.18 on Task 1\r\n+ 00:05:00  doing stats\r\n"),
+  EXPECT_NE(Log().find("\r\n----------  Sunday, 21st May 1995, ZOVStat v1.18 on Task 1\r\n+ "
+                       "00:05:00  doing stats\r\n"),
             std::string::npos);
   EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1")) << "the own semaphore goes at the end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, ZovstatWords,
-    ::testing::Values(WordsCase{{}, ""}, WordsCase{{"YD"}, "d"}, WordsCase{{"MONTHLY"}, "m"},
-                      WordsCase{{"TU"}, "a"}, WordsCase{{"YF"}, "f"}, WordsCase{{"SM"}, ""},
-                      WordsCase{{"yd"}, "d"}, WordsCase{{"YDYF"}, "df"},
-                      WordsCase{{"tu", "monthly"}, "ma"}, WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}),
-    [](const ::testing::TestParamInfo<WordsCase>& info) {
-      std::string name = "n" + std::to_string(info.index);
-      for (const auto& a : info.param.args) name += "_" + a;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Words, ZovstatWords,
+                         ::testing::Values(WordsCase{{}, ""}, WordsCase{{"YD"}, "d"},
+                                           WordsCase{{"MONTHLY"}, "m"}, WordsCase{{"TU"}, "a"},
+                                           WordsCase{{"YF"}, "f"}, WordsCase{{"SM"}, ""},
+                                           WordsCase{{"yd"}, "d"}, WordsCase{{"YDYF"}, "df"},
+                                           WordsCase{{"tu", "monthly"}, "ma"},
+                                           WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}),
+                         [](const ::testing::TestParamInfo<WordsCase>& info) {
+                           std::string name = "n" + std::to_string(info.index);
+                           for (const auto& a : info.param.args) name += "_" + a;
+                           return name;
+                         });
 
 TEST_F(ZovstatRun, WithoutYfTheLogOfServedFilesStays) {
   ASSERT_EQ(Stat({"YD", "TU"}, "1995-05-21 00:05:00").exitCode, 0);
@@ -111,21 +114,28 @@ TEST_F(ZovstatRun, SetupMissingEmptyOrWithoutTheTask) {
   std::remove(setup.c_str());
   auto r = run();
   EXPECT_EQ(r.exitCode, 254);
-  EXPECT_EQ(Read("C:\\WORK\\zovix.err"), "? 00:05:00  SETUP.ZOV missing !\r\n? 00:05:00  undefined error # 254\r\n");
+  EXPECT_EQ(Read("C:\\WORK\\zovix.err"),
+            "? 00:05:00  SETUP.ZOV missing !\r\n? 00:05:00  undefined error # 254\r\n");
   EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
 
   testsupport::WriteFileText(setup, "");
   r = run();
   EXPECT_EQ(r.exitCode, 64);
-  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  SETUP.ZOV empty !\r\n"), std::string::npos);
+  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  SETUP.ZOV empty !\r\n"),
+            std::string::npos);
   EXPECT_NE(r.err.find("? 00:05:00  bad filename  ()"), std::string::npos) << r.err;
 
-  testsupport::WriteSetupZov(setup, std::vector<testsupport::SetupZovBuilder>{testsupport::SetupZovBuilder(2), testsupport::SetupZovBuilder(3)});
+  testsupport::WriteSetupZov(
+      setup, std::vector<testsupport::SetupZovBuilder>{testsupport::SetupZovBuilder(2),
+                                                       testsupport::SetupZovBuilder(3)});
   r = run();
   EXPECT_EQ(r.exitCode, 255);
   EXPECT_NE(r.out.find("No record for task 1 found !"), std::string::npos);
-  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  No record for task 1 found !\r\n? 00:05:00  undefined error # 255\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      Read("C:\\WORK\\zovix.err")
+          .find(
+              "? 00:05:00  No record for task 1 found !\r\n? 00:05:00  undefined error # 255\r\n"),
+      std::string::npos);
   EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
   EXPECT_EQ(Nodes()[0].kbToday, 10);
 }
@@ -133,7 +143,8 @@ TEST_F(ZovstatRun, SetupMissingEmptyOrWithoutTheTask) {
 TEST_F(ZovstatRun, MissingMailerSetupEndsWithItsError) {
   auto r = Stat({"YD"}, "1995-05-21 00:05:00", {{"FD", "C:\\NOFD"}});
   EXPECT_EQ(r.exitCode, 76);
-  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  path not found (C:\\NOFD\\setup.fd)"), std::string::npos)
+  EXPECT_NE(Read("C:\\WORK\\zovix.err").find("? 00:05:00  path not found (C:\\NOFD\\setup.fd)"),
+            std::string::npos)
       << Read("C:\\WORK\\zovix.err");
 }
 
@@ -141,7 +152,8 @@ TEST_F(ZovstatRun, ALogOfServedFilesThatCannotBeDeletedIsReported) {
   ::chmod(Host("C:\\ZOV\\zovix.rq").c_str(), 0444);
   auto r = Stat({"YF"}, "1995-05-21 00:05:00");
   EXPECT_EQ(r.exitCode, 75);
-  EXPECT_NE(Log().find("? 00:05:00  file-access-error (C:\\ZOV\\zovix.rq)\r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("? 00:05:00  file-access-error (C:\\ZOV\\zovix.rq)\r\n"), std::string::npos)
+      << Log();
   EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
 }
 

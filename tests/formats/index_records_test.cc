@@ -93,10 +93,8 @@ TEST(PerVolumeNames, UpperHexWithoutLeadingZeros) {
     const char* dir;
     const char* vol;
   } cases[] = {
-      {1, "CD_DIR1.ZOV", "CD_VOL1.ZOV"},
-      {10, "CD_DIRA.ZOV", "CD_VOLA.ZOV"},
-      {31, "CD_DIR1F.ZOV", "CD_VOL1F.ZOV"},
-      {255, "CD_DIRFF.ZOV", "CD_VOLFF.ZOV"},
+      {1, "CD_DIR1.ZOV", "CD_VOL1.ZOV"},       {10, "CD_DIRA.ZOV", "CD_VOLA.ZOV"},
+      {31, "CD_DIR1F.ZOV", "CD_VOL1F.ZOV"},    {255, "CD_DIRFF.ZOV", "CD_VOLFF.ZOV"},
       {256, "CD_DIR100.ZOV", "CD_VOL100.ZOV"},
   };
   for (const auto& c : cases) {
@@ -121,10 +119,9 @@ TEST(FileListFixture, SortsByUnsignedNameBytesAndEndsWithTerminator) {
 }
 
 TEST(DirListFixture, NumbersRecordsInOrder) {
-  auto bytes = testsupport::DirListBytes(
-      {{"C:\\A\\", DirectoryClass::Unrestricted, "", 0},
-       {"C:\\B\\", DirectoryClass::SecuredInbound, "", 0},
-       {"C:\\C\\", DirectoryClass::Unrestricted, "", 9}});
+  auto bytes = testsupport::DirListBytes({{"C:\\A\\", DirectoryClass::Unrestricted, "", 0},
+                                          {"C:\\B\\", DirectoryClass::SecuredInbound, "", 0},
+                                          {"C:\\C\\", DirectoryClass::Unrestricted, "", 9}});
   ASSERT_EQ(bytes.size(), 330u);
   EXPECT_EQ(DirectoryRecord::Parse(std::span(bytes).subspan(0, 110)).sequenceNumber, 1);
   auto second = DirectoryRecord::Parse(std::span(bytes).subspan(110, 110));

@@ -28,7 +28,8 @@ TEST(NetmailControlLines, PointsOnlyWhenAboveZero) {
             "\x01PID: ZOV_Index v1.18\r");
   EXPECT_EQ(NetmailControlLines(from, to, "2:240/5.7", 1, "P", "\r\n"),
             "\x01INTL 2:240/1 2:240/5 \r\n"
-            "\x01" "FMPT 7\r\n"
+            "\x01"
+            "FMPT 7\r\n"
             "\x01MSGID: 2:240/5.7 1\r\n"
             "\x01PID: P\r\n");
 }

@@ -22,7 +22,7 @@ TEST(NodeLimitRecord, ReadsAndWritesTheHandMadeRecord) {
   img.At(53, {0x0A, 0x00});
   img.At(55, {0x40, 0x0D, 0x03, 0x00});  // 200000
   img.At(59, {0x78, 0x00});
-  img.At(61, {0xFF, 0x7F});              // 32767
+  img.At(61, {0xFF, 0x7F});  // 32767
   auto r = NodeLimitRecord::Parse(img.b);
   EXPECT_EQ(CleanBlankNul(r.name), NodeLimitRecord::kSecuredLinksName);
   EXPECT_EQ(CleanBlankNul(r.address), "0:0/0");
@@ -57,13 +57,13 @@ Image HandMadeStats() {
   img.Text(85, "Y").Text(86, "N").Text(87, "Y");
   img.Fill(88, 12, ' ').Text(88, "REQUEST");
   img.Text(100, "N");
-  img.At(101, {0xF6, 0xFF});             // -10
-  img.At(103, {0xAB, 0xCD});             // unused, kept
+  img.At(101, {0xF6, 0xFF});  // -10
+  img.At(103, {0xAB, 0xCD});  // unused, kept
   img.At(105, {0x14, 0x00});
   img.At(107, {0x05, 0x00});
   img.Text(109, "05-20-1995");
   img.Fill(119, 8, ' ').Text(119, "NOPW");
-  img.Fill(127, 92, 0x77);               // unused, kept
+  img.Fill(127, 92, 0x77);  // unused, kept
   return img;
 }
 
@@ -128,9 +128,15 @@ struct Counters {
   int64_t calls, kb, minutes, files;
   bool operator==(const Counters&) const = default;
 };
-Counters TodayOf(const NodeStatsRecord& r) { return {r.callsToday, r.kbToday, r.minutesToday, r.filesToday}; }
-Counters MonthOf(const NodeStatsRecord& r) { return {r.callsMonth, r.kbMonth, r.minutesMonth, r.filesMonth}; }
-Counters TotalOf(const NodeStatsRecord& r) { return {r.callsTotal, r.kbTotal, r.minutesTotal, r.filesTotal}; }
+Counters TodayOf(const NodeStatsRecord& r) {
+  return {r.callsToday, r.kbToday, r.minutesToday, r.filesToday};
+}
+Counters MonthOf(const NodeStatsRecord& r) {
+  return {r.callsMonth, r.kbMonth, r.minutesMonth, r.filesMonth};
+}
+Counters TotalOf(const NodeStatsRecord& r) {
+  return {r.callsTotal, r.kbTotal, r.minutesTotal, r.filesTotal};
+}
 
 NodeStatsRecord WithCounters(Counters today, Counters month, Counters total) {
   NodeStatsRecord r;
@@ -153,15 +159,42 @@ TEST(NodeStatsRecord, AddCallCountsTheCallAndItsUsage) {
     Counters todayAfter, monthAfter, totalAfter;
   };
   const Case cases[] = {
-      {"a call added everywhere", {1, 10, 2, 1}, {3, 30, 6, 3}, {9, 90, 18, 9}, {5, 4, 2}, Today::Add,
-       {2, 15, 6, 3}, {4, 35, 10, 5}, {10, 95, 22, 11}},
-      {"today already holds the call", {2, 15, 6, 3}, {3, 30, 6, 3}, {9, 90, 18, 9}, {5, 4, 2},
-       Today::AlreadyCounted, {2, 15, 6, 3}, {3, 35, 10, 5}, {9, 95, 22, 11}},
-      {"today's counters kept in range", {0, -7, -1, -2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0},
-       Today::AlreadyCounted, {1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-      {"sums stop at the field's limits", {32767, 2147483000, 32767, 32767}, {32767, 0, 0, 0},
-       {32767, 0, 0, 0}, {1000, 1, 1}, Today::Add, {32767, 2147483647, 32767, 32767},
-       {32767, 1000, 1, 1}, {32767, 1000, 1, 1}},
+      {"a call added everywhere",
+       {1, 10, 2, 1},
+       {3, 30, 6, 3},
+       {9, 90, 18, 9},
+       {5, 4, 2},
+       Today::Add,
+       {2, 15, 6, 3},
+       {4, 35, 10, 5},
+       {10, 95, 22, 11}},
+      {"today already holds the call",
+       {2, 15, 6, 3},
+       {3, 30, 6, 3},
+       {9, 90, 18, 9},
+       {5, 4, 2},
+       Today::AlreadyCounted,
+       {2, 15, 6, 3},
+       {3, 35, 10, 5},
+       {9, 95, 22, 11}},
+      {"today's counters kept in range",
+       {0, -7, -1, -2},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0},
+       Today::AlreadyCounted,
+       {1, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0}},
+      {"sums stop at the field's limits",
+       {32767, 2147483000, 32767, 32767},
+       {32767, 0, 0, 0},
+       {32767, 0, 0, 0},
+       {1000, 1, 1},
+       Today::Add,
+       {32767, 2147483647, 32767, 32767},
+       {32767, 1000, 1, 1},
+       {32767, 1000, 1, 1}},
   };
   for (const Case& c : cases) {
     NodeStatsRecord r = WithCounters(c.today, c.month, c.total);

@@ -19,10 +19,10 @@ using formats_test::Image;
 // with patterns, texts mixed blank- and NUL-padded.
 Image HandMadeSetup() {
   Image img(1880);
-  img.At(0, {0x03, 0x00});                    // task 3
-  img.At(2, {0x01, 0x00});                    // %HIT on
+  img.At(0, {0x03, 0x00});  // task 3
+  img.At(2, {0x01, 0x00});  // %HIT on
   img.Fill(4, 78, ' ').Text(4, "C:\\ZOV\\HITS.TXT");
-  img.Text(82, "C:\\ZOV\\ZOVIX.LOG");         // NUL-padded
+  img.Text(82, "C:\\ZOV\\ZOVIX.LOG");  // NUL-padded
   img.Fill(162, 80, ' ').Text(162, "ZONES.LST");
   img.Fill(242, 80, ' ').Text(242, "SZONES.LST");
   img.Text(322, "TRAILER.TXT");
@@ -42,14 +42,14 @@ Image HandMadeSetup() {
   img.Text(1362, "The Board");
   img.Fill(1442, 12, 0x11);
   img.At(1454, {0x02, 0x00});
-  img.At(1456, {0x1E, 0x00});                 // 30 s
+  img.At(1456, {0x1E, 0x00});  // 30 s
   img.At(1458, {0x01, 0x00});
-  img.At(1460, {0x60, 0x09});                 // 2400
+  img.At(1460, {0x60, 0x09});  // 2400
   img.At(1462, {0x05, 0x00});
   img.At(1464, {0x0A, 0x00});
   img.At(1466, {0x3C, 0x00});
-  img.At(1468, {0x70, 0x11, 0x01, 0x00});     // 70000 kB per call
-  img.At(1472, {0xA0, 0x86, 0x01, 0x00});     // 100000 kB per day
+  img.At(1468, {0x70, 0x11, 0x01, 0x00});  // 70000 kB per call
+  img.At(1472, {0xA0, 0x86, 0x01, 0x00});  // 100000 kB per day
   img.At(1476, {0x07, 0x00});
   img.At(1478, {0x14, 0x00});
   img.At(1480, {0x01, 0x00});
@@ -65,11 +65,11 @@ Image HandMadeSetup() {
   img.Text(1620, "C:\\HOLD");
   img.At(1684, {0x0E, 0x00});
   img.Text(1686, "Y");
-  img.At(1687, {0xF4, 0x01});                 // 500, at an odd offset
-  img.At(1689, {0x30, 0x75});                 // 30000
+  img.At(1687, {0xF4, 0x01});  // 500, at an odd offset
+  img.At(1689, {0x30, 0x75});  // 30000
   img.Fill(1691, 5, 0x33);
   img.At(1696, {0x01, 0x00});
-  img.At(1698, {0xFF, 0xFF});                 // -1
+  img.At(1698, {0xFF, 0xFF});  // -1
   img.Fill(1700, 180, 0x44);
   return img;
 }
@@ -157,8 +157,8 @@ TEST(SetupRecord, NulFilledTextFieldsReadAsEmpty) {
   for (const std::string* field :
        {&r.hitListFile, &r.logFile, &r.zoneDirList, &r.securedZoneDirList, &r.trailerFile,
         &r.workDir, &r.securedInboundList, &r.inboundList, &r.magicList, &r.securedMagicList,
-        &r.speedWindowFile, &r.sysopName, &r.systemName, &r.helpFile, &r.holdDir,
-        &r.allowanceCheck, &r.cdDrives[0], &r.cdDrives[9]}) {
+        &r.speedWindowFile, &r.sysopName, &r.systemName, &r.helpFile, &r.holdDir, &r.allowanceCheck,
+        &r.cdDrives[0], &r.cdDrives[9]}) {
     EXPECT_EQ(CleanBlankNul(*field), "");
     EXPECT_EQ(CleanCutNul(*field), "");
   }
@@ -222,7 +222,8 @@ struct TableSpan {
     Take(offset, name, width);
   }
   void operator()(size_t offset, const char* name,
-                  std::array<std::string, SetupRecord::kCdDriveSlots> SetupRecord::*, size_t width) {
+                  std::array<std::string, SetupRecord::kCdDriveSlots> SetupRecord::*,
+                  size_t width) {
     Take(offset, name, width * SetupRecord::kCdDriveSlots);
   }
 };

@@ -31,7 +31,7 @@ TEST(StoredMessage, HeaderOfOneHundredNinetyBytesWithNulPaddedFields) {
 
   Image img(190);
   img.Fill(0, 36, 'F');
-  img.Text(36, "Jane Caller");        // rest of 36 is NUL
+  img.Text(36, "Jane Caller");  // rest of 36 is NUL
   img.Text(72, "C:\\HOLD\\README.TXT");
   img.Text(144, "14 Feb 95  10:20:30");
   img.At(164, {0x00, 0x00});

@@ -6,7 +6,8 @@ namespace formats {
 namespace {
 
 TEST(VolumeLine, ColumnsOfAHandMadeLine) {
-  std::string line = std::string("MYDISC      1A2B-3C4D CDFS   ") + "12345" + " 0A " + "SHAREWARE   ";
+  std::string line =
+      std::string("MYDISC      1A2B-3C4D CDFS   ") + "12345" + " 0A " + "SHAREWARE   ";
   ASSERT_EQ(line.size(), 50u);
   auto v = VolumeLine::Parse(line);
   EXPECT_EQ(v.mediaId, "MYDISC      1A2B-3C4D CDFS   ");
@@ -19,12 +20,14 @@ TEST(VolumeLine, ColumnsOfAHandMadeLine) {
 }
 
 TEST(VolumeLine, MakeFormatsEveryColumn) {
-  std::string made = VolumeLine::Make(std::string("LBL\0X", 5), 42, 1, "A VERY LONG CD NAME").Format();
-  std::string expected = std::string("LBL X") + std::string(24, ' ') + "   42" + " " + "01" + " " +
-                         "A VERY LONG ";
+  std::string made =
+      VolumeLine::Make(std::string("LBL\0X", 5), 42, 1, "A VERY LONG CD NAME").Format();
+  std::string expected =
+      std::string("LBL X") + std::string(24, ' ') + "   42" + " " + "01" + " " + "A VERY LONG ";
   EXPECT_EQ(made, expected);
   EXPECT_EQ(made.size(), 50u);
-  EXPECT_EQ(VolumeLine::Make("", 0, 255, "").Format().substr(29), "    0 FF " + std::string(12, ' '));
+  EXPECT_EQ(VolumeLine::Make("", 0, 255, "").Format().substr(29),
+            "    0 FF " + std::string(12, ' '));
 }
 
 TEST(VolumeLine, ShortOrGarbledLinesDoNotBreak) {

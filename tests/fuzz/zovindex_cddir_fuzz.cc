@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "formats/index_records.h"
+#include "indexer/directory_lists.h"
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
 #include "indexer/find_in_index.h"
-#include "indexer/directory_lists.h"
 #include "support/zovindex_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "formats/index_records.h"
-#include "indexer/errors.h"
 #include "indexer/directory_lists.h"
+#include "indexer/errors.h"
 #include "support/zovindex_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static testsupport::ZovindexScratch scratch;
-  static const std::string key = formats::SlotVolumeKey(formats::MediaIdText("DISC", "1234", "CDFS"), 42);
+  static const std::string key =
+      formats::SlotVolumeKey(formats::MediaIdText("DISC", "1234", "CDFS"), 42);
   static bool prepared = [] {
     testsupport::WriteVolumes(scratch.C("ZOV/VOLUMES.ZOV"),
                               {formats::VolumeLine::Make(key.substr(0, 29), 42, 1, "disc")});

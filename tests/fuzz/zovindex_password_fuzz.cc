@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static testsupport::ZovindexScratch scratch;
   std::span<const uint8_t> bytes(data, size);
   for (size_t at = 0; at < size; at += indexer::kPasswordEntrySize) {
-    std::span<const uint8_t> entry = bytes.subspan(at, std::min(indexer::kPasswordEntrySize, size - at));
+    std::span<const uint8_t> entry =
+        bytes.subspan(at, std::min(indexer::kPasswordEntrySize, size - at));
     indexer::PasswordEntry parsed = indexer::ParsePasswordEntry(entry);
     if (!parsed.usable) continue;
     if (parsed.text.size() > 41 || parsed.password.size() > 18) __builtin_trap();

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : zovixfuzz::Lines(zovixfuzz::Text(data, size))) {
     std::string entry;
     if (!requests::MagicEntryFromLine(line, entry)) continue;
-    if (entry.find('>') != std::string::npos || entry.find(';') != std::string::npos) __builtin_trap();
+    if (entry.find('>') != std::string::npos || entry.find(';') != std::string::npos)
+      __builtin_trap();
     if (++stored >= 100) break;
   }
   return 0;

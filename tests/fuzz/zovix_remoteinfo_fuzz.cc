@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   requests::RequestSession s;
-  s.mailer = size > 0 && (data[0] & 1) ? requests::MailerKind::McMail : requests::MailerKind::FrontDoor;
+  s.mailer =
+      size > 0 && (data[0] & 1) ? requests::MailerKind::McMail : requests::MailerKind::FrontDoor;
   requests::ApplyRemoteInfo(s, zovixfuzz::Text(data, size));
   if (s.callerAddressCount > requests::kMaxCallerAddresses) __builtin_trap();
   return 0;

@@ -16,11 +16,14 @@ namespace {
 class Index : public requests::FileListSource {
  public:
   Index() {
-    for (const char* n : {"A.ZIP", "FILE1.ZIP", "FILE10.ZIP", "FILE2.ZIP", "README", "README.TXT", "Z"})
+    for (const char* n :
+         {"A.ZIP", "FILE1.ZIP", "FILE10.ZIP", "FILE2.ZIP", "README", "README.TXT", "Z"})
       records_.push_back(formats::FileListRecord::Make(n, 1));
   }
   int32_t Count() override { return static_cast<int32_t>(records_.size()); }
-  formats::FileListRecord Read(int32_t n) override { return records_.at(static_cast<size_t>(n - 1)); }
+  formats::FileListRecord Read(int32_t n) override {
+    return records_.at(static_cast<size_t>(n - 1));
+  }
 
  private:
   std::vector<formats::FileListRecord> records_;
@@ -48,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string pattern = n.name, prefix, suffix;
     int16_t wild, exact;
     requests::SplitWildcard(pattern, prefix, suffix, wild, exact);
-    requests::ForEachMatch(index, n.name, [](int32_t, const formats::FileListRecord&, const std::string&) {
-      return true;
-    });
+    requests::ForEachMatch(
+        index, n.name,
+        [](int32_t, const formats::FileListRecord&, const std::string&) { return true; });
   }
   requests::RemoveDuplicateNames(s.names, s.count);
   return 0;

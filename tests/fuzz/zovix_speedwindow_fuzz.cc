@@ -4,6 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto lines = zovixfuzz::Lines(zovixfuzz::Text(data, size));
-  for (const char* t : {"00:00:00", "10:00:00", "23:59:59"}) requests::EvaluateSpeedWindow(lines, t);
+  for (const char* t : {"00:00:00", "10:00:00", "23:59:59"})
+    requests::EvaluateSpeedWindow(lines, t);
   return 0;
 }

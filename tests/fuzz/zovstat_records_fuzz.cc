@@ -36,7 +36,8 @@ void CheckTable(const statistics::RankResult& r, size_t width, statistics::Bulle
                 const statistics::RunDates& dates) {
   for (int i = 1; i < statistics::kRankEntries; ++i)
     Check(r.table[i].kilobytes <= r.table[i - 1].kilobytes);
-  for (const auto& e : r.table) Check(e.kilobytes >= 0 && e.name.size() == 30 && e.address.size() == 25);
+  for (const auto& e : r.table)
+    Check(e.kilobytes >= 0 && e.name.size() == 30 && e.address.size() == 25);
   statistics::Bulletin b = statistics::BuildRequesterBulletin(kind, r, dates);
   Check(b.mailLines.size() == 17);
   for (const std::string& line : b.mailLines) Check(line.size() == width);
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.dates = statistics::DatesFor(today);
   s.sw.killDays = 30;
   try {
-    std::vector<statistics::FileCount> counted = statistics::CollectRequestedFiles(s.task, s.paths, s.log);
+    std::vector<statistics::FileCount> counted =
+        statistics::CollectRequestedFiles(s.task, s.paths, s.log);
     int64_t total = 0;
     for (size_t i = 0; i < counted.size(); ++i) {
       Check(counted[i].count > 0 && !counted[i].path.empty());
@@ -78,16 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string archived = testsupport::ReadFileText(dir / "zovixreq.all");
     int64_t archivedLines = 0;
-    for (size_t at = archived.find("\r\n"); at != std::string::npos; at = archived.find("\r\n", at + 2)) ++archivedLines;
+    for (size_t at = archived.find("\r\n"); at != std::string::npos;
+         at = archived.find("\r\n", at + 2))
+      ++archivedLines;
     Check(archivedLines == total);
-    Check(testsupport::ReadFileText(dir / "reqftmp1.zov").size() == counted.size() * statistics::kCountRecordSize);
+    Check(testsupport::ReadFileText(dir / "reqftmp1.zov").size() ==
+          counted.size() * statistics::kCountRecordSize);
     statistics::Bulletin files = statistics::BuildFilesBulletin(
         {counted.begin(), counted.begin() + std::min<size_t>(counted.size(), 10)}, s.dates);
     for (const std::string& line : files.mailLines) Check(line.size() == 53);
 
-    CheckTable(statistics::RankYesterday(s.task, s.paths, s.dates, s.log), 77, statistics::BulletinKind::Yesterday, s.dates);
-    CheckTable(statistics::RankMonth(s.task, s.paths, s.dates, s.log), 78, statistics::BulletinKind::Month, s.dates);
-    CheckTable(statistics::RankOverall(s.task, s.paths, s.log), 78, statistics::BulletinKind::Overall, s.dates);
+    CheckTable(statistics::RankYesterday(s.task, s.paths, s.dates, s.log), 77,
+               statistics::BulletinKind::Yesterday, s.dates);
+    CheckTable(statistics::RankMonth(s.task, s.paths, s.dates, s.log), 78,
+               statistics::BulletinKind::Month, s.dates);
+    CheckTable(statistics::RankOverall(s.task, s.paths, s.log), 78,
+               statistics::BulletinKind::Overall, s.dates);
     statistics::PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
   } catch (const platform::DosError&) {
     // A file error ends a run through its handler; the readers never crash.

@@ -42,8 +42,9 @@ DirectoryRecord R(std::string_view path, int cls, std::string_view text = {}) {
 std::vector<std::string> Summary(const std::vector<DirectoryRecord>& records) {
   std::vector<std::string> out;
   for (const DirectoryRecord& r : records)
-    out.push_back(BlankPath(r) ? "-" : r.Path() + "/" + std::to_string(r.directoryClass) + "/" +
-                                           r.Text().substr(0, 3));
+    out.push_back(BlankPath(r) ? "-"
+                               : r.Path() + "/" + std::to_string(r.directoryClass) + "/" +
+                                     r.Text().substr(0, 3));
   return out;
 }
 
@@ -60,9 +61,9 @@ TEST(Dedup, CasesOfTheSources) {
   };
   std::vector<size_t> changed = DeduplicateDirectories(records);
   EXPECT_EQ(Summary(records),
-            (std::vector<std::string>{"C:\\PW/0/VER", "C:\\SAME/1/PWX", "C:\\ZONE\\/2/2:",
-                                      "C:\\ZONE\\/3/2:2", "C:\\SAME/4/", "-", "C:\\FILES\\/2/1:",
-                                      "C:\\FILES/0/"}));
+            (std::vector<std::string>{"C:\\PW/0/VER", "C:\\SAME/1/PWX",
+                                      "C:\\ZONE\\/2/2:", "C:\\ZONE\\/3/2:2", "C:\\SAME/4/", "-",
+                                      "C:\\FILES\\/2/1:", "C:\\FILES/0/"}));
   EXPECT_EQ(changed, (std::vector<size_t>{0, 5}));
 }
 
@@ -89,8 +90,8 @@ TEST(Dedup, SameResultAsEveryPairOnRandomLists) {
       int p = static_cast<int>(random() % 7);
       int cls = static_cast<int>(random() % 5);
       if (p == 6)
-        records.push_back(DirectoryRecord::Make("", static_cast<int16_t>(i + 1),
-                                                DirectoryClass::Unrestricted));
+        records.push_back(
+            DirectoryRecord::Make("", static_cast<int16_t>(i + 1), DirectoryClass::Unrestricted));
       else
         records.push_back(DirectoryRecord::Make(paths[p], static_cast<int16_t>(i + 1),
                                                 static_cast<DirectoryClass>(cls),

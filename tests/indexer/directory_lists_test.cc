@@ -64,9 +64,10 @@ TEST_F(HdDirsTest, AMissingListFileIsLeftOutAfterItsLine) {
   std::vector<DirectoryRecord> collected;
   BuildHdDirList(run_, collected);
   EXPECT_TRUE(collected.empty());
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                            "+ 10:00:00  working on secured inbound dirs.",
-                            "? 10:00:00  C:\\ZOV\\NOFILE.LST does not exist, no directories from it"}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{
+                "+ 10:00:00  working on secured inbound dirs.",
+                "? 10:00:00  C:\\ZOV\\NOFILE.LST does not exist, no directories from it"}));
 }
 
 TEST_F(HdDirsTest, VolumeBlocksFollowTheHardDiskDirectories) {

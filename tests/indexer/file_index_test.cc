@@ -218,7 +218,8 @@ TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
     SortAndMergeIndex(run_);
     FAIL() << "an unsorted run must not be merged";
   } catch (const IndexRefused& refused) {
-    EXPECT_EQ(refused.text, "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
+    EXPECT_EQ(refused.text,
+              "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
   }
   platform::testing::SetShellAvailable(true);
   EXPECT_FALSE(testsupport::FileExists(Target()));

@@ -40,13 +40,21 @@ TEST_F(FindTest, PlainNamesAndPatterns) {
     const char* pattern;
     const char* expected;
   } cases[] = {
-      {"A.ZIP", "A.ZIP/1"},       {"AB.ZIP", "AB.ZIP/2"},     {"ZZZ.ARJ", "ZZZ.ARJ/9"},
-      {"README", "README/7"},     {"README.TXT", "README.TXT/8"},
-      {"FOO*.ZIP", "FOO.ZIP/5"},  {"FOOB*.ZIP", "FOOBAR.ZIP/6"},
-      {"FILE?.ZIP", "FILE1.ZIP/3"}, {"FILEA.*", "FILEA.ZIP/4"},
-      {"*.ARJ", "ZZZ.ARJ/9"},     {"README.*", "README/7"},
+      {"A.ZIP", "A.ZIP/1"},
+      {"AB.ZIP", "AB.ZIP/2"},
+      {"ZZZ.ARJ", "ZZZ.ARJ/9"},
+      {"README", "README/7"},
+      {"README.TXT", "README.TXT/8"},
+      {"FOO*.ZIP", "FOO.ZIP/5"},
+      {"FOOB*.ZIP", "FOOBAR.ZIP/6"},
+      {"FILE?.ZIP", "FILE1.ZIP/3"},
+      {"FILEA.*", "FILEA.ZIP/4"},
+      {"*.ARJ", "ZZZ.ARJ/9"},
+      {"README.*", "README/7"},
       {"readme.txt", "README.TXT/8"},
-      {"NOTHERE.ZIP", "-"},       {"FILE?.ARJ", "-"},         {"", "-"},
+      {"NOTHERE.ZIP", "-"},
+      {"FILE?.ARJ", "-"},
+      {"", "-"},
       {"B*.*", "-"},
   };
   for (const Case& c : cases) EXPECT_EQ(Find(c.pattern), c.expected) << c.pattern;

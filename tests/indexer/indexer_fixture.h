@@ -62,8 +62,8 @@ class IndexerTest : public ::testing::Test {
     run_.mergePrefix = "C:\\TMP\\$$FILES$.";
     run_.mergedName = "C:\\TMP\\$$$FILES.ZOV";
     run_.logName = "C:\\ZOV\\TEST.LOG";
-    run_.log = platform::File::Open(run_.logName, {platform::Mode::Append, platform::Access::Write,
-                                                   platform::Share::DenyNone});
+    run_.log = platform::File::Open(
+        run_.logName, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
   }
 
   // Host path below the temporary directory.

@@ -49,8 +49,9 @@ TEST(MessageNumber, FirstFreeHundredThenDownToTheHighestTaken) {
 }
 
 TEST(MessageNumber, NumbersOfTheListing) {
-  EXPECT_EQ(MessageNumbers({"1.MSG", "57.MSG", "0057.MSG", "ABC.MSG", "12X.MSG", ".MSG", "300.MSG"}),
-            (std::set<int>{1, 57, 300}));
+  EXPECT_EQ(
+      MessageNumbers({"1.MSG", "57.MSG", "0057.MSG", "ABC.MSG", "12X.MSG", ".MSG", "300.MSG"}),
+      (std::set<int>{1, 57, 300}));
 }
 
 TEST(MessageSerial, UniqueWithinARunWithoutWaiting) {
@@ -137,7 +138,7 @@ TEST(NetmailAge, DaysOfTheYearAndYearsBack) {
       {"15 Dec 95  10:00:00", Day(1996, 1, 10), 26},  // 10 - 349 + 365
       {"01 Mar 96  10:00:00", Day(1996, 3, 31), 30},
       {"01 Mar 96  10:00:00", Day(1996, 4, 1), 31},
-      {"01 mar 96  10:00:00", Day(1996, 4, 1), 31},  // the month without regard to case
+      {"01 mar 96  10:00:00", Day(1996, 4, 1), 31},   // the month without regard to case
       {"15 Dec 99  10:00:00", Day(2000, 1, 10), 26},  // over the turn of the century
       {"01 Mar 94  10:00:00", Day(1996, 3, 1), 730},
       {"01 Xyz 96  10:00:00", Day(1996, 3, 1), std::nullopt},
@@ -169,8 +170,8 @@ std::string Message(std::string_view from, std::string_view to, std::string_view
   return std::string(bytes.begin(), bytes.end());
 }
 
-const std::vector<NodeAddress> kOwn = {NodeAddress::Parse("2:246/1"), NodeAddress::Parse("2:246/1.5"),
-                                       NodeAddress::Parse("3:33/3")};
+const std::vector<NodeAddress> kOwn = {
+    NodeAddress::Parse("2:246/1"), NodeAddress::Parse("2:246/1.5"), NodeAddress::Parse("3:33/3")};
 const NodeAddress kCaller = NodeAddress::Parse("2:246/7");
 const NodeAddress kHere = NodeAddress::Parse("2:246/1");
 const NodeAddress kZoneless = NodeAddress::Parse("0:246/1");
@@ -183,22 +184,30 @@ TEST(NetmailRequest, RecognisedOnlyWhenItArrivedForTheRequestProcessor) {
     std::string message;
     bool request;
   } cases[] = {
-      {"to Zovix, subject Request", Message("Joe", "Zovix", "Request", kArrived, kCaller, kHere, lines), true},
-      {"to FAttach, subject with ZOVIX", Message("Joe", "fattach", "via zovix", kArrived, kCaller, kHere, lines), true},
-      {"to another name", Message("Joe", "Sysop", "Request", kArrived, kCaller, kHere, lines), false},
+      {"to Zovix, subject Request",
+       Message("Joe", "Zovix", "Request", kArrived, kCaller, kHere, lines), true},
+      {"to FAttach, subject with ZOVIX",
+       Message("Joe", "fattach", "via zovix", kArrived, kCaller, kHere, lines), true},
+      {"to another name", Message("Joe", "Sysop", "Request", kArrived, kCaller, kHere, lines),
+       false},
       {"another subject", Message("Joe", "ZOVIX", "Hello", kArrived, kCaller, kHere, lines), false},
-      {"written here (Local)", Message("Sysop", "ZOVIX", "Request", StoredMessage::kLocal, kHere, kCaller, lines), false},
-      {"to another node", Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kCaller, lines), false},
+      {"written here (Local)",
+       Message("Sysop", "ZOVIX", "Request", StoredMessage::kLocal, kHere, kCaller, lines), false},
+      {"to another node", Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kCaller, lines),
+       false},
       {"to an own point by TOPT",
        Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, "\x01TOPT 5\r" + lines), true},
       {"to a foreign point by TOPT",
        Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, "\x01TOPT 6\r" + lines), false},
-      {"zone from INTL", Message("Joe", "ZOVIX", "Request", kArrived, kCaller,
-                                 NodeAddress::Parse("0:33/3"), "\x01INTL 3:33/3 2:246/7\r" + lines),
+      {"zone from INTL",
+       Message("Joe", "ZOVIX", "Request", kArrived, kCaller, NodeAddress::Parse("0:33/3"),
+               "\x01INTL 3:33/3 2:246/7\r" + lines),
        true},
-      {"header zone 0 is the own zone", Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kZoneless, lines), true},
+      {"header zone 0 is the own zone",
+       Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kZoneless, lines), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadNetmailRequest(c.message, kOwn).has_value(), c.request) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadNetmailRequest(c.message, kOwn).has_value(), c.request) << c.what;
 }
 
 TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
@@ -210,20 +219,34 @@ TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
   } cases[] = {
       {"header zone", NodeAddress::Parse("2:5020/2"), "", "2:5020/2"},
       {"header zone 0: the own zone", NodeAddress::Parse("0:5020/2"), "", "2:5020/2"},
-      {"INTL zone wins", NodeAddress::Parse("0:5020/2"), "\x01INTL 2:246/1 7:5020/2 \r", "7:5020/2"},
-      {"FMPT point", NodeAddress::Parse("2:5020/2"), "\x01" "FMPT 12\r", "2:5020/2.12"},
-      {"FMPT of five digits", NodeAddress::Parse("2:5020/2"), "\x01" "FMPT 65535\r", "2:5020/2.65535"},
+      {"INTL zone wins", NodeAddress::Parse("0:5020/2"), "\x01INTL 2:246/1 7:5020/2 \r",
+       "7:5020/2"},
+      {"FMPT point", NodeAddress::Parse("2:5020/2"),
+       "\x01"
+       "FMPT 12\r",
+       "2:5020/2.12"},
+      {"FMPT of five digits", NodeAddress::Parse("2:5020/2"),
+       "\x01"
+       "FMPT 65535\r",
+       "2:5020/2.65535"},
       {"net and node above 32767", NodeAddress::Parse("2:40000/50000"), "", "2:40000/50000"},
   };
   for (const Case& c : cases) {
-    auto r = ReadNetmailRequest(Message("Joe Sysop", "ZOVIX", "Request", kArrived, c.orig, kHere,
-                                        c.control + "A.ZIP\r"),
-                                kOwn);
+    auto r = ReadNetmailRequest(
+        Message("Joe Sysop", "ZOVIX", "Request", kArrived, c.orig, kHere, c.control + "A.ZIP\r"),
+        kOwn);
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->address, c.address) << c.what;
     EXPECT_EQ(r->requester, "Joe Sysop");
   }
-  for (const char* bad : {"\x01" "FMPT 123456\r", "\x01" "FMPT 70000\r", "\x01" "FMPT x\r", "\x01" "FMPT \r"})
+  for (const char* bad : {"\x01"
+                          "FMPT 123456\r",
+                          "\x01"
+                          "FMPT 70000\r",
+                          "\x01"
+                          "FMPT x\r",
+                          "\x01"
+                          "FMPT \r"})
     EXPECT_THROW(ReadNetmailRequest(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere,
                                             std::string(bad) + "A.ZIP\r"),
                                     kOwn),
@@ -243,17 +266,22 @@ TEST(NetmailRequest, NamesOfTheTextLines) {
     std::string text;
     std::vector<std::string> names;
   } cases[] = {
-      {"tear line and prose left out", "FILE1.ZIP\r---\rhello world\rREADME\r", {"FILE1.ZIP", "README"}},
+      {"tear line and prose left out",
+       "FILE1.ZIP\r---\rhello world\rREADME\r",
+       {"FILE1.ZIP", "README"}},
       {"CR LF lines", "file1.zip\r\nreadme.txt\r\n", {"FILE1.ZIP", "README.TXT"}},
       {"last line without CR", "A.ZIP\rB.ZIP", {"A.ZIP", "B.ZIP"}},
-      {"control lines cut out", "\x01MSGID: 2:5020/2 1\rA.ZIP\r\x01PID: x\rB.ZIP\r", {"A.ZIP", "B.ZIP"}},
+      {"control lines cut out",
+       "\x01MSGID: 2:5020/2 1\rA.ZIP\r\x01PID: x\rB.ZIP\r",
+       {"A.ZIP", "B.ZIP"}},
       {"control line without CR", "A.ZIP\r\x01PATH 2:5020/2", {"A.ZIP"}},
       {"wildcards are names", "NEWS*.ZIP\rFILE?.ZIP\r", {"NEWS*.ZIP", "FILE?.ZIP"}},
       {"dash after blanks", "  -A.ZIP\rB.ZIP\r", {"B.ZIP"}},
       {"no valid name", "hello\\there\r..\\X\rtoolongname.zip\r", {}},
   };
   for (const Case& c : cases) {
-    auto r = ReadNetmailRequest(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, c.text), kOwn);
+    auto r = ReadNetmailRequest(
+        Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, c.text), kOwn);
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->names, c.names) << c.what;
   }
@@ -271,7 +299,7 @@ TEST(OwnNetmail, FromNameLocalAndOwnOrigin) {
   EXPECT_TRUE(own("ZOV_Index v1.18", kLocalNotice, kHere));
   EXPECT_TRUE(own("zov_index", kLocalNotice, NodeAddress::Parse("2:246/1")));
   EXPECT_FALSE(own("ZOV_Index v1.18", StoredMessage::kPrivate, kHere));  // arrived: forged
-  EXPECT_FALSE(own("ZOV_Index v1.18", kLocalNotice, caller));           // from elsewhere
+  EXPECT_FALSE(own("ZOV_Index v1.18", kLocalNotice, caller));            // from elsewhere
   EXPECT_FALSE(own("ZOV_Inde", kLocalNotice, kHere));
 }
 
@@ -283,10 +311,10 @@ TEST(Purge, AttachedNamesAndTheHoldDirectory) {
     const char* name;
     bool in;
   } cases[] = {
-      {"/srv/hold/A.ZIP", true},      {"/SRV/HOLD/a.zip", true},   {"C:\\HOLD\\A.ZIP", true},
-      {"c:\\hold\\A.ZIP", true},      {"/srv/hold/*.*", false},    {"/srv/hold/A?.ZIP", false},
-      {"/srv/hold/../x/A.ZIP", false}, {"/srv/hold/..", false},     {"/srv/hold/", false},
-      {"/srv/other/A.ZIP", false},    {"A.ZIP", false},            {"", false},
+      {"/srv/hold/A.ZIP", true},       {"/SRV/HOLD/a.zip", true}, {"C:\\HOLD\\A.ZIP", true},
+      {"c:\\hold\\A.ZIP", true},       {"/srv/hold/*.*", false},  {"/srv/hold/A?.ZIP", false},
+      {"/srv/hold/../x/A.ZIP", false}, {"/srv/hold/..", false},   {"/srv/hold/", false},
+      {"/srv/other/A.ZIP", false},     {"A.ZIP", false},          {"", false},
       {"/srv/hold/sub/A.ZIP", false},
   };
   for (const Case& c : cases)

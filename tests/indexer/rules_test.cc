@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "indexer/errors.h"
 #include "indexer/directory_lists.h"
+#include "indexer/errors.h"
 #include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/startup.h"
@@ -23,10 +23,10 @@ TEST(MakeAbsolute, Table) {
   } cases[] = {
       {"NETMAIL", "C:\\FD\\", "C:\\FD\\NETMAIL\\"},
       {"\\SEMA", "C:\\FD\\", "C:\\SEMA\\"},
-      {"d:\\sema", "C:\\FD\\", "d:\\sema\\"},       // a drive keeps its case
-      {"", "c:\\fd\\", "C:\\FD\\"},                  // empty: the base, upper-cased
+      {"d:\\sema", "C:\\FD\\", "d:\\sema\\"},  // a drive keeps its case
+      {"", "c:\\fd\\", "C:\\FD\\"},            // empty: the base, upper-cased
       {"sub\\dir\\", "C:\\FD\\", "C:\\FD\\SUB\\DIR\\"},
-      {"  out\t", "C:\\FD\\", "C:\\FD\\OUT\\"},       // cleaned before the rules
+      {"  out\t", "C:\\FD\\", "C:\\FD\\OUT\\"},  // cleaned before the rules
       {"\\", "E:\\X\\", "E:\\"},
       {"E:", "C:\\", "E:\\"},
   };
@@ -88,7 +88,8 @@ TEST(Switches, FlagsAnywhereInTheLine) {
 
 TEST(Switches, WordSwitches) {
   Switches sw;
-  std::string line = UpperAscii(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
+  std::string line =
+      UpperAscii(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
   ReadWordSwitches(line, line, sw);
   EXPECT_EQ(sw.baseDir, "F:\\CD-ROM\\");  // the last such word wins
   EXPECT_EQ(sw.baseDrive, "F:");
@@ -106,9 +107,9 @@ TEST(Switches, TaskNumber) {
     const char* text;
     int16_t number;
   } cases[] = {
-      {std::nullopt, "1", 1}, {"", "1", 1},     {"0", "1", 1},       {"07", "7", 7},
-      {"abc", "1", 1},        {" 12x", "12", 12}, {"2.5", "2.5", 2}, {"3.5", "3.5", 4},
-      {"255", "255", 255},
+      {std::nullopt, "1", 1}, {"", "1", 1},      {"0", "1", 1},
+      {"07", "7", 7},         {"abc", "1", 1},   {" 12x", "12", 12},
+      {"2.5", "2.5", 2},      {"3.5", "3.5", 4}, {"255", "255", 255},
   };
   for (const Case& c : cases) {
     TaskId id = TaskFromValue(c.value);
@@ -126,8 +127,7 @@ TEST(Mailer, ExactlyOneVariableChoosesTheMailer) {
   EXPECT_EQ(fd.value, "C:\\FD");
   EXPECT_EQ(ChooseMailer("C:\\IM", std::nullopt, std::nullopt).kind, MailerKind::InterMail);
   EXPECT_EQ(ChooseMailer(std::nullopt, std::nullopt, "c:\\mcm").kind, MailerKind::McMail);
-  EXPECT_EQ(ChooseMailer("C:\\IM", "C:\\FD", std::nullopt).result,
-            MailerChoiceResult::SeveralSet);
+  EXPECT_EQ(ChooseMailer("C:\\IM", "C:\\FD", std::nullopt).result, MailerChoiceResult::SeveralSet);
 }
 
 TEST(Mailer, McMailKeywordLines) {
@@ -210,7 +210,10 @@ TEST(PasswordList, Entries) {
   std::string full(41, 'A');
   EXPECT_FALSE(ParsePasswordEntry(Entry(full, "x")).usable);  // no NUL in the field
   EXPECT_EQ(PasswordFromField(std::string("PW  \0junk", 9)), "PW");
-  EXPECT_EQ(PasswordFromField(std::string("AB \x01" "CD", 6)), "AB");
+  EXPECT_EQ(PasswordFromField(std::string("AB \x01"
+                                          "CD",
+                                          6)),
+            "AB");
   EXPECT_EQ(PasswordFromField("EIGHTEEN-CHARS-PW!"), "EIGHTEEN-CHARS-PW!");
 }
 

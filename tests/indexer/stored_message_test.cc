@@ -80,9 +80,11 @@ TEST_F(NetmailWriterTest, HoldDirectoryEmptyOrTooLongForTheSubject) {
   ServiceOfflineRequests(run_);
   std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[1], "? 10:00:00  no hold directory in the task record, offline requests not served");
+  EXPECT_EQ(log[1],
+            "? 10:00:00  no hold directory in the task record, offline requests not served");
   EXPECT_EQ(log[3].rfind("? 10:00:00  hold directory C:\\HHHH", 0), 0u) << log[3];
-  EXPECT_NE(log[3].find("leaves no room for a file name in a file-attach subject"), std::string::npos);
+  EXPECT_NE(log[3].find("leaves no room for a file name in a file-attach subject"),
+            std::string::npos);
   EXPECT_EQ(HoldDirectory(run_.setup).back(), '\\');
 }
 

@@ -60,8 +60,7 @@ TEST_F(VolumesTest, ChecksumIsTheByteSumModulo32767) {
 TEST_F(VolumesTest, RootListingChecksumReadsTheCapturedListingAndDeletesIt) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
-  EXPECT_EQ(RootListingChecksum(run_, "E:"),
-            formats::ListingChecksum(platform::RootListing('E')));
+  EXPECT_EQ(RootListingChecksum(run_, "E:"), formats::ListingChecksum(platform::RootListing('E')));
   EXPECT_FALSE(testsupport::FileExists(H("c/TMP/$$$$TEMP.ZOV")));
 }
 
@@ -142,15 +141,15 @@ TEST_F(VolumesTest, DamagedLinesOfVolumesZovAreLoggedOnce) {
   Slots({{0, "E:"}, {1, "F:"}});
   IdentifyDrives(run_);
   // Lines of the right length (the line count is the length / 52), wrong form.
-  Write("c/ZOV/VOLUMES.ZOV", formats::Fit("garbage line", 50) + "\r\n" +
-                                 std::string(50, '\xFF') + "\r\n" +
-                                 KeyLine(run_.slots[0].volumeKey, 3));
+  Write("c/ZOV/VOLUMES.ZOV", formats::Fit("garbage line", 50) + "\r\n" + std::string(50, '\xFF') +
+                                 "\r\n" + KeyLine(run_.slots[0].volumeKey, 3));
   LookupVolumes(run_);
   EXPECT_EQ(run_.slots[0].volumeNumber, 3);  // the line number counts, not its number field
   EXPECT_EQ(run_.slots[1].volumeNumber, 3);
   std::vector<std::string> log = LogLines();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "? 10:00:00  C:\\ZOV\\VOLUMES.ZOV holds damaged lines"),
-            1);
+  EXPECT_EQ(
+      std::count(log.begin(), log.end(), "? 10:00:00  C:\\ZOV\\VOLUMES.ZOV holds damaged lines"),
+      1);
   EXPECT_TRUE(PlausibleVolumeLine(KeyLine(run_.slots[0].volumeKey, 3).substr(0, 50)));
   EXPECT_FALSE(PlausibleVolumeLine(std::string(50, 'x')));
 }
@@ -220,8 +219,7 @@ TEST_F(VolumesTest, BaseDirServesOneDiscOnly) {
   run_.sw.baseDrive = "E:";
   IdentifyDrives(run_);
   ImportCdVolume(run_);
-  EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")),
-            CdDirBytes({"E:\\PUB\\DEEP\\"}));
+  EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")), CdDirBytes({"E:\\PUB\\DEEP\\"}));
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR2.ZOV")),
             CdDirBytes({"F:\\DOCS\\", "F:\\PUB\\", "F:\\PUB\\DEEP\\"}));
   EXPECT_EQ(run_.sw.baseDrive, "");

@@ -41,12 +41,14 @@ TEST(Clock, IntervalTimer) {
 }
 
 TEST(Clock, Calendar) {
-  struct Case { int d, m, y, weekday; } cases[] = {
-      {1, 1, 1995, 0}, {22, 2, 1996, 4}, {31, 12, 2099, 4}, {1, 1, 2100, -1},
-      {31, 12, 1979, -1}, {30, 2, 1996, -1}, {29, 2, 1996, 4}, {0, 1, 1990, -1},
-      {1, 13, 1990, -1},
+  struct Case {
+    int d, m, y, weekday;
+  } cases[] = {
+      {1, 1, 1995, 0},   {22, 2, 1996, 4}, {31, 12, 2099, 4}, {1, 1, 2100, -1},  {31, 12, 1979, -1},
+      {30, 2, 1996, -1}, {29, 2, 1996, 4}, {0, 1, 1990, -1},  {1, 13, 1990, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(DosDayOfWeek(c.d, c.m, c.y), c.weekday) << c.d << "." << c.m << "." << c.y;
+  for (const auto& c : cases)
+    EXPECT_EQ(DosDayOfWeek(c.d, c.m, c.y), c.weekday) << c.d << "." << c.m << "." << c.y;
   EXPECT_EQ(JulianDay(2, 3, 1996) - JulianDay(1, 3, 1996), 1);
   EXPECT_EQ(JulianDay(1, 3, 1996) - JulianDay(28, 2, 1996), 2);
   EXPECT_EQ(JulianDaysApart(JulianDay(1, 1, 1990), JulianDay(1, 1, 1991)), 365);

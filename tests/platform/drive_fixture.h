@@ -40,14 +40,14 @@ class DriveTest : public ::testing::Test {
 };
 
 // The DOS error number a statement raises, 0 when it raises none.
-#define DOS_ERROR_OF(statement)             \
-  [&]() -> int {                            \
-    try {                                   \
-      statement;                            \
+#define DOS_ERROR_OF(statement)               \
+  [&]() -> int {                              \
+    try {                                     \
+      statement;                              \
     } catch (const ::platform::DosError& e) { \
-      return e.number;                      \
-    }                                       \
-    return 0;                               \
+      return e.number;                        \
+    }                                         \
+    return 0;                                 \
   }()
 
 }  // namespace platform

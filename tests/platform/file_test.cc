@@ -21,7 +21,9 @@ std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST_F(Files, TextLinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
   Write("c/mixed.txt", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
-  Write("c/ctrlz.txt", "a\r\nb\x1A" "after\r\n");
+  Write("c/ctrlz.txt",
+        "a\r\nb\x1A"
+        "after\r\n");
   File f = File::Open("C:\\MIXED.TXT", {Mode::Input});
   std::vector<std::string> lines;
   while (!f.Eof()) lines.push_back(f.LineInput());
@@ -121,7 +123,7 @@ TEST_F(Files, RandomRecords) {
 TEST_F(Files, RecordCountRoundsHalfToEven) {
   struct Case {
     int length, recLen, count;
-  } cases[] = {{0, 10, 0}, {4, 10, 0}, {5, 10, 0}, {6, 10, 1}, {15, 10, 2},
+  } cases[] = {{0, 10, 0},  {4, 10, 0},  {5, 10, 0},  {6, 10, 1}, {15, 10, 2},
                {25, 10, 2}, {26, 10, 3}, {35, 10, 4}, {20, 10, 2}};
   for (const auto& c : cases) {
     Write("c/n.dat", std::string(size_t(c.length), 'x'));
@@ -191,7 +193,7 @@ TEST(DosTime, WordsFromHostTimeAndBack) {
   EXPECT_EQ(dt >> 16, (16u << 9) | (3u << 5) | 1u);
   EXPECT_EQ(dt & 0xFFFF, 12u << 11);
   EXPECT_EQ(UnixFromDosDateTime(dt), 825681600);
-  EXPECT_EQ(DosDateTimeFromUnix(825681601), dt);  // two-second steps
+  EXPECT_EQ(DosDateTimeFromUnix(825681601), dt);            // two-second steps
   EXPECT_EQ(DosDateTimeFromUnix(0), (1u << 5 | 1u) << 16);  // before 1980: 01-01-1980
 }
 
@@ -305,8 +307,9 @@ TEST_F(Files, RecordBlocksGiveWhatGetGivesRecordByRecord) {
   std::string bytes;
   for (int i = 0; i < 7 * 219 + 100; ++i) bytes += static_cast<char>('A' + (i * 31) % 26);
   Write("c/ALLNODES.ZOV", bytes);
-  File f = File::Open("C:\\ALLNODES.ZOV", {.mode = Mode::Random, .access = Access::Read,
-                                           .share = Share::DenyNone, .recLen = 219});
+  File f = File::Open(
+      "C:\\ALLNODES.ZOV",
+      {.mode = Mode::Random, .access = Access::Read, .share = Share::DenyNone, .recLen = 219});
   for (int32_t count : {0, 1, 7, 8, 9}) {
     for (int32_t perRead : {1, 3, 64}) {
       SCOPED_TRACE(std::to_string(count) + " records, " + std::to_string(perRead) + " per read");
@@ -328,7 +331,8 @@ TEST_F(Files, RecordBlocksGiveWhatGetGivesRecordByRecord) {
 // where a line or a CR LF is split between two blocks.
 TEST_F(Files, ForEachTextLineGivesTheLinesOfLineInput) {
   std::string big;
-  for (int i = 0; i < 9000; ++i) big += "2:5020/" + std::to_string(i) + (i % 3 ? "\r\n" : i % 2 ? "\n" : "\r");
+  for (int i = 0; i < 9000; ++i)
+    big += "2:5020/" + std::to_string(i) + (i % 3 ? "\r\n" : i % 2 ? "\n" : "\r");
   const size_t block = size_t{64} << 10;
   const std::string texts[] = {"",
                                "one",

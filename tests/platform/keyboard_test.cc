@@ -53,10 +53,11 @@ class StdinFrom {
 };
 
 TEST(Keyboard, ScriptTokens) {
-  Fresh("ab{Enter}{Esc}{Tab}{S-Tab}{BS}{F1}{F2}{Up}{Down}{Left}{Right}{Home}{End}"
-        "{PgUp}{PgDn}{Ins}{Del}{C-End}{{}{enter}{F10}\r\n");
-  std::vector<int> want = {'a', 'b', 13,  27,  9,   -15, 8,   -59, -60, -72, -80, -75, -77,
-                           -71, -79, -73, -81, -82, -83, -117, '{', '}', 13,  -68};
+  Fresh(
+      "ab{Enter}{Esc}{Tab}{S-Tab}{BS}{F1}{F2}{Up}{Down}{Left}{Right}{Home}{End}"
+      "{PgUp}{PgDn}{Ins}{Del}{C-End}{{}{enter}{F10}\r\n");
+  std::vector<int> want = {'a', 'b', 13,  27,  9,   -15, 8,   -59,  -60, -72, -80, -75,
+                           -77, -71, -79, -73, -81, -82, -83, -117, '{', '}', 13,  -68};
   EXPECT_EQ(Drain(), want);
   EXPECT_EQ(InKey(), 0);
 }
@@ -198,8 +199,7 @@ TEST(Keyboard, TerminalEscapeSequencesBecomeScanCodes) {
   {
     StdinFrom in(slave);
     EXPECT_FALSE(KeyWaiting());  // the first look at the terminal puts it in raw mode
-    const std::string typed =
-        "\x1b[A\x1b[3~\x1bOP\x1b[6~\x1b[1;5F\x1b[Z\x7f\r\n\xC3\xA4q";
+    const std::string typed = "\x1b[A\x1b[3~\x1bOP\x1b[6~\x1b[1;5F\x1b[Z\x7f\r\n\xC3\xA4q";
     ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     std::vector<int> want = {-72, -83, -59, -81, -117, -15, 8, 13, 13, 0x84, 'q'};
     std::vector<int> got;
@@ -218,7 +218,7 @@ TEST(Keyboard, TerminalEscapeSequencesBecomeScanCodes) {
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(InKey(), 27);
     EXPECT_FALSE(KeysExhausted());  // a terminal never runs dry
-    testing::ResetAll();  // leaves raw mode while the terminal is still on stdin
+    testing::ResetAll();            // leaves raw mode while the terminal is still on stdin
   }
   close(master);
 }

@@ -102,11 +102,11 @@ TEST(Kit, FrameHighlightsLightenTwoSides) {
   Fresh();
   DrawFrame(2, 2, 4, 6, 6, 0x70);
   EXPECT_EQ(AttrAt(2, 2), 0x7F);
-  EXPECT_EQ(AttrAt(3, 2), 0x7F);   // left side
-  EXPECT_EQ(AttrAt(5, 2), 0x7F);   // bottom-left corner
-  EXPECT_EQ(AttrAt(5, 3), 0x70);   // rest of the bottom
-  EXPECT_EQ(AttrAt(3, 7), 0x70);   // right side
-  EXPECT_EQ(AttrAt(2, 7), 0x70);   // top-right corner
+  EXPECT_EQ(AttrAt(3, 2), 0x7F);  // left side
+  EXPECT_EQ(AttrAt(5, 2), 0x7F);  // bottom-left corner
+  EXPECT_EQ(AttrAt(5, 3), 0x70);  // rest of the bottom
+  EXPECT_EQ(AttrAt(3, 7), 0x70);  // right side
+  EXPECT_EQ(AttrAt(2, 7), 0x70);  // top-right corner
   // Style 10: set 2, right and bottom lighter (attribute with bit 3: OR 0Fh).
   Fresh();
   DrawFrame(2, 2, 4, 6, 10, 0x18);
@@ -167,8 +167,14 @@ TEST(Kit, VerifyBoxAnswers) {
     std::string keys;
     int answer;
   } cases[] = {
-      {-1, "", -1},          {0, "", 0},           {-1, "{Enter}", -1}, {0, "{Enter}", 0},
-      {0, "y", -1},          {-1, "N", 0},         {-1, "{Esc}", 0},    {-1, "{Right}{Enter}", 0},
+      {-1, "", -1},
+      {0, "", 0},
+      {-1, "{Enter}", -1},
+      {0, "{Enter}", 0},
+      {0, "y", -1},
+      {-1, "N", 0},
+      {-1, "{Esc}", 0},
+      {-1, "{Right}{Enter}", 0},
       {0, "q{Tab}{Enter}", -1},
   };
   for (const auto& c : cases) {

@@ -45,8 +45,7 @@ TEST_F(Listing, GoldenFormOfACdromWithMediaId) {
             " Volume Serial Number is 1A2B-3C4D\r\n"
             " Directory of \\\r\n"
             "\r\n" +
-                Entries() +
-                "                               0 bytes free\r\n");
+                Entries() + "                               0 bytes free\r\n");
 }
 
 TEST_F(Listing, GoldenFormOfACdromWithoutMediaIdAndOfADiskDrive) {
@@ -57,16 +56,14 @@ TEST_F(Listing, GoldenFormOfACdromWithoutMediaIdAndOfADiskDrive) {
             " Volume label is DATA\r\n"
             " Directory of \\\r\n"
             "\r\n" +
-                Entries() +
-                "                               0 bytes free\r\n");
+                Entries() + "                               0 bytes free\r\n");
   EXPECT_EQ(RootListing('D'),
             "\r\n"
             " Volume label is DATA\r\n"
             " Volume Serial Number is 1A2B-3C4D\r\n"
             " Directory of \\\r\n"
             "\r\n" +
-                Entries() +
-                "                       4,000,000 bytes free\r\n");
+                Entries() + "                       4,000,000 bytes free\r\n");
 }
 
 TEST_F(Listing, EmptyDiscWithoutLabelAndTheDiscDate) {

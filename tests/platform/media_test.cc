@@ -15,7 +15,7 @@ std::string Text(const auto& field) { return std::string(field.begin(), field.en
 
 TEST(MediaIdBlockLayout, BytesAtTheirOffsets) {
   std::array<uint8_t, 25> raw{0x00, 0x00, 0x4D, 0x3C, 0x2B, 0x1A, 'D', 'A', 'T', 'A', ' ', ' ', ' ',
-                              ' ',  ' ',  ' ',  ' ',  'F',  'A', 'T', '1', '2', ' ', ' ', ' '};
+                              ' ',  ' ',  ' ',  ' ',  'F',  'A',  'T', '1', '2', ' ', ' ', ' '};
   MediaIdBlock b = MediaIdBlock::From(raw);
   EXPECT_EQ(b.infoLevel, 0);
   EXPECT_EQ(b.serial, 0x1A2B3C4Du);
@@ -63,7 +63,8 @@ TEST_F(Media, WriteMediaIdRewritesTheFile) {
   MediaIdBlock again;
   ASSERT_TRUE(ReadMediaId(1, again));
   EXPECT_EQ(again.Bytes(), b.Bytes());
-  EXPECT_EQ(Read("a/.dosmedia"), "serial=0000ABCD\nlabel=NEW\nfstype=FAT12\ndate=1996-03-01 12:00\n");
+  EXPECT_EQ(Read("a/.dosmedia"),
+            "serial=0000ABCD\nlabel=NEW\nfstype=FAT12\ndate=1996-03-01 12:00\n");
   EXPECT_FALSE(WriteMediaId(5, b));  // not on a CD-ROM
   EXPECT_EQ(Read("e/.dosmedia"), "serial=1\n");
   // The file itself stays invisible.

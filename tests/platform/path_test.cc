@@ -16,12 +16,22 @@ TEST(DosNames, WhichHostNamesAreVisible) {
     const char* host;
     const char* dos;  // nullptr: invisible
   } cases[] = {
-      {"readme.txt", "README.TXT"}, {"LONGNAME.TXT", "LONGNAME.TXT"}, {"a", "A"},
-      {"x_1~{}.$$$", "X_1~{}.$$$"}, {"\x84gypt.txt", "\x84GYPT.TXT"},
-      {"longername.txt", nullptr},  {"page.html", nullptr},          {".dosmedia", nullptr},
-      {"a.b.c", nullptr},           {"name.", nullptr},              {"a b.txt", nullptr},
-      {"plus+.txt", nullptr},       {"semi;.txt", nullptr},          {"", nullptr},
-      {".", nullptr},               {"..", nullptr},
+      {"readme.txt", "README.TXT"},
+      {"LONGNAME.TXT", "LONGNAME.TXT"},
+      {"a", "A"},
+      {"x_1~{}.$$$", "X_1~{}.$$$"},
+      {"\x84gypt.txt", "\x84GYPT.TXT"},
+      {"longername.txt", nullptr},
+      {"page.html", nullptr},
+      {".dosmedia", nullptr},
+      {"a.b.c", nullptr},
+      {"name.", nullptr},
+      {"a b.txt", nullptr},
+      {"plus+.txt", nullptr},
+      {"semi;.txt", nullptr},
+      {"", nullptr},
+      {".", nullptr},
+      {"..", nullptr},
   };
   for (const auto& c : cases) {
     auto got = DosNameOf(c.host);
@@ -40,16 +50,26 @@ TEST(DosNames, PatternMatchingIsFcbStyle) {
     const char* pattern;
     bool match;
   } cases[] = {
-      {"ZOVIX.1", "ZOVIX.*", true},       {"ZOVIX", "ZOVIX.*", true},
-      {"ZOVIX.ERR", "ZOVIX.*", true},     {"ZOVIXP.1", "ZOVIX.*", false},
-      {"zovix.1", "ZOVIX.*", true},       {"ZOVIX.1", "zovix.?", true},
-      {"AB.TXT", "AB?.T?T", true},        {"ABC.TXT", "AB?.TXT", true},
-      {"ABCD.TXT", "AB?.TXT", false},     {"FOO.TXT", "*.*", true},
-      {"FOO", "*.*", true},               {"FOO", "*", true},
-      {"FOO.TXT", "*", false},            {"FOO.TXT", "F*.T*", true},
-      {"MCMAIL12.CFG", "MCMAIL123.CFG", true}, {"RQ123456.TIC", "RQ??????.TIC", true},
-      {".", "*.*", true},                 {"..", "*.*", true},
-      {".", "A*.*", false},               {"FDSCAN.5", "FDscan.*", true},
+      {"ZOVIX.1", "ZOVIX.*", true},
+      {"ZOVIX", "ZOVIX.*", true},
+      {"ZOVIX.ERR", "ZOVIX.*", true},
+      {"ZOVIXP.1", "ZOVIX.*", false},
+      {"zovix.1", "ZOVIX.*", true},
+      {"ZOVIX.1", "zovix.?", true},
+      {"AB.TXT", "AB?.T?T", true},
+      {"ABC.TXT", "AB?.TXT", true},
+      {"ABCD.TXT", "AB?.TXT", false},
+      {"FOO.TXT", "*.*", true},
+      {"FOO", "*.*", true},
+      {"FOO", "*", true},
+      {"FOO.TXT", "*", false},
+      {"FOO.TXT", "F*.T*", true},
+      {"MCMAIL12.CFG", "MCMAIL123.CFG", true},
+      {"RQ123456.TIC", "RQ??????.TIC", true},
+      {".", "*.*", true},
+      {"..", "*.*", true},
+      {".", "A*.*", false},
+      {"FDSCAN.5", "FDscan.*", true},
       {"A.B", "A*B", false},
   };
   for (const auto& c : cases)
@@ -115,12 +135,18 @@ TEST_F(PathMap, ErrorNumbers) {
     bool create;
     int error;
   } cases[] = {
-      {"Q:\\X", false, kDeviceUnavailable}, {"Q:\\X", true, kDeviceUnavailable},
-      {"D:\\X", false, kDiskNotReady},      {"N:\\FILE.TXT", false, kDiskNotReady},
-      {"C:\\NODIR\\X", false, kPathNotFound}, {"C:\\NODIR\\X", true, kPathNotFound},
-      {"C:\\FILE.TXT\\X", false, kPathNotFound}, {"C:\\SUB\\NEW.TXT", false, kFileNotFound},
-      {"C:\\..\\X", false, kPathNotFound},  {"", false, kBadFileName},
-      {"1:\\X", false, kBadFileName},       {"C:\\SUB\\NEW.TXT", true, 0},
+      {"Q:\\X", false, kDeviceUnavailable},
+      {"Q:\\X", true, kDeviceUnavailable},
+      {"D:\\X", false, kDiskNotReady},
+      {"N:\\FILE.TXT", false, kDiskNotReady},
+      {"C:\\NODIR\\X", false, kPathNotFound},
+      {"C:\\NODIR\\X", true, kPathNotFound},
+      {"C:\\FILE.TXT\\X", false, kPathNotFound},
+      {"C:\\SUB\\NEW.TXT", false, kFileNotFound},
+      {"C:\\..\\X", false, kPathNotFound},
+      {"", false, kBadFileName},
+      {"1:\\X", false, kBadFileName},
+      {"C:\\SUB\\NEW.TXT", true, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DOS_ERROR_OF(ResolveHost(c.path, c.create)), c.error) << c.path;

@@ -68,8 +68,8 @@ TEST(Screen, PrintAtRunsOnLinearlyAndStopsAtTheEndOfThePage) {
   PrintAt(25, 75, "ABCDEFGHIJ", 0x70);
   EXPECT_EQ(ScreenRow(25).substr(74), "ABCDEF");
   EXPECT_EQ(ScreenRow(1), std::string(80, ' '));  // nothing wraps to the top
-  PrintAt(25, 79, "", 0x70);                       // empty text: nothing
-  EXPECT_EQ(CursorRow(), 1);                       // PrintAt leaves the cursor
+  PrintAt(25, 79, "", 0x70);                      // empty text: nothing
+  EXPECT_EQ(CursorRow(), 1);                      // PrintAt leaves the cursor
 }
 
 TEST(Screen, NegativeAttributeKeepsColoursAndBlinkBitIsKept) {
@@ -95,7 +95,7 @@ TEST(Screen, TeletypeWrapsAtColumn80AndScrollsAtRow25) {
   Print(long85);
   EXPECT_EQ(ScreenRow(24), std::string(80, 'a'));
   EXPECT_EQ(ScreenRow(25).substr(0, 6), "bcdef ");
-  EXPECT_EQ(AttrAt(25, 80), 0x1E);  // the new line is blank in the current colour
+  EXPECT_EQ(AttrAt(25, 80), 0x1E);                // the new line is blank in the current colour
   EXPECT_EQ(ScreenRow(1), std::string(80, ' '));  // "first" scrolled off row 2 to 1
   EXPECT_EQ(CursorRow(), 25);
   EXPECT_EQ(CursorCol(), 6);
@@ -267,7 +267,7 @@ TEST(Screen, Cp437ToUtf8) {
   for (int i = 1; i < 256; ++i) all += static_cast<char>(i);
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
   EXPECT_EQ(Utf8ToCp437("\xE2\x82\xAC"), "?");  // the euro sign is not in the page
-  EXPECT_EQ(Utf8ToCp437("\x84"), "\x84");        // not UTF-8: the byte stays
+  EXPECT_EQ(Utf8ToCp437("\x84"), "\x84");       // not UTF-8: the byte stays
   EXPECT_EQ(Cp437FromUnicode(U'\u2554'), 0xC9);
   EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), -1);
 }

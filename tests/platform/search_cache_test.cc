@@ -32,8 +32,8 @@ class MixedDir : public DriveTest {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
-    for (const char* n : {"b.txt", "A.TXT", "readme.txt", "README.TXT", "Zz.doc", "zZ.doc",
-                          "NOEXT", "a-long-name.txt", ".hidden", "two.dots.txt", "x+y.txt"})
+    for (const char* n : {"b.txt", "A.TXT", "readme.txt", "README.TXT", "Zz.doc", "zZ.doc", "NOEXT",
+                          "a-long-name.txt", ".hidden", "two.dots.txt", "x+y.txt"})
       Write(std::string("c/m/") + n, n);
     Dir("c/m/sub");
     Dir("c/m/Sub2");
@@ -52,7 +52,8 @@ TEST_F(MixedDir, NamesOnlySearchGivesWhatTheFullSearchGives) {
     V expected;
   } cases[] = {
       {"C:\\M\\*.*", 0, {"A.TXT", "NOEXT", "README.TXT", "ZZ.DOC", "B.TXT", "TOFILE.LNK"}},
-      {"C:\\M\\*.*", kAttrDirectory,
+      {"C:\\M\\*.*",
+       kAttrDirectory,
        {".", "..", "A.TXT", "NOEXT", "README.TXT", "SUB2", "ZZ.DOC", "B.TXT", "SUB", "TODIR",
         "TOFILE.LNK"}},
       {"C:\\M\\*.TXT", 0x3F, {"A.TXT", "README.TXT", "B.TXT"}},

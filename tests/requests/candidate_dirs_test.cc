@@ -35,12 +35,13 @@ class CandidateDirsTest : public ::testing::Test {
 };
 
 TEST_F(CandidateDirsTest, AnswersAsTheirOwnSearches) {
-  const char* paths[] = {"C:\\AREA\\A.ZIP",      "C:\\AREA\\a.zip",    "C:\\AREA\\NOEXT",
-                         "C:\\AREA\\EMPTY.TXT",  "C:\\AREA\\files.bbs", "C:\\AREA\\FILES.BBS",
-                         "C:\\AREA\\SUB.DIR",    "C:\\AREA\\MISSING",  "C:\\AREA\\*.ZIP",
-                         "C:\\AREA\\A-long-host-name.zip", "C:\\NODIR\\A.ZIP",
-                         "C:\\LOWER\\MIXED.ZIP", "X:\\AREA\\A.ZIP",
-                         "C:\\AREA\\..\\AREA\\A.ZIP"};
+  const char* paths[] = {"C:\\AREA\\A.ZIP",     "C:\\AREA\\a.zip",
+                         "C:\\AREA\\NOEXT",     "C:\\AREA\\EMPTY.TXT",
+                         "C:\\AREA\\files.bbs", "C:\\AREA\\FILES.BBS",
+                         "C:\\AREA\\SUB.DIR",   "C:\\AREA\\MISSING",
+                         "C:\\AREA\\*.ZIP",     "C:\\AREA\\A-long-host-name.zip",
+                         "C:\\NODIR\\A.ZIP",    "C:\\LOWER\\MIXED.ZIP",
+                         "X:\\AREA\\A.ZIP",     "C:\\AREA\\..\\AREA\\A.ZIP"};
   CandidateDirectories dirs;
   for (int round = 0; round < 2; ++round) {  // from the listing read, then from the kept one
     for (const char* p : paths) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "requests/crc32.h"
-#include "requests/file_stamp.h"
 #include "requests/file_description.h"
+#include "requests/file_stamp.h"
 #include "requests/tic_file.h"
 
 namespace requests {
@@ -11,7 +11,8 @@ namespace {
 
 TEST(FindDescription, FirstWordMustBeTheName) {
   std::string d;
-  std::vector<std::string> lines = {"A.ZIPX other file", "A.ZIP the right one", "A.ZIP second entry"};
+  std::vector<std::string> lines = {"A.ZIPX other file", "A.ZIP the right one",
+                                    "A.ZIP second entry"};
   ASSERT_TRUE(FindDescription(lines, "A.ZIP", d));
   EXPECT_EQ(d, "the right one");
   ASSERT_TRUE(FindDescription({"a.zip\tlower case"}, "A.ZIP", d));
@@ -61,7 +62,8 @@ TEST(FormatDescription, ReportListAndTicLines) {
   DescriptionOutput o = FormatDescription("F.ZIP", 1234, true, d, true, "none");
   EXPECT_EQ(o.report, "F.ZIP             1234 " + std::string(29, 'a') + " \r\n" +
                           std::string(23, ' ') + std::string(21, 'b') + "\r\n");
-  EXPECT_EQ(o.sentList, "F.ZIP        " + std::string(29, 'a') + " \r\n >" + std::string(21, 'b') + "\r\n");
+  EXPECT_EQ(o.sentList,
+            "F.ZIP        " + std::string(29, 'a') + " \r\n >" + std::string(21, 'b') + "\r\n");
   EXPECT_EQ(o.tic, "Desc " + std::string(29, 'a') + " \r\nLdesc " + std::string(21, 'b') + "\r\n");
   o = FormatDescription("F.ZIP", 5, false, "", true, "none");
   EXPECT_EQ(o.report, "F.ZIP                5 none\r\n");

@@ -19,8 +19,8 @@ TEST(TaskText, ValueWithoutItsSignPosition) {
     std::optional<std::string> value;
     std::string text;
     int number;
-  } cases[] = {{std::nullopt, "1", 1}, {"", "1", 1}, {"0", "1", 1}, {"abc", "1", 1},
-               {"07", "7", 7},          {"12", "12", 12}, {" 3", "3", 3}, {"-3", "3", 3}};
+  } cases[] = {{std::nullopt, "1", 1}, {"", "1", 1},     {"0", "1", 1},  {"abc", "1", 1},
+               {"07", "7", 7},         {"12", "12", 12}, {" 3", "3", 3}, {"-3", "3", 3}};
   for (const auto& c : cases) {
     int16_t n = 0;
     EXPECT_EQ(TaskTextFromValue(c.value, n), c.text);
@@ -61,7 +61,8 @@ RequestSession WithTail(std::string tail, MailerKind kind) {
 }
 
 TEST(LetterWords, CallerValues) {
-  RequestSession s = WithTail("A-1:2/3 B2400 OJOHN_SMITH Nberlin XSECURE C4.6 H30", MailerKind::FrontDoor);
+  RequestSession s =
+      WithTail("A-1:2/3 B2400 OJOHN_SMITH Nberlin XSECURE C4.6 H30", MailerKind::FrontDoor);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.callerAddresses[1], "-1:2/3");
   EXPECT_EQ(s.callerMainAddress, "0:0/0");
@@ -77,7 +78,8 @@ TEST(LetterWords, CallerValues) {
 
 TEST(LetterWords, PathsKeepTheSpellingGiven) {
   RequestSession s =
-      WithTail("a2:5020/2 wlisted Rc:\\Mail\\in.req Tc:\\Mail\\Out.rsp Fc:\\Mail\\remote.dat", MailerKind::McMail);
+      WithTail("a2:5020/2 wlisted Rc:\\Mail\\in.req Tc:\\Mail\\Out.rsp Fc:\\Mail\\remote.dat",
+               MailerKind::McMail);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.callerMainAddress, "2:5020/2");
   EXPECT_EQ(s.listed, 1);
@@ -104,7 +106,8 @@ TEST(SrifLines, ItemsByTheirFirstFourCharacters) {
   for (std::string line :
        {"Sysop Node_Two sysop", "AKA 2:5020/2@fidonet", "AKA 2:5020/22", "Baud 115200", "Time -1",
         "RequestList /var/spool/binkd/inb/7d8d6f3c.req", "ResponseList C:\\X\\139c0002.rsp",
-        "RemoteStatus PROTECTED", "SystemStatus LISTED", "Site Somewhere", "CallerID 127.0.0.1", "x"})
+        "RemoteStatus PROTECTED", "SystemStatus LISTED", "Site Somewhere", "CallerID 127.0.0.1",
+        "x"})
     ApplySrifLine(s, line);
   EXPECT_EQ(s.callerSysop, "Node Two Sysop");
   EXPECT_EQ(s.callerAddressCount, 2);
@@ -131,8 +134,14 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
   };
-  put(391, 2); put(393, 5020); put(395, 2); put(397, 0);
-  put(401, -1); put(403, 5); put(405, 6); put(407, 7);
+  put(391, 2);
+  put(393, 5020);
+  put(395, 2);
+  put(397, 0);
+  put(401, -1);
+  put(403, 5);
+  put(405, 6);
+  put(407, 7);
   RequestSession s;
   s.mailer = MailerKind::FrontDoor;
   s.callerSysop = "Command Line";
@@ -166,12 +175,19 @@ TEST(RequestLines, PercentCommands) {
       {"%AREAS=X", [](const RequestSession& x) { return x.node.ticArea == "X           "; }},
       {"%AREA==X", [](const RequestSession& x) { return x.node.ticArea == "X           "; }},
       {"%ARE=", [](const RequestSession& x) { return x.node.ticArea == std::string(12, ' '); }},
-      {"%PASSWORD=secret", [](const RequestSession& x) { return x.node.ticPassword == "SECRET  "; }},
+      {"%PASSWORD=secret",
+       [](const RequestSession& x) { return x.node.ticPassword == "SECRET  "; }},
       {"%TICKET", [](const RequestSession& x) { return x.node.ticFlag == "Y"; }},
       {"-%TIC", [](const RequestSession& x) { return x.node.ticFlag == "N"; }},
       {"%CRC", [](const RequestSession& x) { return x.node.crcFlag == "Y"; }},
-      {"%BBS", [](const RequestSession& x) { return x.node.filesBbsFlag == "Y" && x.runFilesBbsFlag == "Y"; }},
-      {"-%BBS", [](const RequestSession& x) { return x.node.filesBbsFlag == "N" && x.runFilesBbsFlag == "N"; }},
+      {"%BBS",
+       [](const RequestSession& x) {
+         return x.node.filesBbsFlag == "Y" && x.runFilesBbsFlag == "Y";
+       }},
+      {"-%BBS",
+       [](const RequestSession& x) {
+         return x.node.filesBbsFlag == "N" && x.runFilesBbsFlag == "N";
+       }},
   };
   for (auto& c : cases) {
     s.handled = false;
@@ -231,7 +247,8 @@ TEST(RemoveDuplicateNames, NeighboursOnly) {
     return out;
   };
   EXPECT_EQ(run({"A.ZIP", "A.ZIP", "B.ZIP"}), (std::vector<std::string>{"A.ZIP", "B.ZIP", ""}));
-  EXPECT_EQ(run({"A.ZIP", "B.ZIP", "A.ZIP"}), (std::vector<std::string>{"A.ZIP", "B.ZIP", "A.ZIP"}));
+  EXPECT_EQ(run({"A.ZIP", "B.ZIP", "A.ZIP"}),
+            (std::vector<std::string>{"A.ZIP", "B.ZIP", "A.ZIP"}));
   EXPECT_EQ(run({"", "B.ZIP", "C.ZIP"}), (std::vector<std::string>{"B.ZIP", "C.ZIP", ""}));
 }
 

@@ -31,7 +31,7 @@ TEST(FileUnits, AllowanceUnitsUseKilobytes) {
   // Divisor 4, a file of 4096 bytes: 4 kB / 4 = 1 unit, both in the test and
   // in the booking.
   EXPECT_EQ(AllowanceUnits(4096, 4), 1);
-  EXPECT_EQ(AllowanceUnits(4096, 0), 0);  // 0 counts as 30000
+  EXPECT_EQ(AllowanceUnits(4096, 0), 0);      // 0 counts as 30000
   EXPECT_EQ(AllowanceUnits(6 * 1024, 4), 2);  // 1.5 rounds up
 }
 
@@ -40,7 +40,8 @@ TEST(ScaleLimit, PercentageRoundedDown) {
   EXPECT_EQ(ScaleLimit(25, 100), 25);
   EXPECT_EQ(ScaleLimit(3, 0), 0);
   // At 100 % every limit stays as it is.
-  for (int64_t v : {29LL, 57LL, 113LL, 201LL, 30000LL, 65535LL, 2147483647LL}) EXPECT_EQ(ScaleLimit(v, 100), v);
+  for (int64_t v : {29LL, 57LL, 113LL, 201LL, 30000LL, 65535LL, 2147483647LL})
+    EXPECT_EQ(ScaleLimit(v, 100), v);
   EXPECT_EQ(ScaleLimit(29, 50), 14);
   EXPECT_EQ(ScaleLimit(-5, 50), -3);
 }
@@ -223,8 +224,9 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
 }
 
 TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
-  testsupport::WriteFileText(dir_ / "zovix.rq",
-                             "2:246/10 C:\\A\\X.ZIP\r\n2:246/1 C:\\A\\X.ZIPX\r\n2:246/1 C:\\A\\Y.ZIP\r\n");
+  testsupport::WriteFileText(
+      dir_ / "zovix.rq",
+      "2:246/10 C:\\A\\X.ZIP\r\n2:246/1 C:\\A\\X.ZIPX\r\n2:246/1 C:\\A\\Y.ZIP\r\n");
   CheckLimits(s, "C:\\A\\X.ZIP", 1000);
   EXPECT_EQ(s.report, "");
   EXPECT_EQ(s.filesThisCall, 1);

@@ -17,8 +17,8 @@ TEST(McMailLines, KeywordsByPrefixAndTheirPaths) {
   RequestSession s;
   s.mailerDir = "D:\\MCM\\";
   std::string secure;
-  for (std::string line : {"SEMAPHORES \\sema", "; INBOUND c:\\commented", "INBOUND inb", "SYSOP   Mc  Sysop ",
-                           "SYSOP", "AKA 2:5020/1@fidonet", "AKA 1:1/1"})
+  for (std::string line : {"SEMAPHORES \\sema", "; INBOUND c:\\commented", "INBOUND inb",
+                           "SYSOP   Mc  Sysop ", "SYSOP", "AKA 2:5020/1@fidonet", "AKA 1:1/1"})
     ApplyMcMailLine(s, line, secure);
   EXPECT_EQ(s.semaphoreDir, "D:\\SEMA\\");
   EXPECT_EQ(s.inboundDir, "D:\\MCM\\INB\\");
@@ -56,8 +56,13 @@ class FdSetupTest : public ::testing::Test {
 };
 
 TEST_F(FdSetupTest, FieldsPoliciesAndTheSecondInbound) {
-  testsupport::FdSetupBuilder().SystemDir("sys").SemaphoreDir("\\SEMA").InboundDir("D:")
-      .InboundDir2("in2").SysopName("\tThe Sysop ").RequestPolicy(12)
+  testsupport::FdSetupBuilder()
+      .SystemDir("sys")
+      .SemaphoreDir("\\SEMA")
+      .InboundDir("D:")
+      .InboundDir2("in2")
+      .SysopName("\tThe Sysop ")
+      .RequestPolicy(12)
       .Write(dir_ / "FD/setup.fd");
   ReadFdSetup(s);
   EXPECT_EQ(s.systemDir, "C:\\FD\\SYS\\");
@@ -68,8 +73,8 @@ TEST_F(FdSetupTest, FieldsPoliciesAndTheSecondInbound) {
 }
 
 TEST_F(FdSetupTest, EmptySemaphoreFieldIsTheMailerDirectoryAndOtherPolicyBytesAcceptAll) {
-  testsupport::FdSetupBuilder().SystemDir("C:\\FD").InboundDir("C:\\IN").RequestPolicy(77)
-      .Write(dir_ / "FD/setup.fd");
+  testsupport::FdSetupBuilder().SystemDir("C:\\FD").InboundDir("C:\\IN").RequestPolicy(77).Write(
+      dir_ / "FD/setup.fd");
   ReadFdSetup(s);
   EXPECT_EQ(s.semaphoreDir, "C:\\FD\\");
   EXPECT_EQ(s.inboundDir, "C:\\IN\\");

@@ -51,7 +51,8 @@ using BuildNetmailPacketTest = PlatformTest;
 
 TEST_F(BuildNetmailPacketTest, HeaderMessageAndControlLines) {
   std::string dest = "9:999/1.7", orig = "9:999/5";
-  std::string p = BuildNetmailPacket("Own Sysop", "Caller Name", dest, orig, "Zovix v1.18", "\r\n", "May");
+  std::string p =
+      BuildNetmailPacket("Own Sysop", "Caller Name", dest, orig, "Zovix v1.18", "\r\n", "May");
   formats::ByteSpan bytes(reinterpret_cast<const uint8_t*>(p.data()), p.size());
   formats::PacketHeader h = formats::PacketHeader::Parse(bytes);
   EXPECT_EQ(h.origNode, 5);
@@ -92,7 +93,9 @@ TEST_F(BuildNetmailPacketTest, EmptyAddressBecomesZeroAndOverflowRaisesSix) {
   std::string dest, orig = "2:5020/1.3";
   std::string p = BuildNetmailPacket("A", "B", dest, orig, "X", "\r\n", "May");
   EXPECT_EQ(dest, "0:0/0");
-  EXPECT_NE(p.find("\x01" "FMPT 3\r\n"), std::string::npos);
+  EXPECT_NE(p.find("\x01"
+                   "FMPT 3\r\n"),
+            std::string::npos);
   EXPECT_EQ(p.find("TOPT"), std::string::npos);
   std::string big = "2:5020/40000";
   try {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "requests/wildcard.h"
 #include "requests/search.h"
+#include "requests/wildcard.h"
 
 namespace requests {
 namespace {
@@ -37,16 +37,26 @@ TEST(WildcardMatch, DosRulesPerNamePart) {
     std::string pattern, name;
     bool match;
   } cases[] = {
-      {"FILE?.ZIP", "FILE1.ZIP", true},   {"FILE?.ZIP", "FILEA.ZIP", true},
-      {"FILE?.ZIP", "FILE10.ZIP", false}, {"FILE?.ZIP", "FILE1.ARJ", false},
-      {"F?L?.ZIP", "FILE.ZIP", true},     {"F?L?.ZIP", "FOOB.ZIP", false},
-      {"A*B.ZIP", "AXYB.ZIP", true},      {"A*B.ZIP", "AB.ZIP", true},
-      {"A*B.ZIP", "AXYC.ZIP", false},     {"*.ZIP", "X.ZIP", true},
-      {"*", "README", true},              {"*", "README.TXT", false},
-      {"*.*", "README", true},            {"*.*", "A.B", true},
-      {"README", "README", true},         {"README", "README.TXT", false},
-      {"README.TXT", "README.TXT", true}, {"README.TX?", "README.TXT", true},
-      {"R*.T*", "README.TXT", true},      {"*.ZIP", "X.ZIPX", false},
+      {"FILE?.ZIP", "FILE1.ZIP", true},
+      {"FILE?.ZIP", "FILEA.ZIP", true},
+      {"FILE?.ZIP", "FILE10.ZIP", false},
+      {"FILE?.ZIP", "FILE1.ARJ", false},
+      {"F?L?.ZIP", "FILE.ZIP", true},
+      {"F?L?.ZIP", "FOOB.ZIP", false},
+      {"A*B.ZIP", "AXYB.ZIP", true},
+      {"A*B.ZIP", "AB.ZIP", true},
+      {"A*B.ZIP", "AXYC.ZIP", false},
+      {"*.ZIP", "X.ZIP", true},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"*.*", "README", true},
+      {"*.*", "A.B", true},
+      {"README", "README", true},
+      {"README", "README.TXT", false},
+      {"README.TXT", "README.TXT", true},
+      {"README.TX?", "README.TXT", true},
+      {"R*.T*", "README.TXT", true},
+      {"*.ZIP", "X.ZIPX", false},
   };
   for (const auto& c : cases) {
     std::string result = "unchanged";
@@ -73,10 +83,9 @@ class VectorSource : public FileListSource {
 };
 
 VectorSource Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) {
-              return formats::FileListKey(a) < formats::FileListKey(b);
-            });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return formats::FileListKey(a) < formats::FileListKey(b);
+  });
   std::vector<formats::FileListRecord> r;
   for (const auto& n : names) r.push_back(formats::FileListRecord::Make(n, 1));
   return VectorSource(r);
@@ -94,7 +103,8 @@ std::vector<std::string> Hits(FileListSource& src, const std::string& pattern) {
 TEST(IndexSearch, FindsEveryMatchWhateverTheNeighbours) {
   VectorSource src = Sorted({"FILE1.ZIP", "FILE10.ZIP", "FILE2.ZIP", "FILEA.ZIP", "FOOB.ZIP",
                              "README", "README.TXT", "A.ZIP", "AB.ZIP", "AXB.ZIP", "Z.ARJ"});
-  EXPECT_EQ(Hits(src, "FILE?.ZIP"), (std::vector<std::string>{"FILE1.ZIP", "FILE2.ZIP", "FILEA.ZIP"}));
+  EXPECT_EQ(Hits(src, "FILE?.ZIP"),
+            (std::vector<std::string>{"FILE1.ZIP", "FILE2.ZIP", "FILEA.ZIP"}));
   EXPECT_EQ(Hits(src, "README"), (std::vector<std::string>{"README"}));
   EXPECT_EQ(Hits(src, "README.TXT"), (std::vector<std::string>{"README.TXT"}));
   EXPECT_EQ(Hits(src, "A*B.ZIP"), (std::vector<std::string>{"AB.ZIP", "AXB.ZIP"}));
@@ -136,7 +146,8 @@ TEST(IndexSearch, BisectionEndsForUnsortedAndEmptyLists) {
   EXPECT_TRUE(Hits(empty, "*.*").empty());
   std::vector<formats::FileListRecord> garbage;
   for (int i = 0; i < 1000; ++i)
-    garbage.push_back(formats::FileListRecord::Make(std::string(1, static_cast<char>('A' + (i * 7919) % 26)) + ".ZIP", 1));
+    garbage.push_back(formats::FileListRecord::Make(
+        std::string(1, static_cast<char>('A' + (i * 7919) % 26)) + ".ZIP", 1));
   VectorSource src(garbage);
   for (const char* p : {"A", "M", "Z", "", "ZZZZZZZZZZZZZ"}) {
     int32_t first = FirstRecordFrom(src, p);
@@ -150,10 +161,11 @@ TEST(IndexSearch, BisectionEndsForUnsortedAndEmptyLists) {
 // its own search finds, in the same order, also past the records it keeps.
 TEST(IndexSearch, OneWalkForLeadingWildcardsFindsWhatEachSearchFinds) {
   std::vector<formats::FileListRecord> r;
-  std::vector<std::string> names = {"A.ZIP", "AB.ARJ", "B.ZIP", "README", "README.TXT", "X1.Q01",
-                                    "X2.Q01", "Y.Q02", "Z.ZIP", "ZZ.ZIP"};
+  std::vector<std::string> names = {"A.ZIP",  "AB.ARJ", "B.ZIP", "README", "README.TXT",
+                                    "X1.Q01", "X2.Q01", "Y.Q02", "Z.ZIP",  "ZZ.ZIP"};
   for (int copy = 0; copy < 3; ++copy)
-    for (const auto& n : names) r.push_back(formats::FileListRecord::Make(n, static_cast<int16_t>(copy)));
+    for (const auto& n : names)
+      r.push_back(formats::FileListRecord::Make(n, static_cast<int16_t>(copy)));
   // Names as a damaged list may hold them: lower case, tabs and blanks
   // around, a NUL, a negative directory number.
   for (std::string raw : {std::string(" a.zip\t    "), std::string("\tq\tr.Q01  "),
@@ -165,7 +177,8 @@ TEST(IndexSearch, OneWalkForLeadingWildcardsFindsWhatEachSearchFinds) {
   r.push_back(formats::FileListRecord::Make("NEG.ZIP", -2));
   std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   VectorSource src(r);
-  const std::vector<std::string> patterns = {"*.ZIP", "*.Q01", "?.ZIP", "*", "*.*", "*.T?T", "*B.*", "*.NONE"};
+  const std::vector<std::string> patterns = {"*.ZIP", "*.Q01", "?.ZIP", "*",
+                                             "*.*",   "*.T?T", "*B.*",  "*.NONE"};
   for (size_t keep : {size_t{1}, size_t{2}, size_t{4096}}) {
     LeadingWildcardMatches walk;
     walk.Scan(src, patterns, keep);
@@ -177,10 +190,11 @@ TEST(IndexSearch, OneWalkForLeadingWildcardsFindsWhatEachSearchFinds) {
         own.emplace_back(k, n);
         return true;
       });
-      walk.ForEachMatch(src, p, [&](int32_t k, const formats::FileListRecord&, const std::string& n) {
-        shared.emplace_back(k, n);
-        return true;
-      });
+      walk.ForEachMatch(src, p,
+                        [&](int32_t k, const formats::FileListRecord&, const std::string& n) {
+                          shared.emplace_back(k, n);
+                          return true;
+                        });
       EXPECT_EQ(shared, own);
       // A search stopped by its caller stops there.
       int calls = 0;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "requests/helpers.h"
-#include "requests/wildcard.h"
 #include "requests/texts.h"
+#include "requests/wildcard.h"
 
 namespace requests {
 namespace {

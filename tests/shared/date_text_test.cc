@@ -130,7 +130,7 @@ TEST_F(InputDateTest, EditingKeys) {
       {"01/02/96", "{End}{BS}9{Right}{Right}7{S-Tab}", "01/02/97", 3, 0},
       {"01/02/96", "{Right}{Right}{C-End}{Home}{C-End}{Down}", "        ", 4, 0},
       {"1/2/1996", "{PgUp}{Home}01/02/96{PgUp}", "01/02/96", 5, 1},  // 1919 refused first
-      {"01/02/96123", "{Enter}", "01/02/96", 0, 0},  // the default is cut to 8
+      {"01/02/96123", "{Enter}", "01/02/96", 0, 0},                  // the default is cut to 8
   };
   for (const auto& c : cases) {
     Fresh();

@@ -51,7 +51,8 @@ TEST_F(FindFileTest, SpecForms) {
       {"C:\\SUB", "C:\\SUB\\*.*", ""},  // a directory gets "\*.*" (three files: no key, cancelled)
       {"C:\\SUB\\", "C:\\SUB\\*.*", ""},
       {"\\SUB\\Z.*", "C:\\SUB\\Z.*", "C:\\SUB\\Z.ZIP"},
-      {"SUB\\z.zip", "C:\\SUB\\Z.ZIP", "C:\\SUB\\Z.ZIP"},  // relative: through the current directory
+      {"SUB\\z.zip", "C:\\SUB\\Z.ZIP",
+       "C:\\SUB\\Z.ZIP"},  // relative: through the current directory
   };
   for (const auto& c : cases) {
     std::string spec = c.spec;

@@ -47,19 +47,19 @@ TEST(InputField, Editing) {
     int16_t exitCode;
   } cases[] = {
       {"ABC", "{Enter}", "ABC   ", 0},
-      {"ABC", "X{Enter}", "X     ", 0},            // the first key blanks the field
+      {"ABC", "X{Enter}", "X     ", 0},  // the first key blanks the field
       {"ABC", "{Right}X{Enter}", "AXC   ", 0},
       {"ABCDEF", "{Ins}X{Enter}", "XABCDE", 0},
       {"ABCDEF", "{Del}{Enter}", "BCDEF ", 0},
       {"ABCDEF", "{Right}{Right}{C-End}{Enter}", "AB    ", 0},
       {"ABC", "{Right}{Right}{BS}{Enter}", "A C   ", 0},
       {"AB", "{End}X{Enter}", "ABX   ", 0},
-      {"ABCDEF", "{End}{End}Z{Enter}", "ABCDEZ", 0},   // a full field: End is the last position
+      {"ABCDEF", "{End}{End}Z{Enter}", "ABCDEZ", 0},  // a full field: End is the last position
       {"", "{End}Q{Enter}", "Q     ", 0},
       {"ABC", "{Right}{Home}Z{Enter}", "ZBC   ", 0},
       {"ABC", "{Right}{Right}{Right}{Right}{Right}{Right}{Right}Z{Enter}", "ABC  Z", 0},
       {"ABC", "{Right}ZZZZZZZ{Enter}", "AZZZZZ", 0},  // the cursor stays on the last position
-      {"ABCDEFGH", "{Enter}", "ABCDEF", 0},          // the default is cut to the length
+      {"ABCDEFGH", "{Enter}", "ABCDEF", 0},           // the default is cut to the length
       {"ABC", "{Right}X{Esc}", "ABC   ", 1},
       {"ABC", "{F2}", "ABC   ", 2},
       {"ABC", "{Up}", "ABC   ", 3},
@@ -233,11 +233,11 @@ TEST(PickList, ChoosesAndCancels) {
       {"{Down}{Down}{Down}{Down}{Up}{Enter}", 1},
       {"{Up}{Enter}", 0},
       {"{Esc}", -1},
-      {"{Tab}{Enter}", 0},                  // OK takes the current item
-      {"{Down}{Tab}{Tab}{Enter}", -1},      // Cancel
-      {"{S-Tab}{Enter}", -1},               // Shift+Tab goes to Cancel
+      {"{Tab}{Enter}", 0},                     // OK takes the current item
+      {"{Down}{Tab}{Tab}{Enter}", -1},         // Cancel
+      {"{S-Tab}{Enter}", -1},                  // Shift+Tab goes to Cancel
       {"{Tab}{Down}{S-Tab}{Down}{Enter}", 1},  // Down works only while the list has the focus
-      {"", -1},                             // no input: cancelled
+      {"", -1},                                // no input: cancelled
   };
   for (const auto& c : cases) {
     Fresh();
@@ -260,8 +260,10 @@ TEST(PickList, Layout) {
   for (int i = 0; i < 12; ++i) items.push_back("item " + std::to_string(i));
   items[3] = std::string(40, 'w');  // longer than 36: cut
   std::string d1 = dir / "d1", d2 = dir / "d2";
-  platform::testing::PushKeys("{dump " + d1 + "}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
-                              "{Down}{Down}{Down}{dump " + d2 + "}{Enter}");
+  platform::testing::PushKeys("{dump " + d1 +
+                              "}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
+                              "{Down}{Down}{Down}{dump " +
+                              d2 + "}{Enter}");
   int16_t choice = 0, attr = 0x1F, mouse = 0;
   PickList(choice, "Choose an item", items, attr, mouse);
   EXPECT_EQ(choice, 10);

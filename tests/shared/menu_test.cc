@@ -33,7 +33,7 @@ TEST(MenuBar, DrawsItemsAndAddsHelp) {
   EXPECT_EQ(row.substr(0, 20), "  File  Save  Edit  ");
   EXPECT_EQ(row.substr(74, 4), "Help");
   EXPECT_EQ(AttrAt(1, 1), 0x70);
-  EXPECT_EQ(AttrAt(1, 3), 0x0E);   // the current item
+  EXPECT_EQ(AttrAt(1, 3), 0x0E);  // the current item
   EXPECT_EQ(AttrAt(1, 6), 0x0E);
   EXPECT_EQ(AttrAt(1, 9), 0x78);   // disabled: dark grey
   EXPECT_EQ(AttrAt(1, 15), 0x7F);  // the marked letter in bright white
@@ -66,12 +66,12 @@ TEST(MenuBar, Keys) {
       {"{Enter}", 0, 1},
       {"{Down}", 0, 1},
       {"{Right}{Right}{Enter}", 0, 3},
-      {"{Right}{Enter}", 0, 0},            // Save is disabled: Enter does nothing, then no input
-      {"{Left}{Left}{Enter}", 0, 3},       // wraps over Help
-      {"e", 0, 0},                         // selects without choosing
+      {"{Right}{Enter}", 0, 0},       // Save is disabled: Enter does nothing, then no input
+      {"{Left}{Left}{Enter}", 0, 3},  // wraps over Help
+      {"e", 0, 0},                    // selects without choosing
       {"e{Enter}", 0, 3},
-      {"E", -1, 3},                        // AutoSelect chooses at once
-      {"s", -1, 0},                        // a disabled item has no hot letter
+      {"E", -1, 3},  // AutoSelect chooses at once
+      {"s", -1, 0},  // a disabled item has no hot letter
       {"{Esc}", 0, 0},
       {"{PgUp}", 0, -1},
       {"{PgDn}", 0, -2},
@@ -111,10 +111,10 @@ TEST(PullDownMenu, Keys) {
     int16_t autoSelect, choice, sideways, menuNumber;
   } cases[] = {
       {"{Enter}", 0, 1, 0, 3},
-      {"{Down}{Down}{Enter}", 0, 4, 0, 3},          // the separator is skipped
-      {"{Down}{Down}{Down}{Enter}", 0, 1, 0, 3},    // Down wraps to the first item
+      {"{Down}{Down}{Enter}", 0, 4, 0, 3},        // the separator is skipped
+      {"{Down}{Down}{Down}{Enter}", 0, 1, 0, 3},  // Down wraps to the first item
       {"{Down}{Down}{Up}{Enter}", 0, 2, 0, 3},
-      {"{Up}", 0, 0, 0, 3},                         // Up on the first item ends the menu
+      {"{Up}", 0, 0, 0, 3},  // Up on the first item ends the menu
       {"{Right}", 0, 0, -1, 4},
       {"{Left}", 0, 0, -1, 2},
       {"c{Enter}", 0, 4, 0, 3},

@@ -34,18 +34,17 @@ TEST_P(DetectMultitaskerTest, CodeForTheEnvironment) {
   EXPECT_EQ(code, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, DetectMultitaskerTest,
-    ::testing::Values(Case{"6.22", "none", kMultitaskerNone},
-                      Case{"6.22", "desqview", kMultitaskerDesqview},
-                      Case{"6.22", "windows", kMultitaskerWindows},
-                      Case{"6.22", "winstd", kMultitaskerNone},
-                      // The OS/2 DOS box wins over whatever else answers.
-                      Case{"20.30", "none", kMultitaskerOs2},
-                      Case{"20.30", "desqview", kMultitaskerOs2},
-                      Case{"20.30", "windows", kMultitaskerOs2},
-                      Case{"20.0", "none", kMultitaskerOs2},
-                      Case{"19.99", "none", kMultitaskerNone}));
+INSTANTIATE_TEST_SUITE_P(Environments, DetectMultitaskerTest,
+                         ::testing::Values(Case{"6.22", "none", kMultitaskerNone},
+                                           Case{"6.22", "desqview", kMultitaskerDesqview},
+                                           Case{"6.22", "windows", kMultitaskerWindows},
+                                           Case{"6.22", "winstd", kMultitaskerNone},
+                                           // The OS/2 DOS box wins over whatever else answers.
+                                           Case{"20.30", "none", kMultitaskerOs2},
+                                           Case{"20.30", "desqview", kMultitaskerOs2},
+                                           Case{"20.30", "windows", kMultitaskerOs2},
+                                           Case{"20.0", "none", kMultitaskerOs2},
+                                           Case{"19.99", "none", kMultitaskerNone}));
 
 TEST(DetectMultitaskerDefault, PlainDosWithoutMultitasker) {
   unsetenv("ZOVDOSVER");

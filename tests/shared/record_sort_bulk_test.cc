@@ -106,8 +106,8 @@ std::string Join(const std::vector<std::string>& records) {
 TEST_F(SortBulkTest, KeysOfEveryLengthAndTheirTies) {
   const struct {
     size_t keyStart, keyLen, recLen, count;
-  } cases[] = {{1, 12, 16, 1500}, {1, 1, 4, 700},   {3, 8, 16, 900},   {1, 9, 12, 900},
-               {5, 16, 24, 1000}, {1, 17, 20, 800}, {2, 40, 48, 600},  {1, 13, 13, 300}};
+  } cases[] = {{1, 12, 16, 1500}, {1, 1, 4, 700},   {3, 8, 16, 900},  {1, 9, 12, 900},
+               {5, 16, 24, 1000}, {1, 17, 20, 800}, {2, 40, 48, 600}, {1, 13, 13, 300}};
   unsigned seed = 1;
   for (const auto& c : cases) {
     auto records = MakeRecords(c.count, c.keyStart, c.keyLen, c.recLen, seed++);

@@ -31,7 +31,8 @@ std::string Record(const std::string& key, int tag) {
 
 std::vector<std::string> Records(const std::string& bytes, size_t recLen = kRecLen) {
   std::vector<std::string> out;
-  for (size_t i = 0; i + recLen <= bytes.size(); i += recLen) out.push_back(bytes.substr(i, recLen));
+  for (size_t i = 0; i + recLen <= bytes.size(); i += recLen)
+    out.push_back(bytes.substr(i, recLen));
   return out;
 }
 
@@ -133,9 +134,9 @@ TEST_P(SortBothPaths, ThreeRecordsComeOutInOrder) {
 TEST_P(SortBothPaths, KeysDifferingOnlyInTheirLastByte) {
   Start(GetParam());
   const std::string stem(11, 'K');
-  const std::vector<std::string> input = {
-      Record(stem + "\x80", 0), Record(stem + "3", 1), Record(stem + "\x7f", 2),
-      Record(stem + "1", 3),    Record(stem + "2", 4), Record(stem + "\xff", 5)};
+  const std::vector<std::string> input = {Record(stem + "\x80", 0), Record(stem + "3", 1),
+                                          Record(stem + "\x7f", 2), Record(stem + "1", 3),
+                                          Record(stem + "2", 4),    Record(stem + "\xff", 5)};
   WriteFile("c/RUN.002", Join(input));
   int16_t done = 0;
   SortRecordFile("C:\\RUN.002", 1, 12, kRecLen, done);
@@ -180,10 +181,9 @@ TEST_P(SortBothPaths, RunOf1500RandomRecords) {
   SortRecordFile("C:\\RUN.015", 1, 12, kRecLen, done);
   EXPECT_EQ(done, -1);
   std::sort(input.begin(), input.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.begin() + 12, b.begin(), b.begin() + 12,
-                                        [](char x, char y) {
-                                          return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.begin() + 12, b.begin(), b.begin() + 12,
+        [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
   });
   EXPECT_EQ(Records(ReadFile("c/RUN.015")), input);
 }
@@ -219,8 +219,7 @@ TEST_P(SortBothPaths, FileWithoutExtension) {
   EXPECT_EQ(Listing("c/work"), std::vector<std::string>{"RUNFILE"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SortBothPaths,
-                         ::testing::Values(SortPath::Memory, SortPath::Disk),
+INSTANTIATE_TEST_SUITE_P(Paths, SortBothPaths, ::testing::Values(SortPath::Memory, SortPath::Disk),
                          [](const auto& info) {
                            return info.param == SortPath::Memory ? "Memory" : "Disk";
                          });

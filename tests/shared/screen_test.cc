@@ -30,12 +30,8 @@ TEST(SharedScreen, CenterText) {
     int16_t width;
     std::string result, trimmed;
   } cases[] = {
-      {"  abc ", 8, "  abc   ", "abc"},
-      {"ab", 5, " ab  ", "ab"},
-      {"abc", 3, "abc", "abc"},
-      {" abcdef ", 4, "abcdef", "abcdef"},
-      {"   ", 4, "    ", ""},
-      {"x", 0, "x", "x"},
+      {"  abc ", 8, "  abc   ", "abc"},    {"ab", 5, " ab  ", "ab"}, {"abc", 3, "abc", "abc"},
+      {" abcdef ", 4, "abcdef", "abcdef"}, {"   ", 4, "    ", ""},   {"x", 0, "x", "x"},
   };
   for (const auto& c : cases) {
     std::string t = c.text;
@@ -50,8 +46,8 @@ class DirExistsTest : public ::testing::Test {
     dir_.MakeDir("c/TEMP");
     dir_.MakeDir("d/OTHER");
     dir_.MakeDir("d/SUB");
-    Fresh(false, "C:=" + (dir_ / "c") + ";D:=" + (dir_ / "d") + ",cwd=\\OTHER;E:=" +
-                     (dir_ / "missing"));
+    Fresh(false,
+          "C:=" + (dir_ / "c") + ";D:=" + (dir_ / "d") + ",cwd=\\OTHER;E:=" + (dir_ / "missing"));
     platform::ChDrive('C');
   }
   testsupport::TempDir dir_;
@@ -69,8 +65,8 @@ TEST_F(DirExistsTest, Cases) {
       {"TEMP", -1, "TEMP"},
       {"", 0, ""},
       {"C:\\NOPE\\", 0, "C:\\NOPE"},
-      {"E:\\", 0, "E:\\"},         // drive not ready
-      {"Q:\\", 0, "Q:\\"},         // not mapped
+      {"E:\\", 0, "E:\\"},  // drive not ready
+      {"Q:\\", 0, "Q:\\"},  // not mapped
       {"D:\\SUB", -1, "D:\\SUB"},
       {dir_ / "d/SUB", -1, dir_ / "d/SUB"},  // host form: D:'s directory is put back too
       {dir_ / "d/NOPE", 0, dir_ / "d/NOPE"},
@@ -100,7 +96,7 @@ TEST(SharedScreen, DrawFrameStyleSixIsDoubleWithTopAndLeftHighlighted) {
   EXPECT_EQ(platform::ScreenRow(4).substr(4, 10), "\xBA" + std::string(8, ' ') + "\xBA");
   EXPECT_EQ(platform::ScreenRow(6).substr(4, 10), "\xC8" + std::string(8, '\xCD') + "\xBC");
   auto attr = [](int r, int c) { return platform::CellAt(0, r, c) >> 8; };
-  EXPECT_EQ(attr(3, 5), 0x17);   // 17h | 07h
+  EXPECT_EQ(attr(3, 5), 0x17);  // 17h | 07h
   EXPECT_EQ(attr(3, 13), 0x17);
   EXPECT_EQ(attr(4, 5), 0x17);
   // With bit 3 set the light attribute is OR 0Fh.
@@ -120,7 +116,8 @@ TEST(SharedScreen, ScreenModes) {
   struct {
     int bios;
     int16_t mode;
-  } cases[] = {{3, 0}, {18, 12}, {12, -1}, {7, 0}, {4, 1}, {8, 3}, {19, 13}, {66, 4}, {20, -1}, {-1, -1}};
+  } cases[] = {{3, 0}, {18, 12}, {12, -1}, {7, 0},   {4, 1},
+               {8, 3}, {19, 13}, {66, 4},  {20, -1}, {-1, -1}};
   for (const auto& c : cases) EXPECT_EQ(ScreenModeFor(c.bios), c.mode) << c.bios;
   Fresh();
   EXPECT_EQ(CurrentScreenMode(), 0);

@@ -58,8 +58,8 @@ TEST_F(SystemRoutinesTest, DosVersionText) {
   const struct {
     const char* env;
     const char* text;
-  } cases[] = {{nullptr, "6.22"}, {"6.22", "6.22"}, {"5.0", "5.0"}, {"3.30", "3.30"},
-               {"20.30", "20.30"}};
+  } cases[] = {
+      {nullptr, "6.22"}, {"6.22", "6.22"}, {"5.0", "5.0"}, {"3.30", "3.30"}, {"20.30", "20.30"}};
   for (const auto& c : cases) {
     Start(c.env);
     EXPECT_EQ(DosVersionText(), c.text) << (c.env ? c.env : "default");

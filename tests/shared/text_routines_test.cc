@@ -25,7 +25,10 @@ TEST(ProperCase, Table) {
       {"say \"hello\"", "Say \"Hello\""},
       {"o'brien", "O'Brien"},
       {"a/b c_d", "A/b C_d"},
-      {"\x81" "BER alles", "\x81" "ber Alles"},  // only A-Z change case
+      {"\x81"
+       "BER alles",
+       "\x81"
+       "ber Alles"},  // only A-Z change case
       {"fido  net", "Fido  Net"},
   };
   for (const auto& c : cases) EXPECT_EQ(ProperCase(c.in), c.out) << "[" << c.in << "]";
@@ -36,18 +39,42 @@ TEST(ValidDosFileName, Table) {
     std::string name;
     int16_t valid;
   } cases[] = {
-      {"README.TXT", -1},      {"READMEFILE.TXT", 0}, {"A.TEXT", 0},
-      {"ABCDEFGHI", 0},        {"ABCDEFGH", -1},      {"ABCDEFGH.TXT", -1},
-      {"ABCDEFGHI.TXT", 0},    {"*.ZIP", -1},         {"FILE?.*", -1},
-      {"*.*", -1},             {"A B", 0},            {"A,B", 0},
-      {"", 0},                 {".ZIP", -1},          {"A.B.C", -1},
-      {"README.", -1},         {"readme.txt", -1},    {"A.BCD.", 0},
-      {"C:X", 0},              {"DIR\\X", 0},         {"DIR/X", 0},
-      {"A[1]", 0},             {"A|B", 0},            {"A<B", 0},
-      {"A>B", 0},              {"A+B", 0},            {"A=B", 0},
-      {"A;B", 0},              {"A\"B", 0},           {"A\tB", 0},
-      {std::string("A\0B", 3), 0}, {"A\x1f", 0},      {"A\x7f", -1},
-      {"\x81\x82.\x83", -1},   {"~$#!%&@.^_'", -1},   {"X ", 0},
+      {"README.TXT", -1},
+      {"READMEFILE.TXT", 0},
+      {"A.TEXT", 0},
+      {"ABCDEFGHI", 0},
+      {"ABCDEFGH", -1},
+      {"ABCDEFGH.TXT", -1},
+      {"ABCDEFGHI.TXT", 0},
+      {"*.ZIP", -1},
+      {"FILE?.*", -1},
+      {"*.*", -1},
+      {"A B", 0},
+      {"A,B", 0},
+      {"", 0},
+      {".ZIP", -1},
+      {"A.B.C", -1},
+      {"README.", -1},
+      {"readme.txt", -1},
+      {"A.BCD.", 0},
+      {"C:X", 0},
+      {"DIR\\X", 0},
+      {"DIR/X", 0},
+      {"A[1]", 0},
+      {"A|B", 0},
+      {"A<B", 0},
+      {"A>B", 0},
+      {"A+B", 0},
+      {"A=B", 0},
+      {"A;B", 0},
+      {"A\"B", 0},
+      {"A\tB", 0},
+      {std::string("A\0B", 3), 0},
+      {"A\x1f", 0},
+      {"A\x7f", -1},
+      {"\x81\x82.\x83", -1},
+      {"~$#!%&@.^_'", -1},
+      {"X ", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ValidDosFileName(c.name), c.valid) << "[" << c.name << "]";
 }
@@ -57,9 +84,15 @@ TEST(CardNumberValid, Table) {
     const char* number;
     int16_t valid;
   } cases[] = {
-      {"4111 1111 1111 1111", -1}, {"4111111111111112", 0},  {"5500-0000-0000-0004", -1},
-      {"4222222222222", -1},       {"4222222222223", 0},     {"411111111111111", 0},
-      {"41111111111111111", 0},    {"", 0},                  {"no digits", 0},
+      {"4111 1111 1111 1111", -1},
+      {"4111111111111112", 0},
+      {"5500-0000-0000-0004", -1},
+      {"4222222222222", -1},
+      {"4222222222223", 0},
+      {"411111111111111", 0},
+      {"41111111111111111", 0},
+      {"", 0},
+      {"no digits", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(CardNumberValid(c.number), c.valid) << c.number;
 }
@@ -70,11 +103,13 @@ TEST(FixedDecimals, Table) {
     int16_t decimals;
     const char* text;
   } cases[] = {
-      {2.45, 0, "3"},           {1.0045, 2, "1.01"},      {0.5, 2, "0.50"},
-      {0.25, 0, "0"},           {0.0, 0, "0"},            {0.0, 2, "0.00"},
-      {-3.14159, 3, "-3.142"},  {9.99, 1, "10.0"},        {1.04, 1, "1.0"},
-      {1234567.891, 2, "1234567.89"}, {123.0, 0, "123"},  {9.8e15, 0, ""},
-      {-1e16, 2, "-"},          {9.7e15, 0, "9700000000000000"},
+      {2.45, 0, "3"},          {1.0045, 2, "1.01"},
+      {0.5, 2, "0.50"},        {0.25, 0, "0"},
+      {0.0, 0, "0"},           {0.0, 2, "0.00"},
+      {-3.14159, 3, "-3.142"}, {9.99, 1, "10.0"},
+      {1.04, 1, "1.0"},        {1234567.891, 2, "1234567.89"},
+      {123.0, 0, "123"},       {9.8e15, 0, ""},
+      {-1e16, 2, "-"},         {9.7e15, 0, "9700000000000000"},
       {0.125, 4, "0.1250"},
   };
   for (const auto& c : cases) {
@@ -113,13 +148,11 @@ TEST(PatternPos, Table) {
     const char* pattern;
     int16_t pos;
   } cases[] = {
-      {1, "AB12", "##", 3},   {1, "A#1", "\\#", 2},   {1, "A11#", "\\#", 4},
-      {1, "x@y", "!", 1},     {2, "x@y", "!", 2},     {3, "x@y", "!", 3},
-      {1, "1a", "!", 2},      {1, "12a", "#!", 2},    {1, "abcd", "?c", 2},
-      {1, "aBc", "b", 0},     {1, "abc", "", 0},      {1, "", "a", 0},
-      {5, "abcd", "d", 0},    {4, "abcd", "d", 4},    {1, "ab", "abc", 0},
-      {1, "a\\b", "\\\\", 2}, {1, "a?b", "\\?", 2},   {2, "abab", "ab", 3},
-      {0, "abc", "a", 1},
+      {1, "AB12", "##", 3}, {1, "A#1", "\\#", 2}, {1, "A11#", "\\#", 4}, {1, "x@y", "!", 1},
+      {2, "x@y", "!", 2},   {3, "x@y", "!", 3},   {1, "1a", "!", 2},     {1, "12a", "#!", 2},
+      {1, "abcd", "?c", 2}, {1, "aBc", "b", 0},   {1, "abc", "", 0},     {1, "", "a", 0},
+      {5, "abcd", "d", 0},  {4, "abcd", "d", 4},  {1, "ab", "abc", 0},   {1, "a\\b", "\\\\", 2},
+      {1, "a?b", "\\?", 2}, {2, "abab", "ab", 3}, {0, "abc", "a", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PatternPos(c.start, c.text, c.pattern), c.pos)
@@ -152,8 +185,8 @@ TEST(SpreadLetters, Table) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"AB C", "A B "}, {"ABC", "A B"}, {"", ""}, {"A  ", "A  "}, {"  ", "  "},
-               {"AB", "A "}};
+  } cases[] = {{"AB C", "A B "}, {"ABC", "A B"}, {"", ""},
+               {"A  ", "A  "},   {"  ", "  "},   {"AB", "A "}};
   for (const auto& c : cases) {
     std::string text = c.in;
     SpreadLetters(text);

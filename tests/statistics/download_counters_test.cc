@@ -31,7 +31,8 @@ TEST(RaiseCounter, CountersAndInsertions) {
       {"ABC.ZIP   ", 7, 4, "ABC.ZIP       [4]"},
       {"ABCDEFGH.ZIP                ", 12, 4, "ABCDEFGH.ZIP                [4]"},
   };
-  for (const CounterCase& c : cases) EXPECT_EQ(RaiseCounter(c.line, c.nameLength, c.count), c.result) << c.line;
+  for (const CounterCase& c : cases)
+    EXPECT_EQ(RaiseCounter(c.line, c.nameLength, c.count), c.result) << c.line;
 }
 
 TEST(AddToDecimal, AnyLength) {

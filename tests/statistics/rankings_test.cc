@@ -20,18 +20,20 @@ std::vector<std::string> Ranked(const std::vector<int32_t>& values) {
     RankInto(table, Named("N" + std::to_string(i + 1)), values[i], static_cast<int16_t>(i));
   std::vector<std::string> out;
   for (const RankEntry& e : table)
-    out.push_back(formats::TrimRightPad(e.name) + (e.name[0] == ' ' ? "-" : ":" + std::to_string(e.kilobytes)));
+    out.push_back(formats::TrimRightPad(e.name) +
+                  (e.name[0] == ' ' ? "-" : ":" + std::to_string(e.kilobytes)));
   while (!out.empty() && out.back() == "-") out.pop_back();
   return out;
 }
 
 TEST(RankInto, EqualValuesKeepFileOrderAndNothingAtOrBelowZeroIsListed) {
-  EXPECT_EQ(Ranked({500, 500, 300, 0, -7}), (std::vector<std::string>{"N1:500", "N2:500", "N3:300"}));
+  EXPECT_EQ(Ranked({500, 500, 300, 0, -7}),
+            (std::vector<std::string>{"N1:500", "N2:500", "N3:300"}));
   EXPECT_EQ(Ranked({300, 500, 500}), (std::vector<std::string>{"N2:500", "N3:500", "N1:300"}));
   EXPECT_TRUE(Ranked({-1, 0, -2147483647}).empty());
   EXPECT_EQ(Ranked({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
-            (std::vector<std::string>{"N11:11", "N10:10", "N9:9", "N8:8", "N7:7", "N6:6", "N5:5", "N4:4", "N3:3",
-                                      "N2:2"}));
+            (std::vector<std::string>{"N11:11", "N10:10", "N9:9", "N8:8", "N7:7", "N6:6", "N5:5",
+                                      "N4:4", "N3:3", "N2:2"}));
 }
 
 TEST(RankInto, EntryFieldsAreBlankPaddedAndCleanOfNuls) {
@@ -55,7 +57,8 @@ TEST(DayBefore, MonthAndYearEnds) {
                     DayCase{1995, 5, 20, 1995, 5, 19}}) {
     int y = c.y, m = c.m, d = c.d;
     DayBefore(y, m, d);
-    EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{c.py, c.pm, c.pd})) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{c.py, c.pm, c.pd}))
+        << c.y << "-" << c.m << "-" << c.d;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/dir.h"
 #include "statistics/mailer_config.h"
-#include "statistics_fixture.h"
 #include "statistics/zovstat.h"
+#include "statistics_fixture.h"
 #include "support/fixtures.h"
 
 namespace statistics {
@@ -77,7 +77,8 @@ TEST_F(StartUpTest, WorkDirectoryEndsInOneBackslash) {
   EXPECT_EQ(WorkDirectory(std::string("C:\\TMP\\"), std::nullopt), "C:\\TMP\\");
   EXPECT_EQ(WorkDirectory(std::string("C:\\TMP"), std::string("C:\\OTHER")), "C:\\TMP\\");
   EXPECT_EQ(WorkDirectory(std::string(""), std::string("C:\\OTHER")), "C:\\OTHER\\");
-  EXPECT_EQ(WorkDirectory(std::nullopt, std::nullopt), std::string(1, platform::CurrentDrive()) + ":\\");
+  EXPECT_EQ(WorkDirectory(std::nullopt, std::nullopt),
+            std::string(1, platform::CurrentDrive()) + ":\\");
   EXPECT_EQ(WorkDirectory(dir_.path() + "/work", std::nullopt), "C:\\work\\");
 }
 
@@ -100,8 +101,9 @@ TEST(ApplyMcMailLine, KeywordsByPrefixAndTheFirstAka) {
   m.mailerDir = "D:\\MCM\\";
   std::string secure;
   bool aka = false;
-  for (const char* line : {"; SYSOP Commented", "SYSOPNAME  Jane  Doe ", "AKA 1:2/3@fidonet", "AKA 2:2/2",
-                           "SEMAPHORE \\sema", "INBOUND in", "SECUREINBOUND D:\\secin", "NOBLANK"})
+  for (const char* line :
+       {"; SYSOP Commented", "SYSOPNAME  Jane  Doe ", "AKA 1:2/3@fidonet", "AKA 2:2/2",
+        "SEMAPHORE \\sema", "INBOUND in", "SECUREINBOUND D:\\secin", "NOBLANK"})
     ApplyMcMailLine(line, m, secure, aka);
   EXPECT_EQ(m.sysopName, "Jane  Doe");
   EXPECT_EQ(m.ownAddress, "1:2/3");
@@ -133,7 +135,10 @@ TEST_F(ReadMailerConfigTest, FrontDoorDirectoriesAndAddress) {
 }
 
 TEST_F(ReadMailerConfigTest, AnAddressWordAbove32767IsAnOverflow) {
-  testsupport::FdSetupBuilder().SystemDir("C:\\FD\\").Address(2, 40000, 1).Write(dir_ / "FD/SETUP.FD");
+  testsupport::FdSetupBuilder()
+      .SystemDir("C:\\FD\\")
+      .Address(2, 40000, 1)
+      .Write(dir_ / "FD/SETUP.FD");
   setenv("FD", "C:\\FD", 1);
   ZovStat s;
   try {

@@ -26,9 +26,16 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 TEST(StatsSerial, DayOfYearYearHourMinuteSecondAndTask) {
   EXPECT_EQ(StatsSerial(At(1995, 2, 14, 10, 20, 30), "1"), "2D25267EE1");
   // 1, 0100 = 64h, 0005 = 5h, then the task as it stands.
-  EXPECT_EQ(StatsSerial(At(2001, 1, 1, 0, 0, 5), "12"), "1" "64" "5" "12");
+  EXPECT_EQ(StatsSerial(At(2001, 1, 1, 0, 0, 5), "12"),
+            "1"
+            "64"
+            "5"
+            "12");
   // 365 = 16Dh, 9523 = 2533h, 5959 = 1747h.
-  EXPECT_EQ(StatsSerial(At(1995, 12, 31, 23, 59, 59), ""), "16D" "2533" "1747");
+  EXPECT_EQ(StatsSerial(At(1995, 12, 31, 23, 59, 59), ""),
+            "16D"
+            "2533"
+            "1747");
 }
 
 TEST(StatsSubject, ByMailType) {
@@ -41,8 +48,8 @@ TEST(StatsSubject, ByMailType) {
 }
 
 TEST(BuildStatsPacket, OwnNodeWithoutPoint) {
-  std::string p = BuildStatsPacket("Sysop Name", "2:240/1", "ZOVStat v1.18", MailType::Yesterday, false,
-                                   At(1995, 5, 20, 10, 0, 17), "SERIAL");
+  std::string p = BuildStatsPacket("Sysop Name", "2:240/1", "ZOVStat v1.18", MailType::Yesterday,
+                                   false, At(1995, 5, 20, 10, 0, 17), "SERIAL");
   auto bytes = Bytes(p);
   formats::PacketHeader h = formats::PacketHeader::Parse(bytes);
   EXPECT_EQ(h.origNet, 240);
@@ -54,7 +61,8 @@ TEST(BuildStatsPacket, OwnNodeWithoutPoint) {
   size_t consumed = 0;
   formats::PackedMessageHeader m =
       formats::PackedMessageHeader::Parse({bytes.data() + 58, bytes.size() - 58}, &consumed);
-  EXPECT_EQ(m.dateTime, std::string("20 May 95  10:00:17\0", 20)) << "English month names for the tossers";
+  EXPECT_EQ(m.dateTime, std::string("20 May 95  10:00:17\0", 20))
+      << "English month names for the tossers";
   EXPECT_EQ(m.subject, "Yesterday's TOP requesters at 2:240/1");
   EXPECT_EQ(p.substr(58 + consumed),
             "\x01INTL 2:240/1 2:240/1\r\x01MSGID: 2:240/1 SERIAL\r\x01PID: ZOVStat v1.18\r");
@@ -73,11 +81,13 @@ TEST(BuildStatsPacket, PointAddressAndLongNames) {
       formats::PackedMessageHeader::Parse({bytes.data() + 58, bytes.size() - 58}, &consumed);
   EXPECT_EQ(m.toName, std::string(35, 'x'));
   EXPECT_EQ(p.substr(58 + consumed),
-            "\x01INTL 2:240/1 2:240/1\r\x01MSGID: 2:240/1.5 S\r\x01TOPT 5\r\x01" "FMPT 5\r\x01PID: ZOVStat v1.18\r");
+            "\x01INTL 2:240/1 2:240/1\r\x01MSGID: 2:240/1.5 S\r\x01TOPT 5\r\x01"
+            "FMPT 5\r\x01PID: ZOVStat v1.18\r");
 }
 
 TEST(StatsPacketBody, LinesNulsAndTheEnd) {
-  EXPECT_EQ(StatsPacketBody({"one", std::string("t\0o", 3)}), std::string("one\r\nt o\r\n\r\n\r\n\0\0\0", 17));
+  EXPECT_EQ(StatsPacketBody({"one", std::string("t\0o", 3)}),
+            std::string("one\r\nt o\r\n\r\n\r\n\0\0\0", 17));
 }
 
 using StatsPacketNameTest = DriveTest;
@@ -91,7 +101,9 @@ TEST_F(StatsPacketNameTest, TakenNamesCountDownFrom96) {
   testsupport::WriteFileText(dir_ / "15140396.pkt", "");
   testsupport::WriteFileText(dir_ / "15140395.PKT", "");
   EXPECT_EQ(StatsPacketName("C:\\", MailType::Month, t), "C:\\15140394.pkt");
-  for (int d = 0; d <= 96; ++d) testsupport::WriteFileText(dir_ / ("151403" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ".pkt"), "");
+  for (int d = 0; d <= 96; ++d)
+    testsupport::WriteFileText(
+        dir_ / ("151403" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ".pkt"), "");
   try {
     StatsPacketName("C:\\", MailType::Month, t);
     FAIL() << "no free name";

@@ -51,18 +51,29 @@ bool WaitUntilAccepting(int port) {
   return false;
 }
 
-std::string BinkdNodeConfig(const std::string& dir, const std::string& address, const std::string& sysop,
-                            int port, const std::vector<BinkdPeer>& peers, const std::string& exec) {
-  std::string c = "log " + dir + "/binkd.log\nloglevel 6\n"
-                  "domain fidonet " + dir + "/outb 2\n"
-                  "address " + address + "@fidonet\n"
-                  "sysname \"Node " + address + "\"\nsysop \"" + sysop + "\"\nlocation \"Test\"\n"
+std::string BinkdNodeConfig(const std::string& dir, const std::string& address,
+                            const std::string& sysop, int port, const std::vector<BinkdPeer>& peers,
+                            const std::string& exec) {
+  std::string c = "log " + dir +
+                  "/binkd.log\nloglevel 6\n"
+                  "domain fidonet " +
+                  dir +
+                  "/outb 2\n"
+                  "address " +
+                  address +
+                  "@fidonet\n"
+                  "sysname \"Node " +
+                  address + "\"\nsysop \"" + sysop +
+                  "\"\nlocation \"Test\"\n"
                   "nodeinfo 115200,TCP,BINKP\n"
-                  "inbound " + dir + "/inb\ninbound-nonsecure " + dir + "/inb\n"
-                  "pid-file " + dir + "/binkd.pid\n";
+                  "inbound " +
+                  dir + "/inb\ninbound-nonsecure " + dir +
+                  "/inb\n"
+                  "pid-file " +
+                  dir + "/binkd.pid\n";
   for (const auto& p : peers) {
-    c += "node " + p.address + "@fidonet " + (p.port > 0 ? "127.0.0.1:" + std::to_string(p.port) : "-") +
-         " secret";
+    c += "node " + p.address + "@fidonet " +
+         (p.port > 0 ? "127.0.0.1:" + std::to_string(p.port) : "-") + " secret";
     if (!p.inbox.empty()) {
       c += " - - " + p.inbox;
       WriteFileText(p.inbox + "/.keep", "");
@@ -89,7 +100,8 @@ BinkdDaemon::BinkdDaemon(const std::vector<std::string>& args, const std::vector
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+    pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
 }
 

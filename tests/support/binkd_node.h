@@ -27,8 +27,9 @@ struct BinkdPeer {
 // Writes `dir`/binkd.cfg for the node `address` (outbound dir/outb, inbound
 // dir/inb, session password "secret" with every peer); a port above 0 makes it
 // listen on 127.0.0.1; a non-empty exec runs "EXEC *S" for every .req.
-std::string BinkdNodeConfig(const std::string& dir, const std::string& address, const std::string& sysop,
-                            int port, const std::vector<BinkdPeer>& peers, const std::string& exec);
+std::string BinkdNodeConfig(const std::string& dir, const std::string& address,
+                            const std::string& sysop, int port, const std::vector<BinkdPeer>& peers,
+                            const std::string& exec);
 
 // The answering binkd: started with the arguments and the environment, its
 // output (stdout and stderr) into a file; stopped by its process id.

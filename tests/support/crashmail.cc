@@ -7,7 +7,6 @@
 
 namespace testsupport {
 
-
 std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string& suffix) {
   std::vector<std::string> out;
   for (const auto& n : ListDir(dir))
@@ -17,21 +16,39 @@ std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string
 }
 
 std::string CrashmailPrefs(const std::string& dir, const std::string& aka) {
-  for (const char* d : {"inb", "outb", "tmp", "netmail", "bad"}) WriteFileText(dir + "/" + d + "/.keep", "");
+  for (const char* d : {"inb", "outb", "tmp", "netmail", "bad"})
+    WriteFileText(dir + "/" + d + "/.keep", "");
   std::string p = dir + "/crashmail.prefs";
-  WriteFileText(p, "SYSOP \"John Smith\"\n"
-                   "LOGFILE \"" + dir + "/crashmail.log\"\nLOGLEVEL 6\n"
-                   "DUPEFILE \"" + dir + "/dupes\" 200\nDUPEMODE BAD\n"
-                   "INBOUND \"" + dir + "/inb\"\nOUTBOUND \"" + dir + "/outb\"\n"
-                   "TEMPDIR \"" + dir + "/tmp\"\nCREATEPKTDIR \"" + dir + "/tmp\"\n"
-                   "PACKETDIR \"" + dir + "/outb\"\nSTATSFILE \"" + dir + "/stats\"\n"
-                   "AKA " + aka + "\nDOMAIN \"FidoNet\"\n"
-                   "NETMAIL \"NETMAIL\" " + aka + " MSG \"" + dir + "/netmail\"\n"
-                   "AREA \"BAD\" " + aka + " MSG \"" + dir + "/bad\"\n");
+  WriteFileText(p,
+                "SYSOP \"John Smith\"\n"
+                "LOGFILE \"" +
+                    dir +
+                    "/crashmail.log\"\nLOGLEVEL 6\n"
+                    "DUPEFILE \"" +
+                    dir +
+                    "/dupes\" 200\nDUPEMODE BAD\n"
+                    "INBOUND \"" +
+                    dir + "/inb\"\nOUTBOUND \"" + dir +
+                    "/outb\"\n"
+                    "TEMPDIR \"" +
+                    dir + "/tmp\"\nCREATEPKTDIR \"" + dir +
+                    "/tmp\"\n"
+                    "PACKETDIR \"" +
+                    dir + "/outb\"\nSTATSFILE \"" + dir +
+                    "/stats\"\n"
+                    "AKA " +
+                    aka +
+                    "\nDOMAIN \"FidoNet\"\n"
+                    "NETMAIL \"NETMAIL\" " +
+                    aka + " MSG \"" + dir +
+                    "/netmail\"\n"
+                    "AREA \"BAD\" " +
+                    aka + " MSG \"" + dir + "/bad\"\n");
   return p;
 }
 
-TossResult TossPacket(const std::string& dir, const std::string& packetPath, const std::string& aka) {
+TossResult TossPacket(const std::string& dir, const std::string& packetPath,
+                      const std::string& aka) {
   std::string prefs = CrashmailPrefs(dir, aka);
   std::string name = packetPath.substr(packetPath.rfind('/') + 1);
   WriteFileText(dir + "/inb/" + name, ReadFileText(packetPath));

@@ -19,10 +19,10 @@ std::string CrashmailPrefs(const std::string& dir, const std::string& aka = "2:5
 
 struct TossResult {
   int exitCode = -1;
-  std::vector<std::string> badPackets;     // *.bad left in the inbound
-  std::vector<std::string> badMessages;    // *.msg in the bad area
+  std::vector<std::string> badPackets;           // *.bad left in the inbound
+  std::vector<std::string> badMessages;          // *.msg in the bad area
   std::vector<formats::StoredMessage> messages;  // the netmail imported
-  std::string log;                         // crashmail's log
+  std::string log;                               // crashmail's log
 };
 
 // Copies the packet into the inbound of a crashmail in `dir` and runs TOSS.

@@ -40,12 +40,13 @@ void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
   MakeParent(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteFileText(const std::string& path, std::string_view text) {
-  WriteFileBytes(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()),
-                                                text.size()));
+  WriteFileBytes(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 void AppendFileText(const std::string& path, std::string_view text) {

@@ -18,42 +18,96 @@ std::string SetupZovBuilder::Text(std::string_view v, size_t width) const {
   return Fit(v, width, pad_);
 }
 
-SetupZovBuilder& SetupZovBuilder::Task(int16_t task) { record_.taskNumber = task; return *this; }
+SetupZovBuilder& SetupZovBuilder::Task(int16_t task) {
+  record_.taskNumber = task;
+  return *this;
+}
 SetupZovBuilder& SetupZovBuilder::Hit(bool enabled, std::string_view listFile) {
   record_.hitEnabled = enabled ? 1 : 0;
   record_.hitListFile = Text(listFile, 78);
   return *this;
 }
-SetupZovBuilder& SetupZovBuilder::LogFile(std::string_view v) { record_.logFile = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::ZoneDirList(std::string_view v) { record_.zoneDirList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::SecuredZoneDirList(std::string_view v) { record_.securedZoneDirList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::TrailerFile(std::string_view v) { record_.trailerFile = Text(v, 80); return *this; }
+SetupZovBuilder& SetupZovBuilder::LogFile(std::string_view v) {
+  record_.logFile = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::ZoneDirList(std::string_view v) {
+  record_.zoneDirList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SecuredZoneDirList(std::string_view v) {
+  record_.securedZoneDirList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::TrailerFile(std::string_view v) {
+  record_.trailerFile = Text(v, 80);
+  return *this;
+}
 SetupZovBuilder& SetupZovBuilder::CopyCdFiles(bool on, std::string_view workDir) {
   record_.copyCdFiles = on ? 1 : 0;
   record_.workDir = Text(workDir, 64);
   return *this;
 }
 SetupZovBuilder& SetupZovBuilder::CdDrive(int slot, std::string_view drive) {
-  if (slot >= 0 && slot < formats::SetupRecord::kCdDriveSlots) record_.cdDrives[slot] = Text(drive, 2);
+  if (slot >= 0 && slot < formats::SetupRecord::kCdDriveSlots)
+    record_.cdDrives[slot] = Text(drive, 2);
   return *this;
 }
-SetupZovBuilder& SetupZovBuilder::ContinueAfterRefusal(bool on) { record_.continueAfterRefusal = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::WorkDriveKeepFree(int32_t bytes) { record_.workDriveKeepFree = bytes; return *this; }
-SetupZovBuilder& SetupZovBuilder::SecuredInboundList(std::string_view v) { record_.securedInboundList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::InboundList(std::string_view v) { record_.inboundList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::MagicList(std::string_view v) { record_.magicList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::SecuredMagicList(std::string_view v) { record_.securedMagicList = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::SpeedWindowFile(std::string_view v) { record_.speedWindowFile = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::SysopName(std::string_view v) { record_.sysopName = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::SystemName(std::string_view v) { record_.systemName = Text(v, 80); return *this; }
-SetupZovBuilder& SetupZovBuilder::OwnAkaCount(int16_t n) { record_.ownAkaCount = n; return *this; }
-SetupZovBuilder& SetupZovBuilder::KeepAliveSeconds(int16_t s) { record_.keepAliveSeconds = s; return *this; }
-SetupZovBuilder& SetupZovBuilder::NewCallerFilesList(bool on) { record_.newCallerFilesList = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::MinimumSpeed(int16_t bps) { record_.minimumSpeed = bps; return *this; }
+SetupZovBuilder& SetupZovBuilder::ContinueAfterRefusal(bool on) {
+  record_.continueAfterRefusal = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::WorkDriveKeepFree(int32_t bytes) {
+  record_.workDriveKeepFree = bytes;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SecuredInboundList(std::string_view v) {
+  record_.securedInboundList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::InboundList(std::string_view v) {
+  record_.inboundList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::MagicList(std::string_view v) {
+  record_.magicList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SecuredMagicList(std::string_view v) {
+  record_.securedMagicList = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SpeedWindowFile(std::string_view v) {
+  record_.speedWindowFile = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SysopName(std::string_view v) {
+  record_.sysopName = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SystemName(std::string_view v) {
+  record_.systemName = Text(v, 80);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::OwnAkaCount(int16_t n) {
+  record_.ownAkaCount = n;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::KeepAliveSeconds(int16_t s) {
+  record_.keepAliveSeconds = s;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::NewCallerFilesList(bool on) {
+  record_.newCallerFilesList = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::MinimumSpeed(int16_t bps) {
+  record_.minimumSpeed = bps;
+  return *this;
+}
 SetupZovBuilder& SetupZovBuilder::Limits(int16_t callsPerDay, int16_t minutesPerCall,
-                                         int16_t minutesPerDay, int32_t kbPerCall,
-                                         int32_t kbPerDay, int16_t filesPerCall,
-                                         int16_t filesPerDay) {
+                                         int16_t minutesPerDay, int32_t kbPerCall, int32_t kbPerDay,
+                                         int16_t filesPerCall, int16_t filesPerDay) {
   record_.callsPerDay = callsPerDay;
   record_.minutesPerCall = minutesPerCall;
   record_.minutesPerDay = minutesPerDay;
@@ -63,17 +117,50 @@ SetupZovBuilder& SetupZovBuilder::Limits(int16_t callsPerDay, int16_t minutesPer
   record_.filesPerDay = filesPerDay;
   return *this;
 }
-SetupZovBuilder& SetupZovBuilder::SecuredLinksLimits(bool on) { record_.securedLinksLimits = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::ComPort(int16_t port) { record_.comPort = port; return *this; }
-SetupZovBuilder& SetupZovBuilder::NewCallerTic(bool on) { record_.newCallerTic = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::HelpFile(std::string_view v) { record_.helpFile = Text(v, 64); return *this; }
-SetupZovBuilder& SetupZovBuilder::SendHelpToNewCallers(bool on) { record_.sendHelpToNewCallers = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::LogLevel(int16_t level) { record_.logLevel = level; return *this; }
-SetupZovBuilder& SetupZovBuilder::SysopCopy(bool on) { record_.sysopCopy = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::NewCallerCrc(bool on) { record_.newCallerCrc = on ? 1 : 0; return *this; }
-SetupZovBuilder& SetupZovBuilder::OfflineMode(int16_t mode) { record_.offlineMode = mode; return *this; }
-SetupZovBuilder& SetupZovBuilder::HoldDir(std::string_view v) { record_.holdDir = Text(v, 64); return *this; }
-SetupZovBuilder& SetupZovBuilder::AgeLimitDays(int16_t days) { record_.ageLimitDays = days; return *this; }
+SetupZovBuilder& SetupZovBuilder::SecuredLinksLimits(bool on) {
+  record_.securedLinksLimits = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::ComPort(int16_t port) {
+  record_.comPort = port;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::NewCallerTic(bool on) {
+  record_.newCallerTic = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::HelpFile(std::string_view v) {
+  record_.helpFile = Text(v, 64);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SendHelpToNewCallers(bool on) {
+  record_.sendHelpToNewCallers = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::LogLevel(int16_t level) {
+  record_.logLevel = level;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::SysopCopy(bool on) {
+  record_.sysopCopy = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::NewCallerCrc(bool on) {
+  record_.newCallerCrc = on ? 1 : 0;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::OfflineMode(int16_t mode) {
+  record_.offlineMode = mode;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::HoldDir(std::string_view v) {
+  record_.holdDir = Text(v, 64);
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::AgeLimitDays(int16_t days) {
+  record_.ageLimitDays = days;
+  return *this;
+}
 SetupZovBuilder& SetupZovBuilder::Allowance(std::string_view check, int16_t threshold,
                                             int16_t divisor) {
   record_.allowanceCheck = Text(check, 1);
@@ -81,8 +168,14 @@ SetupZovBuilder& SetupZovBuilder::Allowance(std::string_view check, int16_t thre
   record_.allowanceDivisor = divisor;
   return *this;
 }
-SetupZovBuilder& SetupZovBuilder::TimeSlice(int16_t value) { record_.timeSlice = value; return *this; }
-SetupZovBuilder& SetupZovBuilder::MaxCost(int16_t value) { record_.maxCost = value; return *this; }
+SetupZovBuilder& SetupZovBuilder::TimeSlice(int16_t value) {
+  record_.timeSlice = value;
+  return *this;
+}
+SetupZovBuilder& SetupZovBuilder::MaxCost(int16_t value) {
+  record_.maxCost = value;
+  return *this;
+}
 
 std::vector<uint8_t> SetupZovBytes(const std::vector<formats::SetupRecord>& records) {
   std::vector<uint8_t> out;
@@ -118,13 +211,25 @@ FdSetupBuilder& FdSetupBuilder::SetText(int64_t position, std::string_view v) {
 }
 
 FdSetupBuilder& FdSetupBuilder::SystemDir(std::string_view v) { return SetText(ms::kSystemDir, v); }
-FdSetupBuilder& FdSetupBuilder::NetmailDir(std::string_view v) { return SetText(ms::kNetmailDir, v); }
-FdSetupBuilder& FdSetupBuilder::SemaphoreDir(std::string_view v) { return SetText(ms::kSemaphoreDir, v); }
-FdSetupBuilder& FdSetupBuilder::InboundDir(std::string_view v) { return SetText(ms::kInboundDir, v); }
-FdSetupBuilder& FdSetupBuilder::InboundDir2(std::string_view v) { return SetText(ms::kInboundDir2, v); }
+FdSetupBuilder& FdSetupBuilder::NetmailDir(std::string_view v) {
+  return SetText(ms::kNetmailDir, v);
+}
+FdSetupBuilder& FdSetupBuilder::SemaphoreDir(std::string_view v) {
+  return SetText(ms::kSemaphoreDir, v);
+}
+FdSetupBuilder& FdSetupBuilder::InboundDir(std::string_view v) {
+  return SetText(ms::kInboundDir, v);
+}
+FdSetupBuilder& FdSetupBuilder::InboundDir2(std::string_view v) {
+  return SetText(ms::kInboundDir2, v);
+}
 FdSetupBuilder& FdSetupBuilder::SysopName(std::string_view v) { return SetText(ms::kSysopName, v); }
-FdSetupBuilder& FdSetupBuilder::RequestPolicy(uint8_t code) { policy_ = code; return *this; }
-FdSetupBuilder& FdSetupBuilder::Address(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
+FdSetupBuilder& FdSetupBuilder::RequestPolicy(uint8_t code) {
+  policy_ = code;
+  return *this;
+}
+FdSetupBuilder& FdSetupBuilder::Address(uint16_t zone, uint16_t net, uint16_t node,
+                                        uint16_t point) {
   addresses_.push_back({zone, net, node, point});
   return *this;
 }
@@ -132,8 +237,14 @@ FdSetupBuilder& FdSetupBuilder::Raw(int64_t position, std::string_view bytes) {
   raw_.push_back({position, std::string(bytes)});
   return *this;
 }
-FdSetupBuilder& FdSetupBuilder::Fill(uint8_t byte) { fill_ = byte; return *this; }
-FdSetupBuilder& FdSetupBuilder::Size(size_t bytes) { size_ = bytes; return *this; }
+FdSetupBuilder& FdSetupBuilder::Fill(uint8_t byte) {
+  fill_ = byte;
+  return *this;
+}
+FdSetupBuilder& FdSetupBuilder::Size(size_t bytes) {
+  size_ = bytes;
+  return *this;
+}
 
 std::vector<uint8_t> FdSetupBuilder::Bytes() const {
   size_t size = size_;
@@ -187,7 +298,8 @@ std::string McMailCfgName(std::string_view taskText) {
 std::vector<uint8_t> FileListBytes(const std::vector<FileEntry>& files, bool sort,
                                    bool terminator) {
   std::vector<formats::FileListRecord> records;
-  for (const auto& f : files) records.push_back(formats::FileListRecord::Make(f.name, f.directoryNumber));
+  for (const auto& f : files)
+    records.push_back(formats::FileListRecord::Make(f.name, f.directoryNumber));
   if (sort) {
     std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
       return std::lexicographical_compare(
@@ -258,8 +370,8 @@ void WriteAllNodes(const std::string& path, const std::vector<formats::NodeStats
 std::vector<formats::NodeStatsRecord> ReadAllNodes(const std::string& path) {
   std::vector<uint8_t> bytes = ReadFileBytes(path);
   std::vector<formats::NodeStatsRecord> records;
-  int32_t count = formats::RecordCount(static_cast<int64_t>(bytes.size()),
-                                       formats::NodeStatsRecord::kSize);
+  int32_t count =
+      formats::RecordCount(static_cast<int64_t>(bytes.size()), formats::NodeStatsRecord::kSize);
   for (int32_t i = 0; i < count; ++i) {
     size_t at = static_cast<size_t>(i) * formats::NodeStatsRecord::kSize;
     records.push_back(formats::NodeStatsRecord::Parse(

@@ -98,8 +98,8 @@ class FdSetupBuilder {
   // Raw bytes at a 1-based position (for texts without a NUL, garbage after
   // a NUL, ...); applied after the named values.
   FdSetupBuilder& Raw(int64_t position, std::string_view bytes);
-  FdSetupBuilder& Fill(uint8_t byte);      // default 0
-  FdSetupBuilder& Size(size_t bytes);      // default 10240; grows to fit what is set
+  FdSetupBuilder& Fill(uint8_t byte);  // default 0
+  FdSetupBuilder& Size(size_t bytes);  // default 10240; grows to fit what is set
 
   std::vector<uint8_t> Bytes() const;
   void Write(const std::string& path) const;
@@ -143,8 +143,8 @@ std::string McMailCfgName(std::string_view taskText);
 
 // ------------------------------------------------------------------- index files
 struct FileEntry {
-  std::string name;          // "README.TXT"
-  int16_t directoryNumber;   // 1-based
+  std::string name;         // "README.TXT"
+  int16_t directoryNumber;  // 1-based
 };
 
 // The records of a file list: sorted by their 12 name bytes (unsigned, stable)
@@ -157,8 +157,8 @@ void WriteFileList(const std::string& path, const std::vector<FileEntry>& files,
 struct DirEntry {
   std::string path;  // "C:\FILES\" (padded to 64)
   formats::DirectoryClass directoryClass = formats::DirectoryClass::Unrestricted;
-  std::string text;           // verifier / address text
-  int16_t sequenceNumber = 0; // 0: the record's own number
+  std::string text;            // verifier / address text
+  int16_t sequenceNumber = 0;  // 0: the record's own number
 };
 
 std::vector<uint8_t> DirListBytes(const std::vector<DirEntry>& dirs);

@@ -38,8 +38,8 @@ std::string DescribeByteDifference(std::span<const uint8_t> expected,
   from -= from % 16;
   char head[160];
   std::snprintf(head, sizeof head,
-                "bytes differ at offset %zu (0x%zx); expected %zu bytes, actual %zu bytes\n",
-                first, first, expected.size(), actual.size());
+                "bytes differ at offset %zu (0x%zx); expected %zu bytes, actual %zu bytes\n", first,
+                first, expected.size(), actual.size());
   std::string out = head;
   out += "expected:\n" + HexDump(expected, from, 80);
   out += "actual:\n" + HexDump(actual, from, 80);

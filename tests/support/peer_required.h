@@ -13,10 +13,10 @@ inline bool ProgramInstalled(const char* path) { return access(path, X_OK) == 0;
 
 }  // namespace testsupport
 
-#define ZOV_REQUIRE_PROGRAM(path)                                              \
-  do {                                                                         \
-    if (!testsupport::ProgramInstalled(path)) {                                \
-      if (std::getenv("CI")) FAIL() << (path) << " is not installed";          \
-      GTEST_SKIP() << (path) << " is not installed";                           \
-    }                                                                          \
+#define ZOV_REQUIRE_PROGRAM(path)                                     \
+  do {                                                                \
+    if (!testsupport::ProgramInstalled(path)) {                       \
+      if (std::getenv("CI")) FAIL() << (path) << " is not installed"; \
+      GTEST_SKIP() << (path) << " is not installed";                  \
+    }                                                                 \
   } while (0)

@@ -73,14 +73,25 @@ RunResult RunProgram(const std::string& executable, const RunOptions& options) {
       kill(pid, SIGKILL);
       break;
     }
-    int waitMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+    int waitMs =
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
+        1;
     pollfd fds[3];
     int n = 0;
     int outIdx = -1, errIdx = -1, inIdx = -1;
-    if (outFd >= 0) { outIdx = n; fds[n++] = {outFd, POLLIN, 0}; }
-    if (errFd >= 0) { errIdx = n; fds[n++] = {errFd, POLLIN, 0}; }
-    if (inFd >= 0) { inIdx = n; fds[n++] = {inFd, POLLOUT, 0}; }
+    if (outFd >= 0) {
+      outIdx = n;
+      fds[n++] = {outFd, POLLIN, 0};
+    }
+    if (errFd >= 0) {
+      errIdx = n;
+      fds[n++] = {errFd, POLLIN, 0};
+    }
+    if (inFd >= 0) {
+      inIdx = n;
+      fds[n++] = {inFd, POLLOUT, 0};
+    }
     int ready = poll(fds, n, waitMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -95,8 +106,8 @@ RunResult RunProgram(const std::string& executable, const RunOptions& options) {
     drain(outIdx, outFd, result.out);
     drain(errIdx, errFd, result.err);
     if (inIdx >= 0 && (fds[inIdx].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t put = write(inFd, options.stdinBytes.data() + written,
-                          options.stdinBytes.size() - written);
+      ssize_t put =
+          write(inFd, options.stdinBytes.data() + written, options.stdinBytes.size() - written);
       if (put > 0) written += static_cast<size_t>(put);
       if (put < 0 && errno != EAGAIN && errno != EINTR) CloseFd(inFd);
       if (written >= options.stdinBytes.size()) CloseFd(inFd);

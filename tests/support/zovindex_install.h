@@ -40,8 +40,8 @@ class ZovindexInstall {
   RunResult Run(const std::vector<std::string>& args = {},
                 const std::map<std::string, std::string>& extra = {}) const;
 
-  std::string Log() const;                    // C:\ZOV\ZOVINDEX.LOG
-  std::vector<std::string> LogLines() const;  // without their CR LF
+  std::string Log() const;                       // C:\ZOV\ZOVINDEX.LOG
+  std::vector<std::string> LogLines() const;     // without their CR LF
   std::vector<std::string> RunLogLines() const;  // the lines of the last run only
 
   std::map<std::string, std::string>& Env() { return env_; }

@@ -61,8 +61,8 @@ class ZovindexScratch {
     run.mergePrefix = "C:\\TMP\\$$FILES$.";
     run.mergedName = "C:\\TMP\\$$$FILES.ZOV";
     run.logName = "C:\\ZOV\\FUZZ.LOG";
-    run.log = platform::File::Open(run.logName, {platform::Mode::Append, platform::Access::Write,
-                                                 platform::Share::DenyNone});
+    run.log = platform::File::Open(
+        run.logName, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
   }
 
  private:

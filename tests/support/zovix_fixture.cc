@@ -89,7 +89,9 @@ void MessagesZovBuilder::Write(const std::string& path) const { WriteFileText(pa
 
 const std::map<int, std::vector<std::string>>& ZovixTemplates() {
   static const std::map<int, std::vector<std::string>> t = {
-      {1, {"Dear @DSYSOP@ (@DAKA@, @DLOC@),", "result of your request at @TIME@ on @DATE@, task@TASK@"}},
+      {1,
+       {"Dear @DSYSOP@ (@DAKA@, @DLOC@),",
+        "result of your request at @TIME@ on @DATE@, task@TASK@"}},
       {2, {"Sysop @LSYSOP@ of @LSYS@ (@LAKA@)"}},
       {3, {"This call :@TIME@ min@NUM@ files@SIZE@ kB"}},
       {4, {"Today     :@CALLS@ calls@TIME@ min@NUM@ files@SIZE@ kB"}},
@@ -136,8 +138,7 @@ ZovixInstall::ZovixInstall(std::string_view prefix)
     : root_(prefix),
       messages_(MessagesZovBuilder::Standard()),
       templates_(TemplateZovBuilder::Standard()) {
-  for (const char* d : {"ZOV", "FD", "FD/SEMA", "FD/IN", "WORK", "MAIL", "FILES"})
-    root_.MakeDir(d);
+  for (const char* d : {"ZOV", "FD", "FD/SEMA", "FD/IN", "WORK", "MAIL", "FILES"}) root_.MakeDir(d);
   setup_.Task(1)
       .LogFile("C:\\ZOV\\ZOVIX.LOG")
       .LogLevel(2)
@@ -192,7 +193,8 @@ void ZovixInstall::AddFile(int area, std::string_view name, std::string_view con
   std::string path = Host(a.dosPath + std::string(name));
   WriteFileText(path, content);
   SetMtime(path, mtime);
-  if (!filesBbsLine.empty()) AppendFileText(Host(a.dosPath + "FILES.BBS"), std::string(filesBbsLine) + "\r\n");
+  if (!filesBbsLine.empty())
+    AppendFileText(Host(a.dosPath + "FILES.BBS"), std::string(filesBbsLine) + "\r\n");
   AddIndexOnly(area, name);
 }
 

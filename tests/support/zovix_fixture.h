@@ -86,11 +86,12 @@ class ZovixInstall {
   // A file area directory (created), and a file in it with an optional
   // FILES.BBS line ("NAME description" appended as given).
   struct Area {
-    std::string dosPath;                       // "C:\FILES\PUB\"
+    std::string dosPath;  // "C:\FILES\PUB\"
     formats::DirectoryClass directoryClass = formats::DirectoryClass::Unrestricted;
-    std::string text;                          // verifier / address text
+    std::string text;  // verifier / address text
   };
-  int AddArea(std::string_view name, formats::DirectoryClass cls = formats::DirectoryClass::Unrestricted,
+  int AddArea(std::string_view name,
+              formats::DirectoryClass cls = formats::DirectoryClass::Unrestricted,
               std::string_view text = {});
   void AddFile(int area, std::string_view name, std::string_view content,
                std::string_view filesBbsLine = {}, int64_t mtime = 799000000);

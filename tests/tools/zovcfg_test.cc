@@ -41,7 +41,8 @@ TEST(ZovCfgSetup, MakesRecordsAtTheirOffsets) {
 }
 
 TEST(ZovCfgSetup, ShowReadsBackWhatMakeWrote) {
-  Result made = Make(Kind::Setup, "[task 2]\nsystemName = Test BBS\nfilesPerCall = 12\ncdDrive1 = E:\n");
+  Result made =
+      Make(Kind::Setup, "[task 2]\nsystemName = Test BBS\nfilesPerCall = 12\ncdDrive1 = E:\n");
   ASSERT_TRUE(made.ok);
   Result shown = Show(Kind::Setup, made.bytes);
   ASSERT_TRUE(shown.ok);
@@ -55,11 +56,15 @@ TEST(ZovCfgSetup, ShowReadsBackWhatMakeWrote) {
 }
 
 TEST(ZovCfgSetup, Errors) {
-  struct Case { const char* source; const char* error; } cases[] = {
+  struct Case {
+    const char* source;
+    const char* error;
+  } cases[] = {
       {"logFile = X\n", "line 1: a field before the first [task N]"},
       {"[task x]\n", "line 1: expected a header [task N]"},
       {"[task 1]\nlogfile = X\n", "line 2: unknown field 'logfile'"},
-      {"[task 1]\ncallsPerDay = 40000\n", "line 2: 'callsPerDay' needs a number from -32768 to 32767"},
+      {"[task 1]\ncallsPerDay = 40000\n",
+       "line 2: 'callsPerDay' needs a number from -32768 to 32767"},
       {"[task 1]\nallowanceCheck = YES\n", "line 2: 'allowanceCheck' holds at most 1 characters"},
       {"[task 1]\ncdDrive11 = E:\n", "line 2: unknown field 'cdDrive11'"},
       {"[task 1]\njust words\n", "line 2: expected name = value"},
@@ -124,13 +129,14 @@ TEST(ZovCfgTemplate, MissingLinesAreLeftOut) {
 // The seven limits every [node] section gives.
 std::string Limits(int kbPerDay = 4000) {
   return "callsPerDay = 5\nkbPerCall = 1000\nminutesPerCall = 30\nfilesPerCall = 50\n"
-         "kbPerDay = " + std::to_string(kbPerDay) + "\nminutesPerDay = 60\nfilesPerDay = 100\n";
+         "kbPerDay = " +
+         std::to_string(kbPerDay) + "\nminutesPerDay = 60\nfilesPerDay = 100\n";
 }
 
 TEST(ZovCfgLimits, NodeRecords) {
-  Result r = Make(Kind::Limits,
-                  "[node]\nname = *SECURED *LINKS\naddress = 0:0/0\n" + Limits() +
-                  "[node]\nname = Joe Sysop\naddress = 2:246/10\nflavour = H\n" + Limits(100000));
+  Result r = Make(Kind::Limits, "[node]\nname = *SECURED *LINKS\naddress = 0:0/0\n" + Limits() +
+                                    "[node]\nname = Joe Sysop\naddress = 2:246/10\nflavour = H\n" +
+                                    Limits(100000));
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.bytes.size(), 2u * 63);
   auto second = formats::NodeLimitRecord::Parse(formats::ByteSpan(r.bytes.data() + 63, 63));
@@ -154,12 +160,16 @@ TEST(ZovCfg, RefusesWhatWouldBeSilentlyWrong) {
     std::string error;
   } cases[] = {
       {Kind::Limits, "# limits\n[node]\nname = Joe\naddress = 2:246/10\nfilesPerCall = 5\n",
-       "line 2: this section lacks callsPerDay, kbPerCall, minutesPerCall, kbPerDay, minutesPerDay, "
+       "line 2: this section lacks callsPerDay, kbPerCall, minutesPerCall, kbPerDay, "
+       "minutesPerDay, "
        "filesPerDay (a limit left out would be 0 and refuse the node)"},
       {Kind::Limits, "[node]\nname = Joe\naddress = 2:246/10\n" + Limits() + "[node]\nname = Ann\n",
-       "line 11: this section lacks callsPerDay, kbPerCall, minutesPerCall, filesPerCall, kbPerDay, "
+       "line 11: this section lacks callsPerDay, kbPerCall, minutesPerCall, filesPerCall, "
+       "kbPerDay, "
        "minutesPerDay, filesPerDay (a limit left out would be 0 and refuse the node)"},
-      {Kind::Limits, "[node]\nname = Joe\naddress = 2:246/10\n" + Limits() + "[node]\nname = Joe\naddress = 2:246/10\n" + Limits(),
+      {Kind::Limits,
+       "[node]\nname = Joe\naddress = 2:246/10\n" + Limits() +
+           "[node]\nname = Joe\naddress = 2:246/10\n" + Limits(),
        "line 11: [node] of Joe, 2:246/10 is given twice (first on line 1)"},
       {Kind::Setup, "[task 1]\nlogLevel = 2\nlogLevel = 1\n",
        "line 3: 'logLevel' is given twice in this section (first on line 2)"},
@@ -168,7 +178,8 @@ TEST(ZovCfg, RefusesWhatWouldBeSilentlyWrong) {
       {Kind::Setup, "[task 1]\nlogLevel = 2\n\n[task 1]\nlogLevel = 1\n",
        "line 4: [task 1] is given twice (first on line 1)"},
       {Kind::Messages, "1: yes\n1: no\n", "line 2: the text at 1 is given twice (first on line 1)"},
-      {Kind::Template, "[record 2]\na\n[record 2]\nb\n", "line 3: [record 2] is given twice (first on line 1)"},
+      {Kind::Template, "[record 2]\na\n[record 2]\nb\n",
+       "line 3: [record 2] is given twice (first on line 1)"},
   };
   for (const auto& c : cases) {
     Result r = Make(c.kind, c.source);
@@ -191,7 +202,8 @@ TEST(ZovCfg, ShowRefusesAFileOfAnotherKind) {
       {Kind::Setup, messages.bytes, "not a file of 1880-byte [task N] records (2221 bytes)"},
       {Kind::Limits, setup.bytes, "not a file of 63-byte [node] records (1880 bytes)"},
       {Kind::Messages, templ.bytes, "not a messages.zov: it holds 2221 bytes, this file 3040"},
-      {Kind::Template, limits.bytes, "not a TEMPLATE.ZOV: up to ten records of 304 bytes, this file 63 bytes"},
+      {Kind::Template, limits.bytes,
+       "not a TEMPLATE.ZOV: up to ten records of 304 bytes, this file 63 bytes"},
       {Kind::Packet, setup.bytes, "not a type-2 packet (packet type 0)"},
   };
   for (const auto& c : cases) {
@@ -199,7 +211,8 @@ TEST(ZovCfg, ShowRefusesAFileOfAnotherKind) {
     EXPECT_FALSE(r.ok) << c.error;
     EXPECT_EQ(r.error, c.error);
   }
-  for (const auto* good : {&setup, &limits}) EXPECT_TRUE(Show(good == &setup ? Kind::Setup : Kind::Limits, good->bytes).ok);
+  for (const auto* good : {&setup, &limits})
+    EXPECT_TRUE(Show(good == &setup ? Kind::Setup : Kind::Limits, good->bytes).ok);
   EXPECT_TRUE(Show(Kind::Messages, messages.bytes).ok);
   EXPECT_TRUE(Show(Kind::Template, templ.bytes).ok);
 }
@@ -212,9 +225,19 @@ namespace {
 
 TEST(ZovCfgPacket, ShowsHeaderAndText) {
   auto h = formats::PacketHeader::WithFixedFields();
-  h.origZone = 2; h.origNet = 246; h.origNode = 1;
-  h.destZone = 2; h.destNet = 246; h.destNode = 10; h.destPoint = 3;
-  h.year = 1996; h.month = 4; h.day = 20; h.hour = 10; h.minute = 5; h.second = 9;
+  h.origZone = 2;
+  h.origNet = 246;
+  h.origNode = 1;
+  h.destZone = 2;
+  h.destNet = 246;
+  h.destNode = 10;
+  h.destPoint = 3;
+  h.year = 1996;
+  h.month = 4;
+  h.day = 20;
+  h.hour = 10;
+  h.minute = 5;
+  h.second = 9;
   h.packetType = 2;
   std::vector<uint8_t> bytes;
   auto hb = h.Bytes();
@@ -232,10 +255,11 @@ TEST(ZovCfgPacket, ShowsHeaderAndText) {
   bytes.insert(bytes.end(), {0, 0, 0});
   Result r = Show(Kind::Packet, bytes);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.text,
-            "packet type 2 from 2:246/1 to 2:246/10.3, 1996-05-20 10:05:09\n"
-            "\nFrom:    Zovix\nTo:      Joe Sysop\nSubject: Request\nDate:    20 May 96  10:05:09\n\n"
-            "^AMSGID: 2:246/1 1234\nHello\nBye\n");
+  EXPECT_EQ(
+      r.text,
+      "packet type 2 from 2:246/1 to 2:246/10.3, 1996-05-20 10:05:09\n"
+      "\nFrom:    Zovix\nTo:      Joe Sysop\nSubject: Request\nDate:    20 May 96  10:05:09\n\n"
+      "^AMSGID: 2:246/1 1234\nHello\nBye\n");
   EXPECT_FALSE(Show(Kind::Packet, std::vector<uint8_t>(10)).ok);
   EXPECT_FALSE(Make(Kind::Packet, "").ok);
 }

@@ -41,10 +41,18 @@ int main(int argc, char** argv) {
       int edits = 1 + rng() % 8;
       for (int k = 0; k < edits; ++k) {
         switch (rng() % 4) {
-          case 0: if (!buf.empty()) buf[rng() % buf.size()] = uint8_t(rng()); break;
-          case 1: buf.insert(buf.begin() + (buf.empty() ? 0 : rng() % buf.size()), uint8_t(rng())); break;
-          case 2: if (!buf.empty()) buf.erase(buf.begin() + rng() % buf.size()); break;
-          case 3: if (!buf.empty()) buf.resize(rng() % buf.size()); break;
+          case 0:
+            if (!buf.empty()) buf[rng() % buf.size()] = uint8_t(rng());
+            break;
+          case 1:
+            buf.insert(buf.begin() + (buf.empty() ? 0 : rng() % buf.size()), uint8_t(rng()));
+            break;
+          case 2:
+            if (!buf.empty()) buf.erase(buf.begin() + rng() % buf.size());
+            break;
+          case 3:
+            if (!buf.empty()) buf.resize(rng() % buf.size());
+            break;
         }
       }
     } else {
