@@ -151,7 +151,10 @@ void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) 
   if (!platform::Exists(run.allNodesZov)) return;
   platform::File file = platform::File::Open(
       run.allNodesZov, RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
-  file.LockRegion(formats::CallerLockOffset(request.requester, request.address), 1, true);
+  // The requester's own byte, as zovix holds it for a call, then the
+  // write-back lock: no call of this requester is counted in between.
+  platform::RegionLock caller(file, formats::CallerLockOffset(request.requester, request.address),
+                              1);
   formats::NodeStatsLock lock(file);
   int32_t count = file.RecordCount();
   int64_t kilobytes = (int64_t{size} + kHalfKilobyte) / kBytesPerKilobyte;
