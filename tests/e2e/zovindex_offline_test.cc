@@ -15,6 +15,7 @@
 
 #include "formats/node_records.h"
 #include "formats/stored_message.h"
+#include "support/crashmail.h"
 #include "support/files.h"
 #include "support/hexdiff.h"
 #include "support/peer_required.h"
@@ -237,31 +238,12 @@ TEST_F(OfflineE2e, ZovixQueuesAndTheServiceServesFromTheDriveTheDiscIsInNow) {
 
 // crashmail for the node 2:5020/1 with the caller 2:5020/2 as its link.
 std::string CrashmailPrefs(const std::string& dir, const std::string& netmail) {
-  for (const char* d : {"inb", "outb", "tmp", "bad"}) WriteFileText(dir + "/" + d + "/.keep", "");
-  std::string p = dir + "/crashmail.prefs";
-  WriteFileText(p, "SYSOP \"Sysop Name\"\nLOGFILE \"" + dir +
-                       "/crashmail.log\"\nLOGLEVEL 6\n"
-                       "DUPEFILE \"" +
-                       dir +
-                       "/dupes\" 200\nDUPEMODE BAD\n"
-                       "INBOUND \"" +
-                       dir + "/inb\"\nOUTBOUND \"" + dir +
-                       "/outb\"\n"
-                       "TEMPDIR \"" +
-                       dir + "/tmp\"\nCREATEPKTDIR \"" + dir +
-                       "/tmp\"\n"
-                       "PACKETDIR \"" +
-                       dir + "/outb\"\nSTATSFILE \"" + dir +
-                       "/stats\"\n"
-                       "AKA 2:5020/1\nDOMAIN \"FidoNet\"\n"
-                       "NODE 2:5020/2 \"\" \"\" PACKNETMAIL\n"
-                       "ROUTE \"2:5020/2\" \"2:5020/2\" 2:5020/1\n"
-                       "NETMAIL \"NETMAIL\" 2:5020/1 MSG \"" +
-                       netmail +
-                       "\"\n"
-                       "AREA \"BAD\" 2:5020/1 MSG \"" +
-                       dir + "/bad\"\n");
-  return p;
+  testsupport::CrashmailNode node;
+  node.aka = "2:5020/1";
+  node.sysop = "Sysop Name";
+  node.netmail = netmail;
+  node.links = {"2:5020/2"};
+  return testsupport::CrashmailPrefs(dir, node);
 }
 
 testsupport::RunResult Crashmail(const std::string& dir, const std::vector<std::string>& args) {

@@ -16,34 +16,30 @@ std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string
 }
 
 std::string CrashmailPrefs(const std::string& dir, const std::string& aka) {
-  for (const char* d : {"inb", "outb", "tmp", "netmail", "bad"})
-    WriteFileText(dir + "/" + d + "/.keep", "");
+  CrashmailNode node;
+  node.aka = aka;
+  return CrashmailPrefs(dir, node);
+}
+
+std::string CrashmailPrefs(const std::string& dir, const CrashmailNode& node) {
+  const std::string netmail = node.netmail.empty() ? dir + "/netmail" : node.netmail;
+  for (const char* d : {"inb", "outb", "tmp", "bad"}) WriteFileText(dir + "/" + d + "/.keep", "");
+  if (node.netmail.empty()) WriteFileText(netmail + "/.keep", "");
+  std::string text = "SYSOP \"" + node.sysop + "\"\n";
+  text += "LOGFILE \"" + dir + "/crashmail.log\"\nLOGLEVEL 6\n";
+  text += "DUPEFILE \"" + dir + "/dupes\" 200\nDUPEMODE BAD\n";
+  text += "INBOUND \"" + dir + "/inb\"\nOUTBOUND \"" + dir + "/outb\"\n";
+  text += "TEMPDIR \"" + dir + "/tmp\"\nCREATEPKTDIR \"" + dir + "/tmp\"\n";
+  text += "PACKETDIR \"" + dir + "/outb\"\nSTATSFILE \"" + dir + "/stats\"\n";
+  text += "AKA " + node.aka + "\nDOMAIN \"FidoNet\"\n";
+  for (const std::string& link : node.links) {
+    text += "NODE " + link + " \"\" \"\" PACKNETMAIL\n";
+    text += "ROUTE \"" + link + "\" \"" + link + "\" " + node.aka + "\n";
+  }
+  text += "NETMAIL \"NETMAIL\" " + node.aka + " MSG \"" + netmail + "\"\n";
+  text += "AREA \"BAD\" " + node.aka + " MSG \"" + dir + "/bad\"\n";
   std::string p = dir + "/crashmail.prefs";
-  WriteFileText(p,
-                "SYSOP \"John Smith\"\n"
-                "LOGFILE \"" +
-                    dir +
-                    "/crashmail.log\"\nLOGLEVEL 6\n"
-                    "DUPEFILE \"" +
-                    dir +
-                    "/dupes\" 200\nDUPEMODE BAD\n"
-                    "INBOUND \"" +
-                    dir + "/inb\"\nOUTBOUND \"" + dir +
-                    "/outb\"\n"
-                    "TEMPDIR \"" +
-                    dir + "/tmp\"\nCREATEPKTDIR \"" + dir +
-                    "/tmp\"\n"
-                    "PACKETDIR \"" +
-                    dir + "/outb\"\nSTATSFILE \"" + dir +
-                    "/stats\"\n"
-                    "AKA " +
-                    aka +
-                    "\nDOMAIN \"FidoNet\"\n"
-                    "NETMAIL \"NETMAIL\" " +
-                    aka + " MSG \"" + dir +
-                    "/netmail\"\n"
-                    "AREA \"BAD\" " +
-                    aka + " MSG \"" + dir + "/bad\"\n");
+  WriteFileText(p, text);
   return p;
 }
 

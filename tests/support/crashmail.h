@@ -17,6 +17,15 @@ std::vector<std::string> NamesEndingIn(const std::string& dir, const std::string
 // netmail and bad areas; returns the path of the prefs file.
 std::string CrashmailPrefs(const std::string& dir, const std::string& aka = "2:5020/2");
 
+// The node crashmail stands for, where a test needs more than an address.
+struct CrashmailNode {
+  std::string aka = "2:5020/2";
+  std::string sysop = "John Smith";
+  std::string netmail;             // the netmail area; empty: DIR/netmail
+  std::vector<std::string> links;  // nodes it packs netmail for, routed direct
+};
+std::string CrashmailPrefs(const std::string& dir, const CrashmailNode& node);
+
 struct TossResult {
   int exitCode = -1;
   std::vector<std::string> badPackets;           // *.bad left in the inbound
