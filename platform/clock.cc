@@ -124,14 +124,15 @@ DateTime Now() { return FromSeconds(NowSeconds()); }
 
 std::string DateText() {
   DateTime d = Now();
-  char buf[16];
+  // Room for any int in each field, so the compiler can prove nothing is cut.
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year);
   return buf;
 }
 
 std::string TimeText() {
   DateTime d = Now();
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", d.hour, d.minute, d.second);
   return buf;
 }
