@@ -321,8 +321,9 @@ bool PlausibleCdDirRecord(const DirectoryRecord& record) {
 namespace {
 
 [[noreturn]] void RefuseTooManyDirectories(const IndexRun& run) {
-  throw IndexRefused{"  more than " + std::to_string(kMaxDirectories) + " directories, " +
-                     run.dirsZov + " not rebuilt !"};
+  throw shared::Stop{shared::StopKind::Refused, 0,
+                     "  more than " + std::to_string(kMaxDirectories) + " directories, " +
+                         run.dirsZov + " not rebuilt !"};
 }
 
 // The records of a volume's CD_DIR list, moved to the drive the disc is in

@@ -66,7 +66,7 @@ void DeduplicateHdDirectories(IndexRun& run, std::vector<formats::DirectoryRecor
 
 // Writes the surviving records into the new DIRS.ZOV, then appends the block
 // of each drive slot whose disc is a registered volume.  DIRS.ZOV stays open
-// in run.dirsFile.  More than 32,767 directories are refused (IndexRefused).
+// in run.dirsFile.  More than 32,767 directories are refused (shared::Stop, kind Refused).
 void WriteDirectoryList(IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
 
 // Whether a CD_DIR record is one the import writes: a path with a drive,

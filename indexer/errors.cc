@@ -19,7 +19,7 @@ Resume ErrorHandler(IndexRun& run, int16_t number) {
     shared::FormatErrorLine(number, line, run.currentFile);
     LogLine(run, line);
   } catch (...) {
-    throw RunEnd{};
+    throw shared::Stop{shared::StopKind::Finish};
   }
   switch (run.stepMarker) {
     case kMarkerPurge:
@@ -41,7 +41,7 @@ Resume ErrorHandler(IndexRun& run, int16_t number) {
     SoundAlarm();
   } catch (...) {
   }
-  throw RunEnd{};
+  throw shared::Stop{shared::StopKind::Finish};
 }
 
 void SoundAlarm() {

@@ -4,33 +4,21 @@
 // operation (as a rule one step of the run) under the handler: the
 // handler logs the error line and decides, by the step marker and the error
 // number, whether the operation is tried again, whether the run goes on with
-// the next operation, or whether the run takes the way out (RunEnd).
+// the next operation, or whether the run takes the way out (shared::Stop of
+// kind Finish).  The run's other stops: kind Exit ends the program without
+// the way out (help text, temporary directory, mailer variables, semaphore
+// refusal); kind Refused is a build that the index limits do not allow, its
+// text the log line's text after the time; kind Import drops a disc import
+// that the limits do not allow.
 #pragma once
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "indexer/run.h"
 #include "platform/dos_error.h"
+#include "shared/step_guard.h"
 
 namespace indexer {
-
-// The way out through ProgramEnd (thrown by the handler and by the steps
-// that end the run).  Deliberately not a std::exception.
-struct RunEnd {};
-
-// An exit that does not pass the way out (help text, temporary directory,
-// mailer variables, semaphore refusal).
-struct EarlyExit {
-  int code = 0;
-};
-
-// A build that the index limits do not allow; the text is the log line's
-// text after the time.
-struct IndexRefused {
-  std::string text;
-};
 
 // Step markers the handler reads.
 inline constexpr int16_t kMarkerGeneral = 0;
@@ -49,34 +37,21 @@ inline constexpr int16_t kErrSetupUnusable = 255;      // SETUP.ZOV empty or wit
 // The exit code of a run that finds another program active on a task.
 inline constexpr int kExitOtherProgramActive = 255;
 
-enum class Resume { Retry, Next };
+using shared::Resume;
 
 // Raises one of the run's own error numbers (kErrIndexMissing, ...).
 [[noreturn]] void Raise(IndexRun& run, int16_t number);
 
-// Logs the error and decides; throws RunEnd for the way out.
+// Logs the error and decides; throws shared::Stop for the way out.
 Resume ErrorHandler(IndexRun& run, int16_t number);
 
 // Runs op under the handler.  True when it completed, false when it failed
 // and the run goes on with the next operation.
 template <class Op>
 bool Attempt(IndexRun& run, Op&& op) {
-  for (;;) {
-    int16_t number = 0;
-    try {
-      op();
-      return true;
-    } catch (const platform::DosError& e) {
-      number = e.number;
-    } catch (const std::bad_alloc&) {
-      number = platform::kOutOfMemory;
-    } catch (const std::length_error&) {
-      number = platform::kOutOfMemory;
-    } catch (const std::exception&) {
-      number = platform::kInternalError;
-    }
-    if (ErrorHandler(run, number) == Resume::Next) return false;
-  }
+  return shared::GuardStep(run.failures, op, [&](const shared::Failure& failure) {
+    return ErrorHandler(run, failure.number);
+  });
 }
 
 // The rising sweep (one beep in an OS/2 DOS box).

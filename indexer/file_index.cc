@@ -133,8 +133,9 @@ void CloseRun(IndexRun& run) {
 
 void OpenNextRun(IndexRun& run) {
   if (run.runNumber >= kMaxRuns) {
-    throw IndexRefused{"  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
-                       run.runTargetShown + ", not rebuilt !"};
+    throw shared::Stop{shared::StopKind::Refused, 0,
+                       "  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
+                           run.runTargetShown + ", not rebuilt !"};
   }
   CloseRun(run);
   ++run.runNumber;
@@ -376,8 +377,9 @@ void SortEveryRun(IndexRun& run) {
     int16_t done = 0;
     shared::SortRecordFile(name, 1, 12, 16, done);
     if (done != -1)
-      throw IndexRefused{"  " + name + " could not be sorted, " + run.runTargetShown +
-                         " not rebuilt !"};
+      throw shared::Stop{
+          shared::StopKind::Refused, 0,
+          "  " + name + " could not be sorted, " + run.runTargetShown + " not rebuilt !"};
   }
 }
 

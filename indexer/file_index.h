@@ -25,7 +25,7 @@ std::string RunFileName(std::string_view prefix, int32_t number);
 void BeginRuns(IndexRun& run);
 
 // Adds a record to the runs; a record count at a multiple of 1500 starts the
-// next run.  A 1000th run is refused (IndexRefused).
+// next run.  A 1000th run is refused (shared::Stop, kind Refused).
 void AddToRuns(IndexRun& run, const formats::FileListRecord& record);
 
 // Starts the next run: run number + 1, record count 0, the previous run

@@ -115,13 +115,13 @@ void ReadMailerConfig(IndexRun& run) {
     platform::PrintAt(25, 1, "Did you forget to set the mailers environment-variable ?", 3);
     shared::NoticeOffScreen("Did you forget to set the mailers environment-variable ?");
     platform::Sleep(3000);
-    throw EarlyExit{shared::kExitEnvironment};
+    throw shared::Stop{shared::StopKind::Exit, shared::kExitEnvironment};
   }
   if (choice.result == MailerChoiceResult::SeveralSet) {
     platform::PrintLine("ERROR, Environmet-vars for more than one mailer set, please strip one.");
     shared::NoticeOffScreen(
         "ERROR, Environmet-vars for more than one mailer set, please strip one.");
-    throw EarlyExit{shared::kExitEnvironment};
+    throw shared::Stop{shared::StopKind::Exit, shared::kExitEnvironment};
   }
 
   MailerSettings& m = run.mailer;

@@ -35,7 +35,7 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
 std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point);
 
 // Chooses the mailer and reads its configuration into run.mailer.  Ends the
-// run (EarlyExit 0) when no mailer variable or more than one is set.
+// run (shared::Stop, Exit 0) when no mailer variable or more than one is set.
 void ReadMailerConfig(IndexRun& run);
 
 // The mailer's password request list: request.FD / REQUEST.CFG in the

@@ -12,6 +12,7 @@
 #include "formats/password.h"
 #include "formats/setup_record.h"
 #include "platform/file.h"
+#include "shared/step_guard.h"
 
 namespace indexer {
 
@@ -113,7 +114,8 @@ struct IndexRun {
   int16_t error24Count = 0;
   std::string ownSemaphore;
   bool closingDown = false;
-  int16_t failedStart = 0;  // the error that kept the run from its job: the exit code
+  int16_t failedStart = 0;         // the error that kept the run from its job: the exit code
+  shared::FailureRecord failures;  // what the step guard took
 
   // --- configuration
   MailerSettings mailer;

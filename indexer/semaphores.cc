@@ -49,7 +49,7 @@ void GuardSemaphores(IndexRun& run) {
       shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
       Log(run, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
       CloseAllFiles(run);
-      throw EarlyExit{kExitOtherProgramActive};
+      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
     }
     platform::Print(" Waiting 15 sec. for semaphore-clearing ... ");
     while (SecondsSince(noted) <= 15.0) {
@@ -67,7 +67,7 @@ void GuardSemaphores(IndexRun& run) {
       CloseAllFiles(run);
       platform::Locate(25, 1);
       platform::SetCursorVisible(true);
-      throw EarlyExit{kExitOtherProgramActive};
+      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
     }
   }
 }

@@ -6,7 +6,7 @@ namespace indexer {
 
 // Deletes the stale semaphores of the own task, then looks for the other
 // programs on tasks 0 to 255.  Another zovindex ends the run at once, another
-// program after one wait of 15 seconds for its task (EarlyExit 255).
+// program after one wait of 15 seconds for its task (shared::Stop, Exit 255).
 void GuardSemaphores(IndexRun& run);
 
 // Creates the own semaphore, which the way out deletes.

@@ -81,7 +81,7 @@ void OpenFirstLog(IndexRun& run) {
   std::string why;
   if (int16_t e = shared::UnwritableDirectory(run.homeDir, why)) {
     shared::SayOnStderr("zovindex", why);
-    throw EarlyExit{e};
+    throw shared::Stop{shared::StopKind::Exit, e};
   }
   run.logName = run.zovixErr;
   run.currentFile = run.logName;
@@ -126,7 +126,7 @@ void SaveScreenPage(IndexRun& run) {
   shared::SayOnStderr("zovindex", said);
   run.log.Close();
   RestoreScreen(run);
-  throw EarlyExit{code};
+  throw shared::Stop{shared::StopKind::Exit, code};
 }
 
 // The temporary directory (TMP, else TEMP, else the root of the current
@@ -248,7 +248,7 @@ void ShowHelp() {
       " ZOVINDEX /OFFLINEONLY   works on offline requests w/o indexing",
   };
   for (const char* line : kLines) platform::PrintLine(line);
-  throw EarlyExit{0};
+  throw shared::Stop{shared::StopKind::Exit, 0};
 }
 
 }  // namespace indexer

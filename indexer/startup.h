@@ -11,7 +11,7 @@
 namespace indexer {
 
 // The directories, the log, the command line, the switch flags, the header,
-// the task and the temporary directory.  Ends the run (EarlyExit 0) when the
+// the task and the temporary directory.  Ends the run (shared::Stop, Exit 0) when the
 // temporary directory does not exist.
 void ProgramStart(IndexRun& run, std::string_view commandTail);
 
@@ -23,7 +23,7 @@ void MakeTempNames(IndexRun& run);
 // multitasker found.
 void ShowSystemInfo(IndexRun& run);
 
-// Prints the help text and ends the run (EarlyExit 0).
+// Prints the help text and ends the run (shared::Stop, Exit 0).
 [[noreturn]] void ShowHelp();
 
 // The system line: processor, coprocessor, multitasker and operating system.

@@ -26,9 +26,6 @@ using formats::DirectoryRecord;
 
 constexpr size_t kListingPiece = 16384;
 
-// Drops an import that the limits do not allow.
-struct ImportStopped {};
-
 // Whether the slot's disc takes part in the lookup and the import.
 bool Usable(const CdDriveSlot& slot) { return !slot.drive.empty() && slot.ready; }
 
@@ -78,7 +75,7 @@ void QueueSubdirectories(IndexRun& run, const CdDriveSlot& slot, const std::stri
     if (queue.written >= kMaxDirectories) {
       Log(run, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
                                  " directories on CD-ROM " + slot.drive + ", not imported !"));
-      throw ImportStopped{};
+      throw shared::Stop{shared::StopKind::Import};
     }
     ++queue.written;
     run.currentFile = queue.listName;
@@ -189,14 +186,11 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
       });
     }
     return true;
-  } catch (const ImportStopped&) {
-    cdDir.Close();
-    Attempt(run, [&] { BeginRuns(run); });
-    return false;
-  } catch (const IndexRefused& refused) {
+  } catch (const shared::Stop& stop) {
+    if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
     cdDir.Close();
     Attempt(run, [&] {
-      Log(run, LogText("? ", refused.text));
+      if (stop.kind == shared::StopKind::Refused) Log(run, LogText("? ", stop.text));
       BeginRuns(run);
     });
     return false;

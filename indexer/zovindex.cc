@@ -65,24 +65,26 @@ void BuildIndex(IndexRun& run) {
     Attempt(run, [&] { WriteDirectoryList(run, collected); });
     Attempt(run, [&] { BuildFileRuns(run); });
     Attempt(run, [&] { LogIndexSummary(run); });
-  } catch (const IndexRefused& refused) {
-    DiscardNewIndex(run);
-    Attempt(run, [&] {
-      Log(run, LogText("? ", refused.text));
-      BeginRuns(run);
-    });
-    platform::Cls();
-    SoundAlarm();
-    throw RunEnd{};
-  } catch (const RunEnd&) {
-    DiscardNewIndex(run);
+  } catch (const shared::Stop& stop) {
+    if (stop.kind == shared::StopKind::Refused) {
+      DiscardNewIndex(run);
+      Attempt(run, [&] {
+        Log(run, LogText("? ", stop.text));
+        BeginRuns(run);
+      });
+      platform::Cls();
+      SoundAlarm();
+      throw shared::Stop{shared::StopKind::Finish};
+    }
+    if (stop.kind == shared::StopKind::Finish) DiscardNewIndex(run);
     throw;
   }
 }
 
-int RunZovindex(std::string_view commandTail) {
-  if (!shared::DriveMapUsable("zovindex")) return shared::kExitEnvironment;
-  IndexRun run;
+namespace {
+
+// The run and its way out; the exit code.
+int RunIndexer(IndexRun& run, std::string_view commandTail) {
   try {
     try {
       Attempt(run, [&] { ProgramStart(run, commandTail); });
@@ -103,14 +105,24 @@ int RunZovindex(std::string_view commandTail) {
       bool buildIndex = true;
       Attempt(run, [&] { buildIndex = RunRequestSteps(run); });
       if (buildIndex) BuildIndex(run);
-    } catch (const RunEnd&) {
+    } catch (const shared::Stop& stop) {
+      if (stop.kind != shared::StopKind::Finish) throw;
     }
     return ProgramEnd(run);
-  } catch (const EarlyExit& exit) {
-    return exit.code;
-  } catch (...) {
-    return platform::kInternalError;  // a failure outside every step
+  } catch (const shared::Stop& stop) {
+    if (stop.kind == shared::StopKind::Exit) return stop.code;
+    return platform::kInternalError;  // a stop no part of the run takes
   }
+}
+
+}  // namespace
+
+int RunZovindex(std::string_view commandTail, shared::FailureRecord& failures) {
+  if (!shared::DriveMapUsable("zovindex")) return shared::kExitEnvironment;
+  IndexRun run;
+  const int code = RunIndexer(run, commandTail);
+  failures = run.failures;
+  return code;
 }
 
 }  // namespace indexer

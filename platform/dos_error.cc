@@ -9,10 +9,11 @@
 
 namespace platform {
 
-DosError::DosError(int16_t n, std::string f)
+DosError::DosError(int16_t n, std::string f, int err)
     : std::runtime_error("DOS error " + std::to_string(n) + (f.empty() ? "" : " (" + f + ")")),
       number(n),
-      file(std::move(f)) {}
+      file(std::move(f)),
+      hostErrno(err) {}
 
 int16_t ErrnoToDos(int err, Op op) {
   switch (err) {
@@ -44,7 +45,7 @@ int16_t ErrnoToDos(int err, Op op) {
 void ThrowDos(int16_t number, std::string file) { throw DosError(number, std::move(file)); }
 
 void ThrowErrno(int err, Op op, std::string file) {
-  throw DosError(ErrnoToDos(err, op), std::move(file));
+  throw DosError(ErrnoToDos(err, op), std::move(file), err);
 }
 
 namespace {

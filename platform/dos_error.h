@@ -35,9 +35,10 @@ enum DosErrorNumber : int16_t {
 };
 
 struct DosError : std::runtime_error {
-  DosError(int16_t number, std::string file);
+  DosError(int16_t number, std::string file, int hostErrno = 0);
   int16_t number;
   std::string file;  // the DOS path (or name) the failing operation was given
+  int hostErrno;     // the host's errno behind the number; 0 when the layer chose it itself
 };
 
 // What the layer was doing when errno came back; it decides the DOS number.
@@ -47,6 +48,7 @@ enum class Op { Open, Create, Read, Write, Delete, Rename, ChDir, Find, SetTime,
 int16_t ErrnoToDos(int err, Op op);
 
 [[noreturn]] void ThrowDos(int16_t number, std::string file);
+// The DOS number for the errno, keeping the errno beside it.
 [[noreturn]] void ThrowErrno(int err, Op op, std::string file);
 
 }  // namespace platform

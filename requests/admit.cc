@@ -54,7 +54,7 @@ AdmitResult EndCandidate(RequestSession& s) {
 
 AdmitResult RefusalExit(RequestSession& s) {
   if (s.setup.continueAfterRefusal == 1) return AdmitResult::Refused;
-  throw StopNameSearch{};
+  throw shared::Stop{shared::StopKind::NameSearch};
 }
 
 void LogRequested(RequestSession& s, const std::string& name, const std::string& what) {

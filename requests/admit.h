@@ -39,7 +39,7 @@ bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::strin
 // directories): presence, a second request of a file sent in this call,
 // directory protection, the per-name count, limits, description, TIC file,
 // response-list line.  The requested name itself stays as it is.  Throws
-// StopNameSearch for a refusal without continue-after-refusal.
+// shared::Stop (kind NameSearch) for a refusal without continue-after-refusal.
 AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candidate& c);
 
 }  // namespace requests

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "requests/keep_alive.h"
 #include "shared/error_line.h"
+#include "shared/run_checks.h"
 
 namespace requests {
 
@@ -125,7 +126,7 @@ void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& fi
       s.log.Close();
     }
   }
-  std::fprintf(stderr, "zovix: %s\n", line.c_str());
+  shared::SayOnStderr("zovix", line);
 }
 
 void Log(RequestSession& s, std::string text) {
@@ -141,30 +142,33 @@ void ShowAt(int row, int col, std::string_view text, size_t width) {
 
 // --------------------------------------------------------------- errors
 
-void HandleError(RequestSession& s, int16_t number) {
-  switch (s.handler) {
+shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
+  // A second error under the general handler is handled as in the finish.
+  if (handler == Handler::General && s.generalHandlerUsed) handler = Handler::Finish;
+  switch (handler) {
     case Handler::General: {
-      s.handler = Handler::Finish;
+      s.generalHandlerUsed = true;
       platform::Cls();
       shared::FormatErrorLine(number, s.message, s.lastFile);
       if (s.log.IsOpen()) {
         LogLine(s);
       } else {
-        std::fprintf(stderr, "zovix: %s\n", s.message.c_str());
+        shared::SayOnStderr("zovix", s.message);
       }
       if (number == platform::kDiskFull && s.writeFailure == 0) s.writeFailure = number;
-      if (number == platform::kInputPastEnd || number == platform::kPermissionDenied) return;
+      if (number == platform::kInputPastEnd || number == platform::kPermissionDenied)
+        return shared::Resume::Next;
       platform::Beep();
-      throw GoToFinish{};
+      throw shared::Stop{shared::StopKind::Finish};
     }
     case Handler::Config: {
-      s.handler = Handler::General;
+      s.generalHandlerUsed = false;
       std::string t = NowTime();
       s.message += "? " + t + "  error in definitions in configfile" + kCrLf + "? " + t +
                    "  error#" + NumText(number);
       LogLine(s);
       shared::FormatErrorLine(number, s.message, s.lastFile);
-      return;
+      return shared::Resume::Next;
     }
     case Handler::Addressing: {
       s.packetCancel = true;
@@ -172,10 +176,11 @@ void HandleError(RequestSession& s, int16_t number) {
       s.message += "? " + t + "  error in addressing-scheme" + kCrLf + "? " + t +
                    "  AKA not valid !, " + s.packetPath + " canceled.";
       LogLine(s);
-      return;
+      return shared::Resume::Next;
     }
-    case Handler::Finish: throw EndProgram{number};
+    case Handler::Finish: break;
   }
+  throw shared::Stop{shared::StopKind::Exit, number};
 }
 
 void Tick(RequestSession& s) {

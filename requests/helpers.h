@@ -3,11 +3,9 @@
 // step guard that hands a failure to the handler in force.
 #pragma once
 #include <cstdint>
-#include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formats/field.h"
 #include "formats/text_rules.h"
@@ -15,6 +13,7 @@
 #include "platform/file.h"
 #include "requests/session.h"
 #include "requests/wildcard.h"
+#include "shared/step_guard.h"
 
 namespace requests {
 
@@ -112,9 +111,9 @@ void ShowAt(int row, int col, std::string_view text, size_t width = 31);
 
 // -------------------------------------------------------------- errors
 
-// Hands an error to the handler in force.  Returns when the handler resumes
-// the run; throws GoToFinish or EndProgram otherwise.
-void HandleError(RequestSession& s, int16_t number);
+// Hands an error to the handler the step runs under.  Returns when the
+// handler resumes the run with the next step; throws shared::Stop otherwise.
+shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number);
 
 // A file that could not be written: its error line goes to the log where
 // the log can take it, to standard error otherwise, and the first such
@@ -124,24 +123,23 @@ void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& fi
 // The keep-alive due check made between two steps.
 void Tick(RequestSession& s);
 
-// Runs one step; a failure goes to the handler in force.  True when the
-// step ran to its end.
+// Runs one step; a failure goes to the handler given.  True when the step
+// ran to its end.  After a step under the configuration or the addressing
+// handler the general handler is in force again, fresh.
+template <class F>
+bool Step(RequestSession& s, Handler handler, F&& step) {
+  Tick(s);
+  const bool done = shared::GuardStep(s.failures, step, [&](const shared::Failure& failure) {
+    return HandleError(s, handler, failure.number);
+  });
+  if (handler == Handler::Config || handler == Handler::Addressing) s.generalHandlerUsed = false;
+  return done;
+}
+
+// Runs one step under the general handler.
 template <class F>
 bool Step(RequestSession& s, F&& step) {
-  Tick(s);
-  try {
-    step();
-    return true;
-  } catch (const platform::DosError& e) {
-    HandleError(s, e.number);
-  } catch (const std::bad_alloc&) {
-    HandleError(s, 7);
-  } catch (const std::length_error&) {
-    HandleError(s, 7);
-  } catch (const std::exception&) {
-    HandleError(s, 51);
-  }
-  return false;
+  return Step(s, Handler::General, std::forward<F>(step));
 }
 
 // The error numbers the program raises itself.

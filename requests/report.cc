@@ -55,12 +55,10 @@ void OpenSysopCopy(RequestSession& s) {
 void StartReport(RequestSession& s) {
   shared::CurrentMonthAbbrev(s.monthAbbrev);
   // Addressing errors cancel the packet being set up.
-  s.handler = Handler::Addressing;
-  Step(s, [&] {
+  Step(s, Handler::Addressing, [&] {
     OpenReportPacket(s);
     if (s.setup.sysopCopy == 1) OpenSysopCopy(s);
   });
-  s.handler = Handler::General;
   // Files per call at most the maximum names.
   if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
   std::string t = NowTime();
@@ -169,7 +167,6 @@ void CompleteReport(RequestSession& s) {
 }
 
 void AppendOptionSummary(RequestSession& s) {
-  s.handler = Handler::General;
   // Busy notice.
   if (s.busy)
     s.report +=
@@ -192,10 +189,9 @@ void AppendOptionSummary(RequestSession& s) {
   // Tear line.
   s.report += std::string(kCrLf) + kCrLf + "--- " + s.versionText + " (" + s.mainOwnAddress + ")" +
               kCrLf + kCrLf;
-  // The cursor leaves the status screen; the finish has its own handler.
+  // The cursor leaves the status screen.
   platform::Locate(25, 1);
   platform::SetCursorVisible(false);
-  s.handler = Handler::Finish;
 }
 
 namespace {
@@ -221,7 +217,6 @@ std::string BodyBytes(std::string text) {
 }  // namespace
 
 int FinishRun(RequestSession& s) {
-  s.handler = Handler::Finish;
   // Every part of the finish is tried, so that a file that cannot be written
   // leaves no semaphore or other file behind; the first failure is reported
   // and becomes the exit code.

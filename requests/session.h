@@ -1,6 +1,5 @@
-// The values that every step of one ZOVIX run shares (RequestSession), and
-// the control-flow signals with which the error handlers and the admission
-// leave a step.
+// The values that every step of one ZOVIX run shares (RequestSession) and
+// the error handlers a step can be run under.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
 #include "requests/message_ids.h"
+#include "shared/step_guard.h"
 
 namespace requests {
 
@@ -32,20 +32,13 @@ inline constexpr int kTemplateCount = 10;
 
 using formats::MailerKind;
 
-// The error handler in force.
+// The error handler a step runs under.  The general handler goes straight
+// to FinishRun (shared::Stop, kind Finish) or resumes; once it has handled
+// an error, a later error ends the program (kind Exit) until a step under
+// the configuration or the addressing handler puts it back in force.  A
+// refusal without continue-after-refusal ends the name search (kind
+// NameSearch); the usage screen and a missing task record end the program.
 enum class Handler { General, Config, Addressing, Finish };
-
-// Thrown by the general handler (and by steps that end the request) to go
-// straight to FinishRun.
-struct GoToFinish {};
-// Ends the program with this exit code without running the finish (usage
-// screen, no record for the task, an error while finishing).
-struct EndProgram {
-  int code = 0;
-};
-// A refusal without continue-after-refusal: the whole name search ends and
-// the request goes on with the report completion.
-struct StopNameSearch {};
 
 // One slot of the requested-name list: the name and the password that the
 // caller gave with it (after " !").  Every name keeps its own password.
@@ -142,10 +135,11 @@ struct RequestSession {
   // ---------------------------------------------------------------- log
   platform::File log;
   std::string logFileName = "zovix.err";
-  std::string message;   // the message text of LogLine
-  std::string lastFile;  // "FILE: " + the file opened last
-  Handler handler = Handler::General;
-  int16_t writeFailure = 0;  // the first write that failed: the exit code
+  std::string message;              // the message text of LogLine
+  std::string lastFile;             // "FILE: " + the file opened last
+  bool generalHandlerUsed = false;  // the general handler has handled an error
+  shared::FailureRecord failures;   // what the step guard took
+  int16_t writeFailure = 0;         // the first write that failed: the exit code
 
   // -------------------------------------------------------------- texts
   std::map<int, std::string> texts;  // prepared MessageTextBlock texts by position

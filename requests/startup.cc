@@ -57,8 +57,6 @@ std::optional<std::string> NonEmptyEnv(const char* name) {
 }  // namespace
 
 void StartUp(RequestSession& s, int argc, char** argv) {
-  // The general handler is in force from the start.
-  s.handler = Handler::General;
   // The usage text comes before the first log is opened, so a call for it
   // leaves no zovix.err behind.
   std::string rawTail = platform::CommandTail(argc, argv);
@@ -67,7 +65,7 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   std::string upper = UpperAscii(given);
   if (IsUsageTail(upper)) {
     ShowUsage();
-    throw EndProgram{0};
+    throw shared::Stop{shared::StopKind::Exit, 0};
   }
   // The first log: zovix.err in the current directory.
   Step(s, [&] { OpenDataFile(s, "zovix.err", kAppendShared, s.log); });

@@ -29,17 +29,16 @@ namespace {
   }
   s.responseList.Close();
   s.log.Close();
-  throw EndProgram{255};
+  throw shared::Stop{shared::StopKind::Exit, 255};
 }
 
 }  // namespace
 
 void LoadSetupRecord(RequestSession& s) {
-  // The configuration-error handler.
-  s.handler = Handler::Config;
   s.setup = formats::SetupRecord();
   s.setup.taskNumber = s.taskNumber;
-  bool read = Step(s, [&] {
+  // The configuration-error handler.
+  bool read = Step(s, Handler::Config, [&] {
     // Missing or empty: error 202.
     if (!FileExists(s.setupPath)) throw platform::DosError(kErrSetupMissing, s.setupPath);
     platform::File f;
@@ -61,8 +60,6 @@ void LoadSetupRecord(RequestSession& s) {
   });
   // After an error the run goes on with an all-zero record.
   if (!read) s.setup = formats::SetupRecord();
-  // The general handler again.
-  s.handler = Handler::General;
   // The settings.
   Step(s, [&] { TakeSetupFields(s); });
 }

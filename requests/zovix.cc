@@ -21,7 +21,6 @@ namespace {
 // A request that is not busy: refusals, request list,
 // names, search, offline queue, report completion.
 void ServeRequest(RequestSession& s) {
-  s.handler = Handler::General;
   RefusalOutcome outcome = RefusalOutcome::Proceed;
   Step(s, [&] { outcome = ApplyWholeRequestRefusals(s); });
   if (outcome == RefusalOutcome::Proceed) {
@@ -37,7 +36,8 @@ void ServeRequest(RequestSession& s) {
         Step(s, [&] { SearchIndex(s); });
         Step(s, [&] { QueueOfflineRequests(s); });
       }
-    } catch (const StopNameSearch&) {
+    } catch (const shared::Stop& stop) {
+      if (stop.kind != shared::StopKind::NameSearch) throw;
       // A refusal ended the name search; the report is completed.  The
       // refusal's own line is ended first, so the completion starts on a
       // line of its own.
@@ -72,21 +72,29 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
   AppendOptionSummary(s);
 }
 
-}  // namespace
-
-int RunZovix(int argc, char** argv) {
-  if (!shared::DriveMapUsable("zovix")) return shared::kExitEnvironment;
-  RequestSession s;
+// The request and its finish; the exit code.
+int RunSession(RequestSession& s, int argc, char** argv) {
   try {
     try {
       RunRequest(s, argc, argv);
-    } catch (const GoToFinish&) {
-    } catch (const StopNameSearch&) {
+    } catch (const shared::Stop& stop) {
+      // The finish, straight or after a refusal ended the name search.
+      if (stop.kind == shared::StopKind::Exit) throw;
     }
     return FinishRun(s);
-  } catch (const EndProgram& e) {
-    return e.code;
+  } catch (const shared::Stop& stop) {
+    return stop.code;
   }
+}
+
+}  // namespace
+
+int RunZovix(int argc, char** argv, shared::FailureRecord& failures) {
+  if (!shared::DriveMapUsable("zovix")) return shared::kExitEnvironment;
+  RequestSession s;
+  const int code = RunSession(s, argc, argv);
+  failures = s.failures;
+  return code;
 }
 
 }  // namespace requests

@@ -53,7 +53,27 @@ constexpr ErrorRow kRows[] = {
     {249, "  wrong hostentry, fixed ", nullptr},
 };
 
+// The text without the blanks, brackets and colon that frame a file name.
+std::string_view Bare(std::string_view text) {
+  constexpr std::string_view kFrame = " (:)";
+  size_t b = text.find_first_not_of(kFrame);
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(kFrame) - b + 1);
+}
+
 }  // namespace
+
+std::string ErrorName(int16_t errorNumber) {
+  for (const ErrorRow& row : kRows) {
+    if (row.number != errorNumber) continue;
+    std::string name(Bare(row.before));
+    std::string_view after = row.after != nullptr ? Bare(row.after) : std::string_view();
+    if (!name.empty() && !after.empty()) name += ' ';
+    name += after;
+    return name;
+  }
+  return "undefined error";
+}
 
 void FormatErrorLine(int16_t errorNumber, std::string& message, std::string_view fileName) {
   message.clear();

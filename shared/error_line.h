@@ -11,4 +11,8 @@ namespace shared {
 // message held before is discarded; no line end is added.
 void FormatErrorLine(int16_t errorNumber, std::string& message, std::string_view fileName);
 
+// The words of the error line for the number without time, blanks or file
+// ("disk full", "does not exist", "undefined error").
+std::string ErrorName(int16_t errorNumber);
+
 }  // namespace shared

@@ -13,17 +13,31 @@
 
 namespace shared {
 
-void SayOnStderr(std::string_view program, std::string_view text) {
-  std::string line = std::string(program) + ": " + std::string(text) + "\n";
+namespace {
+
+// Standard error is the process's own: whether anything went there is known
+// here, where every line to it is written.
+bool standardErrorUsed = false;
+
+void WriteStderrLine(const std::string& line) {
+  standardErrorUsed = true;
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
+}  // namespace
+
+void SayOnStderr(std::string_view program, std::string_view text) {
+  WriteStderrLine(std::string(program) + ": " + std::string(text) + "\n");
+}
+
+void SayLineOnStderr(std::string_view text) { WriteStderrLine(std::string(text) + "\n"); }
+
+bool StandardErrorUsed() { return standardErrorUsed; }
+
 void NoticeOffScreen(std::string_view text) {
   if (isatty(STDOUT_FILENO)) return;
-  std::string line = std::string(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  WriteStderrLine(std::string(text) + "\n");
 }
 
 bool DriveMapUsable(std::string_view program) {

@@ -13,6 +13,11 @@ inline constexpr int kExitEnvironment = 1;
 
 // "<program>: <text>" and a line end on standard error.
 void SayOnStderr(std::string_view program, std::string_view text);
+// The text and a line end on standard error.
+void SayLineOnStderr(std::string_view text);
+// Whether the process has said anything on standard error (through the
+// functions here) since it started.
+bool StandardErrorUsed();
 
 // A text that the screen alone shows goes to standard error too when
 // standard output is not a terminal.

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "shared/run_checks.h"
 
 namespace statistics {
 
@@ -21,7 +22,7 @@ void LogLine(RunLog& log, std::string_view text) {
   }
   std::string shown(text);
   while (!shown.empty() && (shown.front() == '\r' || shown.front() == '\n')) shown.erase(0, 1);
-  std::fprintf(stderr, "%s\n", shown.c_str());
+  shared::SayLineOnStderr(shown);
 }
 
 void ReleaseTimeSlice(const RunTask& task) {

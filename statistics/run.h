@@ -22,12 +22,6 @@ inline constexpr int16_t kExitOtherProgramActive = 255;
 inline constexpr int16_t kExitNoTaskRecord = 255;
 inline constexpr int16_t kExitSetupMissing = 254;
 
-// The way out: thrown by the steps that end the run; ProgramEnd deletes the
-// own semaphore and ends the program with the code.
-struct RunEnd {
-  int code = 0;
-};
-
 // The command line: the upper-cased tail and the words found in it.
 struct Switches {
   std::string commandLine;

@@ -1,7 +1,5 @@
 #include "statistics/zovstat.h"
 
-#include <new>
-
 #include "formats/address.h"
 #include "formats/field.h"
 #include "formats/setup_record.h"
@@ -18,6 +16,7 @@
 #include "shared/multitasker.h"
 #include "shared/run_checks.h"
 #include "shared/screen.h"
+#include "shared/step_guard.h"
 #include "shared/system_routines.h"
 #include "statistics/bulletins.h"
 #include "statistics/download_counters.h"
@@ -106,7 +105,7 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
   s.sw = ParseSwitches(commandTail);
   if (s.sw.help) {
     ShowHelp(s.task);
-    throw RunEnd{0};
+    throw shared::Stop{shared::StopKind::Exit, 0};
   }
   s.log.file = platform::File::Open(
       s.log.name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
@@ -159,7 +158,7 @@ void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log
       if (!platform::Exists(dir + program + "." + std::to_string(t))) continue;
       platform::PrintAt(14, kTextCol, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
       platform::PrintAt(16, 21, "        is active on task " + std::to_string(t) + ". ", 3);
-      throw RunEnd{kExitOtherProgramActive};
+      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
     }
   }
 }
@@ -409,31 +408,35 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
   return dir + "\\";
 }
 
-int RunStatistics(std::string_view commandTail) {
+int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures) {
   if (!shared::DriveMapUsable("zovstat")) return shared::kExitEnvironment;
   ZovStat s;
   int code = 0;
+  // The run is one step: a failure is logged and ends it with its number;
+  // the steps that end the run early stop it with their code.  Either way
+  // ProgramEnd deletes the own semaphore.
   try {
-    try {
-      StartUp(s, commandTail);
-      ReadMailerConfig(s.task, s.mailer, s.log);
-      GuardSemaphores(s.task, s.mailer, s.log);
-      s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
-      ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
-      formats::SetupRecord setup;
-      LoadSetupRecord(s.task, s.paths, s.log, setup);
-      SwitchLog(s.task, s.dates, setup, s.log);
-      s.cdDrives = setup.cdDrives;
-      ClearBox();
-      RunSections(s);
-      FinishStatistics(s);
-    } catch (const platform::DosError& e) {
-      code = ErrorHandler(s.log, e.number);
-    } catch (const std::bad_alloc&) {
-      code = ErrorHandler(s.log, platform::kOutOfMemory);
-    }
-  } catch (const RunEnd& end) {
-    code = end.code;
+    shared::GuardStep(
+        failures,
+        [&] {
+          StartUp(s, commandTail);
+          ReadMailerConfig(s.task, s.mailer, s.log);
+          GuardSemaphores(s.task, s.mailer, s.log);
+          s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
+          ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
+          formats::SetupRecord setup;
+          LoadSetupRecord(s.task, s.paths, s.log, setup);
+          SwitchLog(s.task, s.dates, setup, s.log);
+          s.cdDrives = setup.cdDrives;
+          ClearBox();
+          RunSections(s);
+          FinishStatistics(s);
+        },
+        [&](const shared::Failure& failure) -> shared::Resume {
+          throw shared::Stop{shared::StopKind::Exit, ErrorHandler(s.log, failure.number)};
+        });
+  } catch (const shared::Stop& stop) {
+    code = stop.code;
   }
   ProgramEnd(s.ownSemaphore);
   return code;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/step_guard.h"
 #include "statistics/run.h"
 
 namespace statistics {
@@ -25,6 +26,6 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
                           const std::optional<std::string>& tmp);
 
 // The whole run; returns the exit code.
-int RunStatistics(std::string_view commandTail);
+int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures);
 
 }  // namespace statistics

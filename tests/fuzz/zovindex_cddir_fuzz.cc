@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     indexer::WriteDirectoryList(run, hd);
     indexer::BuildFileRuns(run);
   } catch (const platform::DosError&) {
-  } catch (const indexer::IndexRefused&) {
+  } catch (const shared::Stop& stop) {
+    if (stop.kind != shared::StopKind::Refused) throw;
   }
   std::vector<uint8_t> dirs = testsupport::ReadFileBytes(scratch.C("ZOV/DIRS.ZOV"));
   std::vector<uint8_t> files = testsupport::ReadFileBytes(scratch.C("ZOV/FILES.ZOV"));

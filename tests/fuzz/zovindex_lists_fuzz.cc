@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     indexer::DeduplicateHdDirectories(run, collected);
     indexer::WriteDirectoryList(run, collected);
   } catch (const platform::DosError&) {
-  } catch (const indexer::IndexRefused&) {
+  } catch (const shared::Stop& stop) {
+    if (stop.kind != shared::StopKind::Refused) throw;
   }
   for (const formats::DirectoryRecord& r : collected)
     if (r.Bytes().size() != formats::DirectoryRecord::kSize) __builtin_trap();

@@ -207,7 +207,12 @@ TEST_F(RunsTest, AThousandthRunIsRefused) {
   AddToRuns(run_, FileListRecord::Make("X.ZIP", 1));
   run_.runNumber = 999;
   run_.runRecords = 1500;
-  EXPECT_THROW(AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1)), IndexRefused);
+  try {
+    AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1));
+    FAIL() << "a 1000th run must be refused";
+  } catch (const shared::Stop& refused) {
+    EXPECT_EQ(refused.kind, shared::StopKind::Refused);
+  }
 }
 
 TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
@@ -217,7 +222,8 @@ TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
   try {
     SortAndMergeIndex(run_);
     FAIL() << "an unsorted run must not be merged";
-  } catch (const IndexRefused& refused) {
+  } catch (const shared::Stop& refused) {
+    EXPECT_EQ(refused.kind, shared::StopKind::Refused);
     EXPECT_EQ(refused.text,
               "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
   }
