@@ -69,6 +69,7 @@ int ProgramEnd(IndexRun& run) {
     platform::Locate(24, 1);
     platform::PrintLine("  ready, have fun");
   } catch (const platform::DosError& e) {
+    shared::NoteEndingFailure(run.failures, shared::FailureOf(e));
     return e.number;
   }
   return run.failedStart;

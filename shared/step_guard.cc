@@ -49,6 +49,11 @@ void NoteFailure(FailureRecord& record, const Failure& failure) {
   platform::Trace(FailureEvent(failure));
 }
 
+void NoteEndingFailure(FailureRecord& record, const Failure& failure) {
+  NoteFailure(record, failure);
+  record.endedRun = true;
+}
+
 void SayFailure(std::string_view program, const Failure& failure) {
   SayOnStderr(program, FailureText(failure));
 }

@@ -68,6 +68,8 @@ std::string FailureText(const Failure& failure);
 
 // Takes a failure: keeps it in the record and writes its trace event.
 void NoteFailure(FailureRecord& record, const Failure& failure);
+// The same for a failure that ends the run where it happens (on the way out).
+void NoteEndingFailure(FailureRecord& record, const Failure& failure);
 
 // Runs op; a failure goes to policy(const Failure&), which returns a Resume
 // or throws Stop.  True when op ran to its end, false when it failed and the

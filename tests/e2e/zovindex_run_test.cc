@@ -1,6 +1,8 @@
 // zovindex end to end: run control — help text, mailer variables, the
 // temporary directory, task semaphores, SETUP.ZOV failures, the screen, and
 // the index pair that a refused or interrupted build leaves in force.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "support/files.h"
@@ -105,6 +107,23 @@ TEST_F(RunE2e, StaleSemaphoreOfTheOwnTaskIsDeleted) {
   EXPECT_EQ(Semaphores(), std::vector<std::string>{});
   EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}),
                                      testsupport::ReadFileBytes(inst_.C("ZOV/FILES.ZOV"))));
+}
+
+// A run that a failure ended says it on standard error: an own semaphore
+// left read-only can neither be replaced nor deleted on the way out.
+TEST_F(RunE2e, ARunEndedByAFailureSaysItOnStandardError) {
+  PreviousIndex();
+  testsupport::WriteFileText(inst_.C("MCM/MCMAIL3.cfg"), "SEMAPHORE C:\\SEMA\r\n");
+  testsupport::WriteFileText(inst_.C("SEMA/ZOVINDEX.3"), "");
+  ::chmod(inst_.C("SEMA/ZOVINDEX.3").c_str(), 0444);
+  testsupport::RunResult r = inst_.Run({}, {{"TASK", "3"}});
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_EQ(r.err, "zovindex: error 75 (file-access-error) on C:\\SEMA\\ZOVINDEX.3\n");
+  EXPECT_NE(ErrLog().find("? 10:00:00  file-access-error (C:\\SEMA\\ZOVINDEX.3)\r\n"),
+            std::string::npos)
+      << ErrLog();
+  ExpectPreviousIndex();
+  ::chmod(inst_.C("SEMA/ZOVINDEX.3").c_str(), 0644);
 }
 
 TEST_F(RunE2e, AnotherIndexBuilderEndsTheRunAtOnce) {

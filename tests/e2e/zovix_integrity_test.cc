@@ -58,6 +58,20 @@ class ZovixIntegrity : public ZovixTest {
     }
     return out;
   }
+  // A request for FILE1.ZIP with the log in `logFile`.
+  void RequestOneFile(const char* logFile) {
+    z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+    z.Setup().LogFile(logFile);
+    z.WriteConfig();
+    z.WriteIndex();
+    Request("FILE1.ZIP\r\n");
+  }
+  // The files of the home C:\ZOV copied to `home`.
+  void CopyHomeTo(const std::string& home) {
+    for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
+      testsupport::WriteFileBytes(home + "/" + name,
+                                  testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
+  }
   // The names in the home that a sent-files list can have.
   std::vector<std::string> SentLists() const {
     std::vector<std::string> out;
@@ -187,17 +201,11 @@ TEST_F(ZovixIntegrity, IndexHalfPutInPlaceIsCompletedBeforeTheSearch) {
 // A home on a full disk: the lines that do not fit are not written at all,
 // standard error says why, the exit code is the error and the semaphore goes.
 TEST_F(ZovixIntegrity, FullHomeLeavesNoTornLineAndSaysSo) {
-  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
-  z.Setup().LogFile("C:\\FULL\\ZOVIX.LOG");
-  z.WriteConfig();
-  z.WriteIndex();
-  Request("FILE1.ZIP\r\n");
+  RequestOneFile("C:\\FULL\\ZOVIX.LOG");
   std::string home = Host("C:\\FULL");
   ::mkdir(home.c_str(), 0755);
   testsupport::FullDisk disk(home);
-  for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
-    testsupport::WriteFileBytes(home + "/" + name,
-                                testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
+  CopyHomeTo(home);
   // Lines that end just short of a page of the disk, so that the next line
   // would only partly fit.
   std::string rq, log;
@@ -236,6 +244,29 @@ TEST_F(ZovixIntegrity, PacketThatCouldNotBeWrittenIsNotListed) {
   EXPECT_EQ(Response(), HostLine("+", "FILES/PUB/FILE1.ZIP"));
   EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
   EXPECT_NE(Log().find("disk full (FILE: C:\\WORK\\11F6B34A.PKT)"), std::string::npos) << Log();
+}
+
+// A run that a failure ended says so on standard error, which nothing else
+// reached: the error, the file and the host's reason.  The log is on a disk
+// with room; the home, where the caller's record is written back, is full.
+TEST_F(ZovixIntegrity, ARunEndedByAFailureSaysItOnStandardError) {
+  RequestOneFile("C:\\ZOV\\ZOVIX.LOG");
+  std::string home = Host("C:\\FULL");
+  ::mkdir(home.c_str(), 0755);
+  testsupport::FullDisk disk(home);
+  CopyHomeTo(home);
+  disk.Fill();
+  auto env = z.Env();
+  env["ZOVIX"] = "C:\\FULL";
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_EQ(r.exitCode, 61) << r.err;
+  // The log names the file opened last; standard error the file that failed.
+  EXPECT_NE(testsupport::ReadFileText(Host("C:\\ZOV\\ZOVIX.LOG"))
+                .find("? 10:00:00  disk full (FILE: C:\\FILES\\PUB\\files.bbs)\r\n"),
+            std::string::npos);
+  EXPECT_EQ(r.err,
+            "zovix: error 61 (disk full) on C:\\FULL\\allnodes.zov: No space left on device\n");
 }
 
 // A home zovix cannot write to: standard error says why, the exit code is

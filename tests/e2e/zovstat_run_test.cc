@@ -157,6 +157,22 @@ TEST_F(ZovstatRun, ALogOfServedFilesThatCannotBeDeletedIsReported) {
   EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
 }
 
+// A run that a failure ended says it on standard error, with the file the
+// failing operation was given; a run that ends well says nothing there.
+TEST_F(ZovstatRun, ARunEndedByAFailureSaysItOnStandardError) {
+  auto missing = Stat({"YD"}, "1995-05-21 00:05:00", {{"FD", "C:\\NOFD"}});
+  EXPECT_EQ(missing.exitCode, 76);
+  EXPECT_EQ(missing.err, "zovstat: error 76 (path not found) on C:\\NOFD\\setup.fd\n");
+  ::chmod(Host("C:\\ZOV\\zovix.rq").c_str(), 0444);
+  auto kept = Stat({"YF"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(kept.exitCode, 75);
+  EXPECT_EQ(kept.err, "zovstat: error 75 (file-access-error) on C:\\ZOV\\zovix.rq\n");
+  ::chmod(Host("C:\\ZOV\\zovix.rq").c_str(), 0644);
+  auto fine = Stat({"YF"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(fine.exitCode, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
 TEST_F(ZovstatRun, TaskAndTemporaryDirectoryFromTheEnvironment) {
   z.Setup().Task(7);
   auto r = Stat({"YF"}, "1995-05-21 00:05:00", {{"TASK", "07"}, {"TEMP", "C:\\WORK\\TMP\\"}});

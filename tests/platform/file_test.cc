@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "drive_fixture.h"
@@ -360,6 +362,47 @@ TEST_F(Files, ForEachTextLineGivesTheLinesOfLineInput) {
     EXPECT_EQ(taken, byLine);
     EXPECT_TRUE(b.Eof());
   }
+}
+
+// The error of a failing host call keeps the host's errno beside its DOS
+// number; a number the layer chose itself carries none.
+TEST_F(Files, AFailureKeepsTheHostErrno) {
+  std::filesystem::create_symlink(H("nowhere"), H("c/GONE.TXT"));
+  std::string dir = Dir("c/FULL");
+  testsupport::FullDisk disk(dir);
+  File full = File::Open("C:\\FULL\\LIST.TXT", {Mode::Output});
+  disk.Fill();
+  Config config = ConfigFromEnvironment();
+  if (!disk.Mounted()) config.fullHostDir = dir;
+  internal::SetConfig(config);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int error;
+    const char* file;
+    int hostErrno;
+  } cases[] = {
+      {"open through a dangling link", [] { File::Open("C:\\GONE.TXT", {Mode::Input}); },
+       kFileNotFound, "C:\\GONE.TXT", ENOENT},
+      {"write to a full disk", [&] { full.Print(std::string(8192, 'x')); }, kDiskFull,
+       "C:\\FULL\\LIST.TXT", ENOSPC},
+      {"missing file", [] { File::Open("C:\\MISSING.TXT", {Mode::Input}); }, kFileNotFound,
+       "C:\\MISSING.TXT", 0},
+      {"unmapped drive", [] { File::Open("R:\\X", {Mode::Input}); }, kDeviceUnavailable, "R:\\X",
+       0},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.number, c.error) << c.what;
+      EXPECT_EQ(e.hostErrno, c.hostErrno) << c.what;
+      EXPECT_EQ(e.file, c.file) << c.what;
+    }
+  }
+  full.Close();
+  testing::ResetAll();
 }
 
 }  // namespace
