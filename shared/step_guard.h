@@ -109,21 +109,24 @@ void SayFailure(std::string_view program, const Failure& failure);
 template <class Run>
 int RunProgram(std::string_view program, Run&& run) {
   FailureRecord record;
+  int code = 0;
   try {
-    int code = run(record);
-    if (code != 0 && record.endedRun && record.last && !StandardErrorUsed())
-      SayFailure(program, *record.last);
-    return code;
+    code = run(record);
   } catch (const Stop& stop) {
-    return stop.code;
+    code = stop.code;
   } catch (const platform::DosError& e) {
     SayFailure(program, FailureOf(e));
+    return platform::kInternalError;
   } catch (const std::exception& e) {
     SayFailure(program, FailureOf(e));
+    return platform::kInternalError;
   } catch (...) {
     SayFailure(program, Failure{platform::kInternalError, "", 0, "unknown exception"});
+    return platform::kInternalError;
   }
-  return platform::kInternalError;
+  if (code != 0 && record.endedRun && record.last && !StandardErrorUsed())
+    SayFailure(program, *record.last);
+  return code;
 }
 
 }  // namespace shared

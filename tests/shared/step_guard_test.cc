@@ -11,6 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/testing.h"
+#include "shared/run_checks.h"
 
 namespace shared {
 namespace {
@@ -146,6 +147,62 @@ TEST_F(StepGuardTest, TheFailureInWordsForStandardError) {
       {{99, "C:\\ZOV\\FILES.ZOV", 0, ""}, "error 99 (undefined error) on C:\\ZOV\\FILES.ZOV"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureText(c.failure), c.text);
+}
+
+// The program's main says a failure on standard error only where the run
+// ends through one that nobody has told of.
+TEST_F(StepGuardTest, TheProgramSaysAFailureThatEndedItsRun) {
+  auto endWithTheError = [](FailureRecord& record) {
+    GuardStep(
+        record, [] { throw platform::DosError(platform::kPathNotFound, "C:\\NOFD\\SETUP.FD"); },
+        [](const Failure& f) -> Resume {
+          throw Stop{StopKind::Exit, f.number};
+        });
+    return 0;
+  };
+  const bool nothingSaidYet = !StandardErrorUsed();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (nothingSaidYet) EXPECT_EQ(said, "zovtest: error 76 (path not found) on C:\\NOFD\\SETUP.FD\n");
+  // Once something went to standard error, the failure counts as told.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(StepGuardTest, TheProgramSaysNothingForARunThatWentOnOrEndedWell) {
+  ::testing::internal::CaptureStderr();
+  int code = RunProgram("zovtest", [](FailureRecord& record) {
+    GuardStep(
+        record, [] { throw platform::DosError(platform::kFileNotFound, "C:\\A"); },
+        [](const Failure&) { return Resume::Next; });
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  int refused = RunProgram("zovtest", [](FailureRecord&) { return 255; });
+  EXPECT_EQ(refused, 255);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(StepGuardTest, AnExceptionThatEscapesTheRunIsAnInternalErrorSaid) {
+  struct Case {
+    std::function<int(FailureRecord&)> run;
+    const char* said;
+  } cases[] = {
+      {[](FailureRecord&) -> int { throw std::out_of_range("vector::_M_range_check"); },
+       "zovtest: internal error: vector::_M_range_check\n"},
+      {[](FailureRecord&) -> int { throw std::bad_alloc(); },
+       "zovtest: error 7 (out of memory): std::bad_alloc\n"},
+      {[](FailureRecord&) -> int { throw platform::DosError(platform::kDiskFull, "C:\\X"); },
+       "zovtest: error 61 (disk full) on C:\\X\n"},
+      {[](FailureRecord&) -> int { throw 3; }, "zovtest: internal error: unknown exception\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram("zovtest", c.run), platform::kInternalError) << c.said;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+  }
 }
 
 }  // namespace
