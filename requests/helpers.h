@@ -1,6 +1,6 @@
 // The small routines that every step of ZOVIX uses: text cleaning, paths,
 // numbers as texts, the log, opening data files, the error handlers and the
-// step guard that hands a failure to the handler in force.
+// step guard that hands a failure to the handler the step names.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -219,15 +219,16 @@ std::string BodyBytes(std::string text) {
 int FinishRun(RequestSession& s) {
   // Every part of the finish is tried, so that a file that cannot be written
   // leaves no semaphore or other file behind; the first failure is reported
-  // and becomes the exit code.
+  // and becomes the exit code.  Those failures are told where they happen
+  // (the log, or standard error), so they stay out of the run's record.
   int16_t failure = 0;
+  shared::FailureRecord told;
   auto part = [&](auto&& run) {
-    try {
-      run();
-    } catch (const platform::DosError& e) {
-      ReportWriteFailure(s, e.number, e.file);
-      if (failure == 0) failure = e.number;
-    }
+    shared::GuardStep(told, run, [&](const shared::Failure& f) {
+      ReportWriteFailure(s, f.number, f.file);
+      if (failure == 0) failure = f.number;
+      return shared::Resume::Next;
+    });
   };
   // The packets.
   bool packetWritten = false;
