@@ -1,0 +1,96 @@
+// The error handlers a step of the request processor runs under, and what
+// the general handler leaves for the steps after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dos_error.h"
+#include "requests/helpers.h"
+#include "requests/session.h"
+#include "support/quiet_platform.h"
+
+namespace requests {
+namespace {
+
+class ErrorHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::ResetQuietPlatform(); }
+
+  // A step that fails with the error, under the handler; what the handler
+  // said on standard error (there is no log) goes to `said_`.
+  bool Fail(Handler handler, int16_t number) {
+    ::testing::internal::CaptureStderr();
+    bool done = false;
+    try {
+      done = Step(s_, handler, [&] { throw platform::DosError(number, "C:\\ZOV\\X.ZOV"); });
+    } catch (...) {
+      said_ = ::testing::internal::GetCapturedStderr();
+      throw;
+    }
+    said_ = ::testing::internal::GetCapturedStderr();
+    return done;
+  }
+
+  RequestSession s_;
+  std::string said_;
+};
+
+TEST_F(ErrorHandlers, TheGeneralHandlerGoesToTheFinish) {
+  s_.lastFile = "FILE: C:\\ZOV\\X.ZOV";
+  try {
+    Fail(Handler::General, platform::kFileNotFound);
+    FAIL() << "error 53 must go to the finish";
+  } catch (const shared::Stop& stop) {
+    EXPECT_EQ(stop.kind, shared::StopKind::Finish);
+  }
+  EXPECT_NE(said_.find("FILE: C:\\ZOV\\X.ZOV does not exist"), std::string::npos) << said_;
+}
+
+TEST_F(ErrorHandlers, TheGeneralHandlerResumesOnceThenTheNextErrorEndsTheProgram) {
+  EXPECT_FALSE(Fail(Handler::General, platform::kInputPastEnd));  // resumed
+  EXPECT_TRUE(s_.generalHandlerUsed);
+  // A second error after the general handler resumed ends the program.
+  try {
+    Fail(Handler::General, platform::kPathNotFound);
+    FAIL() << "a second error must end the program";
+  } catch (const shared::Stop& stop) {
+    EXPECT_EQ(stop.kind, shared::StopKind::Exit);
+    EXPECT_EQ(stop.code, platform::kPathNotFound);
+  }
+}
+
+TEST_F(ErrorHandlers, AConfigurationStepPutsTheGeneralHandlerBackInForce) {
+  EXPECT_FALSE(Fail(Handler::General, platform::kInputPastEnd));
+  ASSERT_TRUE(s_.generalHandlerUsed);
+  // The configuration handler logs and resumes, whatever came before.
+  EXPECT_FALSE(Fail(Handler::Config, kErrSetupMissing));
+  EXPECT_FALSE(s_.generalHandlerUsed);
+  EXPECT_FALSE(Fail(Handler::General, platform::kPermissionDenied));  // resumed again
+  // A step under the configuration handler that runs through does the same.
+  EXPECT_TRUE(s_.generalHandlerUsed);
+  EXPECT_TRUE(Step(s_, Handler::Config, [] {}));
+  EXPECT_FALSE(s_.generalHandlerUsed);
+}
+
+TEST_F(ErrorHandlers, AnAddressingErrorCancelsThePacketAndResumes) {
+  s_.packetPath = "C:\\WORK\\11F6B34A.PKT";
+  EXPECT_FALSE(Fail(Handler::Addressing, platform::kDiskFull));
+  EXPECT_TRUE(s_.packetCancel);
+  EXPECT_FALSE(s_.generalHandlerUsed);
+}
+
+TEST_F(ErrorHandlers, TheFinishHandlerEndsTheProgramWithTheError) {
+  try {
+    Fail(Handler::Finish, platform::kDiskFull);
+    FAIL() << "the finish handler must end the program";
+  } catch (const shared::Stop& stop) {
+    EXPECT_EQ(stop.kind, shared::StopKind::Exit);
+    EXPECT_EQ(stop.code, platform::kDiskFull);
+  }
+  ASSERT_TRUE(s_.failures.last.has_value());
+  EXPECT_EQ(s_.failures.last->file, "C:\\ZOV\\X.ZOV");
+  EXPECT_TRUE(s_.failures.endedRun);
+}
+
+}  // namespace
+}  // namespace requests
