@@ -1,6 +1,8 @@
 #include "shared/step_guard.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "platform/trace.h"
 #include "shared/error_line.h"

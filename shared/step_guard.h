@@ -11,9 +11,8 @@
 // std::exception, so no guard ever takes it for a failure.
 #pragma once
 #include <cstdint>
-#include <new>
+#include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
