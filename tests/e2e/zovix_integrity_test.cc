@@ -258,9 +258,17 @@ TEST_F(ZovixIntegrity, ARunEndedByAFailureSaysItOnStandardError) {
   disk.Fill();
   auto env = z.Env();
   env["ZOVIX"] = "C:\\FULL";
+  env["ZOVTRACE"] = z.Root() + "/trace.txt";
   if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
   auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
   EXPECT_EQ(r.exitCode, 61) << r.err;
+  // The trace holds every failure: those the run went on after, and the one
+  // that ended it.
+  const std::string trace = testsupport::ReadFileText(z.Root() + "/trace.txt");
+  EXPECT_NE(trace.find("10:00:00 error 61 file C:\\FULL\\allnodes.zov errno 28 (No space left on "
+                       "device)\n"),
+            std::string::npos)
+      << trace;
   // The log names the file opened last; standard error the file that failed.
   EXPECT_NE(testsupport::ReadFileText(Host("C:\\ZOV\\ZOVIX.LOG"))
                 .find("? 10:00:00  disk full (FILE: C:\\FILES\\PUB\\files.bbs)\r\n"),
