@@ -3,6 +3,10 @@
 //   template <class R, class V> void Fields(R& record, V& visit)
 // that calls visit(offset, member) for numbers and byte arrays and
 // visit(offset, member, width) for text fields.
+//
+// A record's public table (VisitSetupFields, VisitLimitFields, ...) names its
+// fields and gives member pointers instead: OverRecord runs a Reader or a
+// Writer over one record after such a table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -40,6 +44,29 @@ struct Writer {
   }
   void operator()(size_t offset, const std::string& v, size_t width) const {
     PutText(bytes, offset, width, v, pad);
+  }
+};
+
+// Runs `visit` over the fields of `record` after a named table of member
+// pointers: visit(offset, name, &Record::member) for numbers and byte arrays,
+// visit(offset, name, &Record::member, width) for a text, or for an array of
+// texts of that width each, laid out one after the other.
+template <class Record, class R, class V>
+struct OverRecord {
+  R& record;
+  V& visit;
+  template <class M>
+  void operator()(size_t offset, const char*, M Record::*member) const {
+    visit(offset, record.*member);
+  }
+  void operator()(size_t offset, const char*, std::string Record::*member, size_t width) const {
+    visit(offset, record.*member, width);
+  }
+  template <size_t N>
+  void operator()(size_t offset, const char*, std::array<std::string, N> Record::*member,
+                  size_t width) const {
+    auto& texts = record.*member;
+    for (size_t k = 0; k < N; ++k) visit(offset + width * k, texts[k], width);
   }
 };
 

@@ -7,17 +7,9 @@ namespace formats {
 namespace {
 
 template <class R, class V>
-void LimitFields(R& r, V& f) {
-  f(0, r.name, 20);
-  f(20, r.address, 23);
-  f(43, r.mailFlavour);
-  f(45, r.callsPerDay);
-  f(47, r.kbPerCall);
-  f(51, r.minutesPerCall);
-  f(53, r.filesPerCall);
-  f(55, r.kbPerDay);
-  f(59, r.minutesPerDay);
-  f(61, r.filesPerDay);
+void LimitFields(R& r, V& v) {
+  layout::OverRecord<NodeLimitRecord, R, V> over{r, v};
+  VisitLimitFields(over);
 }
 
 template <class R, class V>

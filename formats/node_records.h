@@ -34,6 +34,24 @@ struct NodeLimitRecord {
   std::array<uint8_t, kSize> Bytes() const;
 };
 
+// The record's field table, written down once for the reader, the writer and
+// the configuration tool: visit(offset, name, member) for numbers,
+// visit(offset, name, member, width) for texts.
+template <class V>
+void VisitLimitFields(V& visit) {
+  using R = NodeLimitRecord;
+  visit(0, "name", &R::name, 20);
+  visit(20, "address", &R::address, 23);
+  visit(43, "mailFlavour", &R::mailFlavour);
+  visit(45, "callsPerDay", &R::callsPerDay);
+  visit(47, "kbPerCall", &R::kbPerCall);
+  visit(51, "minutesPerCall", &R::minutesPerCall);
+  visit(53, "filesPerCall", &R::filesPerCall);
+  visit(55, "kbPerDay", &R::kbPerDay);
+  visit(59, "minutesPerDay", &R::minutesPerDay);
+  visit(61, "filesPerDay", &R::filesPerDay);
+}
+
 // What one call used: kilobytes, minutes and files sent.
 struct CallUsage {
   int32_t kb = 0;

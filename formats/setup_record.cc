@@ -5,30 +5,9 @@
 namespace formats {
 namespace {
 
-// Runs a reader or writer over the fields of one record, after the table.
-template <class R, class V>
-struct OverRecord {
-  R& record;
-  V& visit;
-  template <class M>
-  void operator()(size_t offset, const char*, M SetupRecord::*member) const {
-    visit(offset, record.*member);
-  }
-  void operator()(size_t offset, const char*, std::string SetupRecord::*member,
-                  size_t width) const {
-    visit(offset, record.*member, width);
-  }
-  void operator()(size_t offset, const char*,
-                  std::array<std::string, SetupRecord::kCdDriveSlots> SetupRecord::*member,
-                  size_t width) const {
-    auto& slots = record.*member;
-    for (size_t k = 0; k < slots.size(); ++k) visit(offset + width * k, slots[k], width);
-  }
-};
-
 template <class R, class V>
 void Fields(R& r, V& v) {
-  OverRecord<R, V> over{r, v};
+  layout::OverRecord<SetupRecord, R, V> over{r, v};
   VisitSetupFields(over);
 }
 

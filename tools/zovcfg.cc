@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "formats/field.h"
 #include "formats/node_records.h"
@@ -111,49 +112,49 @@ FieldDef<R> Text(const char* n, std::string R::*m, size_t w) {
   return {n, nullptr, nullptr, m, w};
 }
 
-// The SETUP.ZOV fields a section sets by name, in the record's own table
-// and order: the numbers and texts; the task number is the section's header,
-// the CD-ROM slots are cdDrive1 to cdDrive10, reserved areas are not shown.
-struct SetupFieldCollector {
-  std::vector<FieldDef<SetupRecord>>& fields;
-  void operator()(size_t, const char* name, int16_t SetupRecord::*member) const {
-    if (std::string_view(name) != "taskNumber") fields.push_back(I16<SetupRecord>(name, member));
+// Collects the fields a section sets by name from a record's own table, in
+// its order: the numbers and texts but `skip` (a field the section gives in
+// another form); reserved areas and arrays are not shown.
+template <class R>
+struct FieldCollector {
+  std::vector<FieldDef<R>>& fields;
+  std::string_view skip;
+  void operator()(size_t, const char* name, int16_t R::*member) const {
+    if (name != skip) fields.push_back(I16<R>(name, member));
   }
-  void operator()(size_t, const char* name, int32_t SetupRecord::*member) const {
-    fields.push_back(I32<SetupRecord>(name, member));
+  void operator()(size_t, const char* name, int32_t R::*member) const {
+    if (name != skip) fields.push_back(I32<R>(name, member));
   }
-  void operator()(size_t, const char* name, std::string SetupRecord::*member, size_t width) const {
-    fields.push_back(Text<SetupRecord>(name, member, width));
+  void operator()(size_t, const char* name, std::string R::*member, size_t width) const {
+    if (name != skip) fields.push_back(Text<R>(name, member, width));
   }
   template <class M>
-  void operator()(size_t, const char*, M SetupRecord::*) const {}
+  void operator()(size_t, const char*, M R::*) const {}
   template <class M>
-  void operator()(size_t, const char*, M SetupRecord::*, size_t) const {}
+  void operator()(size_t, const char*, M R::*, size_t) const {}
 };
 
+// The table of a record kind as a list of fields, `skip` left out.
+template <class R, class Table>
+std::vector<FieldDef<R>> CollectFields(Table table, std::string_view skip) {
+  std::vector<FieldDef<R>> all;
+  FieldCollector<R> collect{all, skip};
+  table(collect);
+  return all;
+}
+
+// SETUP.ZOV: the task number is the section's header, the CD-ROM slots are
+// cdDrive1 to cdDrive10.
 const std::vector<FieldDef<SetupRecord>>& SetupFields() {
-  static const std::vector<FieldDef<SetupRecord>> fields = [] {
-    std::vector<FieldDef<SetupRecord>> all;
-    SetupFieldCollector collect{all};
-    formats::VisitSetupFields(collect);
-    return all;
-  }();
+  static const std::vector<FieldDef<SetupRecord>> fields = CollectFields<SetupRecord>(
+      [](auto& visit) { formats::VisitSetupFields(visit); }, "taskNumber");
   return fields;
 }
 
+// MESAMIS.ZOV: the mail flavour is written as its letter.
 const std::vector<FieldDef<NodeLimitRecord>>& LimitFields() {
-  using R = NodeLimitRecord;
-  static const std::vector<FieldDef<R>> fields = {
-      Text<R>("name", &R::name, 20),
-      Text<R>("address", &R::address, 23),
-      I16<R>("callsPerDay", &R::callsPerDay),
-      I32<R>("kbPerCall", &R::kbPerCall),
-      I16<R>("minutesPerCall", &R::minutesPerCall),
-      I16<R>("filesPerCall", &R::filesPerCall),
-      I32<R>("kbPerDay", &R::kbPerDay),
-      I16<R>("minutesPerDay", &R::minutesPerDay),
-      I16<R>("filesPerDay", &R::filesPerDay),
-  };
+  static const std::vector<FieldDef<NodeLimitRecord>> fields = CollectFields<NodeLimitRecord>(
+      [](auto& visit) { formats::VisitLimitFields(visit); }, "mailFlavour");
   return fields;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "formats/field.h"
 #include "support/hexdiff.h"
 #include "test_bytes.h"
@@ -35,6 +38,29 @@ TEST(NodeLimitRecord, ReadsAndWritesTheHandMadeRecord) {
   EXPECT_EQ(r.minutesPerDay, 120);
   EXPECT_EQ(r.filesPerDay, 32767);
   EXPECT_TRUE(testsupport::SameBytes(img.b, r.Bytes()));
+}
+
+// The limit record's table names every field once and covers the record end
+// to end, each field right after the one before.
+TEST(NodeLimitRecord, FieldTableCoversTheWholeRecordInOrder) {
+  formats_test::TableSpan<NodeLimitRecord> span;
+  VisitLimitFields(span);
+  EXPECT_TRUE(span.ordered);
+  EXPECT_EQ(span.next, static_cast<size_t>(NodeLimitRecord::kSize));
+  EXPECT_TRUE(span.twice.empty());
+  EXPECT_EQ(span.order, (std::vector<std::string>{"name", "address", "mailFlavour", "callsPerDay",
+                                                  "kbPerCall", "minutesPerCall", "filesPerCall",
+                                                  "kbPerDay", "minutesPerDay", "filesPerDay"}));
+}
+
+TEST(NodeLimitRecord, NewRecordIsZerosButForTheFieldsSet) {
+  NodeLimitRecord r;
+  r.name = "Joe";
+  r.filesPerDay = 7;
+  Image expected(63);
+  expected.Fill(0, 20, ' ').Text(0, "Joe");
+  expected.At(61, {0x07, 0x00});
+  EXPECT_TRUE(testsupport::SameBytes(expected.b, r.Bytes()));
 }
 
 Image HandMadeStats() {

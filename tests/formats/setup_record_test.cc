@@ -205,33 +205,11 @@ TEST(SetupZovBuilder, WritesTextsPaddedAsAsked) {
 
 // The field table covers the record end to end, field after field, with a
 // name for each and no name twice.
-struct TableSpan {
-  size_t next = 0;
-  std::set<std::string> names;
-  bool ordered = true;
-  void Take(size_t offset, const char* name, size_t bytes) {
-    if (offset != next) ordered = false;
-    next = offset + bytes;
-    EXPECT_TRUE(names.insert(name).second) << name;
-  }
-  template <class M>
-  void operator()(size_t offset, const char* name, M SetupRecord::*) {
-    Take(offset, name, sizeof(M));
-  }
-  void operator()(size_t offset, const char* name, std::string SetupRecord::*, size_t width) {
-    Take(offset, name, width);
-  }
-  void operator()(size_t offset, const char* name,
-                  std::array<std::string, SetupRecord::kCdDriveSlots> SetupRecord::*,
-                  size_t width) {
-    Take(offset, name, width * SetupRecord::kCdDriveSlots);
-  }
-};
-
 TEST(SetupRecord, FieldTableCoversTheWholeRecordInOrder) {
-  TableSpan span;
+  formats_test::TableSpan<SetupRecord> span;
   VisitSetupFields(span);
   EXPECT_TRUE(span.ordered);
+  EXPECT_TRUE(span.twice.empty()) << span.twice.front();
   EXPECT_EQ(span.next, static_cast<size_t>(SetupRecord::kSize));
   EXPECT_EQ(span.names.count("hitListFile"), 1u);
   EXPECT_EQ(span.names.count("cdDrives"), 1u);

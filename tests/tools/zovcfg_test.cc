@@ -151,6 +151,42 @@ TEST(ZovCfgLimits, NodeRecords) {
   EXPECT_FALSE(Make(Kind::Limits, "[node]\nflavour = HH\n" + Limits()).ok);
 }
 
+// Every limit that a [node] section names lands at its offset in the
+// 63-byte record, and show lists the fields in the record's order.
+TEST(ZovCfgLimits, FieldsLieAtTheirOffsets) {
+  Result r = Make(Kind::Limits,
+                  "[node]\nname = Joe Sysop\naddress = 2:246/10.1\nflavour = C\n"
+                  "callsPerDay = 3\nkbPerCall = 70000\nminutesPerCall = 30\nfilesPerCall = 10\n"
+                  "kbPerDay = 200000\nminutesPerDay = 120\nfilesPerDay = 32767\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.bytes.size(), 63u);
+  struct Field {
+    size_t offset;
+    std::vector<uint8_t> bytes;
+  } fields[] = {
+      {43, {'C', 0x00}},  {45, {0x03, 0x00}}, {47, {0x70, 0x11, 0x01, 0x00}},
+      {51, {0x1E, 0x00}}, {53, {0x0A, 0x00}}, {55, {0x40, 0x0D, 0x03, 0x00}},
+      {59, {0x78, 0x00}}, {61, {0xFF, 0x7F}},
+  };
+  EXPECT_EQ(Str(r.bytes, 0, 20), "Joe Sysop           ");
+  EXPECT_EQ(Str(r.bytes, 20, 23), "2:246/10.1             ");
+  for (const auto& f : fields)
+    EXPECT_EQ(std::vector<uint8_t>(r.bytes.begin() + static_cast<long>(f.offset),
+                                   r.bytes.begin() + static_cast<long>(f.offset + f.bytes.size())),
+              f.bytes)
+        << "at " << f.offset;
+  Result shown = Show(Kind::Limits, r.bytes);
+  ASSERT_TRUE(shown.ok);
+  EXPECT_EQ(shown.text,
+            "[node]\nname = Joe Sysop\naddress = 2:246/10.1\ncallsPerDay = 3\n"
+            "kbPerCall = 70000\nminutesPerCall = 30\nfilesPerCall = 10\nkbPerDay = 200000\n"
+            "minutesPerDay = 120\nfilesPerDay = 32767\nflavour = C\n");
+  EXPECT_EQ(Make(Kind::Limits, "[node]\nmailFlavour = 67\n" + Limits()).error,
+            "line 2: unknown field 'mailFlavour'");
+  EXPECT_EQ(Make(Kind::Limits, "[node]\nname = " + std::string(21, 'x') + "\n" + Limits()).error,
+            "line 2: 'name' holds at most 20 characters");
+}
+
 // A section that leaves a limit out, a field or a section given twice: the
 // file is refused with the line, never made with a silent 0 or a lost value.
 TEST(ZovCfg, RefusesWhatWouldBeSilentlyWrong) {
