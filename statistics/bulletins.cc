@@ -2,6 +2,7 @@
 
 #include "formats/field.h"
 #include "platform/file.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -238,8 +239,7 @@ void WriteBulletin(const RunPaths& paths, RunLog& log, const Bulletin& b) {
        {std::pair<const char*, const std::string*>{".asc", &b.plainText}, {".ans", &b.ansiText}}) {
     std::string name = paths.homeDir + b.stem + extension;
     log.currentFile = name;
-    platform::File file = platform::File::Open(
-        name, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+    platform::File file = platform::File::Open(name, shared::kTextWriteNoClause);
     file.Print(*text);
     file.Close();
   }

@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -48,8 +49,7 @@ bool OnCdromDrive(const CdDriveEntries& cdDrives, const std::string& path) {
 // is not there.
 bool Writable(const std::string& path) {
   try {
-    platform::File probe = platform::File::Open(
-        path, {platform::Mode::Append, platform::Access::Write, platform::Share::Compat});
+    platform::File probe = platform::File::Open(path, shared::kAppendNoClause);
     probe.Close();
     return true;
   } catch (const platform::DosError&) {
@@ -59,8 +59,7 @@ bool Writable(const std::string& path) {
 
 std::string ReadWhole(RunLog& log, const std::string& path) {
   log.currentFile = path;
-  platform::File file = platform::File::Open(
-      path, {platform::Mode::Binary, platform::Access::Read, platform::Share::Compat});
+  platform::File file = platform::File::Open(path, shared::kReadNoClause);
   std::string text(static_cast<size_t>(file.Lof()), '\0');
   if (!text.empty()) file.ReadAt(1, {reinterpret_cast<uint8_t*>(text.data()), text.size()});
   file.Close();
@@ -74,8 +73,7 @@ void ReplaceWhole(RunLog& log, const std::string& dir, const std::string& path,
   std::string partial = dir + std::string(kNewFilesBbs);
   log.currentFile = path;
   if (platform::Exists(partial)) platform::Kill(partial);
-  platform::File file = platform::File::Open(
-      partial, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+  platform::File file = platform::File::Open(partial, shared::kTextWriteNoClause);
   file.Print(text);
   file.Close();
   struct stat old {};

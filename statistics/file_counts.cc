@@ -6,6 +6,7 @@
 #include "formats/field.h"
 #include "platform/dir.h"
 #include "platform/file.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -81,12 +82,9 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   ShowProgress(kPathRow, kProgressCol, std::string(9, ' '));
 
   log.currentFile = paths.zovixRq;
-  platform::File served = platform::File::Open(
-      paths.zovixRq, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyWrite});
+  platform::File served = platform::File::Open(paths.zovixRq, shared::kReadLocked);
   log.currentFile = paths.zovixReqAll;
-  platform::File archive = platform::File::Open(
-      paths.zovixReqAll,
-      {platform::Mode::Append, platform::Access::Write, platform::Share::DenyWrite});
+  platform::File archive = platform::File::Open(paths.zovixReqAll, shared::kAppendLocked);
 
   PathCounter counter;
   LineSplitter splitter;
@@ -128,9 +126,7 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   records.reserve(sorted.size() * kCountRecordSize);
   for (const FileCount& entry : sorted) records += CountRecordBytes(entry);
   log.currentFile = paths.countFile;
-  platform::File countFile = platform::File::Open(
-      paths.countFile,
-      {platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite});
+  platform::File countFile = platform::File::Open(paths.countFile, shared::kTextWriteLocked);
   countFile.Print(records);
   countFile.Close();
   return sorted;

@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/machine.h"
 #include "platform/path.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -93,8 +94,7 @@ namespace {
 // defaults.  A secure inbound, when named, is the inbound.
 void ReadMcMailConfig(StatsMailer& m) {
   if (!platform::Exists(m.configFile)) return;
-  platform::File file = platform::File::Open(
-      m.configFile, {platform::Mode::Input, platform::Access::Read, platform::Share::DenyNone});
+  platform::File file = platform::File::Open(m.configFile, shared::kTextReadShared);
   std::string secureInbound;
   bool akaTaken = false;
   while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, secureInbound, akaTaken);
@@ -105,8 +105,7 @@ void ReadMcMailConfig(StatsMailer& m) {
 // sysop's name and the first address, read at their fixed positions.
 void ReadSetupFileConfig(StatsMailer& m) {
   namespace pos = formats::mailer_setup;
-  platform::File file = platform::File::Open(
-      m.configFile, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  platform::File file = platform::File::Open(m.configFile, shared::kReadShared);
   m.systemDir = DosValue(formats::ReadSetupZString(file, pos::kSystemDir));
   AddBackslash(m.systemDir);
   m.systemDir = CompleteDirectory(m.systemDir, m.mailerDir, m.mailerDir, true);

@@ -6,6 +6,7 @@
 #include "formats/node_records.h"
 #include "platform/dir.h"
 #include "platform/file.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -27,8 +28,7 @@ class NodeFile {
   NodeFile(const RunPaths& paths, RunLog& log) {
     log.currentFile = paths.allNodes;
     file_ = platform::File::Open(paths.allNodes,
-                                 {platform::Mode::Random, platform::Access::ReadWrite,
-                                  platform::Share::Compat, formats::NodeStatsRecord::kSize});
+                                 shared::RecordsReadWriteNoClause(formats::NodeStatsRecord::kSize));
     count_ = file_.RecordCount();
   }
   int32_t Count() const { return count_; }
@@ -92,8 +92,7 @@ void ArchiveAndClearMonth(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
   log.currentFile = paths.monthlyArchive;
   if (platform::Exists(paths.monthlyArchive)) platform::Kill(paths.monthlyArchive);
   platform::File archive = platform::File::Open(
-      paths.monthlyArchive, {platform::Mode::Random, platform::Access::Write,
-                             platform::Share::Compat, formats::NodeStatsRecord::kSize});
+      paths.monthlyArchive, shared::RecordsWriteNoClause(formats::NodeStatsRecord::kSize));
   int32_t archived = 0;
   log.currentFile = paths.allNodes;
   for (int32_t r = 1; r <= nodes.Count(); ++r) {

@@ -9,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "shared/month_abbrev.h"
+#include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
@@ -129,8 +130,7 @@ void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDate
   std::string name = StatsPacketName(mailer.inboundDir, type, now);
   std::string partial = name.substr(0, name.size() - 4) + std::string(kPartialExtension);
   log.currentFile = name;
-  platform::File file = platform::File::Open(
-      partial, {platform::Mode::Output, platform::Access::Write, platform::Share::Compat});
+  platform::File file = platform::File::Open(partial, shared::kTextWriteNoClause);
   file.Print(packet);
   file.Close();
   platform::Name(partial, name);

@@ -14,6 +14,7 @@
 #include "shared/error_line.h"
 #include "shared/month_abbrev.h"
 #include "shared/multitasker.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
 #include "shared/screen.h"
 #include "shared/step_guard.h"
@@ -107,8 +108,7 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
     ShowHelp(s.task);
     throw shared::Stop{shared::StopKind::Exit, 0};
   }
-  s.log.file = platform::File::Open(
-      s.log.name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+  s.log.file = platform::File::Open(s.log.name, shared::kAppendShared);
   s.log.opened = true;
   shared::DetectMultitasker(s.task.multitasker);
   std::optional<std::string> task = platform::GetEnv("TASK");
@@ -167,8 +167,7 @@ void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log
 std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
   std::string own = OwnSemaphoreName(task, mailer);
   log.currentFile = own;
-  platform::File file = platform::File::Open(
-      own, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+  platform::File file = platform::File::Open(own, shared::kAppendShared);
   file.Close();
   return own;
 }
@@ -201,9 +200,8 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
     LogLine(log, LogText("? ", "SETUP.ZOV missing !"));
     platform::ThrowDos(kExitSetupMissing, paths.setupZov);
   }
-  platform::File file = platform::File::Open(
-      paths.setupZov, {platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone,
-                       formats::SetupRecord::kSize});
+  platform::File file =
+      platform::File::Open(paths.setupZov, shared::RecordsReadShared(formats::SetupRecord::kSize));
   if (file.Lof() == 0) {
     platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
     LogLine(log, LogText("? ", "SETUP.ZOV empty !"));
@@ -243,8 +241,7 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
   log.name = name;
   log.currentFile = name;
   if (name.empty()) platform::ThrowDos(platform::kBadFileName, name);
-  log.file = platform::File::Open(
-      name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+  log.file = platform::File::Open(name, shared::kAppendShared);
   log.opened = true;
   LogLine(log, "\r\n----------  " + dates.longDate + ", " + task.versionText + " on Task " +
                    task.taskText + "\r\n" + LogText("+ ", "doing stats"));
