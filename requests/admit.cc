@@ -8,6 +8,7 @@
 #include "requests/file_description.h"
 #include "requests/file_stamp.h"
 #include "requests/helpers.h"
+#include "requests/keep_alive.h"
 #include "requests/limits.h"
 #include "requests/session.h"
 #include "requests/tic_file.h"
@@ -197,7 +198,7 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
                  const std::string& ticDescription) {
   TicData d;
   if (s.node.crcFlag == "Y") FileCrc32(s, fullPath, d.crc);
-  ShowAt(19, 34, fullPath);
+  ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
   d.versionText = s.versionText;
   d.callerAddress = s.callerMainAddress;
   d.ourAddress = s.mainOwnAddress;
@@ -227,7 +228,7 @@ void SendFile(RequestSession& s, const std::string& fullPath, const std::string&
 AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candidate& c) {
   const CandidatePlace place = PlaceOf(c);
   const std::string& fullPath = place.fullPath;
-  ShowAt(18, 34, fullPath);
+  ShowAt(kStatusFileRow, kStatusValueColumn, fullPath);
   int32_t size = s.candidateDirs.TotalSize(fullPath);
   if (size == 0) {
     s.report += c.resultName + " " + s.Text(MessageId::kNotOnDisk) + kCrLf;
@@ -235,7 +236,8 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   }
   if (IsAdmitted(s, fullPath)) {
     s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(MessageId::kAlreadySent);
-    ShowAt(19, 34, c.resultName + " " + s.Text(MessageId::kAlreadySent));
+    ShowAt(kStatusResultRow, kStatusValueColumn,
+           c.resultName + " " + s.Text(MessageId::kAlreadySent));
     s.refused = true;
     return RefusalExit(s);
   }
@@ -257,7 +259,7 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   if (!s.noDescription && s.node.ticFlag == "Y" && !s.refused)
     WriteTicFor(s, fullPath, name, ticDescription);
   s.noDescription = false;
-  ShowAt(19, 34, fullPath);
+  ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
   s.admittedPaths.push_back(fullPath);
   if (s.refused) return RefusalExit(s);
   SendFile(s, fullPath, name, size);

@@ -41,7 +41,7 @@ void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
   int64_t length = f.Lof();
   int64_t blocks = length / 4096;
   int64_t rest = length - blocks * 4096;
-  platform::PrintAt(19, 34, "calculating CRC :", 3);
+  platform::PrintAt(kStatusResultRow, kStatusValueColumn, "calculating CRC :", 3);
   uint32_t c = 0;
   std::string buffer(4096, '\0');
   auto read = [&](int64_t position, size_t n) {
@@ -52,13 +52,14 @@ void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
     c = Crc32Update(c, buffer);
   };
   for (int64_t k = 1; k <= blocks; ++k) {
-    platform::PrintAt(19, 51, NumText(k) + " of" + NumText(blocks), 3);
+    platform::PrintAt(kStatusResultRow, kStatusCrcBlockColumn, NumText(k) + " of" + NumText(blocks),
+                      3);
     read((k - 1) * 4096 + 1, 4096);
     KeepAliveNow(s);
   }
   if (rest > 0) read(blocks * 4096 + 1, static_cast<size_t>(rest));
   f.Close();
-  platform::PrintAt(19, 34, std::string(30, ' '), 3);
+  platform::PrintAt(kStatusResultRow, kStatusValueColumn, std::string(30, ' '), 3);
   crc = CrcText(c);
 }
 

@@ -20,18 +20,19 @@ void KeepAliveNow(RequestSession& s) {
 }
 
 void ShowRequestScreen(const RequestScreen& sc) {
-  platform::PrintAt(1, 8, sc.title, 3);
-  platform::PrintAt(2, 1, std::string(80, static_cast<char>(205)), 1);
-  platform::PrintAt(3, 1, std::string(1760, static_cast<char>(178)), 8);
-  platform::PrintAt(6, 28, "     " + sc.versionText + "     ", 3);
-  platform::PrintAt(10, 15, Fit(sc.labels[0] + sc.sysop, 50), 3);
-  platform::PrintAt(11, 15, Fit(sc.labels[1] + sc.location, 50), 3);
-  platform::PrintAt(12, 15, Fit(sc.labels[2] + sc.address, 50), 3);
-  platform::PrintAt(13, 15, Fit(sc.labels[3] + sc.speedText + " bps", 50), 3);
-  platform::PrintAt(14, 15, Fit(sc.sessionLine, 50), 3);
-  platform::PrintAt(18, 15, Fit(sc.labels[4], 50), 3);
-  platform::PrintAt(19, 15, Fit(sc.labels[5], 50), 3);
-  platform::PrintAt(22, 24, sc.bottomLine, 3);
+  platform::PrintAt(kStatusTitleRow, kStatusTitleColumn, sc.title, 3);
+  platform::PrintAt(kStatusRuleRow, 1, std::string(80, static_cast<char>(205)), 1);
+  platform::PrintAt(kStatusBackgroundRow, 1, std::string(1760, static_cast<char>(178)), 8);
+  platform::PrintAt(kStatusVersionRow, kStatusVersionColumn, "     " + sc.versionText + "     ", 3);
+  platform::PrintAt(kStatusSysopRow, kStatusLabelColumn, Fit(sc.labels[0] + sc.sysop, 50), 3);
+  platform::PrintAt(kStatusLocationRow, kStatusLabelColumn, Fit(sc.labels[1] + sc.location, 50), 3);
+  platform::PrintAt(kStatusAddressRow, kStatusLabelColumn, Fit(sc.labels[2] + sc.address, 50), 3);
+  platform::PrintAt(kStatusSpeedRow, kStatusLabelColumn,
+                    Fit(sc.labels[3] + sc.speedText + " bps", 50), 3);
+  platform::PrintAt(kStatusSessionRow, kStatusLabelColumn, Fit(sc.sessionLine, 50), 3);
+  platform::PrintAt(kStatusFileRow, kStatusLabelColumn, Fit(sc.labels[4], 50), 3);
+  platform::PrintAt(kStatusResultRow, kStatusLabelColumn, Fit(sc.labels[5], 50), 3);
+  platform::PrintAt(kStatusBottomRow, kStatusBottomColumn, sc.bottomLine, 3);
 }
 
 }  // namespace requests

@@ -6,6 +6,7 @@
 #include "requests/admit.h"
 #include "requests/file_stamp.h"
 #include "requests/helpers.h"
+#include "requests/keep_alive.h"
 #include "requests/reqlist.h"
 #include "requests/session.h"
 #include "shared/text_routines.h"
@@ -84,7 +85,7 @@ bool ResolveRequestedNames(RequestSession& s) {
     if (n.name.empty()) continue;
     // The password given after " !" goes to the name's own password.
     SplitNameAndPassword(n.name, n.password);
-    ShowAt(18, 34, n.name);
+    ShowAt(kStatusFileRow, kStatusValueColumn, n.name);
     // Magic names: the first entry whose magic name matches expands once.
     std::string upper = UpperAscii(n.name);
     for (std::string& entry : s.magic) {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "requests/admit.h"
 #include "requests/helpers.h"
+#include "requests/keep_alive.h"
 #include "requests/session.h"
 #include "requests/wildcard.h"
 
@@ -263,7 +264,7 @@ NameSearched StartName(RequestSession& s, int slot) {
   s.noticeWritten = false;
   s.tooMany = false;
   s.countedFiles.clear();
-  ShowAt(18, 34, n.entry);
+  ShowAt(kStatusFileRow, kStatusValueColumn, n.entry);
   size_t blank = n.requested.find(' ');
   if (blank != std::string::npos) n.requested.resize(blank);
   n.name = n.entry.substr(0, n.entry.find(' '));
@@ -329,7 +330,7 @@ void NameNotFound(RequestSession& s, const NameSearched& n) {
     line.date = platform::DateText();
     s.offlineText += line.Format() + kCrLf;
   }
-  if (s.offlineMode == 0) ShowAt(19, 34, n.entry + " " + notFound);
+  if (s.offlineMode == 0) ShowAt(kStatusResultRow, kStatusValueColumn, n.entry + " " + notFound);
   // In every pass the "? " line, and in the volume pass (which wrote no
   // block above) the not-found block.
   Log(s, "? " + NowTime() + "  " + n.name + " " + notFound);
