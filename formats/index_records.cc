@@ -153,4 +153,8 @@ bool RequestedNameMatches(std::string_view pattern, std::string_view name) {
   return MatchPart(pBase, nBase) && MatchPart(pExt, nExt);
 }
 
+void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result) {
+  if (RequestedNameMatches(pattern, name)) result = std::string(name);
+}
+
 }  // namespace formats

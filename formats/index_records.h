@@ -47,6 +47,9 @@ std::string FileListKey(std::string_view name);
 // README finds README but not README.TXT.  Case counts: callers pass upper
 // case.
 bool RequestedNameMatches(std::string_view pattern, std::string_view name);
+// The same rule as a routine of the searches: on a match result = name,
+// otherwise result is left as it was.
+void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result);
 
 enum class DirectoryClass : int16_t {
   Unrestricted = 0,

@@ -6,6 +6,21 @@
 
 namespace formats {
 
+bool MailerVariableSet(const std::optional<std::string>& value) { return value && !value->empty(); }
+
+bool McMailLineValue(std::string& line, std::string& value) {
+  line = CleanBlankNul(line);
+  if (!line.empty() && line[0] == ';') return false;
+  size_t blank = line.find(' ');
+  if (blank == std::string::npos) return false;
+  value = line.substr(blank + 1);
+  return true;
+}
+
+bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
+  return line.size() >= keyword.size() && UpperAscii(line.substr(0, keyword.size())) == keyword;
+}
+
 bool SetupAddressWords::FitsSigned16() const {
   return zone <= 32767 && net <= 32767 && node <= 32767 && point <= 32767;
 }

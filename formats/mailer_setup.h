@@ -5,7 +5,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/field.h"
 
@@ -18,6 +20,18 @@ namespace formats {
 // The front-end mailer a program runs beside: its environment variable and
 // its configuration files tell which one.
 enum class MailerKind { None, FrontDoor, InterMail, McMail };
+
+// A mailer's environment variable (FD, IM, MCM) counts when it is set and
+// not empty.
+bool MailerVariableSet(const std::optional<std::string>& value);
+
+// --- the McMail configuration, a text of "KEYWORD value" lines
+// Cleans the line (CleanBlankNul) and gives the text after its first blank;
+// false for a comment (";" first) and for a line without a blank.
+bool McMailLineValue(std::string& line, std::string& value);
+// Whether the line begins with the keyword (given in upper case), the line
+// compared without regard to case.
+bool StartsWithKeyword(std::string_view line, std::string_view keyword);
 
 namespace mailer_setup {
 inline constexpr int64_t kRequestPolicy = 1274;  // 1 byte

@@ -78,6 +78,13 @@ bool NodeStatsRecord::IsPurged() const {
          static_cast<uint8_t>(name[2]) == 254;
 }
 
+void NodeStatsRecord::ClearToday() {
+  callsToday = 0;
+  kbToday = 0;
+  minutesToday = 0;
+  filesToday = 0;
+}
+
 int64_t CallerLockOffset(std::string_view sysop, std::string_view address) {
   constexpr int64_t kCallerLockBase = 0x70000000;
   constexpr int64_t kCallerLockSlots = int64_t{1} << 20;

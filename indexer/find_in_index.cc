@@ -48,12 +48,6 @@ int64_t LowerBound(ListFile& list, int64_t count, std::string_view prefix) {
 
 }  // namespace
 
-void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result) {
-  // The same rule the request processor found (or missed) the name by, so an
-  // offline request is served with a file it would have been given.
-  if (formats::RequestedNameMatches(pattern, name)) result = std::string(name);
-}
-
 void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,
                  int16_t& dirRec) {
   std::string wanted = UpperAscii(Trim(pattern));

@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "formats/index_records.h"
+
 namespace indexer {
 
 // When name matches pattern by the rule requested names are searched by
 // (formats::RequestedNameMatches: base and extension apart, "?" one
 // character, "*" any run; FOO.* finds FOO too), result = name; otherwise
-// result is left as it was.
-void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result);
+// result is left as it was.  The same routine as the request processor's, so
+// an offline request is served with a file it would have been given.
+using formats::WildcardMatch;
 
 // Searches the list indexFile for pattern: a plain name finds the record
 // equal to it, a pattern the first matching record in index order.  On a hit

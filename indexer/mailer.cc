@@ -17,12 +17,6 @@
 namespace indexer {
 namespace {
 
-bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
-
-bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
-  return line.size() >= keyword.size() && UpperAscii(line.substr(0, keyword.size())) == keyword;
-}
-
 // A McMail directory value: DOS form, upper case, "\" at the end, and made
 // absolute against the McMail directory.
 std::string McMailDirectory(std::string value, const MailerSettings& settings) {
@@ -43,17 +37,17 @@ MailerChoice ChooseMailer(const std::optional<std::string>& im,
                           const std::optional<std::string>& mcm) {
   MailerChoice choice;
   int count = 0;
-  if (IsSet(im)) {
+  if (formats::MailerVariableSet(im)) {
     ++count;
     choice.kind = MailerKind::InterMail;
     choice.value = *im;
   }
-  if (IsSet(fd)) {
+  if (formats::MailerVariableSet(fd)) {
     ++count;
     choice.kind = MailerKind::FrontDoor;
     choice.value = *fd;
   }
-  if (IsSet(mcm)) {
+  if (formats::MailerVariableSet(mcm)) {
     ++count;
     choice.kind = MailerKind::McMail;
     choice.value = *mcm;
@@ -70,16 +64,13 @@ MailerChoice ChooseMailer(const std::optional<std::string>& im,
 }
 
 void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken) {
-  line = CleanBlankNul(line);
-  if (!line.empty() && line[0] == ';') return;
-  size_t blank = line.find(' ');
-  if (blank == std::string::npos) return;
-  std::string value = line.substr(blank + 1);
-  if (StartsWithKeyword(line, "SEMAPHOR")) {
+  std::string value;
+  if (!formats::McMailLineValue(line, value)) return;
+  if (formats::StartsWithKeyword(line, "SEMAPHOR")) {
     settings.semaphoreDir = McMailDirectory(value, settings);
-  } else if (StartsWithKeyword(line, "NETMAIL")) {
+  } else if (formats::StartsWithKeyword(line, "NETMAIL")) {
     settings.netmailDir = McMailDirectory(value, settings);
-  } else if (StartsWithKeyword(line, "AKA")) {
+  } else if (formats::StartsWithKeyword(line, "AKA")) {
     std::string address = UpperAscii(value);
     address = CleanBlankNul(address);
     size_t at = address.find('@');
@@ -94,9 +85,7 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
 std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) {
   for (int32_t word : {zone, net, node, point})
     if (word > 32767) platform::ThrowDos(platform::kOverflow, "");
-  std::string text = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
-  if (point > 0) text += "." + std::to_string(point);
-  return text;
+  return formats::NodeAddress{zone, net, node, point}.Text();
 }
 
 std::string PasswordListName(const MailerSettings& settings) {

@@ -29,13 +29,6 @@ void TakeNodeLimits(RequestSession& s, const formats::NodeLimitRecord& r) {
   s.nodeLimits = true;
 }
 
-void ResetDayCounters(formats::NodeStatsRecord& r) {
-  r.callsToday = 0;
-  r.kbToday = 0;
-  r.minutesToday = 0;
-  r.filesToday = 0;
-}
-
 void ReadOwnAddresses(RequestSession& s) {
   platform::File f;
   OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
@@ -103,7 +96,7 @@ void LoadCallerRecord(RequestSession& s) {
   std::string today = Today();
   if (found) {
     // Day counters start again when the last call was not today.
-    if (CleanCutNul(s.node.lastCallDate) != today) ResetDayCounters(s.node);
+    if (CleanCutNul(s.node.lastCallDate) != today) s.node.ClearToday();
     s.runFilesBbsFlag = s.node.filesBbsFlag;
     s.runTicPassword = CleanCutNul(s.node.ticPassword);
   } else {
@@ -314,7 +307,7 @@ void WriteBackCallerRecord(RequestSession& s) {
   } else {
     // What the record holds now, with this call added.
     out = current;
-    if (CleanCutNul(out.lastCallDate) != CleanCutNul(s.node.lastCallDate)) ResetDayCounters(out);
+    if (CleanCutNul(out.lastCallDate) != CleanCutNul(s.node.lastCallDate)) out.ClearToday();
     out.AddCall({s.kbThisCall, s.minutesThisCall, s.filesThisCall},
                 formats::NodeStatsRecord::Today::Add);
     out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);

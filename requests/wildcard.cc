@@ -39,10 +39,6 @@ void SplitWildcard(std::string& pattern, std::string& prefix, std::string& suffi
   while ((next = suffix.find('*')) != std::string::npos) suffix = suffix.substr(next + 1, 12);
 }
 
-void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result) {
-  if (formats::RequestedNameMatches(pattern, name)) result = std::string(name);
-}
-
 std::string PatternPrefix(std::string_view pattern) {
   size_t w = pattern.find_first_of("*?");
   return std::string(pattern.substr(0, w));

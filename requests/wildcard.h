@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/index_records.h"
+
 namespace requests {
 
 // Every occurrence of the token replaced; scanning goes on after each
@@ -30,7 +32,8 @@ void SplitWildcard(std::string& pattern, std::string& prefix, std::string& suffi
 // a name without extension; "*.*" matches every name.  Case-sensitive: the
 // callers pass upper-case text.  On a match Result = the name (base, and "."
 // and the extension when it has one); otherwise Result is left as it was.
-void WildcardMatch(std::string_view pattern, std::string_view name, std::string& result);
+// The offline service of the index builder matches by the same routine.
+using formats::WildcardMatch;
 
 // The literal beginning of a pattern: its text before the first "*" or "?".
 std::string PatternPrefix(std::string_view pattern);

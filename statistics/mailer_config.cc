@@ -14,14 +14,8 @@
 namespace statistics {
 namespace {
 
-bool IsSet(const std::optional<std::string>& v) { return v && !v->empty(); }
-
 // The value of a configuration text in DOS form, cleaned.
 std::string DosValue(const std::string& raw) { return platform::ToDosForm(CleanBlankNul(raw)); }
-
-bool StartsWithKeyword(std::string_view upperLine, std::string_view keyword) {
-  return upperLine.compare(0, keyword.size(), keyword) == 0;
-}
 
 }  // namespace
 
@@ -30,13 +24,13 @@ void ChooseMailer(StatsMailer& mailer, const std::optional<std::string>& fd,
                   const std::string& taskText) {
   mailer = StatsMailer{};
   const std::optional<std::string>* chosen = nullptr;
-  if (IsSet(fd)) {
+  if (formats::MailerVariableSet(fd)) {
     mailer.kind = MailerKind::FrontDoor;
     chosen = &fd;
-  } else if (IsSet(im)) {
+  } else if (formats::MailerVariableSet(im)) {
     mailer.kind = MailerKind::InterMail;
     chosen = &im;
-  } else if (IsSet(mcm)) {
+  } else if (formats::MailerVariableSet(mcm)) {
     mailer.kind = MailerKind::McMail;
     chosen = &mcm;
   } else {
@@ -61,24 +55,20 @@ std::string CompleteDirectory(const std::string& dir, const std::string& driveSo
 
 void ApplyMcMailLine(std::string line, StatsMailer& mailer, std::string& secureInbound,
                      bool& akaTaken) {
-  line = CleanBlankNul(line);
-  if (!line.empty() && line[0] == ';') return;
-  size_t blank = line.find(' ');
-  if (blank == std::string::npos) return;
-  std::string value = line.substr(blank + 1);
+  std::string value;
+  if (!formats::McMailLineValue(line, value)) return;
   value = CleanBlankNul(value);
-  std::string upper = formats::UpperAscii(line);
   auto directory = [&](std::string v, bool toUpper) {
     v = platform::ToDosForm(v);
     if (toUpper) v = formats::UpperAscii(v);
     AddBackslash(v);
     return CompleteDirectory(v, mailer.mailerDir, mailer.systemDir);
   };
-  if (StartsWithKeyword(upper, "SYSOP")) mailer.sysopName = value;
-  if (StartsWithKeyword(upper, "SEMAPHOR")) mailer.semaphoreDir = directory(value, false);
-  if (StartsWithKeyword(upper, "INBOUND")) mailer.inboundDir = directory(value, true);
-  if (StartsWithKeyword(upper, "SECUREINBOUND")) secureInbound = directory(value, true);
-  if (StartsWithKeyword(upper, "AKA") && !akaTaken) {
+  if (formats::StartsWithKeyword(line, "SYSOP")) mailer.sysopName = value;
+  if (formats::StartsWithKeyword(line, "SEMAPHOR")) mailer.semaphoreDir = directory(value, false);
+  if (formats::StartsWithKeyword(line, "INBOUND")) mailer.inboundDir = directory(value, true);
+  if (formats::StartsWithKeyword(line, "SECUREINBOUND")) secureInbound = directory(value, true);
+  if (formats::StartsWithKeyword(line, "AKA") && !akaTaken) {
     akaTaken = true;
     std::string aka = line.substr(3);
     aka = CleanBlankNul(aka);

@@ -71,13 +71,6 @@ bool AllDigits(std::string_view t) {
   return true;
 }
 
-void ClearDayCounters(formats::NodeStatsRecord& record) {
-  record.callsToday = 0;
-  record.kbToday = 0;
-  record.minutesToday = 0;
-  record.filesToday = 0;
-}
-
 void ClearMonthCounters(formats::NodeStatsRecord& record) {
   record.callsMonth = 0;
   record.kbMonth = 0;
@@ -183,7 +176,7 @@ RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDa
       if (formats::Fit(now.lastCallDate, 10) == dates.todayCallDate) return false;
       if (now.callsToday == 0 && now.kbToday == 0 && now.minutesToday == 0 && now.filesToday == 0)
         return false;
-      ClearDayCounters(now);
+      now.ClearToday();
       return true;
     });
   }

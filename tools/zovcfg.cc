@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "formats/address.h"
 #include "formats/field.h"
 #include "formats/node_records.h"
 #include "formats/packet.h"
@@ -563,10 +564,8 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
 
 // ------------------------------------------------------------------ packet
 
-std::string AddressText(int zone, int net, int node, int point) {
-  std::string t = std::to_string(zone) + ":" + std::to_string(net) + "/" + std::to_string(node);
-  if (point > 0) t += "." + std::to_string(point);
-  return t;
+std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) {
+  return formats::NodeAddress{zone, net, node, point}.Text();
 }
 
 // Shows each message of a packet: its header fields, then its text with the

@@ -84,6 +84,49 @@ TEST(MailerSetup, RequestPolicyCodes) {
   EXPECT_EQ(RequestPolicyFromByte(255), 0);
 }
 
+TEST(MailerVariable, CountsWhenSetAndNotEmpty) {
+  EXPECT_FALSE(MailerVariableSet(std::nullopt));
+  EXPECT_FALSE(MailerVariableSet(std::string()));
+  EXPECT_TRUE(MailerVariableSet(std::string(" ")));
+  EXPECT_TRUE(MailerVariableSet(std::string("C:\\FD")));
+}
+
+// A McMail line: cleaned (NUL and TAB as blanks), a comment or a lone word gives no value, the
+// value is everything after the first blank.
+TEST(McMailLine, ValueAfterTheFirstBlank) {
+  struct Case {
+    std::string line;
+    bool taken;
+    std::string cleaned;
+    std::string value;
+  } cases[] = {
+      {"  Semaphore C:\\SEMA  ", true, "Semaphore C:\\SEMA", "C:\\SEMA"},
+      {std::string("AKA\t2:240/5@fidonet") + '\0' + "x", true, "AKA 2:240/5@fidonet x",
+       "2:240/5@fidonet x"},
+      {"Inbound  E:\\IN", true, "Inbound  E:\\IN", " E:\\IN"},
+      {"; Semaphore C:\\SEMA", false, "", ""},
+      {"Netmail", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string value;
+    std::string line = c.line;
+    EXPECT_EQ(McMailLineValue(line, value), c.taken) << c.line;
+    if (!c.taken) continue;
+    EXPECT_EQ(line, c.cleaned);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(McMailLine, KeywordWithoutRegardToCase) {
+  EXPECT_TRUE(StartsWithKeyword("semaphor C:\\SEMA", "SEMAPHOR"));
+  EXPECT_TRUE(StartsWithKeyword("SecureInbound E:\\SEC", "SECUREINBOUND"));
+  EXPECT_TRUE(StartsWithKeyword("INBOUND E:\\IN", "INBOUND"));
+  EXPECT_FALSE(StartsWithKeyword("SECUREINBOUND E:\\SEC", "INBOUND"));
+  EXPECT_FALSE(StartsWithKeyword("AK", "AKA"));
+  EXPECT_FALSE(StartsWithKeyword("", "AKA"));
+}
+
 TEST(MailerSetup, FixtureBuilderPlacesTheValues) {
   auto bytes = testsupport::FdSetupBuilder()
                    .Fill(0xEE)

@@ -142,6 +142,18 @@ TEST(NodeStatsRecord, NewRecordIsZerosButForTheFieldsSet) {
   EXPECT_TRUE(testsupport::SameBytes(expected.b, r.Bytes()));
 }
 
+TEST(NodeStatsRecord, ClearTodayKeepsTheMonthAndTheTotal) {
+  NodeStatsRecord r = NodeStatsRecord::Parse(HandMadeStats().b);
+  r.ClearToday();
+  EXPECT_EQ(r.callsToday, 0);
+  EXPECT_EQ(r.kbToday, 0);
+  EXPECT_EQ(r.minutesToday, 0);
+  EXPECT_EQ(r.filesToday, 0);
+  Image expected = HandMadeStats();
+  expected.At(45, {0, 0}).At(47, {0, 0, 0, 0}).At(51, {0, 0}).At(53, {0, 0});
+  EXPECT_TRUE(testsupport::SameBytes(expected.b, r.Bytes()));
+}
+
 TEST(NodeStatsRecord, PurgeMark) {
   Image img(219);
   img.At(0, {254, 32, 254});
