@@ -64,6 +64,7 @@ inline char UpperAsciiChar(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string UpperAscii(std::string_view text);
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number held to the range of a signed 16-bit or 32-bit field, as the
 // counters of the node records are.

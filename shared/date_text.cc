@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/kit.h"
@@ -34,11 +35,6 @@ int Number(const std::string& text, size_t pos, size_t len) {
   return std::atoi(text.substr(pos, len).c_str());
 }
 
-std::string TwoDigits(int n) {
-  std::string s = std::to_string(n % 100);
-  return s.size() < 2 ? "0" + s : s;
-}
-
 // Reads up to three numbers of at most two digits each from the field and
 // writes it back as DD/MM/YY.
 std::string Normalise(const std::string& field, int& day, int& month, int& year) {
@@ -62,7 +58,7 @@ std::string Normalise(const std::string& field, int& day, int& month, int& year)
   day = numbers[0];
   month = numbers[1];
   year = numbers[2];
-  return TwoDigits(day) + "/" + TwoDigits(month) + "/" + TwoDigits(year);
+  return formats::TwoDigits(day) + "/" + formats::TwoDigits(month) + "/" + formats::TwoDigits(year);
 }
 
 }  // namespace

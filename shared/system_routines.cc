@@ -11,8 +11,6 @@
 namespace shared {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The run's one media-id block: every DiskMediaInfo call reads into it, and a
 // drive that rejects the query leaves in it what the last read put there.
 platform::MediaIdBlock g_mediaIdBlock;
@@ -50,7 +48,7 @@ void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label, st
       int taken = 0;
       for (char c : serial) {
         int digit;
-        if (IsDigit(c)) digit = c - '0';
+        if (formats::IsAsciiDigit(c)) digit = c - '0';
         else if (formats::UpperAsciiChar(c) >= 'A' && formats::UpperAsciiChar(c) <= 'F')
           digit = formats::UpperAsciiChar(c) - 'A' + 10;
         else break;

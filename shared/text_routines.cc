@@ -17,7 +17,6 @@ using formats::Trim;
 using formats::UpperAsciiChar;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string LowerText(std::string_view text) {
@@ -80,7 +79,7 @@ int16_t ValidDosFileName(std::string_view name) {
 int16_t CardNumberValid(std::string_view number) {
   std::string digits;
   for (char c : number) {
-    if (IsDigit(c)) digits += c;
+    if (formats::IsAsciiDigit(c)) digits += c;
   }
   if (digits.size() != 16 && digits.size() != 13) return 0;
   // 16 digits: the 1st, 3rd, ... are doubled; 13 digits: the 2nd, 4th, ...
@@ -168,7 +167,7 @@ int16_t PatternPos(int16_t start, std::string_view text, std::string_view patter
       const char c = text[pos + k];
       switch (tokens[k].kind) {
         case Kind::Any: break;
-        case Kind::Digit: all = IsDigit(c); break;
+        case Kind::Digit: all = formats::IsAsciiDigit(c); break;
         case Kind::Letter: all = IsLetter(c) || c == '@'; break;
         case Kind::Literal: all = c == tokens[k].c; break;
       }

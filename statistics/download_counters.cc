@@ -26,7 +26,6 @@ constexpr int kDirectoryCol = 56;
 constexpr int kBlinking = 223;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first word of a line, upper-cased: the key under which its entry is
 // found.
@@ -114,7 +113,7 @@ std::string RaiseCounter(std::string_view line, size_t nameLength, int64_t count
     size_t i = start + 1;
     while (i < line.size() && line[i] == ' ') ++i;
     size_t digits = i;
-    while (i < line.size() && IsDigit(line[i])) ++i;
+    while (i < line.size() && formats::IsAsciiDigit(line[i])) ++i;
     if (i > digits && i < line.size() && line[i] == ']') {
       return std::string(line.substr(0, start)) + "[" +
              AddToDecimal(line.substr(digits, i - digits), count) + "]" +
