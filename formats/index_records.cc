@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/layout.h"
+#include "formats/text_rules.h"
 
 namespace formats {
 namespace {
@@ -94,16 +95,7 @@ std::string DirectoryRecord::Path() const { return TrimRightPad(path); }
 
 std::string DirectoryRecord::Text() const { return CleanBlankNul(text); }
 
-std::string VolumeHex(int32_t volume) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  uint32_t v = static_cast<uint32_t>(volume);
-  std::string out;
-  do {
-    out.insert(out.begin(), kDigits[v & 0xF]);
-    v >>= 4;
-  } while (v != 0);
-  return out;
-}
+std::string VolumeHex(int32_t volume) { return UpperHex(static_cast<uint32_t>(volume)); }
 
 std::string CdDirFileName(int32_t volume, std::string_view extension) {
   return "CD_DIR" + VolumeHex(volume) + std::string(extension);

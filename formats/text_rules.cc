@@ -16,6 +16,16 @@ std::string TwoDigits(int value) {
   return t.size() < 2 ? "0" + t : t;
 }
 
+std::string UpperHex(uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  do {
+    out.insert(out.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return out;
+}
+
 std::string TrimRight(std::string_view text) {
   size_t e = text.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));

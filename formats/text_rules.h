@@ -14,6 +14,9 @@ std::string NumText(int64_t value);
 // The last two digits of a number, with a leading zero below 10 (dates and
 // times).
 std::string TwoDigits(int value);
+// Upper-case hexadecimal digits without leading zeros ("0" for 0): CRC
+// texts, media serials, volume numbers, packet serials.
+std::string UpperHex(uint32_t value);
 
 // Blanks (only blanks) removed at the end / the start / both ends.
 std::string TrimRight(std::string_view text);

@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 #include <vector>
 
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/screen.h"
@@ -29,11 +29,7 @@ uint32_t Crc32Update(uint32_t crc, std::string_view bytes) {
   return static_cast<uint32_t>(c);
 }
 
-std::string CrcText(uint32_t crc) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%X", crc);
-  return b;
-}
+std::string CrcText(uint32_t crc) { return formats::UpperHex(crc); }
 
 void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
   platform::File f;

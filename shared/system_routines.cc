@@ -1,9 +1,9 @@
 #include "shared/system_routines.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/kit.h"
 #include "platform/machine.h"
 #include "platform/media.h"
@@ -67,9 +67,7 @@ void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label, st
       platform::ReadMediaId(driveNumber, block);
     }
   }
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(block.serial));
-  serial = hex;
+  serial = formats::UpperHex(block.serial);
   label.assign(block.label.begin(), block.label.end());
   fsType.assign(block.fsType.begin(), block.fsType.end());
 }

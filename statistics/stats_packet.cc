@@ -1,7 +1,5 @@
 #include "statistics/stats_packet.h"
 
-#include <cstdio>
-
 #include "formats/address.h"
 #include "formats/packet.h"
 #include "formats/text_rules.h"
@@ -21,12 +19,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr int kFirstFallbackDigits = 96;
 constexpr int kOneSecond = 1000;
 constexpr std::string_view kPartialExtension = ".$$$";
-
-std::string Hex(long value) {
-  char b[24];
-  std::snprintf(b, sizeof b, "%lX", value);
-  return b;
-}
 
 std::string Suffix(MailType type) {
   switch (type) {
@@ -49,7 +41,8 @@ std::string StatsSerial(const platform::DateTime& t, std::string_view taskEnv) {
   int dayOfYear = shared::DaysBeforeMonth(t.month) + t.day;
   long yearHour = std::stol(formats::TwoDigits(t.year) + formats::TwoDigits(t.hour));
   long minuteSecond = std::stol(formats::TwoDigits(t.minute) + formats::TwoDigits(t.second));
-  return Hex(dayOfYear) + Hex(yearHour) + Hex(minuteSecond) + std::string(taskEnv);
+  auto hex = [](long value) { return formats::UpperHex(static_cast<uint32_t>(value)); };
+  return hex(dayOfYear) + hex(yearHour) + hex(minuteSecond) + std::string(taskEnv);
 }
 
 std::string StatsSubject(MailType type, bool firstOfMonth) {

@@ -96,6 +96,14 @@ TEST(TwoDigits, LastTwoDigitsWithALeadingZero) {
   EXPECT_EQ(TwoDigits(-5), "-5");
 }
 
+TEST(UpperHex, UpperCaseDigitsWithoutLeadingZeros) {
+  EXPECT_EQ(UpperHex(0), "0");
+  EXPECT_EQ(UpperHex(10), "A");
+  EXPECT_EQ(UpperHex(0xCBF43926u), "CBF43926");
+  EXPECT_EQ(UpperHex(0x00ABCDEFu), "ABCDEF");
+  EXPECT_EQ(UpperHex(0xFFFFFFFFu), "FFFFFFFF");
+}
+
 TEST(Trim, BlanksOnlyAtEachEnd) {
   struct Case {
     const char* in;
