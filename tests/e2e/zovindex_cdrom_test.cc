@@ -17,24 +17,6 @@ using testsupport::FileEntry;
 
 constexpr int64_t kDiscTime = 825681600;  // 1996-03-01 12:00:00
 
-std::vector<DirectoryRecord> ReadDirs(const std::string& path) {
-  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
-  std::vector<DirectoryRecord> out;
-  for (size_t i = 0; i + 110 <= bytes.size(); i += 110)
-    out.push_back(DirectoryRecord::Parse(formats::ByteSpan(bytes.data() + i, 110)));
-  return out;
-}
-
-std::vector<uint8_t> CdDirBytes(const std::vector<std::string>& paths) {
-  std::vector<testsupport::DirEntry> dirs;
-  for (const std::string& p : paths) {
-    testsupport::DirEntry d;
-    d.path = p;
-    dirs.push_back(d);
-  }
-  return testsupport::DirListBytes(dirs);
-}
-
 std::vector<std::string> VolumeLines(const std::string& path) {
   std::string text = testsupport::ReadFileText(path);
   std::vector<std::string> lines;
@@ -100,13 +82,14 @@ TEST_F(CdromE2e, ImportedDiscJoinsTheIndexWhereverItIsMounted) {
   std::vector<std::string> volumes = VolumeLines(inst_.C("ZOV/VOLUMES.ZOV"));
   ASSERT_EQ(volumes.size(), 1u);
   EXPECT_EQ(volumes[0].substr(34), " 01             ");
-  EXPECT_TRUE(testsupport::SameBytes(CdDirBytes({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}),
-                                     Bytes("ZOV/CD_DIR1.ZOV")));
+  EXPECT_TRUE(testsupport::SameBytes(
+      testsupport::DirListBytesFor({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}),
+      Bytes("ZOV/CD_DIR1.ZOV")));
   EXPECT_TRUE(testsupport::SameBytes(
       testsupport::FileListBytes({{"Q3.DOC", 1}, {"A.ZIP", 1}, {"Q1.ZIP", 2}, {"Q2.ZIP", 3}}),
       Bytes("ZOV/CD_VOL1.ZOV")));
   // DIRS.ZOV: the hard-disk directory, then the volume's block.
-  std::vector<DirectoryRecord> dirs = ReadDirs(inst_.C("ZOV/DIRS.ZOV"));
+  std::vector<DirectoryRecord> dirs = testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV"));
   ASSERT_EQ(dirs.size(), 4u);
   EXPECT_EQ(dirs[0].Path(), "C:\\AREA");
   EXPECT_EQ(dirs[1].Path(), "E:\\DOCS\\");
@@ -136,19 +119,19 @@ TEST_F(CdromE2e, ImportedDiscJoinsTheIndexWhereverItIsMounted) {
   r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(VolumeLines(inst_.C("ZOV/VOLUMES.ZOV")).size(), 1u);  // nothing imported
-  dirs = ReadDirs(inst_.C("ZOV/DIRS.ZOV"));
+  dirs = testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV"));
   ASSERT_EQ(dirs.size(), 4u);
   EXPECT_EQ(dirs[1].Path(), "F:\\DOCS\\");  // served from the drive it is in now
   EXPECT_EQ(dirs[3].Path(), "F:\\PUB\\DEEP\\");
   EXPECT_TRUE(testsupport::SameBytes(filesRun1, Bytes("ZOV/FILES.ZOV")));
   // The volume's own list keeps the drive of the import.
-  EXPECT_EQ(ReadDirs(inst_.C("ZOV/CD_DIR1.ZOV"))[0].Path(), "E:\\DOCS\\");
+  EXPECT_EQ(testsupport::ReadDirList(inst_.C("ZOV/CD_DIR1.ZOV"))[0].Path(), "E:\\DOCS\\");
 
   // Run 3: no registered disc in a drive: the hard disk alone.
   std::rename(inst_.Host("nodisc").c_str(), inst_.Host("away").c_str());
   r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadDirs(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
+  EXPECT_EQ(testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
   EXPECT_TRUE(
       testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
 }
@@ -278,7 +261,7 @@ TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
   testsupport::WriteFileText(inst_.C("ZOV/CD_DIR1.ZOV"), std::string(110, 'x'));
   r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadDirs(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
+  EXPECT_EQ(testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV")).size(), 1u);
   EXPECT_TRUE(
       testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
   EXPECT_NE(inst_.Log().find("? 10:00:00  C:\\ZOV\\CD_DIR1.ZOV is damaged, volume 1 left out"),

@@ -14,14 +14,6 @@ using formats::DirectoryClass;
 using formats::DirectoryRecord;
 using testsupport::FileEntry;
 
-std::vector<DirectoryRecord> ReadDirs(const std::string& path) {
-  std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
-  std::vector<DirectoryRecord> out;
-  for (size_t i = 0; i + 110 <= bytes.size(); i += 110)
-    out.push_back(DirectoryRecord::Parse(formats::ByteSpan(bytes.data() + i, 110)));
-  return out;
-}
-
 std::array<uint8_t, 59> PasswordEntry(std::string_view path, std::string_view pw, bool nul = true) {
   std::array<uint8_t, 59> e{};
   if (!nul) e.fill('A');
@@ -115,7 +107,7 @@ TEST_F(IndexE2e, EverySourceAndClassWithDuplicates) {
   testsupport::RunResult r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  std::vector<DirectoryRecord> dirs = ReadDirs(inst_.C("ZOV/DIRS.ZOV"));
+  std::vector<DirectoryRecord> dirs = testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV"));
   struct Want {
     const char* path;
     int16_t seq;
@@ -223,7 +215,7 @@ TEST_F(IndexE2e, ManyFilesInManyRunsAreSortedAsAWhole) {
   inst_.WriteSetup({inst_.DefaultSetup().InboundList("C:\\ZOV\\INBOUND.LST")});
   testsupport::RunResult r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<DirectoryRecord> dirs = ReadDirs(inst_.C("ZOV/DIRS.ZOV"));
+  std::vector<DirectoryRecord> dirs = testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV"));
   ASSERT_EQ(dirs.size(), 12u);
   CheckFilesZov(dirs);
   std::vector<FileEntry> got = testsupport::ReadFileEntries(inst_.C("ZOV/FILES.ZOV"));
@@ -236,7 +228,7 @@ TEST_F(IndexE2e, HostPathsInTheListsAreTakenInDosForm) {
   inst_.WriteSetup({inst_.DefaultSetup().InboundList(inst_.C("ZOV/INBOUND.LST"))});
   testsupport::RunResult r = inst_.Run();
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<DirectoryRecord> dirs = ReadDirs(inst_.C("ZOV/DIRS.ZOV"));
+  std::vector<DirectoryRecord> dirs = testsupport::ReadDirList(inst_.C("ZOV/DIRS.ZOV"));
   ASSERT_EQ(dirs.size(), 1u);
   EXPECT_EQ(dirs[0].Path(), "C:\\AREA");
   CheckFilesZov(dirs);

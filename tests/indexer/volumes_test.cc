@@ -15,17 +15,6 @@ namespace {
 
 constexpr int64_t kDiscTime = 825681600;  // 1996-03-01 12:00:00
 
-// The CD_DIR list the walk writes for these paths.
-std::vector<uint8_t> CdDirBytes(const std::vector<std::string>& paths) {
-  std::vector<testsupport::DirEntry> dirs;
-  for (const std::string& p : paths) {
-    testsupport::DirEntry d;
-    d.path = p;
-    dirs.push_back(d);
-  }
-  return testsupport::DirListBytes(dirs);
-}
-
 class VolumesTest : public IndexerTest {
  protected:
   // A disc: files in the root and a small tree.
@@ -178,7 +167,7 @@ TEST_F(VolumesTest, FirstImportRegistersVolumeOneAndWritesItsLists) {
   EXPECT_EQ(volumes.substr(38), std::string(12, ' ') + "\r\n");
 
   std::vector<uint8_t> dirs = testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV"));
-  EXPECT_EQ(dirs, CdDirBytes({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}));
+  EXPECT_EQ(dirs, testsupport::DirListBytesFor({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}));
   // The root's own files are not listed; FILES.BBS never is.
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_VOL1.ZOV")),
             testsupport::FileListBytes({{"MANUAL.DOC", 1}, {"P1.ZIP", 2}, {"D1.ZIP", 3}}));
@@ -219,9 +208,10 @@ TEST_F(VolumesTest, BaseDirServesOneDiscOnly) {
   run_.sw.baseDrive = "E:";
   IdentifyDrives(run_);
   ImportCdVolume(run_);
-  EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")), CdDirBytes({"E:\\PUB\\DEEP\\"}));
+  EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")),
+            testsupport::DirListBytesFor({"E:\\PUB\\DEEP\\"}));
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR2.ZOV")),
-            CdDirBytes({"F:\\DOCS\\", "F:\\PUB\\", "F:\\PUB\\DEEP\\"}));
+            testsupport::DirListBytesFor({"F:\\DOCS\\", "F:\\PUB\\", "F:\\PUB\\DEEP\\"}));
   EXPECT_EQ(run_.sw.baseDrive, "");
 }
 
@@ -235,7 +225,7 @@ TEST_F(VolumesTest, AMissingBaseDirFallsBackToTheRoot) {
   IdentifyDrives(run_);
   ImportCdVolume(run_);
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")),
-            CdDirBytes({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}));
+            testsupport::DirListBytesFor({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}));
   std::vector<std::string> log = LogLines();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[1], "? 10:00:00  E:\\NOWHERE\\ not found, CD-ROM E: is read from its root");

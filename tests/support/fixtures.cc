@@ -334,6 +334,25 @@ std::vector<uint8_t> DirListBytes(const std::vector<DirEntry>& dirs) {
   return out;
 }
 
+std::vector<uint8_t> DirListBytesFor(const std::vector<std::string>& paths) {
+  std::vector<DirEntry> dirs;
+  for (const std::string& p : paths) {
+    DirEntry d;
+    d.path = p;
+    dirs.push_back(d);
+  }
+  return DirListBytes(dirs);
+}
+
+std::vector<formats::DirectoryRecord> ReadDirList(const std::string& path) {
+  constexpr size_t kSize = formats::DirectoryRecord::kSize;
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<formats::DirectoryRecord> out;
+  for (size_t i = 0; i + kSize <= bytes.size(); i += kSize)
+    out.push_back(formats::DirectoryRecord::Parse(formats::ByteSpan(bytes.data() + i, kSize)));
+  return out;
+}
+
 void WriteDirList(const std::string& path, const std::vector<DirEntry>& dirs) {
   WriteFileBytes(path, DirListBytes(dirs));
 }

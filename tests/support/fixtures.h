@@ -163,6 +163,11 @@ struct DirEntry {
 
 std::vector<uint8_t> DirListBytes(const std::vector<DirEntry>& dirs);
 void WriteDirList(const std::string& path, const std::vector<DirEntry>& dirs);
+// The directory list of plain entries for these paths, numbered in order (the
+// CD_DIR list a disc walk writes).
+std::vector<uint8_t> DirListBytesFor(const std::vector<std::string>& paths);
+// The whole records of a directory list (DIRS.ZOV, CD_DIR...) at a host path.
+std::vector<formats::DirectoryRecord> ReadDirList(const std::string& path);
 
 // CD_VOL<hex>.ZOV / CD_DIR<hex>.ZOV in a data directory (host path).
 void WriteCdVol(const std::string& dataDir, int32_t volume, const std::vector<FileEntry>& files);
