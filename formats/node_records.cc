@@ -102,17 +102,21 @@ void NodeStatsRecord::CountCall() {
   callsTotal = Clamp16(callsTotal + 1);
 }
 
+void NodeStatsRecord::AddKilobytes(int32_t kb, Today today) {
+  if (today == Today::Add) kbToday = Clamp32(int64_t{kbToday} + kb);
+  kbMonth = Clamp32(int64_t{kbMonth} + kb);
+  kbTotal = Clamp32(int64_t{kbTotal} + kb);
+}
+
 void NodeStatsRecord::AddCall(const CallUsage& usage, Today today) {
   if (today == Today::Add) {
     CountCall();
-    kbToday = Clamp32(int64_t{kbToday} + usage.kb);
     minutesToday = Clamp16(minutesToday + usage.minutes);
     filesToday = Clamp16(filesToday + usage.files);
   }
-  kbMonth = Clamp32(int64_t{kbMonth} + usage.kb);
+  AddKilobytes(usage.kb, today);
   minutesMonth = Clamp16(minutesMonth + usage.minutes);
   filesMonth = Clamp16(filesMonth + usage.files);
-  kbTotal = Clamp32(int64_t{kbTotal} + usage.kb);
   minutesTotal = Clamp16(minutesTotal + usage.minutes);
   filesTotal = Clamp16(filesTotal + usage.files);
   if (filesToday < 0) filesToday = 0;

@@ -104,6 +104,9 @@ struct NodeStatsRecord {
   // Whether today's counters already hold the call: a record in memory
   // counts the call when it is read and books what is sent as it goes.
   enum class Today { Add, AlreadyCounted };
+  // Adds kilobytes to the month's and the total counters, and with
+  // Today::Add to today's as well; every sum stops at the field's limits.
+  void AddKilobytes(int32_t kb, Today today);
   // Adds a call with its usage to the month and total counters, and with
   // Today::Add to today's counters as well (the call counted, the usage
   // added); then keeps today's counters in range: no count below zero, and

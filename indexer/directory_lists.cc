@@ -35,9 +35,9 @@ bool DirectoryExists(std::string& path) { return shared::DirExists(path) == -1; 
 
 // A path that does not fit the record's 64 characters would name another
 // directory once cut; such a path is left out.
-bool FitsPathField(IndexRun& run, const std::string& path) {
+bool FitsPathField(RunLog& log, const std::string& path) {
   if (path.size() <= DirectoryRecord::kPathWidth) return true;
-  Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+  Log(log, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
   return false;
 }
 
@@ -55,17 +55,18 @@ std::string ListLine(std::string_view raw, bool firstWordOnly) {
 }
 
 // A directory the sysop listed that is not there is left out, and named.
-void LogMissingDirectory(IndexRun& run, const std::string& dir, const std::string& list) {
+void LogMissingDirectory(RunLog& log, const std::string& dir, const std::string& list) {
   if (dir.find_first_not_of(' ') == std::string::npos) return;  // a blank line names none
-  Log(run, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
+  Log(log, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
 }
 
-void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
-  std::string name = PasswordListName(run.mailer);
+void CollectPasswordList(const MailerSettings& mailer, formats::PasswordVerifierCache& passwords,
+                         RunLog& log, std::vector<DirectoryRecord>& out) {
+  std::string name = PasswordListName(mailer);
   if (name.empty()) return;
-  run.currentFile = name;
+  log.currentFile = name;
   if (!platform::Exists(name)) return;
-  Log(run, LogText("+ ", "  working on password-secured files."));
+  Log(log, LogText("+ ", "  working on password-secured files."));
   ShowAt(12, " working on password-secured dirs/files ...       ");
   platform::File file = platform::File::Open(name, kReadShared);
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
@@ -74,20 +75,20 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
     file.ReadAt(static_cast<int64_t>(n - 1) * int64_t{kPasswordEntrySize} + 1, bytes);
     PasswordEntry entry = ParsePasswordEntry(bytes);
     if (!entry.usable) {
-      Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
+      Log(log, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
       continue;
     }
     if (!PlausiblePathText(entry.text)) {
-      Log(run, LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
+      Log(log, LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
       continue;
     }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
     if (!path) {
-      LogMissingDirectory(run, Trim(entry.text), name);
+      LogMissingDirectory(log, Trim(entry.text), name);
       continue;
     }
-    if (!FitsPathField(run, *path)) continue;
-    std::string verifier = run.passwords.Make(formats::PasswordKey(entry.password));
+    if (!FitsPathField(log, *path)) continue;
+    std::string verifier = passwords.Make(formats::PasswordKey(entry.password));
     out.push_back(DirectoryRecord::Make(*path, static_cast<int16_t>(out.size() + 1),
                                         DirectoryClass::PasswordSecured, verifier));
   }
@@ -96,7 +97,7 @@ void CollectPasswordList(IndexRun& run, std::vector<DirectoryRecord>& out) {
 // One line of a sysop's list as a directory record of the list's class: a
 // zone list's line names the directory and then its address text.  A line
 // without a directory that is there, or with a path too long, adds nothing.
-void CollectListLine(IndexRun& run, const ListSource& source, const std::string& list,
+void CollectListLine(RunLog& log, const ListSource& source, const std::string& list,
                      const std::string& line, std::vector<DirectoryRecord>& out) {
   const int16_t next = static_cast<int16_t>(out.size() + 1);
   if (source.zoneList) {
@@ -104,33 +105,33 @@ void CollectListLine(IndexRun& run, const ListSource& source, const std::string&
     if (!zone) return;
     std::string dir = zone->directory;
     if (!DirectoryExists(dir)) {
-      LogMissingDirectory(run, dir, list);
+      LogMissingDirectory(log, dir, list);
       return;
     }
     AddBackslash(dir);
-    if (!FitsPathField(run, dir)) return;
+    if (!FitsPathField(log, dir)) return;
     out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass, zone->text));
     return;
   }
   std::string dir = line;
   if (!DirectoryExists(dir)) {
-    LogMissingDirectory(run, dir, list);
+    LogMissingDirectory(log, dir, list);
     return;
   }
-  if (!FitsPathField(run, dir)) return;
+  if (!FitsPathField(log, dir)) return;
   out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass));
 }
 
-void CollectListFile(IndexRun& run, const ListSource& source, std::vector<DirectoryRecord>& out) {
+void CollectListFile(RunLog& log, const ListSource& source, std::vector<DirectoryRecord>& out) {
   std::string field = Trim(*source.field);
   std::string name = CleanBlankNul(field);
   if (name.empty()) return;
   name = platform::ToDosForm(name);
-  Log(run, LogText("+ ", source.logText));
+  Log(log, LogText("+ ", source.logText));
   ShowAt(12, source.screenText);
-  run.currentFile = name;
+  log.currentFile = name;
   if (!platform::Exists(name)) {
-    Log(run, LogText("? ", "  " + name + " does not exist, no directories from it"));
+    Log(log, LogText("? ", "  " + name + " does not exist, no directories from it"));
     return;
   }
   platform::File file = platform::File::Open(name, kTextReadShared);
@@ -141,10 +142,10 @@ void CollectListFile(IndexRun& run, const ListSource& source, std::vector<Direct
       ++damaged;
       continue;
     }
-    CollectListLine(run, source, name, ListLine(raw, source.zoneList), out);
+    CollectListLine(log, source, name, ListLine(raw, source.zoneList), out);
   }
   if (damaged > 0)
-    Log(run, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
+    Log(log, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
 }
 
 void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& records,
@@ -215,55 +216,73 @@ bool BlankPath(const DirectoryRecord& record) {
   return true;
 }
 
-std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records) {
-  // Groups of equal paths, each in file order.  Within a group the first
-  // record A meets every later one: until an unrestricted record is met (or
-  // at once when A is unrestricted) nothing changes; from then on A is
-  // unrestricted and every later record of the group is blanked.  The later
-  // survivors meet only records that are blank or restricted, so nothing
-  // more changes.
-  std::unordered_map<std::string, std::vector<size_t>> groups;
-  std::vector<std::string> order;
+namespace {
+
+// The positions of the records with equal paths (compared in upper case),
+// group by group in the order their first records stand; blank paths are in
+// no group.
+std::vector<std::vector<size_t>> GroupEqualPaths(const std::vector<DirectoryRecord>& records) {
+  std::unordered_map<std::string, size_t> groupOf;
+  std::vector<std::vector<size_t>> groups;
   for (size_t i = 0; i < records.size(); ++i) {
     if (BlankPath(records[i])) continue;
     std::string key = UpperAscii(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
-    auto [it, added] = groups.try_emplace(key);
-    if (added) order.push_back(key);
-    it->second.push_back(i);
+    auto [it, added] = groupOf.try_emplace(key, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(i);
   }
+  return groups;
+}
+
+// The first member of a group from which on the later members are blanked:
+// 1 when the first record is unrestricted, else the first unrestricted one
+// after it; 0 when the group has none.
+size_t FirstMemberBlanked(const std::vector<DirectoryRecord>& records,
+                          const std::vector<size_t>& members) {
+  if (records[members[0]].Class() == DirectoryClass::Unrestricted) return 1;
+  for (size_t m = 1; m < members.size(); ++m)
+    if (records[members[m]].Class() == DirectoryClass::Unrestricted) return m;
+  return 0;
+}
+
+// One group of equal paths: the first record A meets every later one; until
+// an unrestricted record is met (or at once when A is unrestricted) nothing
+// changes; from then on A is unrestricted and every later record of the
+// group is blanked.  The later survivors meet only records that are blank or
+// restricted, so nothing more changes.  The changed positions are added to
+// changed.
+void ResolveGroup(std::vector<DirectoryRecord>& records, const std::vector<size_t>& members,
+                  std::vector<size_t>& changed) {
+  if (members.size() < 2) return;
+  size_t from = FirstMemberBlanked(records, members);
+  if (from == 0) return;  // no unrestricted record in the group
+  DirectoryRecord& first = records[members[0]];
+  if (first.Class() != DirectoryClass::Unrestricted) {
+    first.SetClass(DirectoryClass::Unrestricted);
+    changed.push_back(members[0]);
+  }
+  for (size_t m = from; m < members.size(); ++m) {
+    records[members[m]].path = std::string(DirectoryRecord::kPathWidth, ' ');
+    changed.push_back(members[m]);
+  }
+}
+
+}  // namespace
+
+std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records) {
   std::vector<size_t> changed;
-  for (const std::string& key : order) {
-    const std::vector<size_t>& members = groups[key];
-    if (members.size() < 2) continue;
-    DirectoryRecord& first = records[members[0]];
-    size_t from = 0;
-    if (first.Class() == DirectoryClass::Unrestricted) {
-      from = 1;
-    } else {
-      for (size_t m = 1; m < members.size(); ++m)
-        if (records[members[m]].Class() == DirectoryClass::Unrestricted) {
-          from = m;
-          break;
-        }
-      if (from == 0) continue;  // no unrestricted record in the group
-      first.SetClass(DirectoryClass::Unrestricted);
-      changed.push_back(members[0]);
-    }
-    for (size_t m = from; m < members.size(); ++m) {
-      records[members[m]].path = std::string(DirectoryRecord::kPathWidth, ' ');
-      changed.push_back(members[m]);
-    }
-  }
+  for (const std::vector<size_t>& members : GroupEqualPaths(records))
+    ResolveGroup(records, members, changed);
   std::sort(changed.begin(), changed.end());
   return changed;
 }
 
 void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
-  run.stepMarker = kMarkerGeneral;
+  run.errors.stepMarker = kMarkerGeneral;
   collected.clear();
-  DeleteIfExists(run.tempDirsName, run.currentFile);
+  DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
 
-  CollectPasswordList(run, collected);
+  CollectPasswordList(run.mailer, run.dirs.passwords, run.log, collected);
   const ListSource sources[] = {
       {&run.setup.zoneDirList, DirectoryClass::ZoneSpecific, true,
        "  working on zone-specific dirs.", " working on zone-specific dirs ...       "},
@@ -275,25 +294,26 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
       {&run.setup.inboundList, DirectoryClass::Unrestricted, false,
        "  working on unsecured inbound dirs.", " working on unsecured inbound dirs ...       "},
   };
-  for (const ListSource& source : sources) CollectListFile(run, source, collected);
+  for (const ListSource& source : sources) CollectListFile(run.log, source, collected);
 
-  run.currentFile = run.tempDirsName;
-  platform::File temp = platform::File::Open(run.tempDirsName, kReadWriteLocked);
+  run.log.currentFile = run.work.tempDirsName;
+  platform::File temp = platform::File::Open(run.work.tempDirsName, kReadWriteLocked);
   temp.Truncate(0);
   WriteRecords(temp, collected, 1);
   temp.Close();
 }
 
-void DeduplicateHdDirectories(IndexRun& run, std::vector<DirectoryRecord>& collected) {
-  Log(run, LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
+void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
+                              std::vector<DirectoryRecord>& collected) {
+  Log(log, LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
                              " hd-directories"));
   ShowAt(12, " Thinking ...                           ");
   std::vector<size_t> changed = DeduplicateDirectories(collected);
   ShowAt(13, NumText(static_cast<int64_t>(collected.size())));
-  ReleaseTimeSlice(run);
+  ReleaseTimeSlice(task);
   if (changed.empty()) return;
-  run.currentFile = run.tempDirsName;
-  platform::File temp = platform::File::Open(run.tempDirsName, kReadWriteLocked);
+  log.currentFile = work.tempDirsName;
+  platform::File temp = platform::File::Open(work.tempDirsName, kReadWriteLocked);
   for (size_t i : changed) {
     auto bytes = collected[i].Bytes();
     temp.WriteAt(static_cast<int64_t>(i) * DirectoryRecord::kSize + 1, bytes);
@@ -320,10 +340,10 @@ bool PlausibleCdDirRecord(const DirectoryRecord& record) {
 
 namespace {
 
-[[noreturn]] void RefuseTooManyDirectories(const IndexRun& run) {
+[[noreturn]] void RefuseTooManyDirectories(const RunPaths& paths) {
   throw shared::Stop{shared::StopKind::Refused, 0,
                      "  more than " + std::to_string(kMaxDirectories) + " directories, " +
-                         run.dirsZov + " not rebuilt !"};
+                         paths.dirsZov + " not rebuilt !"};
 }
 
 // The records of a volume's CD_DIR list, moved to the drive the disc is in
@@ -353,28 +373,29 @@ std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& s
 
 // Appends the directory block of the registered volume in a drive to the new
 // DIRS.ZOV; the slot learns where its block begins and how long it is.
-void AppendVolumeBlock(IndexRun& run, CdDriveSlot& slot, int32_t& total) {
+void AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs, CdDriveSlot& slot,
+                       int32_t& total) {
   slot.dirBase = total;
   slot.dirCount = 0;
   slot.listed = false;
   if (slot.drive.empty() || slot.volumeNumber <= 0) return;
-  std::string list = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
-  Log(run, LogText("- ", "  reading " + list));
+  std::string list = paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
+  Log(log, LogText("- ", "  reading " + list));
   ShowAt(12, list + " reading ");
-  run.currentFile = list;
+  log.currentFile = list;
   slot.listed = true;
   if (!platform::Exists(list)) return;  // counts as empty
   std::optional<std::vector<DirectoryRecord>> block = ReadVolumeBlock(slot, list, total);
   if (!block) {
-    Log(run, LogText("? ", "  " + list + " is damaged, volume" + NumText(slot.volumeNumber) +
+    Log(log, LogText("? ", "  " + list + " is damaged, volume" + NumText(slot.volumeNumber) +
                                " left out"));
     slot.listed = false;
     return;
   }
   if (static_cast<int64_t>(total) + static_cast<int64_t>(block->size()) > kMaxDirectories)
-    RefuseTooManyDirectories(run);
-  run.currentFile = run.dirsZov;
-  WriteRecords(run.dirsFile, *block, total + 1);
+    RefuseTooManyDirectories(paths);
+  log.currentFile = paths.dirsZov;
+  WriteRecords(dirs.file, *block, total + 1);
   total += static_cast<int32_t>(block->size());
   slot.dirCount = static_cast<int32_t>(block->size());
   ShowAt(13, NumText(total));
@@ -387,17 +408,17 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   std::vector<DirectoryRecord> kept;
   for (const DirectoryRecord& r : collected)
     if (!BlankPath(r)) kept.push_back(r);
-  if (kept.size() > static_cast<size_t>(kMaxDirectories)) RefuseTooManyDirectories(run);
-  run.dirsFile.Close();
-  DeleteIfExists(run.newDirsName, run.currentFile);
-  run.currentFile = run.dirsZov;
-  run.dirsFile =
-      platform::File::Open(run.newDirsName, RecordsReadWriteLocked(DirectoryRecord::kSize));
-  WriteRecords(run.dirsFile, kept, 1);
+  if (kept.size() > static_cast<size_t>(kMaxDirectories)) RefuseTooManyDirectories(run.paths);
+  run.dirs.file.Close();
+  DeleteIfExists(run.paths.newDirsName, run.log.currentFile);
+  run.log.currentFile = run.paths.dirsZov;
+  run.dirs.file =
+      platform::File::Open(run.paths.newDirsName, RecordsReadWriteLocked(DirectoryRecord::kSize));
+  WriteRecords(run.dirs.file, kept, 1);
   int32_t total = static_cast<int32_t>(kept.size());
 
   // The blocks of the registered volumes in the drives.
-  for (CdDriveSlot& slot : run.slots) AppendVolumeBlock(run, slot, total);
+  for (CdDriveSlot& slot : run.slots) AppendVolumeBlock(run.paths, run.log, run.dirs, slot, total);
 }
 
 }  // namespace indexer

@@ -62,11 +62,12 @@ bool BlankPath(const formats::DirectoryRecord& record);
 void BuildHdDirList(IndexRun& run, std::vector<formats::DirectoryRecord>& collected);
 
 // Removes the duplicates (written back into $$$$DIRS.ZOV).
-void DeduplicateHdDirectories(IndexRun& run, std::vector<formats::DirectoryRecord>& collected);
+void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
+                              std::vector<formats::DirectoryRecord>& collected);
 
 // Writes the surviving records into the new DIRS.ZOV, then appends the block
 // of each drive slot whose disc is a registered volume.  DIRS.ZOV stays open
-// in run.dirsFile.  More than 32,767 directories are refused (shared::Stop, kind Refused).
+// in run.dirs.file.  More than 32,767 directories are refused (shared::Stop, kind Refused).
 void WriteDirectoryList(IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
 
 // Whether a CD_DIR record is one the import writes: a path with a drive,

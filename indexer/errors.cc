@@ -9,28 +9,28 @@
 
 namespace indexer {
 
-void Raise(IndexRun& run, int16_t number) { platform::ThrowDos(number, run.currentFile); }
+void Raise(IndexRun& run, int16_t number) { platform::ThrowDos(number, run.log.currentFile); }
 
 Resume ErrorHandler(IndexRun& run, int16_t number) {
-  run.lastError = number;
+  run.errors.lastError = number;
   // An error inside the handler itself takes the way out.
   try {
     std::string line;
-    shared::FormatErrorLine(number, line, run.currentFile);
+    shared::FormatErrorLine(number, line, run.log.currentFile);
     LogLine(run, line);
   } catch (...) {
     throw shared::Stop{shared::StopKind::Finish};
   }
-  switch (run.stepMarker) {
+  switch (run.errors.stepMarker) {
     case kMarkerPurge:
     case kMarkerNetmailScan:
     case kMarkerVolumePhase: return Resume::Next;
     default: break;
   }
   if (number == platform::kDeviceTimeout) {
-    ++run.error24Count;
-    if (run.error24Count < 4) return Resume::Retry;
-    run.error24Count = 0;
+    ++run.errors.error24Count;
+    if (run.errors.error24Count < 4) return Resume::Retry;
+    run.errors.error24Count = 0;
   } else if (number == kErrOfflineNotEnabled) {
     run.sw.cdImport = false;
     run.sw.offline = false;
@@ -53,26 +53,26 @@ void SoundAlarm() {
 }
 
 int ProgramEnd(IndexRun& run) {
-  run.closingDown = true;
+  run.errors.closingDown = true;
   try {
-    run.log.Close();
-    run.runFile.Close();
+    run.log.file.Close();
+    run.runs.file.Close();
     if (!run.sw.mono) {
       platform::PCopy(1, 0);
-      platform::Locate(run.savedRow, run.savedCol);
+      platform::Locate(run.screen.savedRow, run.screen.savedCol);
     }
-    DeleteIfExists(run.ownSemaphore, run.currentFile);
-    DeleteIfExists(run.tempWorkName, run.currentFile);
-    if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
-    std::string start = run.startDir;
-    if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+    DeleteIfExists(run.errors.ownSemaphore, run.log.currentFile);
+    DeleteIfExists(run.work.tempWorkName, run.log.currentFile);
+    if (!run.paths.startDrive.empty()) platform::ChDrive(run.paths.startDrive[0]);
+    std::string start = run.paths.startDir;
+    if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.paths.startDir);
     platform::Locate(24, 1);
     platform::PrintLine("  ready, have fun");
   } catch (const platform::DosError& e) {
-    shared::NoteEndingFailure(run.failures, shared::FailureOf(e));
+    shared::NoteEndingFailure(run.errors.failures, shared::FailureOf(e));
     return e.number;
   }
-  return run.failedStart;
+  return run.errors.failedStart;
 }
 
 }  // namespace indexer

@@ -49,7 +49,7 @@ Resume ErrorHandler(IndexRun& run, int16_t number);
 // and the run goes on with the next operation.
 template <class Op>
 bool Attempt(IndexRun& run, Op&& op) {
-  return shared::GuardStep(run.failures, op, [&](const shared::Failure& failure) {
+  return shared::GuardStep(run.errors.failures, op, [&](const shared::Failure& failure) {
     return ErrorHandler(run, failure.number);
   });
 }

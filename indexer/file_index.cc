@@ -96,9 +96,7 @@ class RecordWriter {
   int64_t count_ = 0;
 };
 
-void DeleteQuietly(IndexRun& run, const std::string& name) {
-  DeleteIfExists(name, run.currentFile);
-}
+void DeleteQuietly(RunLog& log, const std::string& name) { DeleteIfExists(name, log.currentFile); }
 
 void ShowTotal(int row, int64_t total) {
   platform::PrintAt(row, 16, "#" + std::to_string(total) + "          ", 3);
@@ -112,89 +110,102 @@ std::string RunFileName(std::string_view prefix, int32_t number) {
   return std::string(prefix) + digits;
 }
 
-void BeginRuns(IndexRun& run) {
-  run.runFile.Close();
-  run.runBuffer.clear();
-  run.runNumber = 0;
-  run.runRecords = 0;
-  DeleteQuietly(run, run.runPrefix + "*");
-  DeleteQuietly(run, run.mergePrefix + "*");
-  DeleteQuietly(run, run.mergedName);
+void BeginRuns(FileRuns& runs, const WorkFiles& work, RunLog& log) {
+  runs.file.Close();
+  runs.buffer.clear();
+  runs.number = 0;
+  runs.records = 0;
+  DeleteQuietly(log, work.runPrefix + "*");
+  DeleteQuietly(log, work.mergePrefix + "*");
+  DeleteQuietly(log, work.mergedName);
 }
 
-void CloseRun(IndexRun& run) {
-  if (!run.runFile.IsOpen()) return;
-  if (!run.runBuffer.empty()) {
-    run.runFile.WriteAt(1, run.runBuffer);
-    run.runBuffer.clear();
+void CloseRun(FileRuns& runs) {
+  if (!runs.file.IsOpen()) return;
+  if (!runs.buffer.empty()) {
+    runs.file.WriteAt(1, runs.buffer);
+    runs.buffer.clear();
   }
-  run.runFile.Close();
+  runs.file.Close();
 }
 
-void OpenNextRun(IndexRun& run) {
-  if (run.runNumber >= kMaxRuns) {
+void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log) {
+  if (runs.number >= kMaxRuns) {
     throw shared::Stop{shared::StopKind::Refused, 0,
                        "  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
-                           run.runTargetShown + ", not rebuilt !"};
+                           runs.targetShown + ", not rebuilt !"};
   }
-  CloseRun(run);
-  ++run.runNumber;
-  run.runRecords = 0;
-  run.currentFile = RunFileName(run.runPrefix, run.runNumber);
-  run.runFile = platform::File::Open(run.currentFile, kReadWriteLocked);
-  run.runFile.Truncate(0);
-  run.runBuffer.reserve(kRunRecords * kRec);
+  CloseRun(runs);
+  ++runs.number;
+  runs.records = 0;
+  log.currentFile = RunFileName(work.runPrefix, runs.number);
+  runs.file = platform::File::Open(log.currentFile, kReadWriteLocked);
+  runs.file.Truncate(0);
+  runs.buffer.reserve(kRunRecords * kRec);
 }
 
 void AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
-  if (run.runRecords % kRunRecords == 0) OpenNextRun(run);
-  ++run.runRecords;
+  if (run.runs.records % kRunRecords == 0) OpenNextRun(run.runs, run.work, run.log);
+  ++run.runs.records;
   auto bytes = record.Bytes();
-  run.runBuffer.insert(run.runBuffer.end(), bytes.begin(), bytes.end());
-  CountRound(run, 100);
-  int64_t total = static_cast<int64_t>(run.runNumber - 1) * kRunRecords + run.runRecords;
+  run.runs.buffer.insert(run.runs.buffer.end(), bytes.begin(), bytes.end());
+  CountRound(run.task, 100);
+  int64_t total = static_cast<int64_t>(run.runs.number - 1) * kRunRecords + run.runs.records;
   if (total % 64 == 1) ShowTotal(14, total);
 }
 
-int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b, std::string_view out) {
-  run.currentFile = std::string(out);
-  RecordWriter o(out);
-  ShowAt(12, "Sorting " + std::string(out) + " ...");
-  run.currentFile = std::string(a);
-  RecordReader inA(a);
-  run.currentFile = std::string(b);
-  RecordReader inB;
-  if (platform::Exists(b)) inB = RecordReader(b);
-  auto readA = [&] {
-    CountRound(run, 100);
-    return inA.Next();
-  };
-  const uint8_t* ra = readA();
-  const uint8_t* rb = inB.Next();
+namespace {
+
+// The two-way merge of two sorted record streams into o: by name, and of
+// equal names the first stream's record first, then the second's.
+template <class NextA, class NextB>
+void MergeTwoStreams(NextA&& nextA, NextB&& nextB, RecordWriter& o) {
+  const uint8_t* ra = nextA();
+  const uint8_t* rb = nextB();
   for (;;) {
     if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
     if (ra == nullptr) {
-      for (; rb != nullptr; rb = inB.Next()) o.Add(rb);
-      break;
+      for (; rb != nullptr; rb = nextB()) o.Add(rb);
+      return;
     }
     if (rb == nullptr) {
-      for (; ra != nullptr; ra = readA()) o.Add(ra);
-      break;
+      for (; ra != nullptr; ra = nextA()) o.Add(ra);
+      return;
     }
     int order = std::memcmp(ra, rb, formats::FileListRecord::kNameWidth);
     if (order == 0) {
       o.Add(ra);
       o.Add(rb);
-      ra = readA();
-      rb = inB.Next();
+      ra = nextA();
+      rb = nextB();
     } else if (order > 0) {
       o.Add(rb);
-      rb = inB.Next();
+      rb = nextB();
     } else {
       o.Add(ra);
-      ra = readA();
+      ra = nextA();
     }
   }
+}
+
+}  // namespace
+
+int64_t MergeRunFiles(RunTask& task, RunLog& log, std::string_view a, std::string_view b,
+                      std::string_view out) {
+  log.currentFile = std::string(out);
+  RecordWriter o(out);
+  ShowAt(12, "Sorting " + std::string(out) + " ...");
+  log.currentFile = std::string(a);
+  RecordReader inA(a);
+  log.currentFile = std::string(b);
+  RecordReader inB;
+  if (platform::Exists(b)) inB = RecordReader(b);
+  MergeTwoStreams(
+      [&] {
+        CountRound(task, 100);
+        return inA.Next();
+      },
+      [&] { return inB.Next(); }, o);
   int64_t written = o.Count();
   o.Close();
   inA.Close();
@@ -338,9 +349,9 @@ class MultiwayMerge {
 
 }  // namespace
 
-int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
+int64_t MergeAllRunFiles(RunTask& task, RunLog& log, const std::vector<std::string>& inputs,
                          std::string_view out) {
-  run.currentFile = std::string(out);
+  log.currentFile = std::string(out);
   RecordWriter o(out);
   ShowAt(12, "Sorting " + std::string(out) + " ...");
   // Small blocks per run: what the merge holds grows with the runs, not the files.
@@ -348,14 +359,14 @@ int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
   std::vector<RecordReader> readers;
   readers.reserve(inputs.size());
   for (const std::string& name : inputs) {
-    run.currentFile = name;
+    log.currentFile = name;
     readers.emplace_back(name, kMergeBlockRecords);
   }
   MultiwayMerge merge(readers);
   while (const uint8_t* record = merge.Next()) {
     if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
     o.Add(record);
-    CountRound(run, 100);
+    CountRound(task, 100);
   }
   int64_t written = o.Count();
   o.Close();
@@ -368,35 +379,35 @@ namespace {
 // Sorts every run file on its own.  An unsorted run would be merged into a
 // list that the bisection of the request processor cannot search: such a
 // build is refused and the index in force stays.
-void SortEveryRun(IndexRun& run) {
-  for (int32_t r = 1; r <= run.runNumber; ++r) {
-    std::string name = RunFileName(run.runPrefix, r);
+void SortEveryRun(const FileRuns& runs, const WorkFiles& work, RunTask& task, RunLog& log) {
+  for (int32_t r = 1; r <= runs.number; ++r) {
+    std::string name = RunFileName(work.runPrefix, r);
     ShowAt(12, "Sorting " + name + " ...");
-    if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
-    run.currentFile = name;
+    if (task.timeSliceFlag == -1) ReleaseTimeSlice(task);
+    log.currentFile = name;
     int16_t done = 0;
     shared::SortRecordFile(name, 1, 12, 16, done);
     if (done != -1)
       throw shared::Stop{
           shared::StopKind::Refused, 0,
-          "  " + name + " could not be sorted, " + run.runTargetShown + " not rebuilt !"};
+          "  " + name + " could not be sorted, " + runs.targetShown + " not rebuilt !"};
   }
 }
 
 // Merges the sorted runs into the merged list, all in one pass; a single run
 // becomes the merged list as it is.  False when there was no run.
-bool MergeRuns(IndexRun& run) {
-  DeleteQuietly(run, run.mergedName);
-  if (run.runNumber == 1) {
-    run.currentFile = RunFileName(run.runPrefix, 1);
-    platform::Name(run.currentFile, run.mergedName);
-  } else if (run.runNumber > 1) {
+bool MergeRuns(const FileRuns& runs, const WorkFiles& work, RunTask& task, RunLog& log) {
+  DeleteQuietly(log, work.mergedName);
+  if (runs.number == 1) {
+    log.currentFile = RunFileName(work.runPrefix, 1);
+    platform::Name(log.currentFile, work.mergedName);
+  } else if (runs.number > 1) {
     std::vector<std::string> inputs;
-    for (int32_t r = 1; r <= run.runNumber; ++r) inputs.push_back(RunFileName(run.runPrefix, r));
-    MergeAllRunFiles(run, inputs, run.mergedName);
-    for (const std::string& name : inputs) DeleteQuietly(run, name);
+    for (int32_t r = 1; r <= runs.number; ++r) inputs.push_back(RunFileName(work.runPrefix, r));
+    MergeAllRunFiles(task, log, inputs, work.mergedName);
+    for (const std::string& name : inputs) DeleteQuietly(log, name);
   }
-  return run.runNumber > 0;
+  return runs.number > 0;
 }
 
 struct TargetWritten {
@@ -406,48 +417,49 @@ struct TargetWritten {
 
 // Copies the merged list into the target and ends it with the terminator;
 // the merged list is deleted afterwards.
-TargetWritten CopyIntoTarget(IndexRun& run, bool haveMerged) {
+TargetWritten CopyIntoTarget(FileRuns& runs, const WorkFiles& work, RunTask& task, RunLog& log,
+                             bool haveMerged) {
   TargetWritten written;
   RecordReader merged;
   if (haveMerged) {
-    run.currentFile = run.mergedName;
-    merged = RecordReader(run.mergedName);
+    log.currentFile = work.mergedName;
+    merged = RecordReader(work.mergedName);
   }
   written.files = merged.Count();
-  run.currentFile = run.runTargetShown;
-  if (platform::Exists(run.runTarget)) platform::Kill(run.runTarget);
-  RecordWriter target(run.runTarget);
+  log.currentFile = runs.targetShown;
+  if (platform::Exists(runs.target)) platform::Kill(runs.target);
+  RecordWriter target(runs.target);
   ShowAt(13, "Flushing to disk ..., please wait");
   while (const uint8_t* record = merged.Next()) {
     target.Add(record);
-    CountRound(run, 200);
+    CountRound(task, 200);
   }
   const auto terminator = formats::FileListRecord::Terminator().Bytes();
   target.Add(terminator.data());
   written.length = target.Length();
-  run.runNumber = 0;
+  runs.number = 0;
   target.Close();
   merged.Close();
-  if (haveMerged) DeleteQuietly(run, run.mergedName);
+  if (haveMerged) DeleteQuietly(log, work.mergedName);
   return written;
 }
 
 // The target must exist now (else error 99 ends the run); the count and the
 // size go to the log.
 void CheckTarget(IndexRun& run, const TargetWritten& written) {
-  Log(run, LogText("+ ", "  checking existance of " + run.runTargetShown));
+  Log(run, LogText("+ ", "  checking existance of " + run.runs.targetShown));
   bool exists = false;
   try {
-    exists = platform::Exists(run.runTarget);
+    exists = platform::Exists(run.runs.target);
   } catch (const platform::DosError&) {
   }
   if (!exists) {
-    Log(run, LogText("? ", "  " + run.runTargetShown + " does not exist !"));
+    Log(run, LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
     Raise(run, kErrIndexMissing);
   }
   std::string lines = LogText("- ", "  " + std::to_string(written.files) + " files sorted") +
                       "\r\n" +
-                      LogText("- ", "  " + run.runTargetShown + " does exist ! (" +
+                      LogText("- ", "  " + run.runs.targetShown + " does exist ! (" +
                                         std::to_string(written.length) + "bytes)");
   LogLine(run, lines);
 }
@@ -456,16 +468,16 @@ void CheckTarget(IndexRun& run, const TargetWritten& written) {
 
 void SortAndMergeIndex(IndexRun& run) {
   // Back to the start drive and directory.
-  if (!run.startDrive.empty()) platform::ChDrive(run.startDrive[0]);
-  std::string start = run.startDir;
-  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.startDir);
+  if (!run.paths.startDrive.empty()) platform::ChDrive(run.paths.startDrive[0]);
+  std::string start = run.paths.startDir;
+  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.paths.startDir);
 
   Log(run, LogText("+ ", "  Sorting all"));
   ClearProgressRows();
-  CloseRun(run);
-  SortEveryRun(run);
-  bool haveMerged = MergeRuns(run);
-  TargetWritten written = CopyIntoTarget(run, haveMerged);
+  CloseRun(run.runs);
+  SortEveryRun(run.runs, run.work, run.task, run.log);
+  bool haveMerged = MergeRuns(run.runs, run.work, run.task, run.log);
+  TargetWritten written = CopyIntoTarget(run.runs, run.work, run.task, run.log, haveMerged);
   CheckTarget(run, written);
 }
 
@@ -496,7 +508,7 @@ namespace {
 
 // Puts the files of every hard-disk directory of the new DIRS.ZOV into runs.
 void ListHardDiskFiles(IndexRun& run) {
-  platform::RecordBlocks dirRecords(run.dirsFile, formats::DirectoryRecord::kSize,
+  platform::RecordBlocks dirRecords(run.dirs.file, formats::DirectoryRecord::kSize,
                                     run.slots[0].dirBase);
   for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
     const int32_t d = dirRecords.Number();
@@ -511,10 +523,10 @@ void ListHardDiskFiles(IndexRun& run) {
 // into runs with their directory numbers moved to the volume's block.
 // Damaged records are left out and counted.
 void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
-  std::string list = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  std::string list = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
   Log(run, LogText("- ", "  reading " + list));
   ShowAt(12, " reading " + list);
-  run.currentFile = list;
+  run.log.currentFile = list;
   if (!platform::Exists(list)) return;
   RecordReader reader(list);
   int64_t rejected = 0;
@@ -539,17 +551,17 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
 
 void BuildFileRuns(IndexRun& run) {
   // The collected directory list becomes the one the walk reads.
-  int32_t directories = run.dirsFile.RecordCount();
+  int32_t directories = run.dirs.file.RecordCount();
   Log(run, LogText("+ ", " " + NumText(directories) + " directories overall"));
-  run.dirsFile.Close();
-  DeleteIfExists(run.tempDirsName, run.currentFile);
+  run.dirs.file.Close();
+  DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
   Log(run, LogText("- ", "  writing allfiles-list"));
-  run.currentFile = run.dirsZov;
-  run.dirsFile =
-      platform::File::Open(run.newDirsName, RecordsReadShared(formats::DirectoryRecord::kSize));
-  run.runTarget = run.newFilesName;
-  run.runTargetShown = run.filesZov;
-  BeginRuns(run);
+  run.log.currentFile = run.paths.dirsZov;
+  run.dirs.file = platform::File::Open(run.paths.newDirsName,
+                                       RecordsReadShared(formats::DirectoryRecord::kSize));
+  run.runs.target = run.paths.newFilesName;
+  run.runs.targetShown = run.paths.filesZov;
+  BeginRuns(run.runs, run.work, run.log);
 
   ListHardDiskFiles(run);
   for (const CdDriveSlot& slot : run.slots)
@@ -557,42 +569,42 @@ void BuildFileRuns(IndexRun& run) {
 
   // The last run closed, then everything sorted and put in place.
   ClearProgressRows();
-  CloseRun(run);
-  run.dirsFile.Close();
+  CloseRun(run.runs);
+  run.dirs.file.Close();
   SortAndMergeIndex(run);
-  CommitIndex(run);
+  CommitIndex(run.paths, run.log);
 }
 
-void CommitIndex(IndexRun& run) {
+void CommitIndex(const RunPaths& paths, RunLog& log) {
   // The new FILES.ZOV is on the disk before its DIRS.ZOV is put in place, so
   // the half left after a power loss between the renames can be completed.
-  run.currentFile = run.filesZov;
-  platform::SyncFile(run.newFilesName);
-  run.currentFile = run.dirsZov;
-  platform::ReplaceFile(run.newDirsName, run.dirsZov);
-  run.currentFile = run.filesZov;
-  platform::ReplaceFile(run.newFilesName, run.filesZov);
+  log.currentFile = paths.filesZov;
+  platform::SyncFile(paths.newFilesName);
+  log.currentFile = paths.dirsZov;
+  platform::ReplaceFile(paths.newDirsName, paths.dirsZov);
+  log.currentFile = paths.filesZov;
+  platform::ReplaceFile(paths.newFilesName, paths.filesZov);
 }
 
-void RemoveWorkLeftovers(IndexRun& run) {
-  BeginRuns(run);
-  DeleteQuietly(run, run.tempDirsName);
-  DeleteQuietly(run, run.tempWorkName);
+void RemoveWorkLeftovers(FileRuns& runs, const WorkFiles& work, RunLog& log) {
+  BeginRuns(runs, work, log);
+  DeleteQuietly(log, work.tempDirsName);
+  DeleteQuietly(log, work.tempWorkName);
 }
 
-void RecoverInterruptedIndex(IndexRun& run) {
-  run.currentFile = run.filesZov;
-  bool newFiles = platform::Exists(run.newFilesName);
-  bool newDirs = platform::Exists(run.newDirsName);
+void RecoverInterruptedIndex(const RunPaths& paths, RunLog& log) {
+  log.currentFile = paths.filesZov;
+  bool newFiles = platform::Exists(paths.newFilesName);
+  bool newDirs = platform::Exists(paths.newDirsName);
   if (newFiles && !newDirs) {
     // Stopped between the two renames: the new DIRS.ZOV is in place, its
     // FILES.ZOV is complete beside it.
-    platform::ReplaceFile(run.newFilesName, run.filesZov);
-    Log(run, LogText("- ", "  " + run.filesZov + " of an interrupted run put in place"));
+    platform::ReplaceFile(paths.newFilesName, paths.filesZov);
+    Log(log, LogText("- ", "  " + paths.filesZov + " of an interrupted run put in place"));
     return;
   }
-  DeleteIfExists(run.newDirsName, run.currentFile);
-  DeleteIfExists(run.newFilesName, run.currentFile);
+  DeleteIfExists(paths.newDirsName, log.currentFile);
+  DeleteIfExists(paths.newFilesName, log.currentFile);
 }
 
 }  // namespace indexer

@@ -22,7 +22,7 @@ std::string RunFileName(std::string_view prefix, int32_t number);
 
 // Starts a set of runs: the leftovers of an interrupted build (run and merge
 // files, the merged list) are removed, run number and record count are 0.
-void BeginRuns(IndexRun& run);
+void BeginRuns(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Adds a record to the runs; a record count at a multiple of 1500 starts the
 // next run.  A 1000th run is refused (shared::Stop, kind Refused).
@@ -30,24 +30,25 @@ void AddToRuns(IndexRun& run, const formats::FileListRecord& record);
 
 // Starts the next run: run number + 1, record count 0, the previous run
 // written and closed, the new run file created empty.
-void OpenNextRun(IndexRun& run);
+void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Writes and closes the current run.
-void CloseRun(IndexRun& run);
+void CloseRun(FileRuns& runs);
 
-// Sorts and merges the runs written so far into run.runTarget, checks the
+// Sorts and merges the runs written so far into run.runs.target, checks the
 // target (error 99 when it is missing) and sets the run number back to 0.
 void SortAndMergeIndex(IndexRun& run);
 
 // Merges two sorted 16-byte record files into out (equal keys: a first).
 // Returns the number of records written.
-int64_t MergeRunFiles(IndexRun& run, std::string_view a, std::string_view b, std::string_view out);
+int64_t MergeRunFiles(RunTask& task, RunLog& log, std::string_view a, std::string_view b,
+                      std::string_view out);
 
 // Merges sorted 16-byte record files into out in one pass, in the order the
 // pairwise passes would give: MergeRunFiles of inputs 1+2, 3+4, ..., then of
 // those results pairwise, a last odd one carried on to the next pass.
 // Returns the number of records written.
-int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
+int64_t MergeAllRunFiles(RunTask& task, RunLog& log, const std::vector<std::string>& inputs,
                          std::string_view out);
 
 // The index step: the files of the hard-disk directories of DIRS.ZOV and the
@@ -56,17 +57,17 @@ int64_t MergeAllRunFiles(IndexRun& run, const std::vector<std::string>& inputs,
 void BuildFileRuns(IndexRun& run);
 
 // Puts the new DIRS.ZOV and FILES.ZOV in place, DIRS.ZOV first.
-void CommitIndex(IndexRun& run);
+void CommitIndex(const RunPaths& paths, RunLog& log);
 
 // Completes the index of a run that was stopped between putting DIRS.ZOV and
 // FILES.ZOV in place, and removes the new files of a build that was stopped
 // before.
-void RecoverInterruptedIndex(IndexRun& run);
+void RecoverInterruptedIndex(const RunPaths& paths, RunLog& log);
 
 // Removes the work files that a run killed before its end left in the
 // temporary directory (run and merge files, the merged list, the directory
 // and listing work files), so that they do not keep it full.
-void RemoveWorkLeftovers(IndexRun& run);
+void RemoveWorkLeftovers(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Adds the files of a directory to the runs: the directory search for all
 // names (normal, read-only and archive files), without the names that begin

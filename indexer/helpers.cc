@@ -30,14 +30,14 @@ void DeleteIfExists(std::string_view name, std::string& lastFile) {
   if (platform::Exists(name)) platform::Kill(name);
 }
 
-void LogLine(IndexRun& run, std::string& text) {
+void LogLine(RunLog& log, std::string& text) {
   if (text.empty()) return;
-  if (!run.log.IsOpen()) platform::ThrowDos(platform::kBadFileNameOrNumber, run.logName);
-  run.log.Print(text + "\r\n");
+  if (!log.file.IsOpen()) platform::ThrowDos(platform::kBadFileNameOrNumber, log.name);
+  log.file.Print(text + "\r\n");
   text.clear();
 }
 
-void Log(IndexRun& run, std::string text) { LogLine(run, text); }
+void Log(RunLog& log, std::string text) { LogLine(log, text); }
 
 std::string LogText(std::string_view prefix, std::string_view text) {
   return std::string(prefix) + platform::TimeText() + std::string(text);
@@ -52,7 +52,7 @@ int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {
   return platform::CopyContentsKeepingDate(in, out, dst) ? 0 : 3;
 }
 
-void AskYesNo(IndexRun& run, std::string& answer) {
+void AskYesNo(RunTask& task, std::string& answer) {
   double start = platform::Timer();
   answer.clear();
   auto decided = [&] { return answer == "Y" || answer == "y" || answer == "N" || answer == "n"; };
@@ -65,21 +65,21 @@ void AskYesNo(IndexRun& run, std::string& answer) {
     } else {
       answer.clear();
     }
-    CountRound(run, 100);
+    CountRound(task, 100);
     if (!decided()) platform::Idle();
   }
   for (char& c : answer)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
-void EnterCdName(IndexRun& run, std::string& name, int index) {
+void EnterCdName(RunTask& task, std::string& name, int index) {
   std::string allowed =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-_!$%&()][=#*"
       "\x84\x94\x81\x8E\x99\x9A:/.1234567890";
   platform::PrintAt(12, 16, "ENTER the name of the CD-Rom" + NumText(index + 1) + ": ", 11);
   // Any key goes on; the key itself is dropped.  The wait gives up the time
   // slice through the keyboard's own polling.
-  ReleaseTimeSlice(run);
+  ReleaseTimeSlice(task);
   platform::GetKey();
   platform::Locate(16, 16);
   int16_t window = 20;
@@ -96,14 +96,14 @@ void DrawProgressBox() {
   platform::PrintAt(21, 16, std::string(54, '\xB0'), 8);
 }
 
-void ReleaseTimeSlice(IndexRun& run) {
-  run.loopCounter = 0;
-  if (run.timeSliceFlag == -1) platform::ReleaseTimeSlice();
+void ReleaseTimeSlice(RunTask& task) {
+  task.loopCounter = 0;
+  if (task.timeSliceFlag == -1) platform::ReleaseTimeSlice();
 }
 
-void CountRound(IndexRun& run, int interval) {
-  ++run.loopCounter;
-  if (interval > 0 && run.loopCounter % interval == 0) ReleaseTimeSlice(run);
+void CountRound(RunTask& task, int interval) {
+  ++task.loopCounter;
+  if (interval > 0 && task.loopCounter % interval == 0) ReleaseTimeSlice(task);
 }
 
 void HexToInt(std::string_view hex, int16_t& value) {

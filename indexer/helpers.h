@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formats/field.h"
 #include "formats/text_rules.h"
@@ -32,9 +33,12 @@ void DeleteIfExists(std::string_view name, std::string& lastFile);
 
 // Writes text as one log line (CR LF added) when it is not empty; text is
 // empty afterwards.
-void LogLine(IndexRun& run, std::string& text);
+void LogLine(RunLog& log, std::string& text);
 // The same for a temporary text.
-void Log(IndexRun& run, std::string text);
+void Log(RunLog& log, std::string text);
+// The same into the run's log.
+inline void LogLine(IndexRun& run, std::string& text) { LogLine(run.log, text); }
+inline void Log(IndexRun& run, std::string text) { Log(run.log, std::move(text)); }
 
 // "? " / "- " / "+ " + the time + text (text starts with its two blanks).
 std::string LogText(std::string_view prefix, std::string_view text);
@@ -46,19 +50,19 @@ int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size);
 
 // Waits up to 15 seconds for Y or N; answer = the key in lower case ("" after
 // a time-out).
-void AskYesNo(IndexRun& run, std::string& answer);
+void AskYesNo(RunTask& task, std::string& answer);
 
 // Asks for the name of the disc that goes into drive slot index.
-void EnterCdName(IndexRun& run, std::string& name, int index);
+void EnterCdName(RunTask& task, std::string& name, int index);
 
 // The empty box in which the steps show their progress.
 void DrawProgressBox();
 
 // Shared loop counter = 0; gives up the time slice when the flag allows.
-void ReleaseTimeSlice(IndexRun& run);
+void ReleaseTimeSlice(RunTask& task);
 // Raises the shared loop counter and releases the time slice at every
 // multiple of interval.
-void CountRound(IndexRun& run, int interval);
+void CountRound(RunTask& task, int interval);
 
 // Adds the value of hexadecimal text (0-9, A-F, other characters 0) to value;
 // a sum above 32767 is error 6.

@@ -96,7 +96,11 @@ std::string PasswordListName(const MailerSettings& settings) {
   }
 }
 
-void ReadMailerConfig(IndexRun& run) {
+namespace {
+
+// The mailer named by the environment; a run without one, or with more than
+// one, ends here.
+MailerChoice ChooseMailerOrEnd() {
   MailerChoice choice =
       ChooseMailer(platform::GetEnv("IM"), platform::GetEnv("FD"), platform::GetEnv("MCM"));
   if (choice.result == MailerChoiceResult::NoneSet) {
@@ -112,26 +116,27 @@ void ReadMailerConfig(IndexRun& run) {
         "ERROR, Environmet-vars for more than one mailer set, please strip one.");
     throw shared::Stop{shared::StopKind::Exit, shared::kExitEnvironment};
   }
+  return choice;
+}
 
-  MailerSettings& m = run.mailer;
-  m = MailerSettings{};
-  m.kind = choice.kind;
-  m.mailerDir = platform::ToDosForm(choice.value);
-  AddBackslash(m.mailerDir);
+// McMail's text configuration of the task; a missing file leaves the
+// directories as they are.
+void ReadMcMailConfig(MailerSettings& m, const RunTask& task, RunLog& log) {
+  m.configFile = m.mailerDir + "MCMAIL" + task.taskText + ".cfg";
+  m.systemDir = m.mailerDir;
+  log.currentFile = m.configFile;
+  if (!platform::Exists(m.configFile)) return;
+  platform::File file = platform::File::Open(m.configFile, kTextReadShared);
+  bool akaTaken = false;
+  while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, akaTaken);
+}
 
-  if (m.kind == MailerKind::McMail) {
-    m.configFile = m.mailerDir + "MCMAIL" + run.taskText + ".cfg";
-    m.systemDir = m.mailerDir;
-    run.currentFile = m.configFile;
-    if (!platform::Exists(m.configFile)) return;
-    platform::File file = platform::File::Open(m.configFile, kTextReadShared);
-    bool akaTaken = false;
-    while (!file.Eof()) ApplyMcMailLine(file.LineInput(), m, akaTaken);
-    return;
-  }
-
+// The binary setup file of FrontDoor (SETUP.FD) or InterMail (FD.SYS): the
+// directories, made absolute against the mailer's directory, and the main
+// address.
+void ReadSetupFileConfig(MailerSettings& m, RunLog& log) {
   m.configFile = m.mailerDir + (m.kind == MailerKind::FrontDoor ? "SETUP.FD" : "FD.SYS");
-  run.currentFile = m.configFile;
+  log.currentFile = m.configFile;
   platform::File file = platform::File::Open(m.configFile, kReadShared);
   namespace pos = formats::mailer_setup;
   m.netmailDir = platform::ToDosForm(formats::ReadSetupZString(file, pos::kNetmailDir));
@@ -146,8 +151,20 @@ void ReadMailerConfig(IndexRun& run) {
   file.Close();
 }
 
-std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run) {
-  const MailerSettings& m = run.mailer;
+}  // namespace
+
+void ReadMailerConfig(const RunTask& task, MailerSettings& m, RunLog& log) {
+  MailerChoice choice = ChooseMailerOrEnd();
+  m = MailerSettings{};
+  m.kind = choice.kind;
+  m.mailerDir = platform::ToDosForm(choice.value);
+  AddBackslash(m.mailerDir);
+  if (m.kind == MailerKind::McMail) ReadMcMailConfig(m, task, log);
+  else ReadSetupFileConfig(m, log);
+}
+
+std::vector<formats::NodeAddress> ReadOwnAddresses(const MailerSettings& m,
+                                                   const formats::SetupRecord& setup, RunLog& log) {
   std::vector<formats::NodeAddress> own;
   if (m.kind == MailerKind::McMail) {
     for (const std::string& aka : m.akas) own.push_back(formats::NodeAddress::Parse(aka));
@@ -156,8 +173,8 @@ std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run) {
     return own;
   }
   if (m.kind != MailerKind::FrontDoor && m.kind != MailerKind::InterMail) return own;
-  int count = std::clamp<int>(run.setup.ownAkaCount, 1, kMaxOwnAddresses);
-  run.currentFile = m.configFile;
+  int count = std::clamp<int>(setup.ownAkaCount, 1, kMaxOwnAddresses);
+  log.currentFile = m.configFile;
   platform::File file = platform::File::Open(m.configFile, kReadShared);
   for (int i = 1; i <= count; ++i) {
     formats::SetupAddressWords words = formats::ReadSetupAddress(file, i);

@@ -34,9 +34,9 @@ void ApplyMcMailLine(std::string line, MailerSettings& settings, bool& akaTaken)
 // word is above 32767.
 std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point);
 
-// Chooses the mailer and reads its configuration into run.mailer.  Ends the
-// run (shared::Stop, Exit 0) when no mailer variable or more than one is set.
-void ReadMailerConfig(IndexRun& run);
+// Chooses the mailer and reads its configuration into m.  Ends the run
+// (shared::Stop, Exit) when no mailer variable or more than one is set.
+void ReadMailerConfig(const RunTask& task, MailerSettings& m, RunLog& log);
 
 // The mailer's password request list: request.FD / REQUEST.CFG in the
 // system directory; empty for McMail.
@@ -47,6 +47,7 @@ std::string PasswordListName(const MailerSettings& settings);
 // record names (at least one, at most kMaxOwnAddresses).  The first is the
 // main address.
 inline constexpr int kMaxOwnAddresses = 21;
-std::vector<formats::NodeAddress> ReadOwnAddresses(IndexRun& run);
+std::vector<formats::NodeAddress> ReadOwnAddresses(const MailerSettings& m,
+                                                   const formats::SetupRecord& setup, RunLog& log);
 
 }  // namespace indexer

@@ -158,22 +158,23 @@ bool MailerScanning(const std::string& semaphoreDir, std::string_view prefix) {
   return false;
 }
 
-void WaitMailerScan(IndexRun& run, std::string_view prefix, int& waits) {
-  while (MailerScanning(run.mailer.semaphoreDir, prefix)) {
-    CountRound(run, kWaitRoundsPerSlice);
+void WaitMailerScan(const MailerSettings& mailer, RunTask& task, RunLog& log,
+                    std::string_view prefix, int& waits) {
+  while (MailerScanning(mailer.semaphoreDir, prefix)) {
+    CountRound(task, kWaitRoundsPerSlice);
     ++waits;
     if (waits > kMailerScanWaits) return;
-    Log(run, LogText("? ", "  " + std::string(prefix) + " is scanning MSGs, waiting one sec, " +
+    Log(log, LogText("? ", "  " + std::string(prefix) + " is scanning MSGs, waiting one sec, " +
                                NumText(waits)));
     platform::Sleep(kWaitMilliseconds);
   }
 }
 
-std::string OwnScanSemaphoreName(const IndexRun& run) {
-  switch (run.mailer.kind) {
-    case MailerKind::FrontDoor: return run.mailer.semaphoreDir + "FDSCAN." + run.taskText;
-    case MailerKind::InterMail: return run.mailer.semaphoreDir + "IMSCAN." + run.taskText;
-    case MailerKind::McMail: return run.mailer.semaphoreDir + "MCMSCAN." + run.taskText;
+std::string OwnScanSemaphoreName(const MailerSettings& mailer, const RunTask& task) {
+  switch (mailer.kind) {
+    case MailerKind::FrontDoor: return mailer.semaphoreDir + "FDSCAN." + task.taskText;
+    case MailerKind::InterMail: return mailer.semaphoreDir + "IMSCAN." + task.taskText;
+    case MailerKind::McMail: return mailer.semaphoreDir + "MCMSCAN." + task.taskText;
     default: return {};
   }
 }
@@ -181,9 +182,9 @@ std::string OwnScanSemaphoreName(const IndexRun& run) {
 // Deletes the own scan semaphore when the walk ends, however it ends.
 class OwnScanSemaphore {
  public:
-  OwnScanSemaphore(IndexRun& run, std::string path) : run_(run), path_(std::move(path)) {
+  OwnScanSemaphore(RunLog& log, std::string path) : path_(std::move(path)) {
     if (path_.empty()) return;
-    run_.currentFile = path_;
+    log.currentFile = path_;
     platform::File file = platform::File::Open(path_, kTextWriteNoClause);
     file.Print(kOwnScanMarker);
   }
@@ -197,7 +198,6 @@ class OwnScanSemaphore {
   OwnScanSemaphore& operator=(const OwnScanSemaphore&) = delete;
 
  private:
-  IndexRun& run_;
   std::string path_;
 };
 
@@ -208,17 +208,18 @@ std::string ReadWholeMessage(platform::File& file, int64_t length) {
   return bytes;
 }
 
-void DeleteAttachedFiles(IndexRun& run, const StoredMessage& message, const std::string& holdDos,
+void DeleteAttachedFiles(RunTask& task, const StoredMessage& message, const std::string& holdDos,
                          const std::string& holdHost) {
   for (const std::string& name : AttachedFileNames(message.Subject())) {
-    CountRound(run, kWaitRoundsPerSlice);
+    CountRound(task, kWaitRoundsPerSlice);
     if (!InHoldDirectory(name, holdDos, holdHost)) continue;
     std::string dos = platform::ToDosForm(name);
     if (platform::Exists(dos)) platform::Kill(dos);
   }
 }
 
-void PurgeMessage(IndexRun& run, const std::string& path, std::string_view bytes,
+void PurgeMessage(const formats::SetupRecord& setup, RunTask& task, RunLog& log,
+                  const std::string& path, std::string_view bytes,
                   const std::vector<NodeAddress>& own, const std::string& holdDos,
                   const std::string& holdHost) {
   StoredMessage message = StoredMessage::Parse(
@@ -226,28 +227,29 @@ void PurgeMessage(IndexRun& run, const std::string& path, std::string_view bytes
   if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize)) return;  // not one of ours
   if (!IsOwnNetmail(message, own)) return;
   std::optional<int32_t> age = NetmailAgeDays(message.dateTime, platform::Now());
-  if (!age || *age <= run.setup.ageLimitDays) return;
+  if (!age || *age <= setup.ageLimitDays) return;
   // The attached files go first: a message that cannot be deleted is
   // purged again next time, with nothing left behind.
   if (message.Attribute() & StoredMessage::kFileAttached)
-    DeleteAttachedFiles(run, message, holdDos, holdHost);
-  run.currentFile = path;
+    DeleteAttachedFiles(task, message, holdDos, holdHost);
+  log.currentFile = path;
   platform::Kill(path);
 }
 
-void QueueRequest(IndexRun& run, const NetmailRequest& request) {
-  std::string listPath = run.homeDir + std::string(kOfflineListStem) + run.taskText;
+void QueueRequest(const RunPaths& paths, const RunTask& task, RunLog& log, OfflineState& offline,
+                  const NetmailRequest& request) {
+  std::string listPath = paths.homeDir + std::string(kOfflineListStem) + task.taskText;
   for (const std::string& name : request.names) {
     formats::OfflineRequestLine line;
     line.name = name;
     line.requester = request.requester;
     line.address = request.address;
     line.date = platform::DateText();
-    run.currentFile = listPath;
+    log.currentFile = listPath;
     platform::File list = platform::File::Open(listPath, kAppendNoClause);
     list.Print(line.Format() + std::string(formats::kLineEnd));
     list.Close();
-    run.offline.flag = 1;
+    offline.flag = 1;
   }
 }
 
@@ -255,21 +257,21 @@ void TakeRequest(IndexRun& run, const std::string& path, std::string_view bytes,
                  const std::vector<NodeAddress>& own, bool& queued) {
   std::optional<NetmailRequest> request = ReadNetmailRequest(bytes, own);
   if (!request) return;
-  QueueRequest(run, *request);
+  QueueRequest(run.paths, run.task, run.log, run.offline, *request);
   if (!request->names.empty()) queued = true;
-  run.currentFile = path;
+  run.log.currentFile = path;
   platform::Kill(path);
 }
 
-void ForceMailerRescan(IndexRun& run) {
+void ForceMailerRescan(const MailerSettings& mailer, RunLog& log) {
   platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
   std::vector<std::string_view> names;
-  if (run.mailer.kind == MailerKind::FrontDoor)
+  if (mailer.kind == MailerKind::FrontDoor)
     names.assign(std::begin(kFrontDoorRescans), std::end(kFrontDoorRescans));
-  if (run.mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
+  if (mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
   for (std::string_view name : names) {
-    run.currentFile = run.mailer.semaphoreDir + std::string(name);
-    platform::File::Open(run.currentFile, kTextWriteNoClause).Close();
+    log.currentFile = mailer.semaphoreDir + std::string(name);
+    platform::File::Open(log.currentFile, kTextWriteNoClause).Close();
   }
 }
 
@@ -384,10 +386,11 @@ struct ScanContext {
   std::string holdHost;
 };
 
-ScanContext ReadScanContext(IndexRun& run) {
+ScanContext ReadScanContext(const MailerSettings& mailer, const formats::SetupRecord& setup,
+                            RunLog& log) {
   ScanContext context;
-  context.own = ReadOwnAddresses(run);
-  context.holdDos = HoldDirectory(run.setup);
+  context.own = ReadOwnAddresses(mailer, setup, log);
+  context.holdDos = HoldDirectory(setup);
   if (!context.holdDos.empty()) context.holdHost = platform::HostPathForMailer(context.holdDos);
   std::string& host = context.holdHost;
   if (!host.empty() && host.back() != '/' && host.back() != '\\') host += '/';
@@ -399,7 +402,7 @@ ScanContext ReadScanContext(IndexRun& run) {
 // left in place.
 void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const ScanContext& context,
                  bool& queued) {
-  run.currentFile = path;
+  run.log.currentFile = path;
   platform::File file = platform::File::Open(path, kReadShared);
   int64_t length = file.Lof();
   if (length > kLongestScannedMessage) {
@@ -410,7 +413,8 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
   file.Close();
   try {
     if (mode == ScanMode::Purge)
-      PurgeMessage(run, path, bytes, context.own, context.holdDos, context.holdHost);
+      PurgeMessage(run.setup, run.task, run.log, path, bytes, context.own, context.holdDos,
+                   context.holdHost);
     else TakeRequest(run, path, bytes, context.own, queued);
   } catch (const MalformedMessage& bad) {
     Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
@@ -421,27 +425,28 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
 
 void ScanNetmail(IndexRun& run, ScanMode mode) {
   int waits = 0;
-  for (const char* prefix : kMailerPrefixes) WaitMailerScan(run, prefix, waits);
+  for (const char* prefix : kMailerPrefixes)
+    WaitMailerScan(run.mailer, run.task, run.log, prefix, waits);
   if (waits > kMailerScanWaits) {
-    run.stepMarker = kMarkerGeneral;
+    run.errors.stepMarker = kMarkerGeneral;
     return;
   }
-  if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
-  const ScanContext context = ReadScanContext(run);
+  if (run.task.timeSliceFlag == -1) ReleaseTimeSlice(run.task);
+  const ScanContext context = ReadScanContext(run.mailer, run.setup, run.log);
   const int16_t marker = mode == ScanMode::Purge ? kMarkerPurge : kMarkerNetmailScan;
   bool queued = false;
   {
-    OwnScanSemaphore semaphore(run, OwnScanSemaphoreName(run));
+    OwnScanSemaphore semaphore(run.log, OwnScanSemaphoreName(run.mailer, run.task));
     const std::string& dir = run.mailer.netmailDir;
     for (const std::string& name : platform::FindNames(dir + "*.MSG")) {
-      CountRound(run, kMessagesPerSlice);
-      run.stepMarker = marker;
+      CountRound(run.task, kMessagesPerSlice);
+      run.errors.stepMarker = marker;
       const std::string path = dir + name;
       Attempt(run, [&] { ScanMessage(run, mode, path, context, queued); });
     }
   }
-  run.stepMarker = kMarkerGeneral;
-  if (mode == ScanMode::Requests && queued) ForceMailerRescan(run);
+  run.errors.stepMarker = kMarkerGeneral;
+  if (mode == ScanMode::Requests && queued) ForceMailerRescan(run.mailer, run.log);
 }
 
 }  // namespace indexer

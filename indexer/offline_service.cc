@@ -67,19 +67,20 @@ struct ServiceContext {
   platform::DateTime today;
 };
 
-void ReleaseIfSlicing(IndexRun& run) {
-  if (run.timeSliceFlag == -1) ReleaseTimeSlice(run);
+void ReleaseIfSlicing(RunTask& task) {
+  if (task.timeSliceFlag == -1) ReleaseTimeSlice(task);
 }
 
-SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
+SlotVolume FindSlotVolume(const RunPaths& paths, RunTask& task, RunLog& log,
+                          const CdDriveSlot& slot) {
   SlotVolume volume;
-  run.currentFile = run.volumesZov;
-  if (!platform::Exists(run.volumesZov)) return volume;  // no disc is registered
-  platform::File volumes = platform::File::Open(run.volumesZov, kTextReadShared);
+  log.currentFile = paths.volumesZov;
+  if (!platform::Exists(paths.volumesZov)) return volume;  // no disc is registered
+  platform::File volumes = platform::File::Open(paths.volumesZov, kTextReadShared);
   const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {
     std::string line = volumes.LineInput();
-    CountRound(run, kVolumeLinesPerSlice);
+    CountRound(task, kVolumeLinesPerSlice);
     if (line.empty()) continue;
     if (UpperAscii(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
     formats::VolumeLine parsed = formats::VolumeLine::Parse(line);
@@ -91,9 +92,9 @@ SlotVolume FindSlotVolume(IndexRun& run, const CdDriveSlot& slot) {
   if (volume.number == 0) return volume;
   platform::PrintAt(kProgressStatusRow, kVolumeColumn,
                     std::to_string(volume.number) + ", " + volume.cdName, kStatusAttribute);
-  std::string vol = run.homeDir + formats::CdVolFileName(volume.number);
+  std::string vol = paths.homeDir + formats::CdVolFileName(volume.number);
   if (platform::Exists(vol)) volume.cdVolList = vol;
-  volume.cdDirList = run.homeDir + formats::CdDirFileName(volume.number);
+  volume.cdDirList = paths.homeDir + formats::CdDirFileName(volume.number);
   return volume;
 }
 
@@ -109,7 +110,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
   mail.attributeLow = Low(attribute);
   mail.attributeHigh = High(attribute);
   mail.text = std::move(text);
-  return WriteNetmail(run, mail);
+  return WriteNetmail(run.mailer, run.dates, run.offline, run.log, mail);
 }
 
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
@@ -127,9 +128,9 @@ bool IsRequester(std::string_view name, std::string_view address, const QueuedRe
          formats::TrimRightPad(address) == request.address;
 }
 
-int16_t RequesterFlavour(IndexRun& run, const QueuedRequest& request) {
-  std::string path = run.homeDir + "MESAMIS.ZOV";
-  run.currentFile = path;
+int16_t RequesterFlavour(const RunPaths& paths, RunLog& log, const QueuedRequest& request) {
+  std::string path = paths.homeDir + "MESAMIS.ZOV";
+  log.currentFile = path;
   if (!platform::Exists(path)) return kFlavourNormal;
   platform::File file =
       platform::File::Open(path, RecordsReadShared(formats::NodeLimitRecord::kSize));
@@ -146,29 +147,26 @@ int16_t RequesterFlavour(IndexRun& run, const QueuedRequest& request) {
 // One call and the file's kilobytes added to the requester's counters of
 // today, the month and in total.  A requester without a record is not
 // counted.
-void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) {
-  run.currentFile = run.allNodesZov;
-  if (!platform::Exists(run.allNodesZov)) return;
+void CountServedFile(const RunPaths& paths, RunLog& log, const QueuedRequest& request,
+                     int32_t size) {
+  log.currentFile = paths.allNodesZov;
+  if (!platform::Exists(paths.allNodesZov)) return;
   platform::File file = platform::File::Open(
-      run.allNodesZov, RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
+      paths.allNodesZov, RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
   // The requester's own byte, as zovix holds it for a call, then the
   // write-back lock: no call of this requester is counted in between.
   platform::RegionLock caller(file, formats::CallerLockOffset(request.requester, request.address),
                               1);
   formats::NodeStatsLock lock(file);
   int32_t count = file.RecordCount();
-  int64_t kilobytes = (int64_t{size} + kHalfKilobyte) / kBytesPerKilobyte;
+  const auto kilobytes = static_cast<int32_t>((int64_t{size} + kHalfKilobyte) / kBytesPerKilobyte);
   std::array<uint8_t, formats::NodeStatsRecord::kSize> bytes{};
   for (int32_t k = 1; k <= count; ++k) {
     file.Get(k, bytes);
     formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
     if (!IsRequester(r.name, r.address, request)) continue;
-    r.callsToday = formats::Clamp16(r.callsToday + 1);
-    r.callsMonth = formats::Clamp16(r.callsMonth + 1);
-    r.callsTotal = formats::Clamp16(r.callsTotal + 1);
-    r.kbToday = formats::Clamp32(r.kbToday + kilobytes);
-    r.kbMonth = formats::Clamp32(r.kbMonth + kilobytes);
-    r.kbTotal = formats::Clamp32(r.kbTotal + kilobytes);
+    r.CountCall();
+    r.AddKilobytes(kilobytes, formats::NodeStatsRecord::Today::Add);
     auto out = r.Bytes();
     file.Put(k, out);
     return;
@@ -178,9 +176,9 @@ void CountServedFile(IndexRun& run, const QueuedRequest& request, int32_t size) 
 // The path of a file on the disc now in the slot's drive: the CD_DIR
 // record's directory on the drive the disc is in now.  Empty when the
 // record number lies outside the list.
-std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume& volume,
+std::string SourcePath(RunLog& log, const CdDriveSlot& slot, const SlotVolume& volume,
                        int16_t dirRec, std::string_view name) {
-  run.currentFile = volume.cdDirList;
+  log.currentFile = volume.cdDirList;
   platform::File list =
       platform::File::Open(volume.cdDirList, RecordsReadShared(formats::DirectoryRecord::kSize));
   if (dirRec < 1 || dirRec > list.RecordCount()) return {};
@@ -193,20 +191,20 @@ std::string SourcePath(IndexRun& run, const CdDriveSlot& slot, const SlotVolume&
 
 // Copies the file into the hold directory; false (with a log line) when the
 // copy fails.
-bool CopyToHold(IndexRun& run, const std::string& source, const std::string& hold, int32_t& size) {
+bool CopyToHold(RunLog& log, const std::string& source, const std::string& hold, int32_t& size) {
   int16_t result = 0;
   try {
-    DeleteIfExists(hold, run.currentFile);
-    run.currentFile = source;
+    DeleteIfExists(hold, log.currentFile);
+    log.currentFile = source;
     result = CopyFile(source, hold, size);
   } catch (const platform::DosError& e) {
     std::string line;
     shared::FormatErrorLine(e.number, line, e.file);
-    LogLine(run, line);
+    LogLine(log, line);
     result = -1;
   }
   if (result == 0) return true;
-  Log(run, LogText("? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
+  Log(log, LogText("? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
   return false;
 }
 
@@ -215,7 +213,7 @@ bool CopyToHold(IndexRun& run, const std::string& source, const std::string& hol
 bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
                     const SlotVolume& volume, const QueuedRequest& request,
                     const std::string& matched, int16_t dirRec) {
-  std::string source = SourcePath(run, slot, volume, dirRec, matched);
+  std::string source = SourcePath(run.log, slot, volume, dirRec, matched);
   if (source.empty()) {
     Log(run, LogText("? ", "  " + volume.cdDirList + " has no directory " + std::to_string(dirRec) +
                                " for " + matched + ", the request stays queued"));
@@ -223,9 +221,10 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
   }
   std::string hold = context.holdDir + matched;
   int32_t size = 0;
-  if (!CopyToHold(run, source, hold, size)) return false;
+  if (!CopyToHold(run.log, source, hold, size)) return false;
 
-  FlavourAttributes attributes = AttributesForFlavour(RequesterFlavour(run, request));
+  FlavourAttributes attributes =
+      AttributesForFlavour(RequesterFlavour(run.paths, run.log, request));
   ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(run, request.requester, request.address, kNoticeSubject,
               static_cast<uint16_t>(attributes.noticeLow | attributes.noticeHigh << 8),
@@ -237,7 +236,7 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
                   static_cast<uint16_t>(attributes.attachLow | attributes.attachHigh << 8),
                   std::string(kAttachText));
   if (!attached) return false;
-  CountServedFile(run, request, size);
+  CountServedFile(run.paths, run.log, request, size);
   return true;
 }
 
@@ -256,7 +255,7 @@ bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   int16_t dirRec = 0;
   std::string matched = request.name;
   if (!expired && !volume.cdVolList.empty()) {
-    run.currentFile = volume.cdVolList;
+    run.log.currentFile = volume.cdVolList;
     FindInIndex(matched, volume.cdVolList, found, dirRec);
   }
   if (found == 0) {
@@ -271,33 +270,33 @@ bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
 // place in one rename; a list left with nothing is deleted.
 void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
                const SlotVolume& volume, const std::string& name) {
-  const std::string listPath = run.homeDir + name;
-  const std::string tempPath = run.homeDir + std::string(kServiceTempName);
-  run.currentFile = listPath;
+  const std::string listPath = run.paths.homeDir + name;
+  const std::string tempPath = run.paths.homeDir + std::string(kServiceTempName);
+  run.log.currentFile = listPath;
   if (!platform::Exists(listPath)) return;
   platform::File list = platform::File::Open(listPath, kTextReadShared);
-  run.currentFile = tempPath;
+  run.log.currentFile = tempPath;
   platform::File kept = platform::File::Open(tempPath, kTextWriteAlone);
   while (!list.Eof()) {
-    run.currentFile = listPath;
+    run.log.currentFile = listPath;
     std::string line = list.LineInput();
     bool keep = true;
     Attempt(run, [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
     if (keep && !Trim(line).empty()) {
-      run.currentFile = tempPath;
+      run.log.currentFile = tempPath;
       kept.Print(line + std::string(kCrLf));
     }
-    ReleaseIfSlicing(run);
+    ReleaseIfSlicing(run.task);
   }
   list.Close();
   int64_t keptBytes = kept.Lof();
   kept.Close();
   if (keptBytes > 0) {
-    run.currentFile = listPath;
+    run.log.currentFile = listPath;
     platform::ReplaceFile(tempPath, listPath);
   } else {
-    DeleteIfExists(listPath, run.currentFile);
-    DeleteIfExists(tempPath, run.currentFile);
+    DeleteIfExists(listPath, run.log.currentFile);
+    DeleteIfExists(tempPath, run.log.currentFile);
   }
 }
 
@@ -306,30 +305,30 @@ void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   ShowAt(kProgressDetailRow, "");
   if (slot.drive.empty() || !slot.ready) return;
   SlotVolume volume;
-  if (!Attempt(run, [&] { volume = FindSlotVolume(run, slot); })) return;
+  if (!Attempt(run, [&] { volume = FindSlotVolume(run.paths, run.task, run.log, slot); })) return;
   if (volume.number == 0) return;  // the disc is not registered: nothing to look up
   std::vector<std::string> lists =
-      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+      platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
   for (const std::string& name : lists) {
     Attempt(run, [&] { ServeList(run, context, slot, volume, name); });
-    ReleaseIfSlicing(run);
+    ReleaseIfSlicing(run.task);
   }
 }
 
 void NotifySysop(IndexRun& run) {
   std::vector<std::string> lists =
-      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
+      platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
   Log(run, LogText("- ", "  notifying left requests to sysop"));
   ShowAt(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
-    run.currentFile = run.homeDir + name;
-    platform::File list = platform::File::Open(run.currentFile, kTextReadShared);
+    run.log.currentFile = run.paths.homeDir + name;
+    platform::File list = platform::File::Open(run.log.currentFile, kTextReadShared);
     while (!list.Eof()) {
       std::string line = TrimRight(list.LineInput());
       if (!line.empty()) text += line + "\r";
-      ReleaseIfSlicing(run);
+      ReleaseIfSlicing(run.task);
     }
   }
   if (text.empty()) return;

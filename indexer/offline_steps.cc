@@ -31,7 +31,7 @@ void PurgeOldFileAttaches(IndexRun& run) {
     ShowStep("Looking for old fileattaches");
     purged = Attempt(run, [&] { ScanNetmail(run, ScanMode::Purge); });
   } else {
-    run.stepMarker = kMarkerPurge;
+    run.errors.stepMarker = kMarkerPurge;
   }
   if (!purged) Log(run, LogText("? ", "  skipping old fileattaches"));
 }
@@ -51,7 +51,8 @@ bool RunRequestSteps(IndexRun& run) {
     return false;
   }
   if (run.sw.offline) Attempt(run, [&] { ServiceOfflineRequests(run); });
-  if (run.sw.deleteReview) Attempt(run, [&] { ReviewOfflineRequests(run); });
+  if (run.sw.deleteReview)
+    Attempt(run, [&] { ReviewOfflineRequests(run.paths, run.task, run.log); });
   PurgeOldFileAttaches(run);
   TakeNetmailRequests(run);
   return true;

@@ -25,8 +25,8 @@ void ShowReviewRow(int row, std::string_view text) {
 }
 
 // Asks for every line of one list; the kept ones are appended to `kept`.
-void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept) {
-  run.currentFile = listPath;
+void ReviewList(RunTask& task, RunLog& log, const std::string& listPath, platform::File& kept) {
+  log.currentFile = listPath;
   platform::File list = platform::File::Open(listPath, kTextReadLocked);
   while (!list.Eof()) {
     std::string line = list.LineInput();
@@ -34,7 +34,7 @@ void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept
     ShowReviewRow(kProgressStatusRow, line);
     ShowReviewRow(kProgressDetailRow, kKeepQuestion);
     std::string answer;
-    AskYesNo(run, answer);
+    AskYesNo(task, answer);
     if (answer == kKeepAnswer) kept.Print(line + "\r\n");
   }
   list.Close();
@@ -42,29 +42,29 @@ void ReviewList(IndexRun& run, const std::string& listPath, platform::File& kept
 
 }  // namespace
 
-void ReviewOfflineRequests(IndexRun& run) {
-  const std::string tempPath = run.homeDir + std::string(kReviewTempName);
-  const std::string ownList = run.homeDir + std::string(kOfflineListStem) + run.taskText;
-  DeleteIfExists(tempPath, run.currentFile);
+void ReviewOfflineRequests(const RunPaths& paths, RunTask& task, RunLog& log) {
+  const std::string tempPath = paths.homeDir + std::string(kReviewTempName);
+  const std::string ownList = paths.homeDir + std::string(kOfflineListStem) + task.taskText;
+  DeleteIfExists(tempPath, log.currentFile);
   std::vector<std::string> lists =
-      platform::FindNames(run.homeDir + std::string(kOfflineListPattern));
-  run.currentFile = tempPath;
+      platform::FindNames(paths.homeDir + std::string(kOfflineListPattern));
+  log.currentFile = tempPath;
   platform::File kept = platform::File::Open(tempPath, kAppendAlone);
-  for (const std::string& name : lists) ReviewList(run, run.homeDir + name, kept);
+  for (const std::string& name : lists) ReviewList(task, log, paths.homeDir + name, kept);
   int64_t keptBytes = kept.Lof();
   kept.Close();
   // The kept lines are put in place before the reviewed lists go, so that a
   // review cut short leaves every line in a list.
-  run.currentFile = ownList;
+  log.currentFile = ownList;
   if (keptBytes > 0) {
     platform::ReplaceFile(tempPath, ownList);
   } else {
-    DeleteIfExists(tempPath, run.currentFile);
-    DeleteIfExists(ownList, run.currentFile);
+    DeleteIfExists(tempPath, log.currentFile);
+    DeleteIfExists(ownList, log.currentFile);
   }
-  const std::string ownName = UpperAscii(std::string(kOfflineListStem) + run.taskText);
+  const std::string ownName = UpperAscii(std::string(kOfflineListStem) + task.taskText);
   for (const std::string& name : lists)
-    if (UpperAscii(name) != ownName) DeleteIfExists(run.homeDir + name, run.currentFile);
+    if (UpperAscii(name) != ownName) DeleteIfExists(paths.homeDir + name, log.currentFile);
 }
 
 }  // namespace indexer

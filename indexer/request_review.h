@@ -12,6 +12,6 @@ namespace indexer {
 // The list of the lines kept so far, in the data directory.
 inline constexpr std::string_view kReviewTempName = "$$$TEMP.ZOV";
 
-void ReviewOfflineRequests(IndexRun& run);
+void ReviewOfflineRequests(const RunPaths& paths, RunTask& task, RunLog& log);
 
 }  // namespace indexer

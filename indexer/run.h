@@ -1,5 +1,7 @@
-// The run-wide values of one zovindex run.  One straight sequence of steps
-// works on this state; every step module takes the run by reference.
+// The run-wide values of one zovindex run (IndexRun), held as small parts.
+// A step takes the parts it reads by const reference and those it changes by
+// reference; a step that runs operations under the error handler, or that
+// works with most of the parts, takes the run.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -48,17 +50,19 @@ struct MailerSettings {
   std::vector<std::string> akas;  // McMail: every AKA line's address, the first one first
 };
 
-// The switch flags of the command line (true = given).
+// The command line and its switch flags (true = given).
 struct Switches {
   bool mono = false;
   bool cdImport = false;
   bool more = false;
   bool offline = false;
   bool offlineOnly = false;
-  bool help = false;          // /H or /?
-  bool deleteReview = false;  // /DELREQ
-  std::string baseDir;        // /BASEDIR= value with "\" appended
-  std::string baseDrive;      // its first two characters; cleared once used
+  bool help = false;               // /H or /?
+  bool deleteReview = false;       // /DELREQ
+  std::string baseDir;             // /BASEDIR= value with "\" appended
+  std::string baseDrive;           // its first two characters; cleared once used
+  std::string commandLine;         // upper-cased, "-" switches rewritten
+  std::string commandLineAsGiven;  // the same with the case as given (same length)
 };
 
 // What the offline-request steps keep across their parts within one run.
@@ -74,41 +78,55 @@ struct OfflineState {
   std::set<int> numbers;
 };
 
-struct IndexRun {
-  // --- start-up (directories end in "\")
+// The program's task, the multitasker it runs under and the shared loop
+// counter of the long loops.
+struct RunTask {
+  std::string taskText = "1";
+  int16_t taskNumber = 1;
+  int16_t multitasker = 0;
+  int16_t timeSliceFlag = 0;  // -1: give up time slices
+  int32_t loopCounter = 0;    // raised by the long loops, reset by ReleaseTimeSlice
+};
+
+// The start and home directories (ending in "\") and the data files in the
+// home directory.
+struct RunPaths {
   std::string startDir;    // "C:\WORK"
   std::string startDrive;  // "C:\"
   std::string homeDir;     // ZOVIX or the start directory
   std::string filesZov, volumesZov, zovixErr, setupZov, allNodesZov, dirsZov;
-  std::string commandLine;         // upper-cased, "-" switches rewritten
-  std::string commandLineAsGiven;  // the same with the case as given (same length)
-  std::string monthAbbrev;
-  std::string longDate;
-  std::string headerText;
-  int savedRow = 1, savedCol = 1;
-  std::string taskText = "1";
-  int16_t taskNumber = 1;
-  Switches sw;
-  int16_t multitasker = 0;
-  int16_t timeSliceFlag = 0;  // -1: give up time slices
-  int32_t loopCounter = 0;    // the shared loop counter of the long loops
+  // The index pair is written under these names and put in place together.
+  std::string newDirsName;   // DIRS.$$$
+  std::string newFilesName;  // FILES.$$$
+};
 
-  // --- temporary directory and work files
+// The temporary directory and the work files in it.
+struct WorkFiles {
   std::string tempDir;
   std::string tempDirsName;  // $$$$DIRS.ZOV
   std::string tempWorkName;  // $$$$TEMP.ZOV
   std::string runPrefix;     // $$files.
   std::string mergePrefix;   // $$FILES$.
   std::string mergedName;    // $$$FILES.ZOV
+};
 
-  // --- the index pair is written under these names and put in place together
-  std::string newDirsName;   // DIRS.$$$
-  std::string newFilesName;  // FILES.$$$
+// Today's texts.
+struct RunDates {
+  std::string monthAbbrev;
+  std::string longDate;
+};
 
-  // --- log and error handling
-  platform::File log;
-  std::string logName;
+// The open log, its header and the file that error lines name.
+struct RunLog {
+  platform::File file;
+  std::string name;
   std::string currentFile;  // the file named by error lines
+  std::string headerText;   // the line that opens the run's part of the log
+};
+
+// What the error handler decides by, what the step guard took and what the
+// way out leaves behind.
+struct ErrorState {
   int16_t stepMarker = 0;
   int16_t lastError = 0;
   int16_t error24Count = 0;
@@ -116,32 +134,54 @@ struct IndexRun {
   bool closingDown = false;
   int16_t failedStart = 0;         // the error that kept the run from its job: the exit code
   shared::FailureRecord failures;  // what the step guard took
+};
 
-  // --- configuration
+// Where the cursor stood when the run began, to be put back at the end.
+struct ScreenState {
+  int savedRow = 1, savedCol = 1;
+};
+
+// What the CD-ROM volume phase keeps between the drives.
+struct VolumePhase {
+  std::string mediaLabel, mediaSerial, mediaFsType;
+  int32_t highestVolume = 0;
+  bool damageLogged = false;  // VOLUMES.ZOV's damage is logged once a run
+};
+
+// DIRS.ZOV (under its new name), open from the directory lists to the file
+// index, and the password verifiers made for its records.
+struct DirectoryOutput {
+  platform::File file;
+  formats::PasswordVerifierCache passwords;
+};
+
+// The runs of file records that the index and the volume lists are sorted
+// from.
+struct FileRuns {
+  int32_t number = 0;   // 0 before the first run
+  int32_t records = 0;  // records in the current run
+  platform::File file;
+  std::vector<uint8_t> buffer;  // the records of the current run, written when it closes
+  std::string target;           // FILES.ZOV (under its new name) or a CD_VOL list
+  std::string targetShown;      // the name the log gives the target
+};
+
+// The one state of a run: built by the start-up, handed to the steps.
+struct IndexRun {
+  RunTask task;
+  RunPaths paths;
+  Switches sw;
+  RunDates dates;
+  RunLog log;
+  ErrorState errors;
+  ScreenState screen;
+  WorkFiles work;
   MailerSettings mailer;
   formats::SetupRecord setup;
   std::array<CdDriveSlot, kCdSlots> slots;
-
-  // --- volume phase
-  std::string mediaLabel, mediaSerial, mediaFsType;  // kept between drives
-  int32_t highestVolume = 0;
-  bool volumesDamageLogged = false;  // VOLUMES.ZOV's damage is logged once a run
-
-  // --- directory list: DIRS.ZOV (under its new name) open from the directory
-  // lists to the file index
-  platform::File dirsFile;
-
-  // --- file runs
-  int32_t runNumber = 0;   // 0 before the first run
-  int32_t runRecords = 0;  // records in the current run
-  platform::File runFile;
-  std::vector<uint8_t> runBuffer;  // the records of the current run, written when it closes
-  std::string runTarget;           // FILES.ZOV (under its new name) or a CD_VOL list
-  std::string runTargetShown;      // the name the log gives the target
-
-  formats::PasswordVerifierCache passwords;
-
-  // --- offline-request steps
+  VolumePhase volumes;
+  DirectoryOutput dirs;
+  FileRuns runs;
   OfflineState offline;
 };
 

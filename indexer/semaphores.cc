@@ -11,71 +11,103 @@
 namespace indexer {
 namespace {
 
+constexpr double kSemaphoreWaitSeconds = 15.0;
+
 bool AnyExists(const std::string& dir, const char* const (&stems)[4], const std::string& ext) {
   for (const char* stem : stems)
     if (platform::Exists(dir + stem + ext)) return true;
   return false;
 }
 
-void CloseAllFiles(IndexRun& run) {
-  run.log.Close();
-  run.runFile.Close();
+// The programs whose semaphores keep the index builder from its work.
+const char* const kPrograms[4] = {"ZOVIX.", "ZOVINDEX.", "ZOVSETUP.", "ZOVSTAT."};
+
+void CloseAllFiles(RunLog& log, FileRuns& runs) {
+  log.file.Close();
+  runs.file.Close();
+}
+
+// The semaphores a run of the own task left behind are stale: no program
+// runs twice on one task.  The own semaphore's name is the last one.
+void DeleteStaleSemaphores(const std::string& dir, const RunTask& task, RunLog& log,
+                           ErrorState& errors) {
+  for (const char* stem : {"ZOVIX.", "ZOVSTAT.", "ZOVSETUP.", "ZOVINDEX."}) {
+    errors.ownSemaphore = dir + stem + task.taskText;
+    DeleteIfExists(errors.ownSemaphore, log.currentFile);
+  }
+}
+
+void ShowSemaphoreCheck() {
+  platform::Locate(14, 16);
+  platform::PrintLine(" checking, if ZOVIX, ZOVSETUP, ZOVINDEX, ZOVSTAT ");
+  platform::Locate(15, 30);
+  platform::PrintLine(" is active. ");
+}
+
+// Another index builder on the task: the run ends at once.
+[[noreturn]] void EndBesideIndexer(int t, RunLog& log, FileRuns& runs) {
+  const std::string task = std::to_string(t);
+  platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
+  shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
+  Log(log, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
+  CloseAllFiles(log, runs);
+  throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
+}
+
+// Another program still active on the task after the wait: the run ends.
+[[noreturn]] void EndBesideOtherProgram(int t, RunLog& log, FileRuns& runs) {
+  const std::string task = std::to_string(t);
+  DrawProgressBox();
+  platform::Locate(16, 17);
+  platform::PrintLine(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
+  shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
+  Log(log, LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
+  CloseAllFiles(log, runs);
+  platform::Locate(25, 1);
+  platform::SetCursorVisible(true);
+  throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
+}
+
+// Gives the other programs on a task one wait, from the moment noted, to
+// clear their semaphores.
+void WaitForSemaphoreClearing(RunTask& task, double noted) {
+  platform::Print(" Waiting 15 sec. for semaphore-clearing ... ");
+  while (SecondsSince(noted) <= kSemaphoreWaitSeconds) {
+    ReleaseTimeSlice(task);
+    platform::Idle();
+  }
+}
+
+// The semaphores of task t: another index builder ends the run at once, the
+// other programs after one wait.
+void CheckTask(const std::string& dir, int t, RunTask& task, RunLog& log, FileRuns& runs) {
+  const std::string ext = std::to_string(t);
+  if (!AnyExists(dir, kPrograms, ext)) return;
+  double noted = platform::Timer();
+  platform::Locate(16, 20);
+  if (platform::Exists(dir + "ZOVINDEX." + ext)) EndBesideIndexer(t, log, runs);
+  WaitForSemaphoreClearing(task, noted);
+  platform::Locate(16, 22);
+  if (platform::Exists(dir + "ZOVIX." + ext) || platform::Exists(dir + "ZOVSETUP." + ext) ||
+      platform::Exists(dir + "ZOVSTAT." + ext))
+    EndBesideOtherProgram(t, log, runs);
 }
 
 }  // namespace
 
 void GuardSemaphores(IndexRun& run) {
   const std::string& dir = run.mailer.semaphoreDir;
-  for (const char* stem : {"ZOVIX.", "ZOVSTAT.", "ZOVSETUP.", "ZOVINDEX."}) {
-    run.ownSemaphore = dir + stem + run.taskText;
-    DeleteIfExists(run.ownSemaphore, run.currentFile);
-  }
-
-  platform::Locate(14, 16);
-  platform::PrintLine(" checking, if ZOVIX, ZOVSETUP, ZOVINDEX, ZOVSTAT ");
-  platform::Locate(15, 30);
-  platform::PrintLine(" is active. ");
-
-  static const char* const kAll[4] = {"ZOVIX.", "ZOVINDEX.", "ZOVSETUP.", "ZOVSTAT."};
-  if (!AnyExists(dir, kAll, "*")) return;
-
-  for (int t = 0; t <= 255; ++t) {
-    std::string task = std::to_string(t);
-    if (!AnyExists(dir, kAll, task)) continue;
-    double noted = platform::Timer();
-    platform::Locate(16, 20);
-    if (platform::Exists(dir + "ZOVINDEX." + task)) {
-      platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
-      shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
-      Log(run, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
-      CloseAllFiles(run);
-      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
-    }
-    platform::Print(" Waiting 15 sec. for semaphore-clearing ... ");
-    while (SecondsSince(noted) <= 15.0) {
-      ReleaseTimeSlice(run);
-      platform::Idle();
-    }
-    platform::Locate(16, 22);
-    if (platform::Exists(dir + "ZOVIX." + task) || platform::Exists(dir + "ZOVSETUP." + task) ||
-        platform::Exists(dir + "ZOVSTAT." + task)) {
-      DrawProgressBox();
-      platform::Locate(16, 17);
-      platform::PrintLine(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
-      shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
-      Log(run, LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
-      CloseAllFiles(run);
-      platform::Locate(25, 1);
-      platform::SetCursorVisible(true);
-      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
-    }
-  }
+  DeleteStaleSemaphores(dir, run.task, run.log, run.errors);
+  ShowSemaphoreCheck();
+  if (!AnyExists(dir, kPrograms, "*")) return;
+  for (int t = 0; t <= 255; ++t) CheckTask(dir, t, run.task, run.log, run.runs);
 }
 
-void CreateOwnSemaphore(IndexRun& run) {
-  run.currentFile = run.mailer.semaphoreDir + "ZOVINDEX." + run.taskText;
-  run.ownSemaphore = run.currentFile;
-  platform::File own = platform::File::Open(run.currentFile, kAppendShared);
+void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLog& log,
+                        ErrorState& errors) {
+  log.currentFile = mailer.semaphoreDir + "ZOVINDEX." + task.taskText;
+  errors.ownSemaphore = log.currentFile;
+  platform::File own = platform::File::Open(log.currentFile, kAppendShared);
   own.Close();
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }

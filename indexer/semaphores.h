@@ -10,6 +10,7 @@ namespace indexer {
 void GuardSemaphores(IndexRun& run);
 
 // Creates the own semaphore, which the way out deletes.
-void CreateOwnSemaphore(IndexRun& run);
+void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLog& log,
+                        ErrorState& errors);
 
 }  // namespace indexer

@@ -29,10 +29,10 @@ std::string PathFromEnv(const char* name) {
   return UpperAscii(platform::ToDosForm(*value));
 }
 
-void RestoreScreen(IndexRun& run) {
-  if (run.sw.mono) return;
+void RestoreScreen(const Switches& sw, const ScreenState& screen) {
+  if (sw.mono) return;
   platform::PCopy(1, 0);
-  platform::Locate(run.savedRow, run.savedCol);
+  platform::Locate(screen.savedRow, screen.savedCol);
 }
 
 }  // namespace
@@ -43,32 +43,25 @@ std::string HeaderText(std::string_view longDate) {
 
 namespace {
 
-// The start directory and drive, the home directory (ZOVIX, else the start
-// directory) and the names of the data files in it.
-void SetHomePaths(IndexRun& run) {
-  run.startDir = UpperAscii(platform::CurDir());
-  run.startDrive = UpperAscii(run.startDir.substr(0, 2) + "\\");
-  run.homeDir = PathFromEnv("ZOVIX");
-  if (run.homeDir.empty()) run.homeDir = run.startDir;
-  AddBackslash(run.homeDir);
-  run.filesZov = run.homeDir + "FILES.ZOV";
-  run.volumesZov = run.homeDir + "VOLUMES.ZOV";
-  run.zovixErr = run.homeDir + "ZOVIX.ERR";
-  run.setupZov = run.homeDir + "SETUP.ZOV";
-  run.allNodesZov = run.homeDir + "ALLNODES.ZOV";
-  run.dirsZov = run.homeDir + "DIRS.ZOV";
-  run.newFilesName = run.homeDir + formats::kNewFilesName;
-  run.newDirsName = run.homeDir + formats::kNewDirsName;
+// The start directory and drive and the home directory (ZOVIX, else the
+// start directory) with the names of the data files in it.
+void SetHomePaths(RunPaths& paths) {
+  paths.startDir = UpperAscii(platform::CurDir());
+  paths.startDrive = UpperAscii(paths.startDir.substr(0, 2) + "\\");
+  paths.homeDir = PathFromEnv("ZOVIX");
+  if (paths.homeDir.empty()) paths.homeDir = paths.startDir;
+  AddBackslash(paths.homeDir);
+  NameDataFiles(paths);
 }
 
 // The switches of the command line; the help text is shown here, before the
 // log is opened, so it leaves no ZOVIX.ERR.
-void ReadCommandLine(IndexRun& run, std::string_view commandTail) {
-  run.commandLineAsGiven = RewriteDashSwitches(commandTail);
-  run.commandLine = UpperAscii(run.commandLineAsGiven);
-  ReadSwitchFlags(run.commandLine, run.sw);
-  if (UpperAscii(commandTail).find("--HELP") != std::string::npos) run.sw.help = true;
-  if (run.sw.help) {
+void ReadCommandLine(Switches& sw, std::string_view commandTail) {
+  sw.commandLineAsGiven = RewriteDashSwitches(commandTail);
+  sw.commandLine = UpperAscii(sw.commandLineAsGiven);
+  ReadSwitchFlags(sw.commandLine, sw);
+  if (UpperAscii(commandTail).find("--HELP") != std::string::npos) sw.help = true;
+  if (sw.help) {
     platform::Cls();
     ShowHelp();
   }
@@ -77,101 +70,133 @@ void ReadCommandLine(IndexRun& run, std::string_view commandTail) {
 // The index and the first log are written in the home directory: a run that
 // cannot write there ends before it starts, with the reason on standard
 // error (there is no log it could go to).
-void OpenFirstLog(IndexRun& run) {
+void OpenFirstLog(const RunPaths& paths, RunLog& log) {
   std::string why;
-  if (int16_t e = shared::UnwritableDirectory(run.homeDir, why)) {
+  if (int16_t e = shared::UnwritableDirectory(paths.homeDir, why)) {
     shared::SayOnStderr("zovindex", why);
     throw shared::Stop{shared::StopKind::Exit, e};
   }
-  run.logName = run.zovixErr;
-  run.currentFile = run.logName;
-  run.log = platform::File::Open(run.logName, kAppendShared);
+  log.name = paths.zovixErr;
+  log.currentFile = log.name;
+  log.file = platform::File::Open(log.name, kAppendShared);
 }
 
-// Today's texts, the cursor to come back to and the task of the run.
-void NoteDateCursorAndTask(IndexRun& run) {
-  shared::CurrentMonthAbbrev(run.monthAbbrev);
+// Today's texts and the header of the run's part of the log.
+void NoteDates(RunDates& dates, RunLog& log) {
+  shared::CurrentMonthAbbrev(dates.monthAbbrev);
   platform::DateTime now = platform::Now();
   int16_t year = static_cast<int16_t>(now.year);
-  run.longDate =
+  dates.longDate =
       shared::LongDateText(static_cast<int16_t>(now.day), static_cast<int16_t>(now.month), year);
-  run.headerText = HeaderText(run.longDate);
-  run.savedRow = platform::CursorRow();
-  run.savedCol = platform::CursorCol();
+  log.headerText = HeaderText(dates.longDate);
+}
 
-  TaskId task = TaskFromValue(platform::GetEnv("TASK"));
-  run.taskText = task.text;
-  run.taskNumber = task.number;
-  run.setup.taskNumber = task.number;
+// The cursor to come back to at the end.
+void NoteCursor(ScreenState& screen) {
+  screen.savedRow = platform::CursorRow();
+  screen.savedCol = platform::CursorCol();
+}
+
+// The task of the run, which the task record is looked up by.
+void NoteTask(RunTask& task, formats::SetupRecord& setup) {
+  TaskId id = TaskFromValue(platform::GetEnv("TASK"));
+  task.taskText = id.text;
+  task.taskNumber = id.number;
+  setup.taskNumber = id.number;
 }
 
 // The screen page is saved to be put back at the end; a page that cannot be
 // saved makes the run /MONO.
-void SaveScreenPage(IndexRun& run) {
-  if (run.sw.mono) return;
+void SaveScreenPage(Switches& sw) {
+  if (sw.mono) return;
   try {
     platform::PCopy(0, 1);
   } catch (const platform::DosError&) {
-    run.sw.mono = true;
+    sw.mono = true;
   }
 }
 
 // Ends the run early after a problem with the temporary directory: the
 // header and the line go to the log, the reason to standard error.
-[[noreturn]] void EndForTempDirectory(IndexRun& run, const std::string& logged,
-                                      const std::string& said, int code) {
-  std::string header = run.headerText;
-  LogLine(run, header);
-  Log(run, LogText("? ", "  " + logged));
+[[noreturn]] void EndForTempDirectory(RunLog& log, const Switches& sw, const ScreenState& screen,
+                                      const std::string& logged, const std::string& said,
+                                      int code) {
+  std::string header = log.headerText;
+  LogLine(log, header);
+  Log(log, LogText("? ", "  " + logged));
   shared::SayOnStderr("zovindex", said);
-  run.log.Close();
-  RestoreScreen(run);
+  log.file.Close();
+  RestoreScreen(sw, screen);
   throw shared::Stop{shared::StopKind::Exit, code};
 }
 
 // The temporary directory (TMP, else TEMP, else the root of the current
 // drive), where the work files go; it must be a directory the run can write.
 void SetTempDirectory(IndexRun& run) {
-  run.tempDir = PathFromEnv("TMP");
-  if (run.tempDir.empty()) run.tempDir = PathFromEnv("TEMP");
-  if (run.tempDir.empty()) {
+  std::string& tempDir = run.work.tempDir;
+  tempDir = PathFromEnv("TMP");
+  if (tempDir.empty()) tempDir = PathFromEnv("TEMP");
+  if (tempDir.empty()) {
     std::string root = UpperAscii(std::string(1, platform::CurrentDrive()) + ":\\");
-    run.tempDir = shared::DirExists(root) == -1 ? root : "\\";
+    tempDir = shared::DirExists(root) == -1 ? root : "\\";
   }
-  if (shared::DirExists(run.tempDir) != -1) {
+  if (shared::DirExists(tempDir) != -1) {
     const std::string problem = "Problems with your TEMP-variable, check it please !";
-    EndForTempDirectory(run, problem, problem + " (" + run.tempDir + " is not a directory)",
+    EndForTempDirectory(run.log, run.sw, run.screen, problem,
+                        problem + " (" + tempDir + " is not a directory)",
                         shared::kExitEnvironment);
   }
   std::string why;
-  if (int16_t e = shared::UnwritableDirectory(run.tempDir, why))
-    EndForTempDirectory(run, why, why, e);
+  if (int16_t e = shared::UnwritableDirectory(tempDir, why))
+    EndForTempDirectory(run.log, run.sw, run.screen, why, why, e);
 }
 
 }  // namespace
 
+void NameDataFiles(RunPaths& paths) {
+  const std::string& home = paths.homeDir;
+  paths.filesZov = home + "FILES.ZOV";
+  paths.volumesZov = home + "VOLUMES.ZOV";
+  paths.zovixErr = home + "ZOVIX.ERR";
+  paths.setupZov = home + "SETUP.ZOV";
+  paths.allNodesZov = home + "ALLNODES.ZOV";
+  paths.dirsZov = home + "DIRS.ZOV";
+  paths.newFilesName = home + formats::kNewFilesName;
+  paths.newDirsName = home + formats::kNewDirsName;
+}
+
+WorkFiles WorkFilesIn(const std::string& tempDir) {
+  WorkFiles work;
+  work.tempDir = tempDir;
+  work.tempDirsName = tempDir + "$$$$DIRS.ZOV";
+  work.tempWorkName = tempDir + "$$$$TEMP.ZOV";
+  work.runPrefix = tempDir + "$$files.";
+  work.mergePrefix = tempDir + "$$FILES$.";
+  work.mergedName = tempDir + "$$$FILES.ZOV";
+  return work;
+}
+
 void ProgramStart(IndexRun& run, std::string_view commandTail) {
-  shared::DetectMultitasker(run.multitasker);
-  SetHomePaths(run);
-  ReadCommandLine(run, commandTail);
+  shared::DetectMultitasker(run.task.multitasker);
+  SetHomePaths(run.paths);
+  ReadCommandLine(run.sw, commandTail);
   // From a scheduled event (no terminal) the run shows nothing: what it did
   // is in the log, what went wrong on standard error too.
   platform::QuietUnlessTerminal();
-  OpenFirstLog(run);
-  NoteDateCursorAndTask(run);
-  SaveScreenPage(run);
+  OpenFirstLog(run.paths, run.log);
+  NoteDates(run.dates, run.log);
+  NoteCursor(run.screen);
+  NoteTask(run.task, run.setup);
+  SaveScreenPage(run.sw);
   SetTempDirectory(run);
 }
 
-void MakeTempNames(IndexRun& run) {
-  AddBackslash(run.tempDir);
-  run.tempDirsName = run.tempDir + "$$$$DIRS.ZOV";
-  run.tempWorkName = run.tempDir + "$$$$TEMP.ZOV";
-  run.runPrefix = run.tempDir + "$$files.";
-  run.mergePrefix = run.tempDir + "$$FILES$.";
-  run.mergedName = run.tempDir + "$$$FILES.ZOV";
+void MakeTempNames(WorkFiles& work, Switches& sw) {
+  std::string tempDir = work.tempDir;
+  AddBackslash(tempDir);
+  work = WorkFilesIn(tempDir);
   platform::Cls();
-  ReadWordSwitches(run.commandLine, run.commandLineAsGiven, run.sw);
+  ReadWordSwitches(sw.commandLine, sw.commandLineAsGiven, sw);
 }
 
 std::string SystemLine(int cpu, int fpu, int16_t multitasker, std::string_view dosVersion) {
@@ -206,7 +231,7 @@ std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter) 
   return line;
 }
 
-void ShowSystemInfo(IndexRun& run) {
+void ShowSystemInfo(RunTask& task) {
   std::string banner(kBannerText);
   platform::PrintAt(1, 1, shared::CenterText(banner, 80), 3);
   platform::PrintAt(2, 1, std::string(80, '\xCD'), 1);
@@ -215,9 +240,9 @@ void ShowSystemInfo(IndexRun& run) {
   std::string version = " " + std::string(kVersionText) + " ";
   platform::PrintAt(8, 31, shared::CenterText(version, 20), 11);
 
-  std::string system = SystemLine(platform::CpuType(), platform::FpuType(), run.multitasker,
+  std::string system = SystemLine(platform::CpuType(), platform::FpuType(), task.multitasker,
                                   shared::DosVersionText());
-  run.timeSliceFlag = run.multitasker != shared::kMultitaskerNone ? -1 : 0;
+  task.timeSliceFlag = task.multitasker != shared::kMultitaskerNone ? -1 : 0;
   int16_t width = static_cast<int16_t>(system.size() + 2);
   std::string centred = shared::CenterText(system, width);
   platform::PrintAt(4, CentredColumn(system.size()), centred, 3);

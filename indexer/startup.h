@@ -15,13 +15,19 @@ namespace indexer {
 // temporary directory does not exist.
 void ProgramStart(IndexRun& run, std::string_view commandTail);
 
-// Work-file names; clears the screen; the help text for /H and /?; the word
-// switches /BASEDIR= and /DELREQ.
-void MakeTempNames(IndexRun& run);
+// The names of the data files in paths.homeDir (which ends in "\").
+void NameDataFiles(RunPaths& paths);
+
+// The work files in a temporary directory (which ends in "\").
+WorkFiles WorkFilesIn(const std::string& tempDir);
+
+// Work-file names; clears the screen; the word switches /BASEDIR= and
+// /DELREQ.
+void MakeTempNames(WorkFiles& work, Switches& sw);
 
 // The system-information screen; sets the time-slice flag from the
 // multitasker found.
-void ShowSystemInfo(IndexRun& run);
+void ShowSystemInfo(RunTask& task);
 
 // Prints the help text and ends the run (shared::Stop, Exit 0).
 [[noreturn]] void ShowHelp();

@@ -27,11 +27,51 @@ std::string MessageName(const std::string& netmailDir, int number) {
 
 uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 
-void CreateRescanFiles(IndexRun& run) {
+void CreateRescanFiles(const MailerSettings& mailer, RunLog& log) {
   for (const char* name : kRescanFiles) {
-    run.currentFile = run.mailer.semaphoreDir + name;
-    platform::File::Open(run.currentFile, kTextWriteNoClause).Close();
+    log.currentFile = mailer.semaphoreDir + name;
+    platform::File::Open(log.currentFile, kTextWriteNoClause).Close();
   }
+}
+
+// Whether both addresses fit the header's words; a message that cannot
+// carry them is logged and not written.
+bool AddressesFitHeader(const Netmail& mail, RunLog& log) {
+  for (const std::string* address : {&mail.toAddress, &mail.fromAddress}) {
+    if (!FitsMessageHeader(formats::NodeAddress::Parse(*address))) {
+      Log(log, LogText("? ", "  overflow: address " + *address + " does not fit a netmail, " +
+                                 "netmail to " + mail.toName + " not written"));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The message numbers taken in the netmail directory: read from it the first
+// time and whenever the directory changed, else the ones the run knows.
+std::set<int>& TakenMessageNumbers(const std::string& dir, OfflineState& offline, RunLog& log) {
+  std::set<int>& existing = offline.numbers;
+  if (offline.numbersDir != dir || existing.empty()) {
+    log.currentFile = dir + "*.MSG";
+    existing = MessageNumbers(platform::FindNames(dir + "*.MSG"));
+    offline.numbersDir = dir;
+  }
+  return existing;
+}
+
+// Creates the message file under the first number that is free; a number
+// another writer took first is passed over.  False when none is left.
+bool CreateUnderFreeNumber(const std::string& dir, const std::string& bytes,
+                           std::set<int>& existing, RunLog& log) {
+  int number = ChooseMessageNumber(existing);
+  bool written = false;
+  for (; number != 0 && number <= kLastMessageNumber && !written; ++number) {
+    if (existing.count(number) != 0) continue;
+    log.currentFile = MessageName(dir, number);
+    written = platform::CreateNewFile(log.currentFile, bytes);
+    existing.insert(number);  // written now, or taken by another writer
+  }
+  return written;
 }
 
 }  // namespace
@@ -103,45 +143,26 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool WriteNetmail(IndexRun& run, Netmail& mail) {
+bool WriteNetmail(const MailerSettings& mailer, const RunDates& dates, OfflineState& offline,
+                  RunLog& log, Netmail& mail) {
   mail.toAddress = formats::NormalizedAddressText(mail.toAddress);
   mail.fromAddress = formats::NormalizedAddressText(mail.fromAddress);
   std::string text;
   text.swap(mail.text);
-  for (const std::string* address : {&mail.toAddress, &mail.fromAddress}) {
-    if (!FitsMessageHeader(formats::NodeAddress::Parse(*address))) {
-      Log(run, LogText("? ", "  overflow: address " + *address + " does not fit a netmail, " +
-                                 "netmail to " + mail.toName + " not written"));
-      return false;
-    }
-  }
-  const std::string& dir = run.mailer.netmailDir;
+  if (!AddressesFitHeader(mail, log)) return false;
+  const std::string& dir = mailer.netmailDir;
   platform::DateTime now = platform::Now();
-  uint32_t serial = NextMessageSerial(shared::MsgIdSerial(now), run.offline.lastSerial);
+  uint32_t serial = NextMessageSerial(shared::MsgIdSerial(now), offline.lastSerial);
   Netmail withText = mail;
   withText.text = std::move(text);
-  std::string bytes = StoredMessageBytes(withText, now, run.monthAbbrev, serial, withText.fromName);
-
-  std::set<int>& existing = run.offline.numbers;
-  if (run.offline.numbersDir != dir || existing.empty()) {
-    run.currentFile = dir + "*.MSG";
-    existing = MessageNumbers(platform::FindNames(dir + "*.MSG"));
-    run.offline.numbersDir = dir;
-  }
-  int number = ChooseMessageNumber(existing);
-  bool written = false;
-  for (; number != 0 && number <= kLastMessageNumber && !written; ++number) {
-    if (existing.count(number) != 0) continue;
-    run.currentFile = MessageName(dir, number);
-    written = platform::CreateNewFile(run.currentFile, bytes);
-    existing.insert(number);  // written now, or taken by another writer
-  }
-  if (!written) {
-    Log(run, LogText("? ", "  no free message number in " + dir + ", netmail to " + mail.toName +
+  std::string bytes =
+      StoredMessageBytes(withText, now, dates.monthAbbrev, serial, withText.fromName);
+  if (!CreateUnderFreeNumber(dir, bytes, TakenMessageNumbers(dir, offline, log), log)) {
+    Log(log, LogText("? ", "  no free message number in " + dir + ", netmail to " + mail.toName +
                                " not written"));
     return false;
   }
-  CreateRescanFiles(run);
+  CreateRescanFiles(mailer, log);
   return true;
 }
 

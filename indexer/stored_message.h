@@ -65,6 +65,7 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
 // written (no free number, an address too large for the header) gets a
 // "? " log line; the answer is whether the message was written.  File
 // errors go to the caller as DosError.
-bool WriteNetmail(IndexRun& run, Netmail& mail);
+bool WriteNetmail(const MailerSettings& mailer, const RunDates& dates, OfflineState& offline,
+                  RunLog& log, Netmail& mail);
 
 }  // namespace indexer

@@ -31,13 +31,13 @@ bool Usable(const CdDriveSlot& slot) { return !slot.drive.empty() && slot.ready;
 
 // The start directory of a slot's import: the /BASEDIR= directory once, for
 // the first disc imported from its drive, else the root.
-std::string StartDirectory(IndexRun& run, const CdDriveSlot& slot) {
+std::string StartDirectory(Switches& sw, RunLog& log, const CdDriveSlot& slot) {
   std::string root = slot.drive.substr(0, 2);
-  if (run.sw.baseDrive.empty() || UpperAscii(run.sw.baseDrive) != UpperAscii(root)) return root;
-  std::string start = run.sw.baseDir;
-  run.sw.baseDrive.clear();
+  if (sw.baseDrive.empty() || UpperAscii(sw.baseDrive) != UpperAscii(root)) return root;
+  std::string start = sw.baseDir;
+  sw.baseDrive.clear();
   if (shared::DirExists(start) != -1) {
-    Log(run, LogText("? ", "  " + run.sw.baseDir + " not found, CD-ROM " + slot.drive +
+    Log(log, LogText("? ", "  " + sw.baseDir + " not found, CD-ROM " + slot.drive +
                                " is read from its root"));
     return root;
   }
@@ -56,29 +56,30 @@ struct DirectoryQueue {
 // Queues the subdirectories of the current directory (current is its path
 // with a trailing backslash).  Paths too long for a record are left out; one
 // directory too many stops the import of the disc.
-void QueueSubdirectories(IndexRun& run, const CdDriveSlot& slot, const std::string& current,
-                         DirectoryQueue& queue, platform::File& channel40) {
-  run.currentFile = run.tempWorkName;
-  ReadDirs("*.*", platform::kAttrDirectory, run.tempWorkName, channel40);
+void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& slot,
+                         const std::string& current, DirectoryQueue& queue,
+                         platform::File& channel40) {
+  log.currentFile = work.tempWorkName;
+  ReadDirs("*.*", platform::kAttrDirectory, work.tempWorkName, channel40);
   channel40.Close();
-  if (!platform::Exists(run.tempWorkName)) return;
-  platform::File names = platform::File::Open(run.tempWorkName, kTextReadShared);
+  if (!platform::Exists(work.tempWorkName)) return;
+  platform::File names = platform::File::Open(work.tempWorkName, kTextReadShared);
   if (names.Lof() == 0) return;
   while (!names.Eof()) {
     std::string name = names.LineInput();
     if (name.empty() || name[0] == '.') continue;
     std::string path = current + name + "\\";
     if (path.size() > DirectoryRecord::kPathWidth) {
-      Log(run, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+      Log(log, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
       continue;
     }
     if (queue.written >= kMaxDirectories) {
-      Log(run, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
+      Log(log, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
                                  " directories on CD-ROM " + slot.drive + ", not imported !"));
       throw shared::Stop{shared::StopKind::Import};
     }
     ++queue.written;
-    run.currentFile = queue.listName;
+    log.currentFile = queue.listName;
     auto bytes = DirectoryRecord::Make(path, static_cast<int16_t>(queue.written),
                                        DirectoryClass::Unrestricted)
                      .Bytes();
@@ -89,7 +90,7 @@ void QueueSubdirectories(IndexRun& run, const CdDriveSlot& slot, const std::stri
 // Makes the next queued directory that can be entered the current one;
 // current becomes its path with a trailing backslash.  False when the queue
 // is used up.
-bool EnterNextQueued(IndexRun& run, char letter, DirectoryQueue& queue, std::string& current) {
+bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::string& current) {
   for (;;) {
     ++queue.taken;
     if (queue.taken > queue.written) return false;
@@ -104,7 +105,7 @@ bool EnterNextQueued(IndexRun& run, char letter, DirectoryQueue& queue, std::str
       AddBackslash(current);
       return true;
     } catch (const platform::DosError&) {
-      Log(run, LogText("? ", "  " + path + " cannot be entered, left out"));
+      Log(log, LogText("? ", "  " + path + " cannot be entered, left out"));
     }
   }
 }
@@ -119,27 +120,28 @@ void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
   platform::File channel40;
   do {
     ShowAt(12, "reading : " + current);
-    Attempt(run, [&] { QueueSubdirectories(run, slot, current, queue, channel40); });
-  } while (EnterNextQueued(run, letter, queue, current));
+    Attempt(run, [&] { QueueSubdirectories(run.work, run.log, slot, current, queue, channel40); });
+  } while (EnterNextQueued(run.log, letter, queue, current));
 }
 
 // Gives the slot's disc the next free volume number; false (and logged) when
 // every number is taken.
-bool NumberVolume(IndexRun& run, CdDriveSlot& slot) {
-  if (run.highestVolume >= 255) {
-    Log(run,
+bool NumberVolume(VolumePhase& phase, RunLog& log, CdDriveSlot& slot) {
+  if (phase.highestVolume >= 255) {
+    Log(log,
         LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive + " not imported !"));
     return false;
   }
-  slot.volumeNumber = static_cast<int16_t>(run.highestVolume + 1);
-  run.highestVolume = slot.volumeNumber;
+  slot.volumeNumber = static_cast<int16_t>(phase.highestVolume + 1);
+  phase.highestVolume = slot.volumeNumber;
   return true;
 }
 
 // Registers the disc: its line appended to VOLUMES.ZOV.
-void AppendVolumeLine(IndexRun& run, const CdDriveSlot& slot, int32_t checksum) {
-  run.currentFile = run.volumesZov;
-  platform::File volumes = platform::File::Open(run.volumesZov, kAppendLocked);
+void AppendVolumeLine(const RunPaths& paths, RunLog& log, const CdDriveSlot& slot,
+                      int32_t checksum) {
+  log.currentFile = paths.volumesZov;
+  platform::File volumes = platform::File::Open(paths.volumesZov, kAppendLocked);
   std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
   formats::VolumeLine line = formats::VolumeLine::Make(formats::Fit(slot.volumeKey, 29), checksum,
                                                        slot.volumeNumber, cdName);
@@ -151,19 +153,19 @@ void AppendVolumeLine(IndexRun& run, const CdDriveSlot& slot, int32_t checksum) 
 }
 
 // A new, empty CD_DIR list for the volume, kept open in cdDir.
-void CreateDirectoryList(IndexRun& run, const std::string& dirName, platform::File& cdDir) {
-  run.currentFile = dirName;
+void CreateDirectoryList(RunLog& log, const std::string& dirName, platform::File& cdDir) {
+  log.currentFile = dirName;
   if (platform::Exists(dirName)) platform::Kill(dirName);
   cdDir = platform::File::Open(dirName, RecordsReadWriteLocked(DirectoryRecord::kSize));
 }
 
 // Makes the start directory of the import the current one on the disc's drive.
-void EnterStartDirectory(IndexRun& run, const CdDriveSlot& slot, const std::string& start) {
+void EnterStartDirectory(RunLog& log, const CdDriveSlot& slot, const std::string& start) {
   char letter = UpperAscii(slot.drive.substr(0, 1))[0];
   platform::ChDrive(letter);
   std::string dir = start;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  run.currentFile = dir;
+  log.currentFile = dir;
   platform::ChDir(dir);
 }
 
@@ -174,7 +176,7 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                         const std::string& dirName) {
   try {
     WalkDirectories(run, slot, cdDir, dirName);
-    Attempt(run, [&] { BeginRuns(run); });
+    Attempt(run, [&] { BeginRuns(run.runs, run.work, run.log); });
     int32_t count = cdDir.RecordCount();
     std::array<uint8_t, DirectoryRecord::kSize> bytes{};
     for (int32_t d = 1; d <= count; ++d) {
@@ -191,7 +193,7 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
     cdDir.Close();
     Attempt(run, [&] {
       if (stop.kind == shared::StopKind::Refused) Log(run, LogText("? ", stop.text));
-      BeginRuns(run);
+      BeginRuns(run.runs, run.work, run.log);
     });
     return false;
   }
@@ -202,30 +204,30 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
 // into CD_VOLn.ZOV.
 void ImportSlot(IndexRun& run, int index) {
   CdDriveSlot& slot = run.slots[index];
-  if (!NumberVolume(run, slot)) return;
+  if (!NumberVolume(run.volumes, run.log, slot)) return;
   std::string start = slot.drive.substr(0, 2);
-  Attempt(run, [&] { start = StartDirectory(run, slot); });
+  Attempt(run, [&] { start = StartDirectory(run.sw, run.log, slot); });
   int32_t checksum = 0;
-  Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
-  Attempt(run, [&] { AppendVolumeLine(run, slot, checksum); });
+  Attempt(run, [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
+  Attempt(run, [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
 
-  std::string volName = run.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  std::string dirName = run.homeDir + formats::CdDirFileName(slot.volumeNumber);
-  run.runTarget = volName;
-  run.runTargetShown = volName;
+  std::string volName = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  std::string dirName = run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
+  run.runs.target = volName;
+  run.runs.targetShown = volName;
   platform::File cdDir;
-  if (!Attempt(run, [&] { CreateDirectoryList(run, dirName, cdDir); })) return;
-  Attempt(run, [&] { EnterStartDirectory(run, slot, start); });
+  if (!Attempt(run, [&] { CreateDirectoryList(run.log, dirName, cdDir); })) return;
+  Attempt(run, [&] { EnterStartDirectory(run.log, slot, start); });
   Attempt(run, [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
   if (!ListVolumeIntoRuns(run, slot, cdDir, dirName)) return;
 
   // The file list of the volume sorted into its CD_VOL file.
   ClearProgressRows();
-  Attempt(run, [&] { CloseRun(run); });
+  Attempt(run, [&] { CloseRun(run.runs); });
   cdDir.Close();
   Attempt(run, [&] { SortAndMergeIndex(run); });
-  run.runNumber = 0;
-  run.runRecords = 0;
+  run.runs.number = 0;
+  run.runs.records = 0;
 }
 
 }  // namespace
@@ -243,10 +245,10 @@ int32_t ContinueChecksum(int32_t sum, std::string_view bytes) {
   return sum;
 }
 
-int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
-  run.currentFile = run.tempWorkName;
-  platform::DirCommand(drive.substr(0, 2) + "\\", run.tempWorkName);
-  platform::File listing = platform::File::Open(run.tempWorkName, kReadShared);
+int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::string& drive) {
+  log.currentFile = work.tempWorkName;
+  platform::DirCommand(drive.substr(0, 2) + "\\", work.tempWorkName);
+  platform::File listing = platform::File::Open(work.tempWorkName, kReadShared);
   int64_t length = listing.Lof();
   int32_t sum = 0;
   std::vector<uint8_t> piece(kListingPiece);
@@ -258,7 +260,7 @@ int32_t RootListingChecksum(IndexRun& run, const std::string& drive) {
         sum, std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
   }
   listing.Close();
-  platform::Kill(run.tempWorkName);
+  platform::Kill(work.tempWorkName);
   return sum;
 }
 
@@ -268,27 +270,29 @@ void IdentifyDrives(IndexRun& run) {
     slot.volumeKey.clear();
     slot.ready = false;
     if (slot.drive.empty()) continue;
-    run.currentFile = "CD-ROM " + slot.drive;
+    run.log.currentFile = "CD-ROM " + slot.drive;
     Attempt(run, [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
-    run.currentFile = "CD-ROM " + slot.drive;
-    run.stepMarker = kMarkerVolumePhase;
-    run.lastError = 0;
+    run.log.currentFile = "CD-ROM " + slot.drive;
+    run.errors.stepMarker = kMarkerVolumePhase;
+    run.errors.lastError = 0;
     bool touched = Attempt(run, [&] { platform::TouchDrive(slot.drive[0]); });
     if (!touched) {
-      if (run.lastError == platform::kDeviceUnavailable) {
+      if (run.errors.lastError == platform::kDeviceUnavailable) {
         slot.drive.clear();  // no such drive: out of this run
         continue;
       }
-      if (run.lastError == platform::kDiskNotReady) continue;  // no disc: out of this round
+      if (run.errors.lastError == platform::kDiskNotReady) continue;  // no disc: out of this round
     }
     slot.ready = true;
     Attempt(run, [&] {
       std::string drive = slot.drive;
-      shared::DiskMediaInfo(0, drive, run.mediaLabel, run.mediaSerial, run.mediaFsType);
+      shared::DiskMediaInfo(0, drive, run.volumes.mediaLabel, run.volumes.mediaSerial,
+                            run.volumes.mediaFsType);
     });
     int32_t checksum = 0;
-    Attempt(run, [&] { checksum = RootListingChecksum(run, slot.drive); });
-    std::string mediaId = formats::MediaIdText(run.mediaLabel, run.mediaSerial, run.mediaFsType);
+    Attempt(run, [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
+    std::string mediaId = formats::MediaIdText(run.volumes.mediaLabel, run.volumes.mediaSerial,
+                                               run.volumes.mediaFsType);
     slot.volumeKey = formats::SlotVolumeKey(mediaId, checksum);
   }
 }
@@ -298,12 +302,12 @@ namespace {
 // The slot's volume number: the line of VOLUMES.ZOV that holds its key (0
 // when none does); the number of lines is the highest volume.  Damaged lines
 // are logged once a run.
-void LookUpSlot(IndexRun& run, CdDriveSlot& slot) {
+void LookUpSlot(const RunPaths& paths, VolumePhase& phase, RunLog& log, CdDriveSlot& slot) {
   slot.volumeNumber = 0;
-  run.currentFile = run.volumesZov;
-  platform::File volumes = platform::File::Open(run.volumesZov, kTextReadLocked);
+  log.currentFile = paths.volumesZov;
+  platform::File volumes = platform::File::Open(paths.volumesZov, kTextReadLocked);
   int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
-  run.highestVolume = lines;
+  phase.highestVolume = lines;
   std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);
   int32_t damaged = 0;
   for (int32_t n = 1; n <= lines && !volumes.Eof(); ++n) {
@@ -316,9 +320,9 @@ void LookUpSlot(IndexRun& run, CdDriveSlot& slot) {
     }
   }
   volumes.Close();
-  if (damaged > 0 && !run.volumesDamageLogged) {
-    run.volumesDamageLogged = true;
-    Log(run, LogText("? ", "  " + run.volumesZov + " holds damaged lines"));
+  if (damaged > 0 && !phase.damageLogged) {
+    phase.damageLogged = true;
+    Log(log, LogText("? ", "  " + paths.volumesZov + " holds damaged lines"));
   }
 }
 
@@ -329,11 +333,11 @@ void LookupVolumes(IndexRun& run) {
     if (!Usable(slot)) continue;
     bool present = false;
     Attempt(run, [&] {
-      run.currentFile = run.volumesZov;
-      present = platform::Exists(run.volumesZov);
+      run.log.currentFile = run.paths.volumesZov;
+      present = platform::Exists(run.paths.volumesZov);
     });
     if (!present) return;  // no disc is registered
-    Attempt(run, [&] { LookUpSlot(run, slot); });
+    Attempt(run, [&] { LookUpSlot(run.paths, run.volumes, run.log, slot); });
   }
 }
 
@@ -353,13 +357,13 @@ bool AskMoreCds(IndexRun& run) {
     platform::PrintAt(12, 16, std::string(52, ' '), 3);
     platform::PrintAt(13, 16, std::string(52, ' '), 3);
     platform::PrintAt(12, 16, "import another CD-ROM (y/N) ?", 0x0B);
-    AskYesNo(run, answer);
+    AskYesNo(run.task, answer);
   });
   if (answer != "y") return false;
   for (int k = 0; k < kCdSlots; ++k) {
     CdDriveSlot& slot = run.slots[k];
     if (slot.drive.empty()) continue;
-    Attempt(run, [&] { EnterCdName(run, slot.cdName, k); });
+    Attempt(run, [&] { EnterCdName(run.task, slot.cdName, k); });
   }
   Attempt(run, [&] {
     platform::PrintAt(12, 16, std::string(52, ' '), 3);

@@ -29,7 +29,7 @@ bool AskMoreCds(IndexRun& run);
 
 // The checksum of a drive's root listing as the command interpreter writes
 // it into the work file (read in pieces, then deleted).
-int32_t RootListingChecksum(IndexRun& run, const std::string& drive);
+int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::string& drive);
 
 // Whether a line of VOLUMES.ZOV has the form the import writes: 50
 // characters, the checksum digits, the volume's two hex digits between blanks.

@@ -26,13 +26,13 @@ namespace {
 // Removes the new DIRS.ZOV and FILES.ZOV of a build that did not finish, so
 // the previous pair stays in force.  A new FILES.ZOV without its DIRS.ZOV
 // belongs to a pair half put in place and is left for the next run.
-void DiscardNewIndex(IndexRun& run) {
+void DiscardNewIndex(const RunPaths& paths, DirectoryOutput& dirs, FileRuns& runs) {
   try {
-    run.dirsFile.Close();
-    run.runFile.Close();
-    if (platform::Exists(run.newDirsName)) {
-      platform::Kill(run.newDirsName);
-      if (platform::Exists(run.newFilesName)) platform::Kill(run.newFilesName);
+    dirs.file.Close();
+    runs.file.Close();
+    if (platform::Exists(paths.newDirsName)) {
+      platform::Kill(paths.newDirsName);
+      if (platform::Exists(paths.newFilesName)) platform::Kill(paths.newFilesName);
     }
   } catch (const platform::DosError&) {
   }
@@ -40,17 +40,17 @@ void DiscardNewIndex(IndexRun& run) {
 
 // The line that tells, also to a run nobody watched, what the index in force
 // holds: its files and directories and the CD-ROM volumes registered.
-void LogIndexSummary(IndexRun& run) {
+void LogIndexSummary(const RunPaths& paths, RunLog& log) {
   auto records = [&](const std::string& name, int length) -> int32_t {
-    run.currentFile = name;
+    log.currentFile = name;
     if (!platform::Exists(name)) return 0;
     platform::File f = platform::File::Open(name, RecordsReadShared(length));
     return f.RecordCount();
   };
-  int32_t files = std::max(0, records(run.filesZov, formats::FileListRecord::kSize) - 1);
-  int32_t directories = records(run.dirsZov, formats::DirectoryRecord::kSize);
-  int32_t volumes = records(run.volumesZov, formats::VolumeLine::kLineBytes);
-  Log(run, LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
+  int32_t files = std::max(0, records(paths.filesZov, formats::FileListRecord::kSize) - 1);
+  int32_t directories = records(paths.dirsZov, formats::DirectoryRecord::kSize);
+  int32_t volumes = records(paths.volumesZov, formats::VolumeLine::kLineBytes);
+  Log(log, LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
                              std::to_string(directories) + " directories, " +
                              std::to_string(volumes) + " CD-ROM volumes registered"));
 }
@@ -61,22 +61,22 @@ void BuildIndex(IndexRun& run) {
   std::vector<formats::DirectoryRecord> collected;
   try {
     Attempt(run, [&] { BuildHdDirList(run, collected); });
-    Attempt(run, [&] { DeduplicateHdDirectories(run, collected); });
+    Attempt(run, [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
     Attempt(run, [&] { WriteDirectoryList(run, collected); });
     Attempt(run, [&] { BuildFileRuns(run); });
-    Attempt(run, [&] { LogIndexSummary(run); });
+    Attempt(run, [&] { LogIndexSummary(run.paths, run.log); });
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Refused) {
-      DiscardNewIndex(run);
+      DiscardNewIndex(run.paths, run.dirs, run.runs);
       Attempt(run, [&] {
         Log(run, LogText("? ", stop.text));
-        BeginRuns(run);
+        BeginRuns(run.runs, run.work, run.log);
       });
       platform::Cls();
       SoundAlarm();
       throw shared::Stop{shared::StopKind::Finish};
     }
-    if (stop.kind == shared::StopKind::Finish) DiscardNewIndex(run);
+    if (stop.kind == shared::StopKind::Finish) DiscardNewIndex(run.paths, run.dirs, run.runs);
     throw;
   }
 }
@@ -88,15 +88,15 @@ int RunIndexer(IndexRun& run, std::string_view commandTail) {
   try {
     try {
       Attempt(run, [&] { ProgramStart(run, commandTail); });
-      Attempt(run, [&] { MakeTempNames(run); });
-      Attempt(run, [&] { ShowSystemInfo(run); });
-      Attempt(run, [&] { ReadMailerConfig(run); });
+      Attempt(run, [&] { MakeTempNames(run.work, run.sw); });
+      Attempt(run, [&] { ShowSystemInfo(run.task); });
+      Attempt(run, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
       Attempt(run, [&] { GuardSemaphores(run); });
-      Attempt(run, [&] { CreateOwnSemaphore(run); });
+      Attempt(run, [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
       // Before anything can end the run: an index pair half put in place by
       // an interrupted run is completed while the semaphore keeps zovix away.
-      Attempt(run, [&] { RecoverInterruptedIndex(run); });
-      Attempt(run, [&] { RemoveWorkLeftovers(run); });
+      Attempt(run, [&] { RecoverInterruptedIndex(run.paths, run.log); });
+      Attempt(run, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
       Attempt(run, [&] { LoadSetupRecord(run); });
       ApplySetup(run);
       // The CD-ROM volume phase.
@@ -121,7 +121,7 @@ int RunZovindex(std::string_view commandTail, shared::FailureRecord& failures) {
   if (!shared::DriveMapUsable("zovindex")) return shared::kExitEnvironment;
   IndexRun run;
   const int code = RunIndexer(run, commandTail);
-  failures = run.failures;
+  failures = run.errors.failures;
   return code;
 }
 

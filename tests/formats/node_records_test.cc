@@ -243,5 +243,37 @@ TEST(NodeStatsRecord, AddCallCountsTheCallAndItsUsage) {
   }
 }
 
+TEST(NodeStatsRecord, AddKilobytesTouchesOnlyTheKilobytes) {
+  using Today = NodeStatsRecord::Today;
+  struct Case {
+    const char* what;
+    Counters today;
+    int32_t kb;
+    Today mode;
+    int64_t kbTodayAfter, kbMonthAfter;
+  };
+  const Case cases[] = {
+      {"added everywhere", {1, 10, 2, 1}, 5, Today::Add, 15, 35},
+      {"today left alone", {1, 10, 2, 1}, 5, Today::AlreadyCounted, 10, 35},
+      {"today's counters not put in range", {0, -7, -1, -2}, 2, Today::Add, -5, 32},
+      {"a sum stops at the field's limit",
+       {0, 2147483000, 0, 0},
+       1000,
+       Today::Add,
+       2147483647,
+       1030},
+  };
+  for (const Case& c : cases) {
+    NodeStatsRecord r = WithCounters(c.today, {3, 30, 6, 3}, {9, 90, 18, 9});
+    r.AddKilobytes(c.kb, c.mode);
+    EXPECT_EQ(r.kbToday, c.kbTodayAfter) << c.what;
+    EXPECT_EQ(r.kbMonth, c.kbMonthAfter) << c.what;
+    EXPECT_EQ(r.kbTotal, 90 + c.kb) << c.what;
+    EXPECT_TRUE((Counters{r.callsToday, 0, r.minutesToday, r.filesToday} ==
+                 Counters{c.today.calls, 0, c.today.minutes, c.today.files}))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace formats

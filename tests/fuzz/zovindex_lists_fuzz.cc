@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<formats::DirectoryRecord> collected;
   try {
     indexer::BuildHdDirList(run, collected);
-    indexer::DeduplicateHdDirectories(run, collected);
+    indexer::DeduplicateHdDirectories(run.work, run.task, run.log, collected);
     indexer::WriteDirectoryList(run, collected);
   } catch (const platform::DosError&) {
   } catch (const shared::Stop& stop) {

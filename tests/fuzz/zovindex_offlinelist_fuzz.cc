@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testsupport::WriteFileText(scratch.C("ZOV/OFFL_URQ.1"), text);
   indexer::IndexRun run;
   scratch.Prepare(run);
-  run.monthAbbrev = "Mar";
+  run.dates.monthAbbrev = "Mar";
   run.setup.holdDir = formats::Fit("C:\\HOLD", 64);
   run.setup.ageLimitDays = 30;
   run.setup.sysopName = formats::Fit("Sysop", 80);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.slots[0].drive = "C:";
   run.slots[0].ready = true;
   run.slots[0].volumeKey = key;
-  run.stepMarker = 9;  // the volume phase's policy: an error drops the operation
+  run.errors.stepMarker = 9;  // the volume phase's policy: an error drops the operation
   try {
     indexer::ServiceOfflineRequests(run);
   } catch (const platform::DosError&) {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   indexer::LookupVolumes(run);
   for (int k = 0; k < 2; ++k) {
     int n = run.slots[k].volumeNumber;
-    if (n < 0 || n > run.highestVolume) __builtin_trap();
+    if (n < 0 || n > run.volumes.highestVolume) __builtin_trap();
   }
   return 0;
 }

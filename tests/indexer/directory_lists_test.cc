@@ -83,7 +83,7 @@ TEST_F(HdDirsTest, VolumeBlocksFollowTheHardDiskDirectories) {
       DirectoryRecord::Make("", 2, formats::DirectoryClass::Unrestricted),  // a removed duplicate
       DirectoryRecord::Make("C:\\ZONE\\", 3, formats::DirectoryClass::ZoneSpecific, "2:")};
   WriteDirectoryList(run_, hd);
-  run_.dirsFile.Close();
+  run_.dirs.file.Close();
   std::vector<testsupport::DirEntry> expected(4);
   expected[0].path = "C:\\AREA";
   expected[0].sequenceNumber = 1;

@@ -40,8 +40,8 @@ class RunsTest : public IndexerTest {
  protected:
   void SetUp() override {
     IndexerTest::SetUp();
-    run_.runTarget = "C:\\ZOV\\FILES.$$$";
-    run_.runTargetShown = "C:\\ZOV\\FILES.ZOV";
+    run_.runs.target = "C:\\ZOV\\FILES.$$$";
+    run_.runs.targetShown = "C:\\ZOV\\FILES.ZOV";
   }
   // Adds `count` records with names from a scrambled sequence.
   std::vector<Rec> AddScrambled(int count) {
@@ -60,14 +60,14 @@ class RunsTest : public IndexerTest {
 };
 
 TEST_F(RunsTest, FifteenHundredRecordsMakeOneRunAndTheNextStartsRunTwo) {
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   AddScrambled(1500);
-  EXPECT_EQ(run_.runNumber, 1);
-  EXPECT_EQ(run_.runRecords, 1500);
+  EXPECT_EQ(run_.runs.number, 1);
+  EXPECT_EQ(run_.runs.records, 1500);
   AddToRuns(run_, FileListRecord::Make("LAST.ZIP", 1));
-  EXPECT_EQ(run_.runNumber, 2);
-  EXPECT_EQ(run_.runRecords, 1);
-  CloseRun(run_);
+  EXPECT_EQ(run_.runs.number, 2);
+  EXPECT_EQ(run_.runs.records, 1);
+  CloseRun(run_.runs);
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/$$files.001")).size(), 1500u * 16);
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/$$files.002")).size(), 16u);
 }
@@ -75,7 +75,7 @@ TEST_F(RunsTest, FifteenHundredRecordsMakeOneRunAndTheNextStartsRunTwo) {
 TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
   for (int count : {0, 1, 1500, 1501, 3001, 4500}) {
     SCOPED_TRACE(count);
-    BeginRuns(run_);
+    BeginRuns(run_.runs, run_.work, run_.log);
     std::vector<Rec> added = AddScrambled(count);
     SortAndMergeIndex(run_);
     bool terminated = false;
@@ -94,7 +94,7 @@ TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
     std::vector<Rec> gotSorted = got;
     std::sort(gotSorted.begin(), gotSorted.end(), key);
     EXPECT_EQ(gotSorted, added);
-    EXPECT_EQ(run_.runNumber, 0);
+    EXPECT_EQ(run_.runs.number, 0);
     EXPECT_EQ(TempFiles(), std::vector<std::string>{});  // nothing is left behind
     std::vector<std::string> log = LogLines();
     ASSERT_GE(log.size(), 2u);
@@ -105,7 +105,7 @@ TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
 }
 
 TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   SortAndMergeIndex(run_);
   EXPECT_EQ(testsupport::ReadFileBytes(Target()), std::vector<uint8_t>(16, 0));
   std::vector<std::string> log = LogLines();
@@ -118,7 +118,7 @@ TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
 }
 
 TEST_F(RunsTest, EqualNamesOfTwoRunsComeInRunOrder) {
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   for (int i = 0; i < 1500; ++i)
     AddToRuns(run_, FileListRecord::Make("A" + std::to_string(i) + ".X", 1));
   AddToRuns(run_, FileListRecord::Make("A7.X", 2));  // run 2
@@ -139,7 +139,7 @@ TEST_F(RunsTest, LeftoversOfAnInterruptedBuildAreRemovedFirst) {
   Write("c/TMP/$$files.007", junk);
   Write("c/TMP/$$FILES$.002", junk + junk);
   Write("c/TMP/$$$FILES.ZOV", junk);
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   AddToRuns(run_, FileListRecord::Make("ONLY.ZIP", 3));
   SortAndMergeIndex(run_);
   EXPECT_EQ(ReadList(Target()), (std::vector<Rec>{{formats::FileListKey("ONLY.ZIP"), 3}}));
@@ -149,7 +149,8 @@ TEST_F(RunsTest, MergeTakesTheRestOfTheLongerInputOnce) {
   testsupport::WriteFileList(H("c/TMP/A.RUN"), {{"B.ZIP", 1}}, true, false);
   testsupport::WriteFileList(H("c/TMP/B.RUN"), {{"A.ZIP", 2}, {"C.ZIP", 2}, {"D.ZIP", 2}}, true,
                              false);
-  EXPECT_EQ(MergeRunFiles(run_, "C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN", "C:\\TMP\\O.RUN"), 4);
+  EXPECT_EQ(
+      MergeRunFiles(run_.task, run_.log, "C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN", "C:\\TMP\\O.RUN"), 4);
   std::vector<Rec> got = ReadList(H("c/TMP/O.RUN"));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].name, formats::FileListKey("A.ZIP"));
@@ -188,12 +189,12 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
           continue;
         }
         std::string out = "C:\\TMP\\P" + std::to_string(step++) + ".RUN";
-        MergeRunFiles(run_, pass[i], pass[i + 1], out);
+        MergeRunFiles(run_.task, run_.log, pass[i], pass[i + 1], out);
         next.push_back(out);
       }
       pass = next;
     }
-    int64_t written = MergeAllRunFiles(run_, inputs, "C:\\TMP\\ALL.RUN");
+    int64_t written = MergeAllRunFiles(run_.task, run_.log, inputs, "C:\\TMP\\ALL.RUN");
     std::string host = "c/TMP/" + pass[0].substr(pass[0].rfind('\\') + 1);
     std::vector<uint8_t> pairwise = testsupport::ReadFileBytes(H(host));
     EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/ALL.RUN")), pairwise);
@@ -203,10 +204,10 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
 }
 
 TEST_F(RunsTest, AThousandthRunIsRefused) {
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   AddToRuns(run_, FileListRecord::Make("X.ZIP", 1));
-  run_.runNumber = 999;
-  run_.runRecords = 1500;
+  run_.runs.number = 999;
+  run_.runs.records = 1500;
   try {
     AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1));
     FAIL() << "a 1000th run must be refused";
@@ -216,7 +217,7 @@ TEST_F(RunsTest, AThousandthRunIsRefused) {
 }
 
 TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
-  BeginRuns(run_);
+  BeginRuns(run_.runs, run_.work, run_.log);
   AddScrambled(20);
   platform::testing::SetShellAvailable(false);  // the sort cannot copy the run
   try {
@@ -232,9 +233,9 @@ TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
 }
 
 TEST_F(RunsTest, ATargetThatCannotBeWrittenRaisesAnError) {
-  run_.runTarget = "C:\\NODIR\\FILES.$$$";
-  run_.runTargetShown = "C:\\NODIR\\FILES.ZOV";
-  BeginRuns(run_);
+  run_.runs.target = "C:\\NODIR\\FILES.$$$";
+  run_.runs.targetShown = "C:\\NODIR\\FILES.ZOV";
+  BeginRuns(run_.runs, run_.work, run_.log);
   try {
     SortAndMergeIndex(run_);
     FAIL() << "the target cannot be written";
@@ -248,21 +249,21 @@ TEST_F(RunsTest, CommitPutsBothFilesInPlaceAndRecoveryCompletesAHalfCommit) {
   Write("c/ZOV/FILES.ZOV", "old files");
   Write("c/ZOV/DIRS.$$$", "new dirs");
   Write("c/ZOV/FILES.$$$", "new files");
-  CommitIndex(run_);
+  CommitIndex(run_.paths, run_.log);
   EXPECT_EQ(Read("c/ZOV/DIRS.ZOV"), "new dirs");
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "new files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/DIRS.$$$")));
 
   // Stopped after DIRS.ZOV was put in place: the next run completes the pair.
   Write("c/ZOV/FILES.$$$", "newer files");
-  RecoverInterruptedIndex(run_);
+  RecoverInterruptedIndex(run_.paths, run_.log);
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "newer files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/FILES.$$$")));
 
   // Stopped before: the new files are dropped, the old pair stays.
   Write("c/ZOV/DIRS.$$$", "half dirs");
   Write("c/ZOV/FILES.$$$", "half files");
-  RecoverInterruptedIndex(run_);
+  RecoverInterruptedIndex(run_.paths, run_.log);
   EXPECT_EQ(Read("c/ZOV/DIRS.ZOV"), "new dirs");
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "newer files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/DIRS.$$$")));

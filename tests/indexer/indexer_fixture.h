@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/zovindex_scratch.h"
 
 namespace indexer {
 
@@ -45,25 +46,7 @@ class IndexerTest : public ::testing::Test {
 
   void PrepareRun() {
     run_ = IndexRun{};
-    run_.startDir = "C:\\";
-    run_.startDrive = "C:\\";
-    run_.homeDir = "C:\\ZOV\\";
-    run_.filesZov = "C:\\ZOV\\FILES.ZOV";
-    run_.dirsZov = "C:\\ZOV\\DIRS.ZOV";
-    run_.volumesZov = "C:\\ZOV\\VOLUMES.ZOV";
-    run_.setupZov = "C:\\ZOV\\SETUP.ZOV";
-    run_.zovixErr = "C:\\ZOV\\ZOVIX.ERR";
-    run_.newFilesName = "C:\\ZOV\\FILES.$$$";
-    run_.newDirsName = "C:\\ZOV\\DIRS.$$$";
-    run_.tempDir = "C:\\TMP\\";
-    run_.tempDirsName = "C:\\TMP\\$$$$DIRS.ZOV";
-    run_.tempWorkName = "C:\\TMP\\$$$$TEMP.ZOV";
-    run_.runPrefix = "C:\\TMP\\$$files.";
-    run_.mergePrefix = "C:\\TMP\\$$FILES$.";
-    run_.mergedName = "C:\\TMP\\$$$FILES.ZOV";
-    run_.logName = "C:\\ZOV\\TEST.LOG";
-    run_.log = platform::File::Open(
-        run_.logName, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+    testsupport::PrepareInstalledRun(run_, "C:\\ZOV\\TEST.LOG");
   }
 
   // Host path below the temporary directory.

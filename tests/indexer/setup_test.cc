@@ -31,8 +31,8 @@ TEST_F(SetupTest, TheFirstRecordOfTheTaskIsUsed) {
   first.SysopName("First");
   second.SysopName("Second");
   testsupport::WriteSetupZov(H("c/ZOV/SETUP.ZOV"), {one, first, second});
-  run_.taskNumber = 3;
-  run_.taskText = "3";
+  run_.task.taskNumber = 3;
+  run_.task.taskText = "3";
   EXPECT_EQ(Load(), 0);
   EXPECT_EQ(Trim(run_.setup.sysopName), "First");
 }
@@ -47,8 +47,8 @@ TEST_F(SetupTest, RecordCountRoundsAndAPartRecordIsRead) {
   std::vector<uint8_t> with500 = bytes;
   with500.insert(with500.end(), fifth.begin(), fifth.begin() + 500);
   WriteSetup(with500);
-  run_.taskNumber = 5;
-  run_.taskText = "5";
+  run_.task.taskNumber = 5;
+  run_.task.taskText = "5";
   EXPECT_EQ(Load(), 255);  // 4 records: task 5 is not there
   EXPECT_NE(LogText().find("? 10:00:00  Task 5 not configured !"), std::string::npos);
 
@@ -79,19 +79,19 @@ TEST_F(SetupTest, ApplySetupTakesTheLogTheSlotsAndTheOfflineCheck) {
   SetupZovBuilder rec(1, '\0');
   rec.LogFile("C:\\ZOV\\TASK1.LOG").CdDrive(0, "E:").CdDrive(2, "G:").OfflineMode(0).TimeSlice(0);
   run_.setup = rec.Record();
-  run_.headerText = "\r\n----------  header";
+  run_.log.headerText = "\r\n----------  header";
   run_.sw.offline = true;
   run_.sw.cdImport = true;
-  run_.timeSliceFlag = -1;
+  run_.task.timeSliceFlag = -1;
   ApplySetup(run_);
-  EXPECT_EQ(run_.logName, "C:\\ZOV\\TASK1.LOG");
+  EXPECT_EQ(run_.log.name, "C:\\ZOV\\TASK1.LOG");
   EXPECT_EQ(run_.slots[0].drive, "E:");
   EXPECT_EQ(run_.slots[1].drive, "");
   EXPECT_EQ(run_.slots[2].drive, "G:");
-  EXPECT_EQ(run_.timeSliceFlag, 0);
+  EXPECT_EQ(run_.task.timeSliceFlag, 0);
   EXPECT_FALSE(run_.sw.offline);  // error 150 turns /OFFLINE and /CDIMPORT off
   EXPECT_FALSE(run_.sw.cdImport);
-  run_.log.Close();
+  run_.log.file.Close();
   EXPECT_EQ(Read("c/ZOV/TASK1.LOG"),
             "\r\n----------  header\r\n"
             "? 10:00:00  you didn't activate offline-request-support in ZOVSETUP\r\n");
@@ -100,11 +100,11 @@ TEST_F(SetupTest, ApplySetupTakesTheLogTheSlotsAndTheOfflineCheck) {
 TEST_F(SetupTest, ALogNameThatBeginsWithNulKeepsTheLog) {
   SetupZovBuilder rec(1, '\0');
   run_.setup = rec.Record();
-  run_.logName = run_.zovixErr;
-  run_.headerText = "\r\n----------  header";
+  run_.log.name = run_.paths.zovixErr;
+  run_.log.headerText = "\r\n----------  header";
   ApplySetup(run_);
-  EXPECT_EQ(run_.logName, "C:\\ZOV\\ZOVIX.ERR");
-  run_.log.Close();
+  EXPECT_EQ(run_.log.name, "C:\\ZOV\\ZOVIX.ERR");
+  run_.log.file.Close();
   EXPECT_EQ(Read("c/ZOV/ZOVIX.ERR"), "\r\n----------  header\r\n");
 }
 

@@ -19,7 +19,7 @@ class NetmailWriterTest : public IndexerTest {
     run_.mailer.netmailDir = "C:\\NET\\";
     run_.mailer.semaphoreDir = "C:\\SEMA\\";
     run_.mailer.mainAddress = "2:246/1";
-    run_.monthAbbrev = "Mar";
+    run_.dates.monthAbbrev = "Mar";
   }
   Netmail Mail(std::string to = "2:246/7") const {
     Netmail m;
@@ -34,17 +34,20 @@ class NetmailWriterTest : public IndexerTest {
     return m;
   }
   std::vector<std::string> Messages() const { return testsupport::ListDir(H("c/NET")); }
+  bool WriteMail(Netmail& mail) {
+    return WriteNetmail(run_.mailer, run_.dates, run_.offline, run_.log, mail);
+  }
 };
 
 TEST_F(NetmailWriterTest, ANumberAnotherWriterTookMeanwhileIsPassedOver) {
   Write("c/NET/1.msg", "the tosser's high-water mark");
   Netmail first = Mail();
-  ASSERT_TRUE(WriteNetmail(run_, first));
+  ASSERT_TRUE(WriteMail(first));
   EXPECT_EQ(first.text, "");  // the text is emptied
   // The tosser writes 3.msg while the run goes on.
   Write("c/NET/3.msg", "tossed");
   Netmail second = Mail();
-  ASSERT_TRUE(WriteNetmail(run_, second));
+  ASSERT_TRUE(WriteMail(second));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg", "3.msg", "4.msg"}));
   EXPECT_EQ(Read("c/NET/3.msg"), "tossed");
   EXPECT_EQ(Read("c/NET/4.msg").substr(0, 15), "ZOV_Index v1.18");
@@ -55,11 +58,11 @@ TEST_F(NetmailWriterTest, ANumberAnotherWriterTookMeanwhileIsPassedOver) {
 TEST_F(NetmailWriterTest, NoMessageWithoutAFreeNumberOrForAnAddressTooLarge) {
   for (int n = 100; n <= 10100; n += 100) Write("c/NET/" + std::to_string(n) + ".msg", "x");
   Netmail full = Mail();
-  EXPECT_FALSE(WriteNetmail(run_, full));
+  EXPECT_FALSE(WriteMail(full));
   Netmail large = Mail("2:70000/1");
-  EXPECT_FALSE(WriteNetmail(run_, large));
+  EXPECT_FALSE(WriteMail(large));
   Netmail empty = Mail("");
-  EXPECT_FALSE(WriteNetmail(run_, empty));  // 0:0/0, but no number either
+  EXPECT_FALSE(WriteMail(empty));  // 0:0/0, but no number either
   EXPECT_EQ(empty.toAddress, "0:0/0");
   EXPECT_EQ(Messages().size(), 101u);
   EXPECT_EQ(LogLines(),

@@ -49,7 +49,8 @@ TEST_F(VolumesTest, ChecksumIsTheByteSumModulo32767) {
 TEST_F(VolumesTest, RootListingChecksumReadsTheCapturedListingAndDeletesIt) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
-  EXPECT_EQ(RootListingChecksum(run_, "E:"), formats::ListingChecksum(platform::RootListing('E')));
+  EXPECT_EQ(RootListingChecksum(run_.work, run_.log, "E:"),
+            formats::ListingChecksum(platform::RootListing('E')));
   EXPECT_FALSE(testsupport::FileExists(H("c/TMP/$$$$TEMP.ZOV")));
 }
 
@@ -58,7 +59,7 @@ TEST_F(VolumesTest, LongRootListingsAreSummedWhole) {
   Map("C:=@c;E:=@e,cdrom");
   std::string listing = platform::RootListing('E');
   ASSERT_GT(listing.size(), 32767u);
-  EXPECT_EQ(RootListingChecksum(run_, "E:"), formats::ListingChecksum(listing));
+  EXPECT_EQ(RootListingChecksum(run_.work, run_.log, "E:"), formats::ListingChecksum(listing));
 }
 
 TEST_F(VolumesTest, CopiesOfOneDiscInTwoDrivesGetOneKeyAndOneVolume) {
@@ -77,7 +78,7 @@ TEST_F(VolumesTest, CopiesOfOneDiscInTwoDrivesGetOneKeyAndOneVolume) {
   LookupVolumes(run_);
   EXPECT_EQ(run_.slots[0].volumeNumber, 2);  // the earlier of two equal lines
   EXPECT_EQ(run_.slots[3].volumeNumber, 2);
-  EXPECT_EQ(run_.highestVolume, 3);
+  EXPECT_EQ(run_.volumes.highestVolume, 3);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"- 10:00:00  checking CD-ROM E:",
                                                   "- 10:00:00  checking CD-ROM F:"}));
 }
@@ -150,7 +151,7 @@ TEST_F(VolumesTest, WithoutVolumesZovNoDiscIsRegistered) {
   IdentifyDrives(run_);
   LookupVolumes(run_);
   EXPECT_EQ(run_.slots[0].volumeNumber, 0);
-  EXPECT_EQ(run_.highestVolume, 0);
+  EXPECT_EQ(run_.volumes.highestVolume, 0);
 }
 
 TEST_F(VolumesTest, FirstImportRegistersVolumeOneAndWritesItsLists) {

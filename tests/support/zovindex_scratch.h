@@ -12,11 +12,26 @@
 #include <string_view>
 
 #include "indexer/run.h"
+#include "indexer/startup.h"
 #include "platform/file.h"
 #include "platform/testing.h"
 #include "support/files.h"
 
 namespace testsupport {
+
+// A run over an installation on drive C: started in C:\, with the data
+// directory C:\ZOV, the temporary directory C:\TMP and its log opened as
+// logName.
+inline void PrepareInstalledRun(indexer::IndexRun& run, const std::string& logName) {
+  run.paths.startDir = "C:\\";
+  run.paths.startDrive = "C:\\";
+  run.paths.homeDir = "C:\\ZOV\\";
+  indexer::NameDataFiles(run.paths);
+  run.work = indexer::WorkFilesIn("C:\\TMP\\");
+  run.log.name = logName;
+  run.log.file = platform::File::Open(
+      run.log.name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+}
 
 class ZovindexScratch {
  public:
@@ -46,23 +61,7 @@ class ZovindexScratch {
   // (emptied first, so it cannot grow without end).
   void Prepare(indexer::IndexRun& run) const {
     WriteFileText(C("ZOV/FUZZ.LOG"), "");
-    run.startDir = "C:\\";
-    run.startDrive = "C:\\";
-    run.homeDir = "C:\\ZOV\\";
-    run.filesZov = "C:\\ZOV\\FILES.ZOV";
-    run.dirsZov = "C:\\ZOV\\DIRS.ZOV";
-    run.volumesZov = "C:\\ZOV\\VOLUMES.ZOV";
-    run.newFilesName = "C:\\ZOV\\FILES.$$$";
-    run.newDirsName = "C:\\ZOV\\DIRS.$$$";
-    run.tempDir = "C:\\TMP\\";
-    run.tempDirsName = "C:\\TMP\\$$$$DIRS.ZOV";
-    run.tempWorkName = "C:\\TMP\\$$$$TEMP.ZOV";
-    run.runPrefix = "C:\\TMP\\$$files.";
-    run.mergePrefix = "C:\\TMP\\$$FILES$.";
-    run.mergedName = "C:\\TMP\\$$$FILES.ZOV";
-    run.logName = "C:\\ZOV\\FUZZ.LOG";
-    run.log = platform::File::Open(
-        run.logName, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+    PrepareInstalledRun(run, "C:\\ZOV\\FUZZ.LOG");
   }
 
  private:
