@@ -27,8 +27,8 @@ void CloseAllFiles(RunLog& log, FileRuns& runs) {
   runs.file.Close();
 }
 
-// The semaphores a run of the own task left behind are stale: no program
-// runs twice on one task.  The own semaphore's name is the last one.
+// The own task's semaphores, of every program, are left over from runs that
+// did not end, and go.  The own semaphore's name is the last one.
 void DeleteStaleSemaphores(const std::string& dir, const RunTask& task, RunLog& log,
                            ErrorState& errors) {
   for (const char* stem : {"ZOVIX.", "ZOVSTAT.", "ZOVSETUP.", "ZOVINDEX."}) {

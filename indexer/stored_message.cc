@@ -47,8 +47,9 @@ bool AddressesFitHeader(const Netmail& mail, RunLog& log) {
   return true;
 }
 
-// The message numbers taken in the netmail directory: read from it the first
-// time and whenever the directory changed, else the ones the run knows.
+// The message numbers taken in the netmail directory: read from it while the
+// run knows none or when the directory is another one, else those the run
+// knows.
 std::set<int>& TakenMessageNumbers(const std::string& dir, OfflineState& offline, RunLog& log) {
   std::set<int>& existing = offline.numbers;
   if (offline.numbersDir != dir || existing.empty()) {
