@@ -16,27 +16,28 @@
 
 namespace requests {
 
-bool IsAdmitted(const RequestSession& s, std::string_view path) {
+bool IsAdmitted(const CallTotals& totals, std::string_view path) {
   std::string p = UpperAscii(path);
-  for (const std::string& a : s.admittedPaths)
+  for (const std::string& a : totals.admittedPaths)
     if (UpperAscii(a) == p) return true;
   return false;
 }
 
-bool AdmittedPathsContain(const RequestSession& s, std::string_view text) {
+bool AdmittedPathsContain(const CallTotals& totals, std::string_view text) {
   std::string t = UpperAscii(text);
-  for (const std::string& a : s.admittedPaths)
+  for (const std::string& a : totals.admittedPaths)
     if (UpperAscii(a).find(t) != std::string::npos) return true;
   return false;
 }
 
-bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::string_view text) {
-  int slots = std::min<int>(s.ownAkaCount < 1 ? 1 : s.ownAkaCount, kCallerAddressSlots);
+bool ZoneClassPasses(const MailerContext& mailer, const Caller& caller, int16_t directoryClass,
+                     std::string_view text) {
+  int slots = std::min<int>(mailer.ownAkaCount < 1 ? 1 : mailer.ownAkaCount, kCallerAddressSlots);
   using formats::DirectoryClass;
   const auto cls = static_cast<DirectoryClass>(directoryClass);
   if (cls == DirectoryClass::ZoneSpecific && text.empty()) return true;
   for (int i = 1; i <= slots; ++i) {
-    const std::string& a = s.callerAddresses[i];
+    const std::string& a = caller.addresses[i];
     if (a.empty()) continue;
     if (cls == DirectoryClass::ZoneSpecific && a.compare(0, text.size(), text) == 0) return true;
     if (cls == DirectoryClass::SecuredZoneSpecific && a.substr(0, 40) == text) return true;
@@ -47,33 +48,33 @@ bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::strin
 namespace {
 
 // The end of a candidate: trailing blanks go, the rule follows.
-AdmitResult EndCandidate(RequestSession& s) {
-  s.report = TrimRight(s.report);
-  s.report += Rule('-') + kCrLf;
+AdmitResult EndCandidate(std::string& report) {
+  report = TrimRight(report);
+  report += Rule('-') + kCrLf;
   return AdmitResult::Ended;
 }
 
-AdmitResult RefusalExit(RequestSession& s) {
-  if (s.setup.continueAfterRefusal == 1) return AdmitResult::Refused;
+AdmitResult RefusalExit(const TaskSetup& setup) {
+  if (setup.record.continueAfterRefusal == 1) return AdmitResult::Refused;
   throw shared::Stop{shared::StopKind::NameSearch};
 }
 
 void LogRequested(RequestSession& s, const std::string& name, const std::string& what) {
   if (s.LogLevel() == 2)
-    Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + name + what);
+    Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + name + what);
 }
 
-bool OnCdrom(const RequestSession& s, std::string_view fullPath) {
+bool OnCdrom(const TaskSetup& setup, std::string_view fullPath) {
   if (fullPath.size() < 2) return false;
-  for (const std::string& slot : s.setup.cdDrives)
+  for (const std::string& slot : setup.record.cdDrives)
     if (slot.size() >= 2 && slot.substr(0, 2) == fullPath.substr(0, 2)) return true;
   return false;
 }
 
 // The work copy of a CD-ROM file, or empty when the file goes from the disc.
-std::string WorkCopy(RequestSession& s, const std::string& fullPath, const std::string& name,
-                     int32_t size) {
-  std::string work = s.setup.workDir;
+std::string WorkCopy(RunLog& log, const TaskSetup& setup, const std::string& fullPath,
+                     const std::string& name, int32_t size) {
+  std::string work = setup.record.workDir;
   work = platform::ToDosForm(CleanCutNulInPlace(work));
   std::string target = work + name;
   int drive = 0;
@@ -82,9 +83,9 @@ std::string WorkCopy(RequestSession& s, const std::string& fullPath, const std::
     if (d >= 'A' && d <= 'Z') drive = d - 'A' + 1;
   }
   int64_t free = platform::DiskFreeBytes(drive);
-  if (!(free - size > s.setup.workDriveKeepFree)) return {};
+  if (!(free - size > setup.record.workDriveKeepFree)) return {};
   if (FileExists(target)) return platform::FilesTotalSize(target) == size ? target : std::string();
-  return CopyFile(s, fullPath, target) == 0 ? target : std::string();
+  return CopyFile(log, fullPath, target) == 0 ? target : std::string();
 }
 
 // Where a candidate lies: its directory (ending in "\\"), its full path in
@@ -114,8 +115,8 @@ CandidatePlace PlaceOf(Candidate& c) {
 // A protection notice for the candidate: report line and log line.
 void WriteNotice(RequestSession& s, const Candidate& c, const std::string& reportText,
                  const std::string& logText) {
-  s.noticeWritten = true;
-  s.report += PadTo(c.resultName, 23) + reportText + kCrLf;
+  s.search.noticeWritten = true;
+  s.outputs.report += PadTo(c.resultName, 23) + reportText + kCrLf;
   LogRequested(s, c.resultName, logText);
 }
 
@@ -132,7 +133,7 @@ bool PassesProtection(RequestSession& s, const RequestedName& requested, const C
     case DirectoryClass::PasswordSecured: {
       std::string key = formats::PasswordKey(requested.password);
       if (s.passwords.Check(key, c.directory.text)) return true;
-      WriteNotice(s, c, s.Text(MessageId::kWrongPassword) + requested.password + "'",
+      WriteNotice(s, c, s.texts.Text(MessageId::kWrongPassword) + requested.password + "'",
                   ", wrong password");
       return false;
     }
@@ -140,17 +141,18 @@ bool PassesProtection(RequestSession& s, const RequestedName& requested, const C
     case DirectoryClass::SecuredZoneSpecific: {
       const bool zoneOnly = directoryClass == DirectoryClass::ZoneSpecific;
       std::string recordText = CleanCutNul(c.directory.text);
-      bool pass = (zoneOnly || s.secured) && ZoneClassPasses(s, cls, recordText);
-      if (pass || s.noticeWritten) return true;
+      bool pass =
+          (zoneOnly || s.caller.secured) && ZoneClassPasses(s.mailer, s.caller, cls, recordText);
+      if (pass || s.search.noticeWritten) return true;
       const std::string& text =
-          s.Text(zoneOnly ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
+          s.texts.Text(zoneOnly ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
       WriteNotice(s, c, text, ", " + text);
       return false;
     }
     case DirectoryClass::SecuredInbound:
-      if (s.secured) return true;
-      WriteNotice(s, c, s.Text(MessageId::kSecuredInbound),
-                  ", " + s.Text(MessageId::kSecuredInbound));
+      if (s.caller.secured) return true;
+      WriteNotice(s, c, s.texts.Text(MessageId::kSecuredInbound),
+                  ", " + s.texts.Text(MessageId::kSecuredInbound));
       return false;
     default: return true;
   }
@@ -159,20 +161,20 @@ bool PassesProtection(RequestSession& s, const RequestedName& requested, const C
 // Counts the file for the requested name unless the same file (path, size
 // and stamp) was counted already.  False when the name has its per-name
 // maximum of files and this one would be more.
-bool CountForName(RequestSession& s, const std::string& countPath, const std::string& fullPath,
-                  int32_t size) {
-  for (const CountedFile& f : s.countedFiles) {
+bool CountForName(NameSearch& search, CandidateDirectories& dirs, int maxMatches,
+                  const std::string& countPath, const std::string& fullPath, int32_t size) {
+  for (const CountedFile& f : search.countedFiles) {
     if (f.path != countPath || f.size != size) continue;
     std::string stamp;
-    s.candidateDirs.Stamp(stamp, fullPath);
+    dirs.Stamp(stamp, fullPath);
     if (!stamp.empty() && stamp == f.stamp) return true;
   }
-  if (static_cast<int>(s.countedFiles.size()) >= s.maxMatchesPerName) return false;
+  if (static_cast<int>(search.countedFiles.size()) >= maxMatches) return false;
   CountedFile counted;
   counted.path = UpperAscii(countPath);
   counted.size = size;
-  s.candidateDirs.Stamp(counted.stamp, fullPath);
-  s.countedFiles.push_back(counted);
+  dirs.Stamp(counted.stamp, fullPath);
+  search.countedFiles.push_back(counted);
   return true;
 }
 
@@ -182,13 +184,14 @@ bool CountForName(RequestSession& s, const std::string& countPath, const std::st
 void DescribeFile(RequestSession& s, const std::string& dir, const std::string& name, int32_t size,
                   std::string& ticDescription) {
   std::string bbs = dir + "files.bbs";
-  if (s.candidateDirs.FileExists(bbs) && s.candidateDirs.TotalSize(bbs) > 0) {
-    s.noDescription = false;
-    LookupDescription(s, dir, name, size, s.runFilesBbsFlag == "Y", ticDescription);
+  if (s.index.candidateDirs.FileExists(bbs) && s.index.candidateDirs.TotalSize(bbs) > 0) {
+    s.search.noDescription = false;
+    LookupDescription(s.log, s.texts, s.outputs, dir, name, size, s.node.runFilesBbsFlag == "Y",
+                      ticDescription);
   } else {
-    s.noDescription = true;
-    s.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " +
-                s.Text(MessageId::kSentLineEnd) + kCrLf;
+    s.search.noDescription = true;
+    s.outputs.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " +
+                        s.texts.Text(MessageId::kSentLineEnd) + kCrLf;
   }
 }
 
@@ -197,18 +200,18 @@ void DescribeFile(RequestSession& s, const std::string& dir, const std::string& 
 void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::string& name,
                  const std::string& ticDescription) {
   TicData d;
-  if (s.node.crcFlag == "Y") FileCrc32(s, fullPath, d.crc);
+  if (s.node.record.crcFlag == "Y") FileCrc32(s.log, s.setup, fullPath, d.crc);
   ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
-  d.versionText = s.versionText;
-  d.callerAddress = s.callerMainAddress;
-  d.ourAddress = s.mainOwnAddress;
+  d.versionText = s.run.versionText;
+  d.callerAddress = s.caller.mainAddress;
+  d.ourAddress = s.mailer.mainOwnAddress;
   d.description = ticDescription;
-  d.password = CleanCutNul(s.node.ticPassword);
-  d.area = CleanCutNul(s.node.ticArea);
-  d.callerSysop = s.callerSysop;
+  d.password = CleanCutNul(s.node.record.ticPassword);
+  d.area = CleanCutNul(s.node.record.ticArea);
+  d.callerSysop = s.caller.sysop;
   d.fileName = name;
-  WriteTicFile(s, d);
-  s.runTicArea = d.area;
+  WriteTicFile(s.log, s.run, s.paths, s.caller, s.outputs, d);
+  s.node.runTicArea = d.area;
 }
 
 // The admitted file goes to the response list (a file on CD-ROM as its
@@ -216,11 +219,11 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
 void SendFile(RequestSession& s, const std::string& fullPath, const std::string& name,
               int32_t size) {
   std::string copy;
-  if (s.setup.copyCdFiles == 1 && s.cdromFlag && OnCdrom(s, fullPath))
-    copy = WorkCopy(s, fullPath, name, size);
-  if (!copy.empty()) WriteResponseLine(s, "-", copy);
-  else WriteResponseLine(s, s.responsePrefix, fullPath);
-  s.sentFileLines += s.callerMainAddress + " " + fullPath + kCrLf;
+  if (s.setup.record.copyCdFiles == 1 && s.setup.cdromFlag && OnCdrom(s.setup, fullPath))
+    copy = WorkCopy(s.log, s.setup, fullPath, name, size);
+  if (!copy.empty()) WriteResponseLine(s.outputs, s.caller, "-", copy);
+  else WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, fullPath);
+  s.outputs.sentFileLines += s.caller.mainAddress + " " + fullPath + kCrLf;
 }
 
 }  // namespace
@@ -229,41 +232,43 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   const CandidatePlace place = PlaceOf(c);
   const std::string& fullPath = place.fullPath;
   ShowAt(kStatusFileRow, kStatusValueColumn, fullPath);
-  int32_t size = s.candidateDirs.TotalSize(fullPath);
+  int32_t size = s.index.candidateDirs.TotalSize(fullPath);
   if (size == 0) {
-    s.report += c.resultName + " " + s.Text(MessageId::kNotOnDisk) + kCrLf;
-    return EndCandidate(s);
+    s.outputs.report += c.resultName + " " + s.texts.Text(MessageId::kNotOnDisk) + kCrLf;
+    return EndCandidate(s.outputs.report);
   }
-  if (IsAdmitted(s, fullPath)) {
-    s.report += PadTo(CleanCutNul(c.resultName), 23) + s.Text(MessageId::kAlreadySent);
+  if (IsAdmitted(s.totals, fullPath)) {
+    s.outputs.report +=
+        PadTo(CleanCutNul(c.resultName), 23) + s.texts.Text(MessageId::kAlreadySent);
     ShowAt(kStatusResultRow, kStatusValueColumn,
-           c.resultName + " " + s.Text(MessageId::kAlreadySent));
-    s.refused = true;
-    return RefusalExit(s);
+           c.resultName + " " + s.texts.Text(MessageId::kAlreadySent));
+    s.search.refused = true;
+    return RefusalExit(s.setup);
   }
-  if (!PassesProtection(s, requested, c, place.directoryClass)) return EndCandidate(s);
+  if (!PassesProtection(s, requested, c, place.directoryClass))
+    return EndCandidate(s.outputs.report);
   // The result name up to its first blank counts and is sent.
   size_t blank = c.resultName.find(' ');
   if (blank != std::string::npos) c.resultName.resize(blank);
-  if (!CountForName(s, CleanCutNul(place.dirPath) + c.resultName, fullPath, size)) {
-    s.tooMany = true;
+  if (!CountForName(s.search, s.index.candidateDirs, s.mailer.maxMatchesPerName,
+                    CleanCutNul(place.dirPath) + c.resultName, fullPath, size)) {
+    s.search.tooMany = true;
     return AdmitResult::TooMany;
   }
   // After a notice for this name nothing more of it is admitted.
-  if (s.noticeWritten) return AdmitResult::Dropped;
+  if (s.search.noticeWritten) return AdmitResult::Dropped;
   CheckLimits(s, fullPath, size);
   std::string split = fullPath, dir, name;
   SplitPathName(split, dir, name);
   std::string ticDescription;
   DescribeFile(s, dir, name, size, ticDescription);
-  if (!s.noDescription && s.node.ticFlag == "Y" && !s.refused)
+  if (!s.search.noDescription && s.node.record.ticFlag == "Y" && !s.search.refused)
     WriteTicFor(s, fullPath, name, ticDescription);
-  s.noDescription = false;
   ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
-  s.admittedPaths.push_back(fullPath);
-  if (s.refused) return RefusalExit(s);
+  s.totals.admittedPaths.push_back(fullPath);
+  if (s.search.refused) return RefusalExit(s.setup);
   SendFile(s, fullPath, name, size);
-  return EndCandidate(s);
+  return EndCandidate(s.outputs.report);
 }
 
 }  // namespace requests

@@ -11,6 +11,9 @@
 namespace requests {
 
 struct RequestSession;
+struct CallTotals;
+struct MailerContext;
+struct Caller;
 struct RequestedName;
 
 struct Candidate {
@@ -28,12 +31,14 @@ enum class AdmitResult {
 };
 
 // Whether the path is one of the request's admitted paths (upper case).
-bool IsAdmitted(const RequestSession& s, std::string_view path);
+bool IsAdmitted(const CallTotals& totals, std::string_view path);
 // Whether a text occurs anywhere in the admitted paths.
-bool AdmittedPathsContain(const RequestSession& s, std::string_view text);
+bool AdmittedPathsContain(const CallTotals& totals, std::string_view text);
 
-// The address test of classes 2 and 3.
-bool ZoneClassPasses(const RequestSession& s, int16_t directoryClass, std::string_view text);
+// The address test of classes 2 and 3 over the caller's addresses in as many
+// slots as own addresses are used.
+bool ZoneClassPasses(const MailerContext& mailer, const Caller& caller, int16_t directoryClass,
+                     std::string_view text);
 
 // Admits a candidate of the requested name (whose password opens password
 // directories): presence, a second request of a file sent in this call,

@@ -31,9 +31,9 @@ uint32_t Crc32Update(uint32_t crc, std::string_view bytes) {
 
 std::string CrcText(uint32_t crc) { return formats::UpperHex(crc); }
 
-void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
+void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::string& crc) {
   platform::File f;
-  OpenDataFile(s, file, kReadBytesShared, f);
+  OpenDataFile(log, file, kReadBytesShared, f);
   int64_t length = f.Lof();
   int64_t blocks = length / 4096;
   int64_t rest = length - blocks * 4096;
@@ -51,7 +51,7 @@ void FileCrc32(RequestSession& s, std::string_view file, std::string& crc) {
     platform::PrintAt(kStatusResultRow, kStatusCrcBlockColumn, NumText(k) + " of" + NumText(blocks),
                       3);
     read((k - 1) * 4096 + 1, 4096);
-    KeepAliveNow(s);
+    KeepAliveNow(setup);
   }
   if (rest > 0) read(blocks * 4096 + 1, static_cast<size_t>(rest));
   f.Close();

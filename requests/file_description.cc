@@ -87,8 +87,8 @@ DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool fo
   return out;
 }
 
-void LookupDescription(RequestSession& s, const std::string& dir, std::string name, int32_t size,
-                       bool listWanted, std::string& ticText) {
+void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std::string& dir,
+                       std::string name, int32_t size, bool listWanted, std::string& ticText) {
   size_t blank = name.find(' ');
   if (blank != std::string::npos) name.resize(blank);
   size_t slash = name.rfind('\\');
@@ -98,7 +98,7 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
   bool reported = false;
   try {
     platform::File f;
-    OpenDataFile(s, dir + "files.bbs", kReadLinesShared, f);
+    OpenDataFile(log, dir + "files.bbs", kReadLinesShared, f);
     std::string description;
     bool found = false;
     // Lines up to the entry and its continuation lines.
@@ -111,14 +111,15 @@ void LookupDescription(RequestSession& s, const std::string& dir, std::string na
     }
     f.Close();
     found = FindDescription(lines, name, description);
-    DescriptionOutput out = FormatDescription(name, size, found, description, listWanted,
-                                              s.Text(MessageId::kSentLineEnd));
-    s.report += out.report;
+    DescriptionOutput entry = FormatDescription(name, size, found, description, listWanted,
+                                                texts.Text(MessageId::kSentLineEnd));
+    out.report += entry.report;
     reported = true;
-    ticText = out.tic;
-    if (listWanted && s.sentList.IsOpen() && !out.sentList.empty()) s.sentList.Print(out.sentList);
+    ticText = entry.tic;
+    if (listWanted && out.sentList.IsOpen() && !entry.sentList.empty())
+      out.sentList.Print(entry.sentList);
   } catch (const platform::DosError&) {
-    if (!reported) s.report += head + s.Text(MessageId::kSentLineEnd) + kCrLf;
+    if (!reported) out.report += head + texts.Text(MessageId::kSentLineEnd) + kCrLf;
   }
 }
 

@@ -8,7 +8,9 @@
 
 namespace requests {
 
-struct RequestSession;
+struct RunLog;
+struct Texts;
+struct Outputs;
 
 // The description of `name` in the lines of a FILES.BBS: the entry is the
 // first line whose first word equals the name (without regard to case); the
@@ -36,7 +38,7 @@ DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool fo
 // Reads files.bbs of the directory and appends the file's entry to the report
 // and to the sent-files list; ticText gets the TIC description (left as it
 // was when files.bbs cannot be read).
-void LookupDescription(RequestSession& s, const std::string& dir, std::string name, int32_t size,
-                       bool listWanted, std::string& ticText);
+void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std::string& dir,
+                       std::string name, int32_t size, bool listWanted, std::string& ticText);
 
 }  // namespace requests

@@ -55,32 +55,40 @@ std::string SysopFromText(std::string text) {
   return CleanCutNulInPlace(proper);
 }
 
-void AddCallerAddress(RequestSession& s, std::string address) {
-  if (s.callerAddressCount >= kMaxCallerAddresses) return;
-  s.callerAddresses[++s.callerAddressCount] = std::move(address);
+void AddCallerAddress(Caller& caller, std::string address) {
+  if (caller.addressCount >= kMaxCallerAddresses) return;
+  caller.addresses[++caller.addressCount] = std::move(address);
 }
 
 // Copies the InterMail request list to the current directory; the copy
 // becomes the request list.
-void CopyInterMailList(RequestSession& s, const std::string& given) {
-  std::string copy = InterMailCopyName(s.taskText, given);
+void CopyInterMailList(RunLog& log, const std::string& taskText, const std::string& given,
+                       Caller& caller) {
+  std::string copy = InterMailCopyName(taskText, given);
   platform::File in, out;
-  OpenDataFile(s, given, kReadLinesShared, in);
-  OpenDataFile(s, copy, kOutputShared, out);
+  OpenDataFile(log, given, kReadLinesShared, in);
+  OpenDataFile(log, copy, kOutputShared, out);
   while (!in.Eof()) out.Print(in.LineInput() + kCrLf);
   in.Close();
   out.Close();
-  s.requestListPath = copy;
+  caller.requestListPath = copy;
 }
 
 }  // namespace
 
 void ParseSessionSwitches(RequestSession& s) {
-  std::string tail = BlankControls(s.commandTail);
-  std::string given = BlankControls(s.commandTailAsGiven);
+  ParseSessionSwitches(s.run, s.mailer, s.caller, [&](const std::string& list) {
+    Step(s, [&] { CopyInterMailList(s.log, s.run.taskText, list, s.caller); });
+  });
+}
+
+void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Caller& caller,
+                          const RequestListCopy& copyList) {
+  std::string tail = BlankControls(run.commandTail);
+  std::string given = BlankControls(run.commandTailAsGiven);
   CleanCutNulInPlace(tail);
   CleanCutNulInPlace(given);
-  bool fdOrMcm = s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::McMail;
+  bool fdOrMcm = mailer.kind == MailerKind::FrontDoor || mailer.kind == MailerKind::McMail;
   while (tail.find_first_not_of(' ') != std::string::npos) {
     std::string word = platform::TakeFirstWord(tail);
     std::string wordGiven = platform::TakeFirstWord(given);
@@ -91,58 +99,58 @@ void ParseSessionSwitches(RequestSession& s) {
     std::string path = wordGiven.size() > 1 ? wordGiven.substr(1) : std::string();
     switch (letter) {
       case 'A':
-        s.callerAddresses[1] = value;
-        if (s.callerAddressCount < 1) s.callerAddressCount = 1;
-        s.callerMainAddress = !value.empty() && value[0] == '-' ? "0:0/0" : value;
+        caller.addresses[1] = value;
+        if (caller.addressCount < 1) caller.addressCount = 1;
+        caller.mainAddress = !value.empty() && value[0] == '-' ? "0:0/0" : value;
         continue;
       case 'B':
-        s.speedText = value;
-        s.cps = CpsFromSpeed(value);
+        caller.speedText = value;
+        caller.cps = CpsFromSpeed(value);
         continue;
-      case 'N': s.callerLocation = value; continue;
-      case 'O': s.callerSysop = SysopFromText(value); continue;
+      case 'N': caller.location = value; continue;
+      case 'O': caller.sysop = SysopFromText(value); continue;
       case 'X':
-        if (value.compare(0, 3, "SEC") == 0) s.secured = s.listed = 1;
+        if (value.compare(0, 3, "SEC") == 0) caller.secured = caller.listed = 1;
         continue;
       case 'W':
-        if (value.compare(0, 3, "LIS") == 0) s.listed = 1;
+        if (value.compare(0, 3, "LIS") == 0) caller.listed = 1;
         continue;
       default: break;
     }
     if (fdOrMcm) {
       switch (letter) {
-        case 'H': s.timeLimit = formats::DecimalValue(value); break;
-        case 'F': s.remoteInfoPath = platform::ToDosForm(path); break;
-        case 'M': s.remoteInfoPath = s.systemDir + path; break;
-        case 'R': s.requestListPath = platform::ToDosForm(path); break;
-        case 'Q': s.requestListPath = s.systemDir + path; break;
+        case 'H': caller.timeLimit = formats::DecimalValue(value); break;
+        case 'F': caller.remoteInfoPath = platform::ToDosForm(path); break;
+        case 'M': caller.remoteInfoPath = mailer.systemDir + path; break;
+        case 'R': caller.requestListPath = platform::ToDosForm(path); break;
+        case 'Q': caller.requestListPath = mailer.systemDir + path; break;
         // The response list keeps a host path as given, so that it is
         // created under exactly the name the mailer reads, long names too.
-        case 'T': s.responseListPath = path; break;
-        case 'E': s.responseListPath = s.systemDir + path; break;
+        case 'T': caller.responseListPath = path; break;
+        case 'E': caller.responseListPath = mailer.systemDir + path; break;
         case 'C': {
           double c = std::nearbyint(ValueOf(value));
-          s.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
+          caller.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
           break;
         }
         default: break;
       }
-    } else if (s.mailer == MailerKind::InterMail) {
+    } else if (mailer.kind == MailerKind::InterMail) {
       switch (letter) {
         case 'F': {
           std::string list = platform::ToDosForm(path);
-          s.responseListPath = path;
-          Step(s, [&] { CopyInterMailList(s, list); });
+          caller.responseListPath = path;
+          if (copyList) copyList(list);
           break;
         }
-        case 'M': s.timeLimit = formats::DecimalValue(value); break;
+        case 'M': caller.timeLimit = formats::DecimalValue(value); break;
         default: break;
       }
     }
   }
 }
 
-void ApplySrifLine(RequestSession& s, const std::string& given) {
+void ApplySrifLine(Caller& caller, const std::string& given) {
   const std::string line = BlankControls(given);
   std::string key = UpperAscii(line.substr(0, 4));
   auto from = [&](size_t column) {
@@ -152,37 +160,37 @@ void ApplySrifLine(RequestSession& s, const std::string& given) {
     std::string v = from(5);
     size_t at = v.find('@');
     if (at != std::string::npos) v.resize(at);
-    AddCallerAddress(s, v);
+    AddCallerAddress(caller, v);
   } else if (key == "BAUD") {
-    s.speedText = from(6);
-    s.cps = CpsFromSpeed(s.speedText);
+    caller.speedText = from(6);
+    caller.cps = CpsFromSpeed(caller.speedText);
   } else if (key == "RESP") {
-    s.responseListPath = from(14);
+    caller.responseListPath = from(14);
   } else if (key == "REQU") {
-    s.requestListPath = platform::ToDosForm(from(13));
+    caller.requestListPath = platform::ToDosForm(from(13));
   } else if (key == "TIME") {
-    s.timeLimit = formats::DecimalValue(from(6));
+    caller.timeLimit = formats::DecimalValue(from(6));
   } else if (key == "SITE") {
-    s.callerLocation = from(6);
+    caller.location = from(6);
   } else if (key == "SYSO") {
-    s.callerSysop = SysopFromText(from(7));
+    caller.sysop = SysopFromText(from(7));
   } else if (key == "SYST") {
-    if (from(14).compare(0, 3, "LIS") == 0) s.listed = 1;
+    if (from(14).compare(0, 3, "LIS") == 0) caller.listed = 1;
   } else if (key == "REMO") {
-    if (from(14).compare(0, 3, "PRO") == 0) s.secured = s.listed = 1;
+    if (from(14).compare(0, 3, "PRO") == 0) caller.secured = caller.listed = 1;
   }
 }
 
-void ReadSrifFile(RequestSession& s) {
-  std::string path = s.mailerDir + "SRIF.$" + s.taskText;
+void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& mailer, Caller& caller) {
+  std::string path = mailer.dir + "SRIF.$" + run.taskText;
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(s, path, kReadLinesShared, f);
-  while (!f.Eof()) ApplySrifLine(s, f.LineInput());
+  OpenDataFile(log, path, kReadLinesShared, f);
+  while (!f.Eof()) ApplySrifLine(caller, f.LineInput());
   f.Close();
 }
 
-void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
+void ApplyRemoteInfo(MailerKind mailer, const std::string& bytes, Caller& caller) {
   auto zText = [&](size_t offset, size_t width) {
     std::string field = bytes.size() > offset ? bytes.substr(offset, width) : std::string();
     size_t nul = field.find('\0');
@@ -190,10 +198,10 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
     return BlankControls(field);
   };
   std::string name = shared::ProperCase(zText(82, 33));
-  s.callerSysop = CleanCutNulInPlace(name);
+  caller.sysop = CleanCutNulInPlace(name);
   std::string location = zText(163, 33);
-  if (!location.empty()) s.callerLocation = location;
-  if (s.mailer != MailerKind::FrontDoor && s.mailer != MailerKind::InterMail) return;
+  if (!location.empty()) caller.location = location;
+  if (mailer != MailerKind::FrontDoor && mailer != MailerKind::InterMail) return;
   formats::ByteSpan span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   for (int i = 1; i <= kMaxCallerAddresses; ++i) {
     size_t at = 381 + 10 * static_cast<size_t>(i);
@@ -205,33 +213,35 @@ void ApplyRemoteInfo(RequestSession& s, const std::string& bytes) {
     // A negative zone marks an address the mailer does not know: the slot
     // takes the caller's main address instead, and the table ends.
     if (text[0] == '-') {
-      s.callerAddresses[i] = s.callerMainAddress;
-      if (s.callerAddressCount < i) s.callerAddressCount = i;
+      caller.addresses[i] = caller.mainAddress;
+      if (caller.addressCount < i) caller.addressCount = i;
       break;
     }
-    s.callerAddresses[i] = text;
-    if (s.callerAddressCount < i) s.callerAddressCount = i;
+    caller.addresses[i] = text;
+    if (caller.addressCount < i) caller.addressCount = i;
   }
 }
 
 void OpenSessionOutputs(RequestSession& s) {
   // The main address defaults to the first caller address.
-  if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
+  if (s.caller.mainAddress.empty()) s.caller.mainAddress = s.caller.addresses[1];
   // The response list, open to the end of the run.
-  Step(s, [&] { OpenDataFile(s, s.responseListPath, kOutputShared, s.responseList); });
+  Step(s, [&] {
+    OpenDataFile(s.log, s.caller.responseListPath, kOutputShared, s.outputs.responseList);
+  });
   // Task semaphores.
-  Step(s, [&] { GuardSemaphores(s); });
+  Step(s, [&] { GuardSemaphores(s.log, s.run, s.mailer, s.paths, s.semaphores); });
   // The remote-info file.
   Step(s, [&] {
-    if (s.remoteInfoPath.empty() || !FileExists(s.remoteInfoPath)) return;
+    if (s.caller.remoteInfoPath.empty() || !FileExists(s.caller.remoteInfoPath)) return;
     platform::File f;
-    OpenDataFile(s, s.remoteInfoPath, kReadBytesShared, f);
+    OpenDataFile(s.log, s.caller.remoteInfoPath, kReadBytesShared, f);
     int64_t length = f.Lof();
     std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
     if (!bytes.empty())
       f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
     f.Close();
-    ApplyRemoteInfo(s, bytes);
+    ApplyRemoteInfo(s.mailer.kind, bytes, s.caller);
   });
 }
 

@@ -2,6 +2,7 @@
 // the InterMail request-list copy, the response list and the remote-info file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,16 +24,24 @@ double ValueOf(std::string_view text);
 // characters of the given path.
 std::string InterMailCopyName(std::string_view taskText, std::string_view givenPath);
 
-// The letter words of the command tail.
+// Copies InterMail's request list (its path in DOS form) and makes the copy
+// the caller's request list.
+using RequestListCopy = std::function<void(const std::string& list)>;
+
+// The letter words of the command tail, for the mailer that gave them; an
+// InterMail request list is copied as the words are read.
+void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Caller& caller,
+                          const RequestListCopy& copyList);
+// The same for the run, each InterMail copy run as a step of its own.
 void ParseSessionSwitches(RequestSession& s);
 // The SRIF file "SRIF.$" + task in the mailer directory.
-void ReadSrifFile(RequestSession& s);
+void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& mailer, Caller& caller);
 // One SRIF line (for the file reader and the fuzz target).
-void ApplySrifLine(RequestSession& s, const std::string& line);
+void ApplySrifLine(Caller& caller, const std::string& line);
 // The main-address default, the response list, the semaphores and the
 // remote-info file, each as one step.
 void OpenSessionOutputs(RequestSession& s);
 // The remote-info file from its bytes.
-void ApplyRemoteInfo(RequestSession& s, const std::string& bytes);
+void ApplyRemoteInfo(MailerKind mailer, const std::string& bytes, Caller& caller);
 
 }  // namespace requests

@@ -13,10 +13,10 @@
 
 namespace requests {
 
-const std::string& RequestSession::Text(MessageId id) const {
+const std::string& Texts::Text(MessageId id) const {
   static const std::string empty;
-  auto it = texts.find(static_cast<int>(id));
-  return it == texts.end() ? empty : it->second;
+  auto it = byPosition.find(static_cast<int>(id));
+  return it == byPosition.end() ? empty : it->second;
 }
 
 // ---------------------------------------------------------------- texts
@@ -46,9 +46,9 @@ std::string NowTime() { return platform::TimeText(); }
 
 // ---------------------------------------------------------------- files
 
-void OpenDataFile(RequestSession& s, std::string_view name, const platform::OpenSpec& how,
+void OpenDataFile(RunLog& log, std::string_view name, const platform::OpenSpec& how,
                   platform::File& channel, int recordLength) {
-  s.lastFile = "FILE: " + std::string(name);
+  log.lastFile = "FILE: " + std::string(name);
   channel.Close();
   platform::OpenSpec spec = how;
   if (spec.mode == platform::Mode::Random) spec.recLen = recordLength;
@@ -64,22 +64,22 @@ bool FileExists(std::string_view pattern) {
   }
 }
 
-std::string WriteResponseLine(RequestSession& s, std::string_view prefix,
+std::string WriteResponseLine(Outputs& out, const Caller& caller, std::string_view prefix,
                               std::string_view dosPath) {
-  if (!s.responseList.IsOpen())
-    throw platform::DosError(platform::kBadFileNameOrNumber, s.responseListPath);
+  if (!out.responseList.IsOpen())
+    throw platform::DosError(platform::kBadFileNameOrNumber, caller.responseListPath);
   std::string line(prefix);
   line += platform::HostPathForMailer(dosPath);
   line += kCrLf;
-  s.responseList.Print(line);
+  out.responseList.Print(line);
   return line;
 }
 
-void RemoveResponseLine(RequestSession& s, const std::string& line) {
+void RemoveResponseLine(Outputs& out, const Caller& caller, const std::string& line) {
   if (line.empty()) return;
-  s.responseList.Close();
+  out.responseList.Close();
   platform::File f = platform::File::Open(
-      s.responseListPath,
+      caller.responseListPath,
       {platform::Mode::Binary, platform::Access::ReadWrite, platform::Share::DenyNone});
   std::string bytes(static_cast<size_t>(f.Lof()), '\0');
   if (!bytes.empty())
@@ -94,44 +94,44 @@ void RemoveResponseLine(RequestSession& s, const std::string& line) {
           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(rest.data()), rest.size()));
   }
   f.Close();
-  s.responseList = platform::File::Open(
-      s.responseListPath,
+  out.responseList = platform::File::Open(
+      caller.responseListPath,
       {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
 }
 
 // ------------------------------------------------------------------ log
 
-void LogLine(RequestSession& s) {
-  if (!s.log.IsOpen()) return;
-  if (!s.logFileName.empty() && s.message.find(s.logFileName) != std::string::npos) return;
+void LogLine(RunLog& log) {
+  if (!log.file.IsOpen()) return;
+  if (!log.fileName.empty() && log.message.find(log.fileName) != std::string::npos) return;
   try {
-    s.log.Print(s.message + kCrLf);
+    log.file.Print(log.message + kCrLf);
   } catch (const platform::DosError& e) {
     // The line is not in the log (the write is undone whole); the log is
     // given up for this run and the failure said on standard error.
-    s.log.Close();
-    ReportWriteFailure(s, e.number, e.file);
+    log.file.Close();
+    ReportWriteFailure(log, e.number, e.file);
   }
 }
 
-void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& file) {
-  if (s.writeFailure == 0) s.writeFailure = number;
+void ReportWriteFailure(RunLog& log, int16_t number, const std::string& file) {
+  if (log.writeFailure == 0) log.writeFailure = number;
   std::string line;
   shared::FormatErrorLine(number, line, "FILE: " + file);
-  if (s.log.IsOpen() && s.log.Path() != file) {
+  if (log.file.IsOpen() && log.file.Path() != file) {
     try {
-      s.log.Print(line + kCrLf);
+      log.file.Print(line + kCrLf);
       return;
     } catch (const platform::DosError&) {
-      s.log.Close();
+      log.file.Close();
     }
   }
   shared::SayOnStderr("zovix", line);
 }
 
-void Log(RequestSession& s, std::string text) {
-  s.message = std::move(text);
-  LogLine(s);
+void Log(RunLog& log, std::string text) {
+  log.message = std::move(text);
+  LogLine(log);
 }
 
 // --------------------------------------------------------------- screen
@@ -149,13 +149,13 @@ shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
     case Handler::General: {
       s.generalHandlerUsed = true;
       platform::Cls();
-      shared::FormatErrorLine(number, s.message, s.lastFile);
-      if (s.log.IsOpen()) {
-        LogLine(s);
+      shared::FormatErrorLine(number, s.log.message, s.log.lastFile);
+      if (s.log.file.IsOpen()) {
+        LogLine(s.log);
       } else {
-        shared::SayOnStderr("zovix", s.message);
+        shared::SayOnStderr("zovix", s.log.message);
       }
-      if (number == platform::kDiskFull && s.writeFailure == 0) s.writeFailure = number;
+      if (number == platform::kDiskFull && s.log.writeFailure == 0) s.log.writeFailure = number;
       if (number == platform::kInputPastEnd || number == platform::kPermissionDenied)
         return shared::Resume::Next;
       platform::Beep();
@@ -164,18 +164,18 @@ shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
     case Handler::Config: {
       s.generalHandlerUsed = false;
       std::string t = NowTime();
-      s.message += "? " + t + "  error in definitions in configfile" + kCrLf + "? " + t +
-                   "  error#" + NumText(number);
-      LogLine(s);
-      shared::FormatErrorLine(number, s.message, s.lastFile);
+      s.log.message += "? " + t + "  error in definitions in configfile" + kCrLf + "? " + t +
+                       "  error#" + NumText(number);
+      LogLine(s.log);
+      shared::FormatErrorLine(number, s.log.message, s.log.lastFile);
       return shared::Resume::Next;
     }
     case Handler::Addressing: {
-      s.packetCancel = true;
+      s.outputs.packetCancel = true;
       std::string t = NowTime();
-      s.message += "? " + t + "  error in addressing-scheme" + kCrLf + "? " + t +
-                   "  AKA not valid !, " + s.packetPath + " canceled.";
-      LogLine(s);
+      s.log.message += "? " + t + "  error in addressing-scheme" + kCrLf + "? " + t +
+                       "  AKA not valid !, " + s.outputs.packetPath + " canceled.";
+      LogLine(s.log);
       return shared::Resume::Next;
     }
     case Handler::Finish: break;
@@ -184,7 +184,7 @@ shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
 }
 
 void Tick(RequestSession& s) {
-  if (s.keepAliveTimer && s.keepAliveTimer->Due()) SendKeepAlive(s.comPort);
+  if (s.setup.keepAliveTimer && s.setup.keepAliveTimer->Due()) SendKeepAlive(s.setup.comPort);
 }
 
 }  // namespace requests

@@ -81,7 +81,7 @@ inline constexpr platform::OpenSpec kNewOutputShared{
 
 // Opens `name` on `channel` (closing what it held) and remembers it as the
 // last file ("FILE: " + name); a record file gets `recordLength`.
-void OpenDataFile(RequestSession& s, std::string_view name, const platform::OpenSpec& how,
+void OpenDataFile(RunLog& log, std::string_view name, const platform::OpenSpec& how,
                   platform::File& channel, int recordLength = 128);
 
 // Whether a file (or pattern) exists; a drive that is not there counts as no.
@@ -89,19 +89,20 @@ bool FileExists(std::string_view pattern);
 
 // Appends a line to the response list: the prefix and the path as the mailer
 // must open it (host form), CR LF.  Returns the line written.
-std::string WriteResponseLine(RequestSession& s, std::string_view prefix, std::string_view dosPath);
+std::string WriteResponseLine(Outputs& out, const Caller& caller, std::string_view prefix,
+                              std::string_view dosPath);
 
 // Takes a line written by WriteResponseLine out of the response list again
 // (its last copy), leaving the list open for more lines.
-void RemoveResponseLine(RequestSession& s, const std::string& line);
+void RemoveResponseLine(Outputs& out, const Caller& caller, const std::string& line);
 
 // ---------------------------------------------------------------- log
 
 // Writes the message text as one log line, unless it contains the log file's
 // name.  The message keeps its content.
-void LogLine(RequestSession& s);
+void LogLine(RunLog& log);
 // message = text, then LogLine.
-void Log(RequestSession& s, std::string text);
+void Log(RunLog& log, std::string text);
 
 // ------------------------------------------------------------ screen
 
@@ -118,7 +119,7 @@ shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number);
 // A file that could not be written: its error line goes to the log where
 // the log can take it, to standard error otherwise, and the first such
 // failure becomes the run's exit code.
-void ReportWriteFailure(RequestSession& s, int16_t number, const std::string& file);
+void ReportWriteFailure(RunLog& log, int16_t number, const std::string& file);
 
 // The keep-alive due check made between two steps.
 void Tick(RequestSession& s);

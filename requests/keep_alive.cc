@@ -15,8 +15,8 @@ void SendKeepAlive(int16_t port) {
   platform::ReleaseTimeSlice();
 }
 
-void KeepAliveNow(RequestSession& s) {
-  if (s.keepAliveSeconds >= 1) SendKeepAlive(s.comPort);
+void KeepAliveNow(const TaskSetup& setup) {
+  if (setup.keepAliveSeconds >= 1) SendKeepAlive(setup.comPort);
 }
 
 void ShowRequestScreen(const RequestScreen& sc) {

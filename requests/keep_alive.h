@@ -5,7 +5,7 @@
 
 namespace requests {
 
-struct RequestSession;
+struct TaskSetup;
 
 // The EMSI heartbeat: "**EMSI_HBT", two NUL bytes and CR.
 inline constexpr unsigned char kKeepAliveBytes[13] = {0x2A, 0x2A, 0x45, 0x4D, 0x53, 0x49, 0x5F,
@@ -18,7 +18,7 @@ void SendKeepAlive(int16_t port);
 // The keep-alive of a step boundary or a CRC block: sent only when the task's
 // interval is at least one second (an interval of 0 or below switches the
 // keep-alive off).
-void KeepAliveNow(RequestSession& s);
+void KeepAliveNow(const TaskSetup& setup);
 
 // The places on the status screen, as row and column (1-based).
 inline constexpr int kStatusTitleRow = 1;

@@ -25,17 +25,17 @@ int32_t AllowanceUnits(int32_t size, int16_t divisor) {
   return static_cast<int32_t>(std::floor(k / d + 0.5));
 }
 
-bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
-  std::string address = UpperAscii(s.callerMainAddress);
-  RequestSession::ReceivedBefore& known = s.receivedBefore;
+bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
+                     ReceivedBefore& known, std::string_view fullPath) {
+  std::string address = UpperAscii(caller.mainAddress);
   if (!known.loaded || known.address != address) {
     // Read once per call (a missing file holds nothing); a file that could
     // not be read whole is read again at the next candidate.
     known = {};
-    RequestSession::ReceivedBefore fresh;
+    ReceivedBefore fresh;
     fresh.address = address;
     platform::File f;
-    if (FileExists(s.rqPath)) OpenDataFile(s, s.rqPath, kReadLinesShared, f);
+    if (FileExists(paths.rqPath)) OpenDataFile(log, paths.rqPath, kReadLinesShared, f);
     if (f.IsOpen())
       f.ForEachTextLine([&](std::string_view line) {
         // Other callers' lines (most of them) are passed over by their first
@@ -57,50 +57,53 @@ bool AlreadyReceived(RequestSession& s, std::string_view fullPath) {
 }
 
 void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
-  s.refused = false;
+  s.search.refused = false;
   // Received before: sent again, not booked.
-  if (AlreadyReceived(s, fullPath)) {
-    s.report += s.Text(MessageId::kSentBefore) + kCrLf;
+  if (AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, fullPath)) {
+    s.outputs.report += s.texts.Text(MessageId::kSentBefore) + kCrLf;
     return;
   }
-  formats::NodeStatsRecord& r = s.node;
+  formats::NodeStatsRecord& r = s.node.record;
   int32_t kb = KilobytesOf(size);
-  int32_t minutes = MinutesOf(size, s.cps);
+  int32_t minutes = MinutesOf(size, s.caller.cps);
   auto refuse = [&](const std::string& text) {
-    s.report += text + kCrLf;
-    s.refused = true;
+    s.outputs.report += text + kCrLf;
+    s.search.refused = true;
   };
   // Per day.
-  if (int64_t{r.filesToday} + 1 > s.filesPerDay)
-    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.filesPerDay) + "files");
-  if (int64_t{r.kbToday} + kb > s.kbPerDay)
-    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.kbPerDay) + "kB");
-  if (int64_t{r.minutesToday} + minutes > s.minutesPerDay)
-    return refuse(s.Text(MessageId::kDayLimitReached) + NumText(s.minutesPerDay) + " min");
+  if (int64_t{r.filesToday} + 1 > s.limits.filesPerDay)
+    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.filesPerDay) +
+                  "files");
+  if (int64_t{r.kbToday} + kb > s.limits.kbPerDay)
+    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.kbPerDay) + "kB");
+  if (int64_t{r.minutesToday} + minutes > s.limits.minutesPerDay)
+    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.minutesPerDay) +
+                  " min");
   // Per call.
-  if (int64_t{s.filesThisCall} + 1 > s.filesPerCall)
-    return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.filesPerCall) + "files");
-  if (int64_t{s.kbThisCall} + kb > s.kbPerCall)
-    return refuse(s.Text(MessageId::kCallLimitReached) + NumText(s.kbPerCall) + "kB");
+  if (int64_t{s.totals.filesThisCall} + 1 > s.limits.filesPerCall)
+    return refuse(s.texts.Text(MessageId::kCallLimitReached) + NumText(s.limits.filesPerCall) +
+                  "files");
+  if (int64_t{s.totals.kbThisCall} + kb > s.limits.kbPerCall)
+    return refuse(s.texts.Text(MessageId::kCallLimitReached) + NumText(s.limits.kbPerCall) + "kB");
   // Allowance.
-  bool allowanceOn = UpperAscii(s.setup.allowanceCheck.substr(0, 1)) == "Y";
-  int32_t units = AllowanceUnits(size, s.setup.allowanceDivisor);
-  if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.allowanceThreshold &&
+  bool allowanceOn = UpperAscii(s.setup.record.allowanceCheck.substr(0, 1)) == "Y";
+  int32_t units = AllowanceUnits(size, s.setup.record.allowanceDivisor);
+  if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.record.allowanceThreshold &&
       int64_t{r.allowance} - units < 0)
-    return refuse(s.Text(MessageId::kAllowanceExceeded));
+    return refuse(s.texts.Text(MessageId::kAllowanceExceeded));
   // Minutes left in this call.
-  if (int64_t{s.minutesPerCall} - minutes < 0)
-    return refuse(s.Text(MessageId::kTimePerCallExceeded) + NumText(s.minutesPerCallAtStart) +
-                  "min/call");
+  if (int64_t{s.limits.minutesPerCall} - minutes < 0)
+    return refuse(s.texts.Text(MessageId::kTimePerCallExceeded) +
+                  NumText(s.limits.minutesPerCallAtStart) + "min/call");
   // Booking.
-  s.minutesThisCall = Clamp16(int64_t{s.minutesThisCall} + minutes);
+  s.totals.minutesThisCall = Clamp16(int64_t{s.totals.minutesThisCall} + minutes);
   r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);
-  s.minutesPerCall = Clamp32(int64_t{s.minutesPerCall} - minutes);
+  s.limits.minutesPerCall = Clamp32(int64_t{s.limits.minutesPerCall} - minutes);
   r.kbToday = Clamp32(int64_t{r.kbToday} + kb);
-  s.kbThisCall = Clamp32(int64_t{s.kbThisCall} + kb);
+  s.totals.kbThisCall = Clamp32(int64_t{s.totals.kbThisCall} + kb);
   r.filesToday = Clamp16(int64_t{r.filesToday} + 1);
   if (allowanceOn) r.allowance = Clamp16(int64_t{r.allowance} - units);
-  s.filesThisCall = Clamp16(int64_t{s.filesThisCall} + 1);
+  s.totals.filesThisCall = Clamp16(int64_t{s.totals.filesThisCall} + 1);
 }
 
 }  // namespace requests

@@ -7,6 +7,10 @@
 namespace requests {
 
 struct RequestSession;
+struct RunLog;
+struct RunPaths;
+struct Caller;
+struct ReceivedBefore;
 
 // Kilobytes of a file: (size + 512) / 1024, rounded down.
 int32_t KilobytesOf(int32_t size);
@@ -16,8 +20,10 @@ int32_t MinutesOf(int32_t size, int16_t cps);
 // the divisor and rounded half up.
 int32_t AllowanceUnits(int32_t size, int16_t divisor);
 
-// Whether zovix.rq has a line for the caller's main address and the path.
-bool AlreadyReceived(RequestSession& s, std::string_view fullPath);
+// Whether zovix.rq has a line for the caller's main address and the path;
+// `known` keeps what the file held for the caller.
+bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
+                     ReceivedBefore& known, std::string_view fullPath);
 
 // Tests the limits in their order; a refusal sets the refused flag and
 // appends its text to the report, otherwise the file is booked.

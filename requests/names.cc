@@ -49,15 +49,16 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
       for (size_t i = 1; i < matches.size(); ++i) {
         const std::string& match = matches[i].name;
         if (s.LogLevel() == 2)
-          Log(s, "- " + NowTime() + "  comparing " + candidate + " to " + match);
+          Log(s.log, "- " + NowTime() + "  comparing " + candidate + " to " + match);
         std::string matchStamp;
         GetFileStamp(matchStamp, dir + match);
         if (matchStamp > stamp) {
-          s.report += PadTo(candidate, 23) + s.Text(MessageId::kOlderMagicMatch) + kCrLf;
+          s.outputs.report +=
+              PadTo(candidate, 23) + s.texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
           candidate = match;
           stamp = matchStamp;
         } else {
-          s.report += PadTo(match, 23) + s.Text(MessageId::kOlderMagicMatch) + kCrLf;
+          s.outputs.report += PadTo(match, 23) + s.texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
         }
       }
       item = dir + candidate;
@@ -65,30 +66,30 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     if (!FileExists(item)) continue;
     std::string split = item, dir, name;
     SplitPathName(split, dir, name);
-    if (IsAdmitted(s, item)) continue;
-    s.handled = true;
+    if (IsAdmitted(s.totals, item)) continue;
+    s.request.handled = true;
     if (s.LogLevel() == 2)
-      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested the magic " + magicName +
-                 ", got " + name);
+      Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested the magic " + magicName +
+                     ", got " + name);
     Candidate c;
     c.magic = true;
     c.magicPath = item;
     c.resultName = name;
-    if (AdmitFile(s, s.names[slot], c) == AdmitResult::Refused) break;
+    if (AdmitFile(s, s.request.names[slot], c) == AdmitResult::Refused) break;
   }
 }
 
 bool ResolveRequestedNames(RequestSession& s) {
-  for (int slot = 1; slot <= s.count; ++slot) {
+  for (int slot = 1; slot <= s.request.count; ++slot) {
     Tick(s);
-    RequestedName& n = s.names[slot];
+    RequestedName& n = s.request.names[slot];
     if (n.name.empty()) continue;
     // The password given after " !" goes to the name's own password.
     SplitNameAndPassword(n.name, n.password);
     ShowAt(kStatusFileRow, kStatusValueColumn, n.name);
     // Magic names: the first entry whose magic name matches expands once.
     std::string upper = UpperAscii(n.name);
-    for (std::string& entry : s.magic) {
+    for (std::string& entry : s.request.magic) {
       size_t blank = entry.find(' ');
       if (blank == std::string::npos) continue;
       std::string magicName = UpperAscii(entry.substr(0, blank));
@@ -100,21 +101,21 @@ bool ResolveRequestedNames(RequestSession& s) {
       break;
     }
     // Names that are no valid DOS file names.
-    RequestedName& m = s.names[slot];
+    RequestedName& m = s.request.names[slot];
     if (!m.name.empty() && shared::ValidDosFileName(m.name) != -1) {
-      s.report += PadTo(m.name, 23) + s.Text(MessageId::kInvalidName) + kCrLf;
+      s.outputs.report += PadTo(m.name, 23) + s.texts.Text(MessageId::kInvalidName) + kCrLf;
       m.name.clear();
-      s.handled = true;
+      s.request.handled = true;
     }
   }
   // After the loop.
-  RemoveDuplicateNames(s.names, s.count);
-  if ((s.names.size() < 2 || s.names[1].name.empty()) && !s.handled) {
+  RemoveDuplicateNames(s.request.names, s.request.count);
+  if ((s.request.names.size() < 2 || s.request.names[1].name.empty()) && !s.request.handled) {
     platform::Locate(25, 1);
     platform::SetCursorVisible(false);
     return false;
   }
-  return s.count > 0;
+  return s.request.count > 0;
 }
 
 }  // namespace requests

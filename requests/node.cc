@@ -24,44 +24,46 @@ std::string AsField(std::string_view text, size_t width) {
   return TrimRight(text.substr(0, std::min(width, text.size())));
 }
 
-void TakeNodeLimits(RequestSession& s, const formats::NodeLimitRecord& r) {
-  s.TakeLimits(r);
-  s.nodeLimits = true;
+void TakeNodeLimits(const formats::NodeLimitRecord& r, Limits& limits, NodeState& node) {
+  limits.TakeLimits(r);
+  node.nodeLimits = true;
 }
 
-void ReadOwnAddresses(RequestSession& s) {
+void ReadOwnAddresses(RunLog& log, const Caller& caller, MailerContext& mailer) {
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
-  std::string callerZone = ZoneOf(s.callerAddresses[1]);
-  for (int i = 1; i <= s.ownAkaCount; ++i) {
+  OpenDataFile(log, mailer.setupPath, kReadBytesShared, f);
+  std::string callerZone = ZoneOf(caller.addresses[1]);
+  for (int i = 1; i <= mailer.ownAkaCount; ++i) {
     formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
     std::string text = std::to_string(w.SignedZone()) + ":" + std::to_string(w.SignedNet()) + "/" +
                        std::to_string(w.SignedNode());
     if (w.SignedPoint() > 0) text += "." + std::to_string(w.SignedPoint());
-    s.ownAddresses.push_back(text);
+    mailer.ownAddresses.push_back(text);
     if (ZoneOf(text) == callerZone) {
-      s.mainOwnAddress = text;
-      s.ownZoneMatched = true;
+      mailer.mainOwnAddress = text;
+      mailer.ownZoneMatched = true;
       break;
     }
   }
-  if (!s.ownZoneMatched && !s.ownAddresses.empty()) s.mainOwnAddress = s.ownAddresses.front();
+  if (!mailer.ownZoneMatched && !mailer.ownAddresses.empty())
+    mailer.mainOwnAddress = mailer.ownAddresses.front();
   f.Close();
 }
 
-void ReadNodeLimits(RequestSession& s) {
+void ReadNodeLimits(RunLog& log, const RunPaths& paths, const Caller& caller, TaskSetup& setup,
+                    Limits& limits, NodeState& node) {
   platform::File f;
-  OpenDataFile(s, s.mesamisPath, kRecordsShared, f, formats::NodeLimitRecord::kSize);
+  OpenDataFile(log, paths.mesamisPath, kRecordsShared, f, formats::NodeLimitRecord::kSize);
   platform::RecordBlocks records(f, formats::NodeLimitRecord::kSize, f.RecordCount());
   for (auto bytes = records.Next(); !bytes.empty(); bytes = records.Next()) {
     formats::NodeLimitRecord r = formats::NodeLimitRecord::Parse(bytes);
-    if (s.setup.securedLinksLimits == 1 && s.secured && IsSecuredLinksRecord(r)) {
-      TakeNodeLimits(s, r);
-      s.setup.securedLinksLimits = 0;
+    if (setup.record.securedLinksLimits == 1 && caller.secured && IsSecuredLinksRecord(r)) {
+      TakeNodeLimits(r, limits, node);
+      setup.record.securedLinksLimits = 0;
       continue;
     }
-    if (IsCallersLimitRecord(r, s.callerAddresses[1], s.callerSysop)) {
-      TakeNodeLimits(s, r);
+    if (IsCallersLimitRecord(r, caller.addresses[1], caller.sysop)) {
+      TakeNodeLimits(r, limits, node);
       break;
     }
   }
@@ -69,16 +71,18 @@ void ReadNodeLimits(RequestSession& s) {
 }
 
 void LoadCallerRecord(RequestSession& s) {
-  OpenDataFile(s, s.allnodesPath, kRecordsShared, s.allnodes, formats::NodeStatsRecord::kSize);
+  OpenDataFile(s.log, s.paths.allnodesPath, kRecordsShared, s.node.allnodes,
+               formats::NodeStatsRecord::kSize);
   // Held until the file is closed after the write-back.
-  s.allnodes.LockRegion(formats::CallerLockOffset(s.callerSysop, s.callerMainAddress), 1, true);
-  int32_t n = s.allnodes.RecordCount();
+  s.node.callerLock.emplace(s.node.allnodes,
+                            formats::CallerLockOffset(s.caller.sysop, s.caller.mainAddress), 1);
+  int32_t n = s.node.allnodes.RecordCount();
   bool found = false;
-  platform::RecordBlocks records(s.allnodes, formats::NodeStatsRecord::kSize, n);
+  platform::RecordBlocks records(s.node.allnodes, formats::NodeStatsRecord::kSize, n);
   // The caller's address (without blanks) stands somewhere in the address
   // field of the caller's record: the others are passed over by that test
   // before they are taken apart.
-  const std::string wanted = AsField(s.callerMainAddress, 25);
+  const std::string wanted = AsField(s.caller.mainAddress, 25);
   const bool quick = !wanted.empty() && wanted.find_first_of(" \t") == std::string::npos;
   for (auto bytes = records.Next(); !bytes.empty() && !found; bytes = records.Next()) {
     std::string_view field(
@@ -86,46 +90,46 @@ void LoadCallerRecord(RequestSession& s) {
         formats::NodeStatsRecord::kAddressWidth);
     if (quick && field.find(wanted) == std::string_view::npos) continue;
     formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
-    if (!IsCallersStatsRecord(r, s.callerMainAddress, s.callerSysop)) continue;
+    if (!IsCallersStatsRecord(r, s.caller.mainAddress, s.caller.sysop)) continue;
     found = true;
-    s.node = r;
-    s.nodeAsRead = r;
-    s.nodeRecordNumber = records.Number();
-    s.nodeIsNew = false;
+    s.node.record = r;
+    s.node.asRead = r;
+    s.node.recordNumber = records.Number();
+    s.node.isNew = false;
   }
   std::string today = Today();
   if (found) {
     // Day counters start again when the last call was not today.
-    if (CleanCutNul(s.node.lastCallDate) != today) s.node.ClearToday();
-    s.runFilesBbsFlag = s.node.filesBbsFlag;
-    s.runTicPassword = CleanCutNul(s.node.ticPassword);
+    if (CleanCutNul(s.node.record.lastCallDate) != today) s.node.record.ClearToday();
+    s.node.runFilesBbsFlag = s.node.record.filesBbsFlag;
+    s.node.runTicPassword = CleanCutNul(s.node.record.ticPassword);
   } else {
     formats::NodeStatsRecord r;
-    r.name = Fit(s.callerSysop, 20);
-    r.address = Fit(s.callerMainAddress, 25);
+    r.name = Fit(s.caller.sysop, 20);
+    r.address = Fit(s.caller.mainAddress, 25);
     r.firstCallDate = today;
     r.ticArea = "REQUEST";
-    if (s.setup.newCallerTic == 1) r.ticFlag = "Y";
-    if (s.setup.newCallerFilesList == 1) {
+    if (s.setup.record.newCallerTic == 1) r.ticFlag = "Y";
+    if (s.setup.record.newCallerFilesList == 1) {
       r.filesBbsFlag = "Y";
-      s.runFilesBbsFlag = "Y";
+      s.node.runFilesBbsFlag = "Y";
     }
-    if (s.setup.newCallerCrc == 1) r.crcFlag = "Y";
-    s.node = r;
-    s.nodeAsRead = r;
-    s.nodeRecordNumber = n + 1;
-    s.nodeIsNew = true;
-    if (s.setup.sendHelpToNewCallers == 1 && !s.helpFilePath.empty())
-      WriteResponseLine(s, s.responsePrefix, s.helpFilePath);
+    if (s.setup.record.newCallerCrc == 1) r.crcFlag = "Y";
+    s.node.record = r;
+    s.node.asRead = r;
+    s.node.recordNumber = n + 1;
+    s.node.isNew = true;
+    if (s.setup.record.sendHelpToNewCallers == 1 && !s.setup.helpFilePath.empty())
+      WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, s.setup.helpFilePath);
   }
-  s.node.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
-  s.node.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
-  s.node.lastCallDate = today;
-  s.runTicArea = CleanCutNul(s.node.ticArea);
-  s.node.CountCall();
-  s.node.noReportFlag = "N";
-  s.minutesPerCallAtStart = s.minutesPerCall;
-  s.nodeLoaded = true;
+  s.node.record.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
+  s.node.record.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
+  s.node.record.lastCallDate = today;
+  s.node.runTicArea = CleanCutNul(s.node.record.ticArea);
+  s.node.record.CountCall();
+  s.node.record.noReportFlag = "N";
+  s.limits.minutesPerCallAtStart = s.limits.minutesPerCall;
+  s.node.loaded = true;
 }
 
 }  // namespace
@@ -173,45 +177,45 @@ std::string SentFilesListName(const std::string& homeDir, const std::string& tas
 namespace {
 
 // The task's limits at the percentage of the speed window.
-void ScaleTaskLimits(RequestSession& s) {
-  int32_t p = s.percentage;
-  s.kbPerCall = Clamp32(ScaleLimit(s.setup.kbPerCall, p));
-  s.kbPerDay = Clamp32(ScaleLimit(s.setup.kbPerDay, p));
-  s.callsPerDay = Clamp16(ScaleLimit(s.setup.callsPerDay, p));
-  s.minutesPerDay = Clamp16(ScaleLimit(s.setup.minutesPerDay, p));
-  s.filesPerDay = Clamp16(ScaleLimit(s.setup.filesPerDay, p));
-  s.filesPerCall = Clamp16(ScaleLimit(s.setup.filesPerCall, p));
-  s.minutesPerCall = Clamp32(ScaleLimit(s.minutesPerCall, p));
+void ScaleTaskLimits(const TaskSetup& setup, Limits& limits) {
+  int32_t p = limits.percentage;
+  limits.kbPerCall = Clamp32(ScaleLimit(setup.record.kbPerCall, p));
+  limits.kbPerDay = Clamp32(ScaleLimit(setup.record.kbPerDay, p));
+  limits.callsPerDay = Clamp16(ScaleLimit(setup.record.callsPerDay, p));
+  limits.minutesPerDay = Clamp16(ScaleLimit(setup.record.minutesPerDay, p));
+  limits.filesPerDay = Clamp16(ScaleLimit(setup.record.filesPerDay, p));
+  limits.filesPerCall = Clamp16(ScaleLimit(setup.record.filesPerCall, p));
+  limits.minutesPerCall = Clamp32(ScaleLimit(limits.minutesPerCall, p));
 }
 
-void ShowStatusScreen(RequestSession& s) {
-  if (s.callerLocation.size() > 20) s.callerLocation.resize(20);
+void ShowStatusScreen(const Invocation& run, const Texts& texts, Caller& caller) {
+  if (caller.location.size() > 20) caller.location.resize(20);
   RequestScreen screen;
   screen.title = "Zovix - external request processor";
-  screen.versionText = s.versionText;
+  screen.versionText = run.versionText;
   const MessageId labels[6] = {MessageId::kScreenLabel1, MessageId::kScreenLabel2,
                                MessageId::kScreenLabel3, MessageId::kScreenLabel4,
                                MessageId::kScreenLabel5, MessageId::kScreenLabel6};
-  for (int i = 0; i < 6; ++i) screen.labels[i] = s.Text(labels[i]);
-  screen.sessionLine = s.sessionLine;
-  screen.sysop = s.callerSysop;
-  screen.location = s.callerLocation;
-  screen.address = s.callerMainAddress;
-  screen.speedText = s.speedText;
-  screen.bottomLine = s.Text(MessageId::kScreenTitle);
+  for (int i = 0; i < 6; ++i) screen.labels[i] = texts.Text(labels[i]);
+  screen.sessionLine = texts.sessionLine;
+  screen.sysop = caller.sysop;
+  screen.location = caller.location;
+  screen.address = caller.mainAddress;
+  screen.speedText = caller.speedText;
+  screen.bottomLine = texts.Text(MessageId::kScreenTitle);
   ShowRequestScreen(screen);
 }
 
 // Without an own address in the caller's first zone, the caller's address
 // in the zone of the main own address answers.
-void AnswerInOwnZone(RequestSession& s) {
-  if (s.ownZoneMatched) return;
-  std::string zone = ZoneOf(s.mainOwnAddress);
-  int slots = std::min<int>(s.ownAkaCount, kCallerAddressSlots);
+void AnswerInOwnZone(const MailerContext& mailer, Caller& caller) {
+  if (mailer.ownZoneMatched) return;
+  std::string zone = ZoneOf(mailer.mainOwnAddress);
+  int slots = std::min<int>(mailer.ownAkaCount, kCallerAddressSlots);
   for (int i = 1; i <= slots; ++i) {
-    if (s.callerAddresses[i].empty()) continue;
-    if (ZoneOf(s.callerAddresses[i]) == zone) {
-      s.callerMainAddress = s.callerAddresses[i];
+    if (caller.addresses[i].empty()) continue;
+    if (ZoneOf(caller.addresses[i]) == zone) {
+      caller.mainAddress = caller.addresses[i];
       return;
     }
   }
@@ -220,69 +224,70 @@ void AnswerInOwnZone(RequestSession& s) {
 // The sent-files list: FILES.BBS when this run can create it as a new file,
 // so that no other task writes or deletes the same list; otherwise the
 // task's own name.
-void OpenSentFilesList(RequestSession& s) {
-  std::string shared = SentFilesListName(s.homeDir, s.taskText, false);
-  s.sentListPath = CleanCutNul(shared);
+void OpenSentFilesList(RunLog& log, const Invocation& run, const RunPaths& paths, Outputs& out) {
+  std::string shared = SentFilesListName(paths.homeDir, run.taskText, false);
+  out.sentListPath = CleanCutNul(shared);
   try {
-    OpenDataFile(s, s.sentListPath, kNewOutputShared, s.sentList);
+    OpenDataFile(log, out.sentListPath, kNewOutputShared, out.sentList);
     return;
   } catch (const platform::DosError& e) {
     if (e.number != platform::kFileAlreadyExists) throw;
   }
-  std::string own = SentFilesListName(s.homeDir, s.taskText, true);
-  s.sentListPath = CleanCutNulInPlace(own);
-  OpenDataFile(s, s.sentListPath, kOutputShared, s.sentList);
+  std::string own = SentFilesListName(paths.homeDir, run.taskText, true);
+  out.sentListPath = CleanCutNulInPlace(own);
+  OpenDataFile(log, out.sentListPath, kOutputShared, out.sentList);
 }
 
 // The own sysop, system and address in the own-system template, filled in
 // twice over so that a placeholder one of them brings is filled as well.
-void FillOwnSystemTemplate(RequestSession& s) {
-  std::string& text = s.Template(TemplateId::kOwnSystem);
+void FillOwnSystemTemplate(const MailerContext& mailer, const NodeState& node, Texts& texts) {
+  std::string& text = texts.Template(TemplateId::kOwnSystem);
   for (int round = 0; round < 2; ++round) {
-    ReplaceAll(text, "@LSYSOP@", s.sysopName);
-    ReplaceAll(text, "@LSYS@", s.systemName);
-    ReplaceAll(text, "@LAKA@", s.mainOwnAddress);
+    ReplaceAll(text, "@LSYSOP@", mailer.sysopName);
+    ReplaceAll(text, "@LSYS@", node.systemName);
+    ReplaceAll(text, "@LAKA@", mailer.mainOwnAddress);
   }
 }
 
 }  // namespace
 
 void SetUpCallerAndNode(RequestSession& s) {
-  std::string system = s.setup.systemName;
-  s.systemName = CleanCutNulInPlace(system);
+  std::string system = s.setup.record.systemName;
+  s.node.systemName = CleanCutNulInPlace(system);
   // Keep-alive timer (off for an interval below one second).
-  if (s.keepAliveSeconds >= 1) s.keepAliveTimer.emplace(s.keepAliveSeconds);
+  if (s.setup.keepAliveSeconds >= 1) s.setup.keepAliveTimer.emplace(s.setup.keepAliveSeconds);
   // Own addresses of FrontDoor and InterMail.
-  if (s.mailer == MailerKind::FrontDoor || s.mailer == MailerKind::InterMail) {
-    Step(s, [&] { ReadOwnAddresses(s); });
+  if (s.mailer.kind == MailerKind::FrontDoor || s.mailer.kind == MailerKind::InterMail) {
+    Step(s, [&] { ReadOwnAddresses(s.log, s.caller, s.mailer); });
   } else {
-    s.ownZoneMatched =
-        !s.mainOwnAddress.empty() && ZoneOf(s.mainOwnAddress) == ZoneOf(s.callerAddresses[1]);
+    s.mailer.ownZoneMatched = !s.mailer.mainOwnAddress.empty() &&
+                              ZoneOf(s.mailer.mainOwnAddress) == ZoneOf(s.caller.addresses[1]);
   }
   // The caller's main address and the speeds default where the hand-over
   // left them open.
-  if (s.callerMainAddress.empty()) s.callerMainAddress = s.callerAddresses[1];
-  if (s.minCps == 0) s.minCps = 30;
-  if (s.cps == 0) s.cps = 30;
-  if (!s.busy) Step(s, [&] { ReadNodeLimits(s); });
+  if (s.caller.mainAddress.empty()) s.caller.mainAddress = s.caller.addresses[1];
+  if (s.limits.minCps == 0) s.limits.minCps = 30;
+  if (s.caller.cps == 0) s.caller.cps = 30;
+  if (!s.semaphores.busy)
+    Step(s, [&] { ReadNodeLimits(s.log, s.paths, s.caller, s.setup, s.limits, s.node); });
   // Node limits stay as taken; otherwise the task's limits are scaled.
-  if (s.nodeLimits) s.sessionLine += ", " + s.Text(MessageId::kNodeLimitsMark);
-  else ScaleTaskLimits(s);
+  if (s.node.nodeLimits) s.texts.sessionLine += ", " + s.texts.Text(MessageId::kNodeLimitsMark);
+  else ScaleTaskLimits(s.setup, s.limits);
   Step(s, [&] { LoadCallerRecord(s); });
-  ShowStatusScreen(s);
-  AnswerInOwnZone(s);
-  Step(s, [&] { OpenSentFilesList(s); });
-  FillOwnSystemTemplate(s);
+  ShowStatusScreen(s.run, s.texts, s.caller);
+  AnswerInOwnZone(s.mailer, s.caller);
+  Step(s, [&] { OpenSentFilesList(s.log, s.run, s.paths, s.outputs); });
+  FillOwnSystemTemplate(s.mailer, s.node, s.texts);
 }
 
-void WriteBackCallerRecord(RequestSession& s) {
-  platform::File& f = s.allnodes;
-  if (!f.IsOpen() || !s.nodeLoaded) return;
+void WriteBackCallerRecord(const CallTotals& totals, NodeState& node) {
+  platform::File& f = node.allnodes;
+  if (!f.IsOpen() || !node.loaded) return;
   formats::NodeStatsLock lock(f);
   std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
   auto same = [&](const formats::NodeStatsRecord& r) {
-    return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(s.node.name)) &&
-           CleanCutNul(r.address) == CleanCutNul(s.node.address);
+    return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(node.record.name)) &&
+           CleanCutNul(r.address) == CleanCutNul(node.record.address);
   };
   auto read = [&](int32_t k) {
     buffer.fill(0);
@@ -292,9 +297,9 @@ void WriteBackCallerRecord(RequestSession& s) {
   int32_t n = f.RecordCount();
   int32_t at = 0;
   formats::NodeStatsRecord current;
-  if (s.nodeRecordNumber >= 1 && s.nodeRecordNumber <= n) {
-    current = read(s.nodeRecordNumber);
-    if (same(current)) at = s.nodeRecordNumber;
+  if (node.recordNumber >= 1 && node.recordNumber <= n) {
+    current = read(node.recordNumber);
+    if (same(current)) at = node.recordNumber;
   }
   for (int32_t k = 1; k <= n && at == 0; ++k) {
     current = read(k);
@@ -302,31 +307,31 @@ void WriteBackCallerRecord(RequestSession& s) {
   }
   formats::NodeStatsRecord out;
   if (at == 0) {
-    out = s.node;
+    out = node.record;
     at = n + 1;
   } else {
     // What the record holds now, with this call added.
     out = current;
-    if (CleanCutNul(out.lastCallDate) != CleanCutNul(s.node.lastCallDate)) out.ClearToday();
-    out.AddCall({s.kbThisCall, s.minutesThisCall, s.filesThisCall},
+    if (CleanCutNul(out.lastCallDate) != CleanCutNul(node.record.lastCallDate)) out.ClearToday();
+    out.AddCall({totals.kbThisCall, totals.minutesThisCall, totals.filesThisCall},
                 formats::NodeStatsRecord::Today::Add);
-    out.allowance = Clamp16(int64_t{out.allowance} + s.node.allowance - s.nodeAsRead.allowance);
+    out.allowance = Clamp16(int64_t{out.allowance} + node.record.allowance - node.asRead.allowance);
     // The caller's options and the date of this call.
-    out.ticFlag = s.node.ticFlag;
-    out.filesBbsFlag = s.node.filesBbsFlag;
-    out.crcFlag = s.node.crcFlag;
-    out.ticArea = s.node.ticArea;
-    out.noReportFlag = s.node.noReportFlag;
-    out.ticPassword = s.node.ticPassword;
-    out.lastCallDay = s.node.lastCallDay;
-    out.lastCallMonth = s.node.lastCallMonth;
-    out.lastCallDate = s.node.lastCallDate;
+    out.ticFlag = node.record.ticFlag;
+    out.filesBbsFlag = node.record.filesBbsFlag;
+    out.crcFlag = node.record.crcFlag;
+    out.ticArea = node.record.ticArea;
+    out.noReportFlag = node.record.noReportFlag;
+    out.ticPassword = node.record.ticPassword;
+    out.lastCallDay = node.record.lastCallDay;
+    out.lastCallMonth = node.record.lastCallMonth;
+    out.lastCallDate = node.record.lastCallDate;
   }
   auto bytes = out.Bytes();
   f.Put(at, bytes);
   f.Flush();
-  s.node = out;
-  s.nodeRecordNumber = at;
+  node.record = out;
+  node.recordNumber = at;
 }
 
 }  // namespace requests

@@ -11,6 +11,8 @@
 namespace requests {
 
 struct RequestSession;
+struct CallTotals;
+struct NodeState;
 
 // The zone part of an address: the text up to and including the first ":".
 std::string ZoneOf(std::string_view address);
@@ -41,8 +43,8 @@ void SetUpCallerAndNode(RequestSession& s);
 
 // Writes the caller's record back under a lock on ALLNODES.ZOV: the record
 // is looked up again and this call's counts are added to what it holds now,
-// so concurrent runs for the same caller lose nothing.  s.node then holds
-// the record as written.
-void WriteBackCallerRecord(RequestSession& s);
+// so concurrent runs for the same caller lose nothing.  The record in memory
+// then holds the record as written.
+void WriteBackCallerRecord(const CallTotals& totals, NodeState& node);
 
 }  // namespace requests

@@ -12,73 +12,75 @@ namespace requests {
 namespace {
 
 // Replaces the requested names by the names of the offline-request lines.
-void NamesFromOfflineText(RequestSession& s) {
-  s.count = 0;
+void NamesFromOfflineText(IndexSearch& index, RequestList& request) {
+  request.count = 0;
   size_t pos = 0;
-  while (pos < s.offlineText.size()) {
-    size_t end = s.offlineText.find("\r\n", pos);
-    if (end == std::string::npos) end = s.offlineText.size();
-    std::string line = s.offlineText.substr(pos, end - pos);
+  while (pos < index.offlineText.size()) {
+    size_t end = index.offlineText.find("\r\n", pos);
+    if (end == std::string::npos) end = index.offlineText.size();
+    std::string line = index.offlineText.substr(pos, end - pos);
     pos = end + 2;
-    ++s.count;
-    if (static_cast<int>(s.names.size()) <= s.count) s.names.resize(s.count + 1);
+    ++request.count;
+    if (static_cast<int>(request.names.size()) <= request.count)
+      request.names.resize(request.count + 1);
     std::string name = line.substr(0, 12);
-    s.names[s.count].name = CleanCutNulInPlace(name);
-    s.names[s.count].password.clear();
+    request.names[request.count].name = CleanCutNulInPlace(name);
+    request.names[request.count].password.clear();
   }
-  for (size_t i = s.count + 1; i < s.names.size(); ++i) s.names[i] = RequestedName{};
-  s.offlineText.clear();
+  for (size_t i = request.count + 1; i < request.names.size(); ++i)
+    request.names[i] = RequestedName{};
+  index.offlineText.clear();
 }
 
-int64_t RecordsIn(RequestSession& s, const std::string& path) {
+int64_t RecordsIn(RunLog& log, const std::string& path) {
   platform::File f;
-  OpenDataFile(s, path, kReadRecordsShared, f, formats::FileListRecord::kSize);
+  OpenDataFile(log, path, kReadRecordsShared, f, formats::FileListRecord::kSize);
   return f.Lof() / formats::FileListRecord::kSize;
 }
 
 }  // namespace
 
 void QueueOfflineRequests(RequestSession& s) {
-  if (s.offlineText.empty()) return;
+  if (s.index.offlineText.empty()) return;
   // The queue file gets the lines as they are.
   {
     platform::File f;
-    OpenDataFile(s, s.homeDir + "OFFL_URQ." + s.taskText, kAppendShared, f);
-    f.Print(s.offlineText);
+    OpenDataFile(s.log, s.paths.homeDir + "OFFL_URQ." + s.run.taskText, kAppendShared, f);
+    f.Print(s.index.offlineText);
     f.Close();
   }
-  if (s.offlineMode == 1) s.report += s.Text(MessageId::kQueuedOffline) + kCrLf;
+  if (s.setup.offlineMode == 1) s.outputs.report += s.texts.Text(MessageId::kQueuedOffline) + kCrLf;
   // The names not found are the ones looked for on the CD-ROM volumes.
-  NamesFromOfflineText(s);
+  NamesFromOfflineText(s.index, s.request);
   // The volume lists.
-  if (s.offlineMode <= 1) return;
-  if (!FileExists(s.cdVolStem + "*.zov")) return;
+  if (s.setup.offlineMode <= 1) return;
+  if (!FileExists(s.paths.cdVolStem + "*.zov")) return;
   for (int v = 1; v <= 255; ++v) {
     std::string hex = formats::VolumeHex(v);
-    std::string vol = s.cdVolStem + hex + ".zov";
-    std::string dir = s.cdDirStem + hex + ".zov";
+    std::string vol = s.paths.cdVolStem + hex + ".zov";
+    std::string dir = s.paths.cdDirStem + hex + ".zov";
     if (!FileExists(vol) || !FileExists(dir)) continue;
     // A list without any file record is skipped.
-    if (RecordsIn(s, vol) < 2) continue;
-    s.report += s.Text(MessageId::kOnCdromVolume) + " " + hex + kCrLf;
-    s.indexPath = vol;
-    s.dirListPath = dir;
-    s.searchPass = 1;
+    if (RecordsIn(s.log, vol) < 2) continue;
+    s.outputs.report += s.texts.Text(MessageId::kOnCdromVolume) + " " + hex + kCrLf;
+    s.index.path = vol;
+    s.index.dirListPath = dir;
+    s.index.pass = 1;
     SearchIndex(s);
-    if (s.offlineText.empty()) return;
+    if (s.index.offlineText.empty()) return;
     // The names not found on this volume are looked for on the next one.
-    NamesFromOfflineText(s);
+    NamesFromOfflineText(s.index, s.request);
   }
   // Names found nowhere, each reported by its text before the first
   // wildcard (NEWS*.ZIP as NEWS).
-  for (int slot = 1; slot <= s.count; ++slot) {
-    std::string cut = s.names[slot].name;
+  for (int slot = 1; slot <= s.request.count; ++slot) {
+    std::string cut = s.request.names[slot].name;
     size_t star = cut.find('*');
     if (star != std::string::npos) cut.resize(star);
     size_t q = cut.find('?');
     if (q != std::string::npos) cut.resize(q);
-    if (!AdmittedPathsContain(s, cut))
-      s.report += cut + " " + s.Template(TemplateId::kNotFoundOffline) + kCrLf;
+    if (!AdmittedPathsContain(s.totals, cut))
+      s.outputs.report += cut + " " + s.texts.Template(TemplateId::kNotFoundOffline) + kCrLf;
   }
 }
 

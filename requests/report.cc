@@ -28,167 +28,179 @@ std::string Filled(std::string text,
 // The report packet in the current directory, offered to the caller: its
 // header now, its body at the finish.
 void OpenReportPacket(RequestSession& s) {
-  s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.currentDir);
-  std::string text = BuildNetmailPacket(s.sysopName, s.callerSysop, s.callerMainAddress,
-                                        s.mainOwnAddress, s.versionText, kCrLf, s.monthAbbrev);
-  s.reportPacketPath = s.packetPath;
-  s.reportPacketLine = WriteResponseLine(s, "-", s.packetPath);
-  OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.packet);
-  s.packetOpen = true;
-  s.packet.Print(text + kCrLf);
-  s.report.clear();
+  s.outputs.packetPath =
+      NextPacketName(s.outputs.packetCounter, s.run.taskText, s.paths.currentDir);
+  std::string text =
+      BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
+                         s.mailer.mainOwnAddress, s.run.versionText, kCrLf, s.outputs.monthAbbrev);
+  s.outputs.reportPacketPath = s.outputs.packetPath;
+  s.outputs.reportPacketLine = WriteResponseLine(s.outputs, s.caller, "-", s.outputs.packetPath);
+  OpenDataFile(s.log, s.outputs.packetPath, kOutputDenyWrite, s.outputs.packet);
+  s.outputs.packetOpen = true;
+  s.outputs.packet.Print(text + kCrLf);
+  s.outputs.report.clear();
 }
 
 // The sysop's copy of the report, a packet in the inbound directory.
 void OpenSysopCopy(RequestSession& s) {
-  s.packetPath = NextPacketName(s.packetCounter, s.taskText, s.inboundDir);
-  std::string own = s.mainOwnAddress;
-  std::string copy = BuildNetmailPacket(s.versionText, s.sysopName, own, s.mainOwnAddress,
-                                        s.versionText, kCrLf, s.monthAbbrev);
-  OpenDataFile(s, s.packetPath, kOutputDenyWrite, s.sysopCopy);
-  s.sysopCopyOpen = true;
-  s.sysopCopy.Print(copy + kCrLf + s.Text(MessageId::kSysopCopyHead) + kCrLf + s.ruleLine + kCrLf);
+  s.outputs.packetPath =
+      NextPacketName(s.outputs.packetCounter, s.run.taskText, s.mailer.inboundDir);
+  std::string own = s.mailer.mainOwnAddress;
+  std::string copy =
+      BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainOwnAddress,
+                         s.run.versionText, kCrLf, s.outputs.monthAbbrev);
+  OpenDataFile(s.log, s.outputs.packetPath, kOutputDenyWrite, s.outputs.sysopCopy);
+  s.outputs.sysopCopyOpen = true;
+  s.outputs.sysopCopy.Print(copy + kCrLf + s.texts.Text(MessageId::kSysopCopyHead) + kCrLf +
+                            s.setup.ruleLine + kCrLf);
 }
 
 }  // namespace
 
 void StartReport(RequestSession& s) {
-  shared::CurrentMonthAbbrev(s.monthAbbrev);
+  shared::CurrentMonthAbbrev(s.outputs.monthAbbrev);
   // Addressing errors cancel the packet being set up.
   Step(s, Handler::Addressing, [&] {
     OpenReportPacket(s);
-    if (s.setup.sysopCopy == 1) OpenSysopCopy(s);
+    if (s.setup.record.sysopCopy == 1) OpenSysopCopy(s);
   });
   // Files per call at most the maximum names.
-  if (s.maxNames < s.filesPerCall) s.filesPerCall = s.maxNames;
+  if (s.mailer.maxNames < s.limits.filesPerCall) s.limits.filesPerCall = s.mailer.maxNames;
   std::string t = NowTime();
-  Log(s, std::string(kCrLf) + "----------  " + s.longDate + ", " + s.versionText + "on @" +
-             s.taskText + kCrLf + "+ " + t + "  working on filerequest ");
-  std::string head = s.Template(TemplateId::kReportHead);
+  Log(s.log, std::string(kCrLf) + "----------  " + s.run.longDate + ", " + s.run.versionText +
+                 "on @" + s.run.taskText + kCrLf + "+ " + t + "  working on filerequest ");
+  std::string head = s.texts.Template(TemplateId::kReportHead);
   if (!head.empty())
     head = Filled(head, {{"@TIME@", NowTime()},
-                         {"@DATE@", s.longDate},
-                         {"@TASK@", NumText(s.taskNumber)},
-                         {"@DSYSOP@", s.callerSysop},
-                         {"@DLOC@", s.callerLocation},
-                         {"@DAKA@", s.callerAddresses[1]}});
-  if (s.busy) s.report += s.Text(MessageId::kBusyHead) + kCrLf;
-  s.report += head + kCrLf + s.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
+                         {"@DATE@", s.run.longDate},
+                         {"@TASK@", NumText(s.run.taskNumber)},
+                         {"@DSYSOP@", s.caller.sysop},
+                         {"@DLOC@", s.caller.location},
+                         {"@DAKA@", s.caller.addresses[1]}});
+  if (s.semaphores.busy) s.outputs.report += s.texts.Text(MessageId::kBusyHead) + kCrLf;
+  s.outputs.report +=
+      head + kCrLf + s.texts.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
 }
 
 namespace {
 
 // The sent-files list is offered to the caller when the caller wants it and
 // it is not empty; an empty one is marked for deletion.
-void OfferSentFilesList(RequestSession& s) {
-  if (!s.sentList.IsOpen()) return;
-  int64_t length = s.sentList.Lof();
-  if (s.runFilesBbsFlag == "Y" && length > 0) WriteResponseLine(s, "-", s.sentListPath);
-  if (length == 0) s.sentListEmptyMark = true;
-  s.sentList.Close();
+void OfferSentFilesList(const NodeState& node, const Caller& caller, Outputs& out) {
+  if (!out.sentList.IsOpen()) return;
+  int64_t length = out.sentList.Lof();
+  if (node.runFilesBbsFlag == "Y" && length > 0)
+    WriteResponseLine(out, caller, "-", out.sentListPath);
+  if (length == 0) out.sentListEmptyMark = true;
+  out.sentList.Close();
 }
 
 // The file lines end: the separator after the last one gives way to the
 // closing rule, which the refusal text of the request follows.
-void EndFileLines(RequestSession& s) {
+void EndFileLines(const Texts& texts, std::string& report) {
   std::string lastRule = Rule('-') + kCrLf;
-  if (s.report.size() >= lastRule.size() &&
-      s.report.compare(s.report.size() - lastRule.size(), lastRule.size(), lastRule) == 0)
-    s.report.resize(s.report.size() - lastRule.size());
-  s.report += Rule('=') + kCrLf;
-  if (!s.refusalText.empty()) s.report += s.refusalText + kCrLf;
+  if (report.size() >= lastRule.size() &&
+      report.compare(report.size() - lastRule.size(), lastRule.size(), lastRule) == 0)
+    report.resize(report.size() - lastRule.size());
+  report += Rule('=') + kCrLf;
+  if (!texts.refusal.empty()) report += texts.refusal + kCrLf;
 }
 
 // What this call used, none of it below zero.
-formats::CallUsage ThisCallUsage(RequestSession& s) {
-  s.filesThisCall = std::max<int16_t>(s.filesThisCall, 0);
-  s.kbThisCall = std::max<int32_t>(s.kbThisCall, 0);
-  s.minutesThisCall = std::max<int16_t>(s.minutesThisCall, 0);
-  return {s.kbThisCall, s.minutesThisCall, s.filesThisCall};
+formats::CallUsage ThisCallUsage(CallTotals& totals) {
+  totals.filesThisCall = std::max<int16_t>(totals.filesThisCall, 0);
+  totals.kbThisCall = std::max<int32_t>(totals.kbThisCall, 0);
+  totals.minutesThisCall = std::max<int16_t>(totals.minutesThisCall, 0);
+  return {totals.kbThisCall, totals.minutesThisCall, totals.filesThisCall};
 }
 
 // The caller's limits per call and per day, when the template is there.
-void AppendLimits(RequestSession& s) {
-  const std::string& limits = s.Template(TemplateId::kLimits);
-  if (limits.empty()) return;
-  s.report += kCrLf + Filled(limits, {{"@CALLS@", TemplateNumber(s.callsPerDay)},
-                                      {"@TIME@", TemplateNumber(s.minutesPerCall)},
-                                      {"@NUM@", TemplateNumber(s.filesPerCall)},
-                                      {"@SIZE@", TemplateNumber(s.kbPerCall)}});
+void AppendLimits(const Texts& texts, const Limits& limits, std::string& report) {
+  const std::string& text = texts.Template(TemplateId::kLimits);
+  if (text.empty()) return;
+  report += kCrLf + Filled(text, {{"@CALLS@", TemplateNumber(limits.callsPerDay)},
+                                  {"@TIME@", TemplateNumber(limits.minutesPerCall)},
+                                  {"@NUM@", TemplateNumber(limits.filesPerCall)},
+                                  {"@SIZE@", TemplateNumber(limits.kbPerCall)}});
 }
 
 // What is left of the day's limits after today's counters.
-std::string LeftTodayText(const RequestSession& s) {
-  const formats::NodeStatsRecord& r = s.node;
+std::string LeftTodayText(const Texts& texts, const Limits& limits,
+                          const formats::NodeStatsRecord& r) {
   auto left = [](int64_t limit, int64_t used) {
     return TemplateNumber(std::max<int64_t>(limit - used, 0));
   };
-  return Filled(s.Template(TemplateId::kLeftToday),
-                {{"@KBYTES@", left(s.kbPerDay, r.kbToday)},
-                 {"@CALLS@", left(s.callsPerDay, r.callsToday)},
-                 {"@FILES@", left(s.filesPerDay, r.filesToday)},
-                 {"@MINUTES@", left(s.minutesPerDay, r.minutesToday)}});
+  return Filled(texts.Template(TemplateId::kLeftToday),
+                {{"@KBYTES@", left(limits.kbPerDay, r.kbToday)},
+                 {"@CALLS@", left(limits.callsPerDay, r.callsToday)},
+                 {"@FILES@", left(limits.filesPerDay, r.filesToday)},
+                 {"@MINUTES@", left(limits.minutesPerDay, r.minutesToday)}});
 }
 
 }  // namespace
 
 void CompleteReport(RequestSession& s) {
-  Step(s, [&] { OfferSentFilesList(s); });
-  EndFileLines(s);
-  const formats::CallUsage usage = ThisCallUsage(s);
-  AppendLimits(s);
-  s.report += Filled(s.Template(TemplateId::kThisCall), {{"@TIME@", TemplateNumber(usage.minutes)},
-                                                         {"@NUM@", TemplateNumber(usage.files)},
-                                                         {"@SIZE@", TemplateNumber(usage.kb)}});
+  Step(s, [&] { OfferSentFilesList(s.node, s.caller, s.outputs); });
+  EndFileLines(s.texts, s.outputs.report);
+  const formats::CallUsage usage = ThisCallUsage(s.totals);
+  AppendLimits(s.texts, s.limits, s.outputs.report);
+  s.outputs.report +=
+      Filled(s.texts.Template(TemplateId::kThisCall), {{"@TIME@", TemplateNumber(usage.minutes)},
+                                                       {"@NUM@", TemplateNumber(usage.files)},
+                                                       {"@SIZE@", TemplateNumber(usage.kb)}});
   // The record in memory counted this call when it was read and booked
   // what was sent as it went.
-  formats::NodeStatsRecord& r = s.node;
+  formats::NodeStatsRecord& r = s.node.record;
   r.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
-  s.report += Filled(s.Template(TemplateId::kToday), {{"@CALLS@", TemplateNumber(r.callsToday)},
-                                                      {"@TIME@", TemplateNumber(r.minutesToday)},
-                                                      {"@NUM@", TemplateNumber(r.filesToday)},
-                                                      {"@SIZE@", TemplateNumber(r.kbToday)}});
-  const std::string leftToday = LeftTodayText(s);
+  s.outputs.report +=
+      Filled(s.texts.Template(TemplateId::kToday), {{"@CALLS@", TemplateNumber(r.callsToday)},
+                                                    {"@TIME@", TemplateNumber(r.minutesToday)},
+                                                    {"@NUM@", TemplateNumber(r.filesToday)},
+                                                    {"@SIZE@", TemplateNumber(r.kbToday)}});
+  const std::string leftToday = LeftTodayText(s.texts, s.limits, s.node.record);
   Step(s, [&] {
-    WriteBackCallerRecord(s);
-    s.allnodes.Close();
+    WriteBackCallerRecord(s.totals, s.node);
+    s.node.allnodes.Close();
   });
-  s.report +=
-      Filled(s.Template(TemplateId::kInTotal), {{"@TIME@", TemplateNumber(s.node.minutesTotal)},
-                                                {"@CALLS@", TemplateNumber(s.node.callsTotal)},
-                                                {"@NUM@", TemplateNumber(s.node.filesTotal)},
-                                                {"@SIZE@", TemplateNumber(s.node.kbTotal)},
-                                                {"@FIRST@", s.node.firstCallDate}});
-  if (s.nodeLimits) s.report += s.Text(MessageId::kNodeLimitsStats);
-  s.report += leftToday + Rule('_') + kCrLf;
-  if (s.node.ticFlag == "Y" && s.filesThisCall > 0) s.report += s.Template(TemplateId::kTicNote);
-  if (s.runFilesBbsFlag == "Y" && s.filesThisCall > 0)
-    s.report += s.Template(TemplateId::kFilesBbsNote);
+  s.outputs.report += Filled(s.texts.Template(TemplateId::kInTotal),
+                             {{"@TIME@", TemplateNumber(s.node.record.minutesTotal)},
+                              {"@CALLS@", TemplateNumber(s.node.record.callsTotal)},
+                              {"@NUM@", TemplateNumber(s.node.record.filesTotal)},
+                              {"@SIZE@", TemplateNumber(s.node.record.kbTotal)},
+                              {"@FIRST@", s.node.record.firstCallDate}});
+  if (s.node.nodeLimits) s.outputs.report += s.texts.Text(MessageId::kNodeLimitsStats);
+  s.outputs.report += leftToday + Rule('_') + kCrLf;
+  if (s.node.record.ticFlag == "Y" && s.totals.filesThisCall > 0)
+    s.outputs.report += s.texts.Template(TemplateId::kTicNote);
+  if (s.node.runFilesBbsFlag == "Y" && s.totals.filesThisCall > 0)
+    s.outputs.report += s.texts.Template(TemplateId::kFilesBbsNote);
 }
 
 void AppendOptionSummary(RequestSession& s) {
   // Busy notice.
-  if (s.busy)
-    s.report +=
-        s.Text(MessageId::kBusyNotice) + NumText(s.busyTask) + s.Text(MessageId::kBusyNoticeEnd);
+  if (s.semaphores.busy)
+    s.outputs.report += s.texts.Text(MessageId::kBusyNotice) + NumText(s.semaphores.busyTask) +
+                        s.texts.Text(MessageId::kBusyNoticeEnd);
   // The option summary: the own-system template, the session's secured and
   // listed texts, the caller's FILES.BBS, TIC and CRC options.
-  std::string secured = s.Text(SecuredText(s.secured));
-  std::string listed = s.Text(ListedText(s.listed));
-  s.report += kCrLf + s.Template(TemplateId::kOwnSystem) + kCrLf + s.Text(MessageId::kOptionLabel) +
-              " " + secured + " " + listed + kCrLf + "                     FILES.BBS";
+  std::string secured = s.texts.Text(SecuredText(s.caller.secured));
+  std::string listed = s.texts.Text(ListedText(s.caller.listed));
+  s.outputs.report += kCrLf + s.texts.Template(TemplateId::kOwnSystem) + kCrLf +
+                      s.texts.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
+                      "                     FILES.BBS";
   // The words for yes and no of the options.
   auto word = [&](const std::string& flag) {
-    return flag == "Y" ? s.Text(MessageId::kYesWord) : s.Text(MessageId::kNoWord);
+    return flag == "Y" ? s.texts.Text(MessageId::kYesWord) : s.texts.Text(MessageId::kNoWord);
   };
-  std::string options = word(s.node.filesBbsFlag) + " TIC-File" + word(s.node.ticFlag) + " CRC32" +
-                        word(s.node.crcFlag) + kCrLf + "                     TIC-Areaname <" +
-                        s.runTicArea + ">  PW <" + s.runTicPassword + ">";
+  std::string options = word(s.node.record.filesBbsFlag) + " TIC-File" +
+                        word(s.node.record.ticFlag) + " CRC32" + word(s.node.record.crcFlag) +
+                        kCrLf + "                     TIC-Areaname <" + s.node.runTicArea +
+                        ">  PW <" + s.node.runTicPassword + ">";
   // The trailer after the summary.
-  s.report += options + kCrLf + Rule('_') + kCrLf + s.trailerText + kCrLf;
+  s.outputs.report += options + kCrLf + Rule('_') + kCrLf + s.texts.trailer + kCrLf;
   // Tear line.
-  s.report += std::string(kCrLf) + kCrLf + "--- " + s.versionText + " (" + s.mainOwnAddress + ")" +
-              kCrLf + kCrLf;
+  s.outputs.report += std::string(kCrLf) + kCrLf + "--- " + s.run.versionText + " (" +
+                      s.mailer.mainOwnAddress + ")" + kCrLf + kCrLf;
   // The cursor leaves the status screen.
   platform::Locate(25, 1);
   platform::SetCursorVisible(false);
@@ -225,7 +237,7 @@ int FinishRun(RequestSession& s) {
   shared::FailureRecord told;
   auto part = [&](auto&& run) {
     shared::GuardStep(told, run, [&](const shared::Failure& f) {
-      ReportWriteFailure(s, f.number, f.file);
+      ReportWriteFailure(s.log, f.number, f.file);
       if (failure == 0) failure = f.number;
       return shared::Resume::Next;
     });
@@ -233,60 +245,63 @@ int FinishRun(RequestSession& s) {
   // The packets.
   bool packetWritten = false;
   part([&] {
-    if (!s.packetOpen) return;
-    std::string name = s.node.name;
+    if (!s.outputs.packetOpen) return;
+    std::string name = s.node.record.name;
     std::string cleanName = CleanCutNulInPlace(name);
-    if (!cleanName.empty() && s.node.noReportFlag == "N") s.report += std::string(kCrLf) + kCrLf;
-    std::string body = BodyBytes(s.report) + std::string(3, '\0');
-    s.packetOpen = false;
-    s.packet.Print(body);
-    s.packet.Close();
-    packetWritten = !s.packetCancel;
-    if (s.setup.sysopCopy == 1 && s.sysopCopyOpen) s.sysopCopy.Print(body);
-    s.sysopCopy.Close();
+    if (!cleanName.empty() && s.node.record.noReportFlag == "N")
+      s.outputs.report += std::string(kCrLf) + kCrLf;
+    std::string body = BodyBytes(s.outputs.report) + std::string(3, '\0');
+    s.outputs.packetOpen = false;
+    s.outputs.packet.Print(body);
+    s.outputs.packet.Close();
+    packetWritten = !s.outputs.packetCancel;
+    if (s.setup.record.sysopCopy == 1 && s.outputs.sysopCopyOpen) s.outputs.sysopCopy.Print(body);
+    s.outputs.sysopCopy.Close();
   });
-  s.packet.Close();
-  s.sysopCopy.Close();
+  s.outputs.packet.Close();
+  s.outputs.sysopCopy.Close();
   // A report packet that could not be written is not offered to the caller.
-  if (!packetWritten && !s.reportPacketPath.empty()) {
-    part([&] { RemoveResponseLine(s, s.reportPacketLine); });
-    part([&] { DeleteIfThere(s.reportPacketPath); });
+  if (!packetWritten && !s.outputs.reportPacketPath.empty()) {
+    part([&] { RemoveResponseLine(s.outputs, s.caller, s.outputs.reportPacketLine); });
+    part([&] { DeleteIfThere(s.outputs.reportPacketPath); });
   }
   // Summary lines.
   if (s.LogLevel() >= 1) {
     std::string t = NowTime();
-    std::string who = "  " + s.callerSysop + ", " + s.callerMainAddress + " got ";
-    Log(s, "# " + t + who + IntText(s.filesThisCall) + " file(s) with " + IntText(s.kbThisCall) +
-               " kb this call" + kCrLf + "# " + t + who + IntText(s.node.filesToday) +
-               " file(s) with " + IntText(s.node.kbToday) + " kb today" + kCrLf + "- " + t +
-               "  ready, have fun !");
+    std::string who = "  " + s.caller.sysop + ", " + s.caller.mainAddress + " got ";
+    Log(s.log, "# " + t + who + IntText(s.totals.filesThisCall) + " file(s) with " +
+                   IntText(s.totals.kbThisCall) + " kb this call" + kCrLf + "# " + t + who +
+                   IntText(s.node.record.filesToday) + " file(s) with " +
+                   IntText(s.node.record.kbToday) + " kb today" + kCrLf + "- " + t +
+                   "  ready, have fun !");
   }
   // The served files go to zovix.rq; every file is closed.
   part([&] {
     platform::File rq;
-    OpenDataFile(s, s.rqPath, kAppendShared, rq);
-    if (!s.sentFileLines.empty()) rq.Print(UpperAscii(s.sentFileLines));
+    OpenDataFile(s.log, s.paths.rqPath, kAppendShared, rq);
+    if (!s.outputs.sentFileLines.empty()) rq.Print(UpperAscii(s.outputs.sentFileLines));
     rq.Close();
   });
   // A sent-files list left empty goes, also on the busy way, which does not
   // complete the report.
   part([&] {
-    if (s.sentList.IsOpen() && s.sentList.Lof() == 0) s.sentListEmptyMark = true;
+    if (s.outputs.sentList.IsOpen() && s.outputs.sentList.Lof() == 0)
+      s.outputs.sentListEmptyMark = true;
   });
-  s.responseList.Close();
-  s.sentList.Close();
-  s.allnodes.Close();
-  s.indexFile.Close();
-  s.dirListFile.Close();
-  s.log.Close();
+  s.outputs.responseList.Close();
+  s.outputs.sentList.Close();
+  s.node.allnodes.Close();
+  s.index.file.Close();
+  s.index.dirListFile.Close();
+  s.log.file.Close();
   // Deletions.
-  part([&] { DeleteIfThere(s.remoteInfoPath); });
-  part([&] { DeleteIfThere(s.requestListPath); });
-  part([&] { DeleteIfThere(s.ownSemaphorePath); });
-  if (s.packetCancel) part([&] { DeleteIfThere(s.packetPath); });
-  if (s.sentListEmptyMark) part([&] { DeleteIfThere(s.sentListPath); });
+  part([&] { DeleteIfThere(s.caller.remoteInfoPath); });
+  part([&] { DeleteIfThere(s.caller.requestListPath); });
+  part([&] { DeleteIfThere(s.semaphores.ownPath); });
+  if (s.outputs.packetCancel) part([&] { DeleteIfThere(s.outputs.packetPath); });
+  if (s.outputs.sentListEmptyMark) part([&] { DeleteIfThere(s.outputs.sentListPath); });
   if (failure != 0) return failure;
-  return s.writeFailure;
+  return s.log.writeFailure;
 }
 
 }  // namespace requests

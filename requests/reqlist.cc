@@ -8,32 +8,33 @@ namespace requests {
 
 RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
   // The speed window refuses now.
-  if (!s.refusalText.empty()) return RefusalOutcome::Refused;
+  if (!s.texts.refusal.empty()) return RefusalOutcome::Refused;
   // Call cost.
-  if (s.setup.maxCost < s.callCost) {
-    s.refusalText +=
-        s.Text(MessageId::kRefusalHead) + s.systemName + " " + s.Text(MessageId::kCostTooHigh);
+  if (s.setup.record.maxCost < s.caller.callCost) {
+    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + s.node.systemName + " " +
+                       s.texts.Text(MessageId::kCostTooHigh);
     return RefusalOutcome::Refused;
   }
   // Request policy of the mailer.
-  if (s.requestPolicy == 1 && !s.listed) {
-    s.refusalText +=
-        s.Text(MessageId::kRefusalHead) + " " + s.systemName + " " + s.Text(MessageId::kNotListed);
+  if (s.mailer.requestPolicy == 1 && !s.caller.listed) {
+    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + " " + s.node.systemName + " " +
+                       s.texts.Text(MessageId::kNotListed);
     return RefusalOutcome::Refused;
   }
-  if (s.requestPolicy == 2) {
-    s.refusalText +=
-        s.Text(MessageId::kRefusalHead) + s.systemName + s.Text(MessageId::kNoRequestsAtAll);
+  if (s.mailer.requestPolicy == 2) {
+    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + s.node.systemName +
+                       s.texts.Text(MessageId::kNoRequestsAtAll);
     return RefusalOutcome::Refused;
   }
   // Calls per day.
-  if (s.node.callsToday > s.callsPerDay) {
-    s.report += s.Text(MessageId::kDayLimitReached) + NumText(s.callsPerDay) + " calls" + kCrLf;
+  if (s.node.record.callsToday > s.limits.callsPerDay) {
+    s.outputs.report += s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.callsPerDay) +
+                        " calls" + kCrLf;
     return RefusalOutcome::CallsUsedUp;
   }
   // Minimum speed.
-  if (int32_t{s.cps} < int32_t{s.minCps}) {
-    s.refusalText += s.Text(MessageId::kTooSlow);
+  if (int32_t{s.caller.cps} < int32_t{s.limits.minCps}) {
+    s.texts.refusal += s.texts.Text(MessageId::kTooSlow);
     return RefusalOutcome::Refused;
   }
   return RefusalOutcome::Proceed;
@@ -47,16 +48,17 @@ bool MagicEntryFromLine(std::string line, std::string& entry) {
   return true;
 }
 
-void LoadMagicList(RequestSession& s) {
-  s.magic.clear();
-  std::string field = s.secured ? s.setup.securedMagicList : s.setup.magicList;
+void LoadMagicList(RunLog& log, const Caller& caller, const TaskSetup& setup,
+                   RequestList& request) {
+  request.magic.clear();
+  std::string field = caller.secured ? setup.record.securedMagicList : setup.record.magicList;
   std::string name = platform::ToDosForm(CleanCutNulInPlace(field));
   if (name.empty() || !FileExists(name)) return;
   platform::File f;
-  OpenDataFile(s, name, kReadLinesShared, f);
-  while (!f.Eof() && s.magic.size() < kMaxMagicEntries) {
+  OpenDataFile(log, name, kReadLinesShared, f);
+  while (!f.Eof() && request.magic.size() < kMaxMagicEntries) {
     std::string entry;
-    if (MagicEntryFromLine(f.LineInput(), entry)) s.magic.push_back(entry);
+    if (MagicEntryFromLine(f.LineInput(), entry)) request.magic.push_back(entry);
   }
   f.Close();
 }
@@ -76,8 +78,8 @@ std::string CommandValue(const std::string& line, size_t skip, size_t width) {
 
 bool ApplyRequestLine(RequestSession& s, const std::string& line) {
   std::string key = UpperAscii(line.substr(0, 4));
-  formats::NodeStatsRecord& r = s.node;
-  auto command = [&] { s.handled = true; };
+  formats::NodeStatsRecord& r = s.node.record;
+  auto command = [&] { s.request.handled = true; };
   if (key == "%NOM") {
     r.noReportFlag = "Y";
     command();
@@ -88,15 +90,16 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
     if (line.find('=') != std::string::npos) r.ticArea = CommandValue(line, 6, 12);
     command();
   } else if (key == "%HEL") {
-    if (!s.helpFilePath.empty()) WriteResponseLine(s, s.responsePrefix, s.helpFilePath);
-    s.report += "%HELP" + std::string(9, ' ') + s.helpName + kCrLf;
+    if (!s.setup.helpFilePath.empty())
+      WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, s.setup.helpFilePath);
+    s.outputs.report += "%HELP" + std::string(9, ' ') + s.setup.helpName + kCrLf;
     command();
   } else if (key == "%HIT") {
-    if (s.setup.hitEnabled == 1) {
-      std::string field = s.setup.hitListFile;
+    if (s.setup.record.hitEnabled == 1) {
+      std::string field = s.setup.record.hitListFile;
       std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
-      if (!hit.empty()) WriteResponseLine(s, s.responsePrefix, hit);
-      s.report += "HITLIST " + hit + kCrLf;
+      if (!hit.empty()) WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, hit);
+      s.outputs.report += "HITLIST " + hit + kCrLf;
       command();
     }
   } else if (key == "-%TI") {
@@ -104,7 +107,7 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
     command();
   } else if (key == "-%BB") {
     r.filesBbsFlag = "N";
-    s.runFilesBbsFlag = "N";
+    s.node.runFilesBbsFlag = "N";
     command();
   } else if (key == "%CRC") {
     r.crcFlag = "Y";
@@ -120,39 +123,40 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
     command();
   } else if (key == "%BBS") {
     r.filesBbsFlag = "Y";
-    s.runFilesBbsFlag = "Y";
+    s.node.runFilesBbsFlag = "Y";
     command();
   } else {
     // A name line.
-    if (s.count >= s.maxNames) {
-      s.refusalText += std::string(kCrLf) + " " + s.Text(MessageId::kCallLimitReached) +
-                       NumText(s.maxNames) + kCrLf;
+    if (s.request.count >= s.mailer.maxNames) {
+      s.texts.refusal += std::string(kCrLf) + " " + s.texts.Text(MessageId::kCallLimitReached) +
+                         NumText(s.mailer.maxNames) + kCrLf;
       return false;
     }
-    ++s.count;
-    if (static_cast<int>(s.names.size()) <= s.count) s.names.resize(s.count + 1);
+    ++s.request.count;
+    if (static_cast<int>(s.request.names.size()) <= s.request.count)
+      s.request.names.resize(s.request.count + 1);
     std::string copy = line;
-    s.names[s.count].name = UpperAscii(CleanCutNulInPlace(copy));
-    s.names[s.count].password.clear();
+    s.request.names[s.request.count].name = UpperAscii(CleanCutNulInPlace(copy));
+    s.request.names[s.request.count].password.clear();
   }
   return true;
 }
 
-void MovePasswordNamesToFront(RequestSession& s) {
-  for (int i = 1; i <= s.count; ++i) {
-    if (s.names[i].name.find(" !") == std::string::npos) continue;
-    ++s.passwordCounter;
-    std::swap(s.names[i], s.names[s.passwordCounter]);
+void MovePasswordNamesToFront(RequestList& request) {
+  for (int i = 1; i <= request.count; ++i) {
+    if (request.names[i].name.find(" !") == std::string::npos) continue;
+    ++request.passwordCounter;
+    std::swap(request.names[i], request.names[request.passwordCounter]);
   }
 }
 
 void ReadRequestList(RequestSession& s) {
-  s.passwordCounter = 0;
-  if (s.requestListPath.empty() || !FileExists(s.requestListPath)) {
-    s.report += kCrLf + s.Text(MessageId::kNoRequestList) + kCrLf;
+  s.request.passwordCounter = 0;
+  if (s.caller.requestListPath.empty() || !FileExists(s.caller.requestListPath)) {
+    s.outputs.report += kCrLf + s.texts.Text(MessageId::kNoRequestList) + kCrLf;
   } else {
     platform::File f;
-    OpenDataFile(s, s.requestListPath, kReadLinesShared, f);
+    OpenDataFile(s.log, s.caller.requestListPath, kReadLinesShared, f);
     while (!f.Eof()) {
       std::string line = BlankControls(f.LineInput());
       if (line.empty()) break;
@@ -160,11 +164,11 @@ void ReadRequestList(RequestSession& s) {
     }
     f.Close();
   }
-  MovePasswordNamesToFront(s);
-  std::string pw = s.node.ticPassword;
+  MovePasswordNamesToFront(s.request);
+  std::string pw = s.node.record.ticPassword;
   if (CleanCutNulInPlace(pw).empty()) {
-    s.node.ticPassword = "NOPW";
-    s.runTicPassword = "NOPW";
+    s.node.record.ticPassword = "NOPW";
+    s.node.runTicPassword = "NOPW";
   }
 }
 

@@ -8,6 +8,10 @@ namespace requests {
 
 struct RequestSession;
 struct RequestedName;
+struct RequestList;
+struct RunLog;
+struct Caller;
+struct TaskSetup;
 
 enum class RefusalOutcome {
   Proceed,      // read the magic list and the request list
@@ -20,7 +24,7 @@ RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s);
 
 // Loads up to 100 entries of the magic list (the secured one in a secured
 // session).
-void LoadMagicList(RequestSession& s);
+void LoadMagicList(RunLog& log, const Caller& caller, const TaskSetup& setup, RequestList& request);
 // One line of a magic list: the entry it stores, or nothing (a line that
 // holds ">" after its comment is removed).
 bool MagicEntryFromLine(std::string line, std::string& entry);
@@ -32,7 +36,7 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line);
 // empty TIC password becomes "NOPW".
 void ReadRequestList(RequestSession& s);
 // Moves the names that hold " !" to the front, keeping their order.
-void MovePasswordNamesToFront(RequestSession& s);
+void MovePasswordNamesToFront(RequestList& request);
 
 // Removes empty slots and a name equal to its next neighbour; the count
 // stays, emptied slots stay at the end.

@@ -232,16 +232,16 @@ void LeadingWildcardMatches::ForEachMatch(
 
 namespace {
 
-void NotFoundBlock(RequestSession& s, const std::string& entry) {
-  s.report += PadTo(entry, 23) + s.Text(MessageId::kNotFound) + kCrLf + Rule('-') + kCrLf;
+void NotFoundBlock(const Texts& texts, const std::string& entry, std::string& report) {
+  report += PadTo(entry, 23) + texts.Text(MessageId::kNotFound) + kCrLf + Rule('-') + kCrLf;
 }
 
-void OpenIndex(RequestSession& s) {
-  if (s.indexOpen) return;
-  OpenDataFile(s, s.indexPath, kReadRecordsShared, s.indexFile, formats::FileListRecord::kSize);
-  OpenDataFile(s, s.dirListPath, kReadRecordsShared, s.dirListFile,
+void OpenIndex(RunLog& log, IndexSearch& index) {
+  if (index.open) return;
+  OpenDataFile(log, index.path, kReadRecordsShared, index.file, formats::FileListRecord::kSize);
+  OpenDataFile(log, index.dirListPath, kReadRecordsShared, index.dirListFile,
                formats::DirectoryRecord::kSize);
-  s.indexOpen = true;
+  index.open = true;
 }
 
 // A requested name as the search takes it.
@@ -253,17 +253,15 @@ struct NameSearched {
 
 // The search form of the name in the slot, which the list entry takes; the
 // per-name state of the admission starts again.
-NameSearched StartName(RequestSession& s, int slot) {
+NameSearched StartName(RequestList& request, NameSearch& search, int slot) {
   NameSearched n;
-  n.requested = s.names[slot].name;
+  n.requested = request.names[slot].name;
   n.entry = n.requested;
   std::string prefix, suffix;
   int16_t wild = 0, exact = 0;
   SplitWildcard(n.entry, prefix, suffix, wild, exact);
-  s.names[slot].name = n.entry;
-  s.noticeWritten = false;
-  s.tooMany = false;
-  s.countedFiles.clear();
+  request.names[slot].name = n.entry;
+  search.Reset();
   ShowAt(kStatusFileRow, kStatusValueColumn, n.entry);
   size_t blank = n.requested.find(' ');
   if (blank != std::string::npos) n.requested.resize(blank);
@@ -273,12 +271,12 @@ NameSearched StartName(RequestSession& s, int slot) {
 
 // The names from this slot on that walk the whole list, each up to its
 // first blank.
-std::vector<std::string> WholeListPatterns(const RequestSession& s, int slot,
+std::vector<std::string> WholeListPatterns(const RequestList& request, int slot,
                                            const std::string& requested) {
   std::vector<std::string> patterns;
-  const int last = std::min<int>(s.count, static_cast<int>(s.names.size()) - 1);
+  const int last = std::min<int>(request.count, static_cast<int>(request.names.size()) - 1);
   for (int later = slot; later <= last; ++later) {
-    std::string text = later == slot ? requested : s.names[later].name;
+    std::string text = later == slot ? requested : request.names[later].name;
     text.resize(std::min(text.size(), text.find(' ')));
     if (WalksWholeList(text)) patterns.push_back(text);
   }
@@ -293,76 +291,79 @@ bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats:
   // A directory number outside DIRS.ZOV names no served directory.
   if (r.directoryNumber > directories) return true;
   std::array<uint8_t, formats::DirectoryRecord::kSize> b{};
-  s.dirListFile.Get(r.directoryNumber, b);
+  s.index.dirListFile.Get(r.directoryNumber, b);
   Candidate c;
   c.directory = formats::DirectoryRecord::Parse(b);
   if (CleanCutNul(c.directory.Path()).empty()) return true;
   matched = true;
-  if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + result);
+  if (s.LogLevel() == 2)
+    Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + result);
   c.resultName = result;
-  AdmitResult a = AdmitFile(s, s.names[slot], c);
+  AdmitResult a = AdmitFile(s, s.request.names[slot], c);
   Tick(s);
-  if (s.tooMany) {
-    const std::string& text = s.Text(MessageId::kTooManyMatches);
-    s.report += std::string(23, ' ') + text + kCrLf + Rule('-') + kCrLf;
-    if (s.LogLevel() == 2) Log(s, "- " + NowTime() + "  " + text);
-    s.tooMany = false;
+  if (s.search.tooMany) {
+    const std::string& text = s.texts.Text(MessageId::kTooManyMatches);
+    s.outputs.report += std::string(23, ' ') + text + kCrLf + Rule('-') + kCrLf;
+    if (s.LogLevel() == 2) Log(s.log, "- " + NowTime() + "  " + text);
     return false;
   }
-  if (a == AdmitResult::Refused) s.report += kCrLf + Rule('-') + kCrLf;
+  if (a == AdmitResult::Refused) s.outputs.report += kCrLf + Rule('-') + kCrLf;
   return true;
 }
 
 // A name that matched nothing: reported (in the volume pass only at the
 // end), queued as an offline request where the offline mode asks for it.
 void NameNotFound(RequestSession& s, const NameSearched& n) {
-  const std::string& notFound = s.Text(MessageId::kNotFound);
-  if (s.searchPass == 0) {
-    NotFoundBlock(s, n.entry);
+  const std::string& notFound = s.texts.Text(MessageId::kNotFound);
+  if (s.index.pass == 0) {
+    NotFoundBlock(s.texts, n.entry, s.outputs.report);
     if (s.LogLevel() == 2)
-      Log(s, "- " + NowTime() + "  " + s.callerSysop + " requested " + n.entry + ", " + notFound);
+      Log(s.log,
+          "- " + NowTime() + "  " + s.caller.sysop + " requested " + n.entry + ", " + notFound);
   }
-  if (s.offlineMode > 0 && n.entry.find('\\') == std::string::npos) {
+  if (s.setup.offlineMode > 0 && n.entry.find('\\') == std::string::npos) {
     formats::OfflineRequestLine line;
     line.name = n.entry;
-    line.requester = s.node.name;
-    line.address = s.node.address;
+    line.requester = s.node.record.name;
+    line.address = s.node.record.address;
     line.date = platform::DateText();
-    s.offlineText += line.Format() + kCrLf;
+    s.index.offlineText += line.Format() + kCrLf;
   }
-  if (s.offlineMode == 0) ShowAt(kStatusResultRow, kStatusValueColumn, n.entry + " " + notFound);
+  if (s.setup.offlineMode == 0)
+    ShowAt(kStatusResultRow, kStatusValueColumn, n.entry + " " + notFound);
   // In every pass the "? " line, and in the volume pass (which wrote no
   // block above) the not-found block.
-  Log(s, "? " + NowTime() + "  " + n.name + " " + notFound);
-  if (s.searchPass != 0) NotFoundBlock(s, n.name);
+  Log(s.log, "? " + NowTime() + "  " + n.name + " " + notFound);
+  if (s.index.pass != 0) NotFoundBlock(s.texts, n.name, s.outputs.report);
 }
 
 }  // namespace
 
 void SearchIndex(RequestSession& s) {
-  s.offlineText.clear();
-  s.candidateDirs.Clear();
-  s.indexOpen = false;
-  s.indexFile.Close();
-  s.dirListFile.Close();
+  s.index.offlineText.clear();
+  s.index.candidateDirs.Clear();
+  s.index.open = false;
+  s.index.file.Close();
+  s.index.dirListFile.Close();
   std::optional<FileSource> files;
   // The names without a literal beginning, each of which walks the whole
   // list, are all searched in one walk, at the first of them.
   LeadingWildcardMatches wholeList;
   bool wholeListScanned = false;
-  for (int slot = 1; slot <= s.count && slot < static_cast<int>(s.names.size()); ++slot) {
-    if (s.names[slot].name.empty()) continue;
+  for (int slot = 1; slot <= s.request.count && slot < static_cast<int>(s.request.names.size());
+       ++slot) {
+    if (s.request.names[slot].name.empty()) continue;
     Tick(s);
-    const NameSearched n = StartName(s, slot);
+    const NameSearched n = StartName(s.request, s.search, slot);
     // The index, opened at the first name that is searched.
-    OpenIndex(s);
-    if (!files) files.emplace(s.indexFile);
+    OpenIndex(s.log, s.index);
+    if (!files) files.emplace(s.index.file);
     if (WalksWholeList(n.requested) && !wholeListScanned) {
-      wholeList.Scan(*files, WholeListPatterns(s, slot, n.requested));
+      wholeList.Scan(*files, WholeListPatterns(s.request, slot, n.requested));
       wholeListScanned = true;
     }
     int32_t directories = static_cast<int32_t>(
-        std::min<int64_t>(s.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
+        std::min<int64_t>(s.index.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
     bool matched = false;
     wholeList.ForEachMatch(
         *files, n.requested,

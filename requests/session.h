@@ -54,25 +54,33 @@ struct CountedFile {
   std::string stamp;  // YYYYMMDDhhmm, empty when unknown
 };
 
-struct RequestSession {
-  // ----------------------------------------------------------- start-up
+// What start-up takes from the environment and the command line.
+struct Invocation {
   std::string versionText = kVersionText;
   std::string taskText = "1";
   int16_t taskNumber = 1;
   std::string taskEnv;  // TASK exactly as set (TIC file names)
   std::string lineEnd = kCrLf;
+  std::string commandTail;         // leading blanks gone, a-z upper-cased
+  std::string commandTailAsGiven;  // the same characters in the spelling given
+  bool srif = false;
+  std::string longDate;
+};
+
+// The home and current directories and the data files in the home directory.
+struct RunPaths {
   std::string currentDir;  // ends in "\"
   std::string homeDir;     // ends in "\"
   std::string setupPath, allnodesPath, mesamisPath, filesPath, dirsPath, rqPath;
   std::string cdVolStem, cdDirStem;
-  std::string commandTail;         // leading blanks gone, a-z upper-cased
-  std::string commandTailAsGiven;  // the same characters in the spelling given
-  bool srif = false;
+};
 
-  // ------------------------------------------------------------- mailer
-  MailerKind mailer = MailerKind::None;
-  std::string mailerDir;  // ends in "\"
-  std::string mailerSetupPath;
+// The mailer that started the run, what its configuration holds, and the
+// maxima of addresses, matches and names.
+struct MailerContext {
+  MailerKind kind = MailerKind::None;
+  std::string dir;  // ends in "\"
+  std::string setupPath;
   std::string responsePrefix;  // "+" or empty
   std::string systemDir;
   std::string sysopName;  // the own sysop
@@ -82,35 +90,59 @@ struct RequestSession {
   std::vector<std::string> ownAddresses;
   std::string mainOwnAddress;
   bool ownZoneMatched = false;  // an own address in the caller's first zone
+  int16_t ownAkaCount = 1;      // own addresses used
   int16_t maxAddresses = 10;
   int16_t maxMatchesPerName = 20;
   int16_t maxNames = 50;
-  std::string longDate;
+};
 
-  // ------------------------------------------------------ caller (hand-over)
+// The caller as the mailer hands it over.
+struct Caller {
   std::string speedText = "300";
   int16_t cps = 30;
-  std::array<std::string, kCallerAddressSlots + 1> callerAddresses;  // 1-based
-  int callerAddressCount = 0;
-  std::string callerMainAddress;
-  std::string callerSysop;
-  std::string callerLocation;
+  std::array<std::string, kCallerAddressSlots + 1> addresses;  // 1-based
+  int addressCount = 0;
+  std::string mainAddress;
+  std::string sysop;
+  std::string location;
   int32_t timeLimit = 0;
   int16_t callCost = 0;
   int secured = 0;
   int listed = 0;
   std::string requestListPath, responseListPath, remoteInfoPath;
-  platform::File responseList;
+};
 
-  // ---------------------------------------------------------- semaphores
+// The task semaphores: another program of the family active, and our own.
+struct Semaphores {
   int busy = 0;
   int16_t busyTask = 0;
-  std::string ownSemaphorePath;
+  std::string ownPath;
+};
 
-  // --------------------------------------------------------- task record
-  formats::SetupRecord setup;
+// The task's record of SETUP.ZOV and the settings taken from it.
+struct TaskSetup {
+  formats::SetupRecord record;
+  bool cdromFlag = false;
+  int16_t offlineMode = 0;
+  std::string helpFilePath;       // cleaned, DOS form
+  std::string helpDir, helpName;  // SplitPathName of the field
+  int16_t keepAliveSeconds = 0;
+  int16_t comPort = 0;
+  std::string ruleLine;  // " " + 75 "_" + CR LF
+  std::optional<platform::IntervalTimer> keepAliveTimer;
+
+  int16_t LogLevel() const { return record.logLevel; }
+};
+
+// The caller's limits: the task's (scaled by the speed window) or the
+// caller's own node limits.
+struct Limits {
   int16_t callsPerDay = 0, minutesPerDay = 0, filesPerDay = 0, filesPerCall = 0;
   int32_t kbPerDay = 0, minutesPerCall = 0, kbPerCall = 0;
+  int32_t minutesPerCallAtStart = 0;
+  int32_t percentage = 100;  // of the speed window
+  int16_t minCps = 0;
+
   // The seven limits as a task record or a node-limit record holds them.
   template <class Record>
   void TakeLimits(const Record& r) {
@@ -122,52 +154,110 @@ struct RequestSession {
     filesPerCall = r.filesPerCall;
     filesPerDay = r.filesPerDay;
   }
-  int32_t minutesPerCallAtStart = 0;
-  bool cdromFlag = false;
-  int16_t offlineMode = 0;
-  std::string helpFilePath;       // cleaned, DOS form
-  std::string helpDir, helpName;  // SplitPathName of the field
-  int16_t keepAliveSeconds = 0;
-  int16_t comPort = 0;
-  std::string ruleLine;  // " " + 75 "_" + CR LF
-  std::optional<platform::IntervalTimer> keepAliveTimer;
+};
 
-  // ---------------------------------------------------------------- log
-  platform::File log;
-  std::string logFileName = "zovix.err";
-  std::string message;              // the message text of LogLine
-  std::string lastFile;             // "FILE: " + the file opened last
-  bool generalHandlerUsed = false;  // the general handler has handled an error
-  shared::FailureRecord failures;   // what the step guard took
-  int16_t writeFailure = 0;         // the first write that failed: the exit code
+// The log and the error state of the run.
+struct RunLog {
+  platform::File file;
+  std::string fileName = "zovix.err";
+  std::string message;       // the message text of LogLine
+  std::string lastFile;      // "FILE: " + the file opened last
+  int16_t writeFailure = 0;  // the first write that failed: the exit code
+};
 
-  // -------------------------------------------------------------- texts
-  std::map<int, std::string> texts;  // prepared MessageTextBlock texts by position
+// The report's texts: the message block, the templates, the trailer, the
+// refusal text of the request and the status-screen session line.
+struct Texts {
+  std::map<int, std::string> byPosition;                  // prepared MessageTextBlock texts
   std::array<std::string, kTemplateCount + 1> templates;  // 1-based
-  std::string trailerText;
-  int32_t percentage = 100;
-  std::string refusalText;
-  int16_t ownAkaCount = 1;
-  int16_t minCps = 0;
+  std::string trailer;
+  std::string refusal;
   std::string sessionLine;  // status-screen line: label, secured, listed
 
-  // ---------------------------------------------------- caller and node
+  // The prepared text of the message block (empty when messages.zov was
+  // missing).
+  const std::string& Text(MessageId id) const;
+  // A record of TEMPLATE.ZOV as read (and filled in where the run fills it).
+  std::string& Template(TemplateId id) { return templates[static_cast<int>(id)]; }
+  const std::string& Template(TemplateId id) const { return templates[static_cast<int>(id)]; }
+};
+
+// The caller's statistics record of ALLNODES.ZOV, the file it lives in and
+// the lock held over it from the read to the write-back; the node limits.
+struct NodeState {
   std::string systemName;
-  bool nodeLimits = false;
-  formats::NodeStatsRecord node;        // the caller's record in memory
-  formats::NodeStatsRecord nodeAsRead;  // as found (or created) at the set-up
-  int32_t nodeRecordNumber = 0;
-  bool nodeIsNew = false;
-  bool nodeLoaded = false;
-  platform::File allnodes;
+  bool nodeLimits = false;          // the caller's own limits are taken
+  formats::NodeStatsRecord record;  // the caller's record in memory
+  formats::NodeStatsRecord asRead;  // as found (or created) at the set-up
+  int32_t recordNumber = 0;
+  bool isNew = false;
+  bool loaded = false;
   std::string runFilesBbsFlag;  // "Y" or other
   std::string runTicPassword;
   std::string runTicArea;
-  std::string sentListPath;
-  platform::File sentList;
-  bool sentListEmptyMark = false;
+  platform::File allnodes;
+  std::optional<platform::RegionLock> callerLock;  // on allnodes
+};
 
-  // ------------------------------------------------------------- packets
+// The requested names and the magic list.
+struct RequestList {
+  std::vector<RequestedName> names = std::vector<RequestedName>(1);  // slot 0 scratch
+  int16_t count = 0;
+  std::vector<std::string> magic;
+  bool handled = false;
+  int16_t passwordCounter = 0;
+};
+
+// The index a search pass reads (FILES.ZOV or a volume's list), the
+// listings of the candidates' directories and the names not found.
+struct IndexSearch {
+  int pass = 0;  // 0 FILES.ZOV, 1 a volume
+  std::string path, dirListPath;
+  platform::File file, dirListFile;
+  bool open = false;
+  CandidateDirectories candidateDirs;  // listed once per directory per search
+  std::string offlineText;             // offline-request lines of the names not found
+};
+
+// The state of the search for one requested name.
+struct NameSearch {
+  bool noticeWritten = false;
+  bool tooMany = false;
+  std::vector<CountedFile> countedFiles;
+  bool refused = false;
+  bool noDescription = false;
+
+  // A new name starts with nothing counted, no notice and no refusal.
+  void Reset() {
+    noticeWritten = false;
+    tooMany = false;
+    countedFiles.clear();
+    refused = false;
+    noDescription = false;
+  }
+};
+
+// What this call has admitted and used.
+struct CallTotals {
+  std::vector<std::string> admittedPaths;  // AdmittedPathList, in order
+  int16_t filesThisCall = 0;
+  int32_t kbThisCall = 0;
+  int16_t minutesThisCall = 0;
+};
+
+// What zovix.rq held for the caller when it was read (once per call; the
+// file is only written at the end of the call).
+struct ReceivedBefore {
+  bool loaded = false;
+  std::string address;                    // upper case
+  std::unordered_set<std::string> paths;  // upper case
+};
+
+// What the run writes for the mailer and the caller: the response list, the
+// report and its packets, the sysop's copy, the sent-files list, the
+// sent-file lines of zovix.rq and the TIC files.
+struct Outputs {
+  platform::File responseList;
   std::string monthAbbrev;
   int16_t packetCounter = 0;
   std::string packetPath;  // the packet named last
@@ -179,48 +269,37 @@ struct RequestSession {
   std::string report;
   std::string reportPacketPath;  // the report packet and its response line
   std::string reportPacketLine;
-
-  // --------------------------------------------------------- request list
-  std::vector<RequestedName> names = std::vector<RequestedName>(1);  // slot 0 scratch
-  int16_t count = 0;
-  std::vector<std::string> magic;
-  bool handled = false;
-  int16_t passwordCounter = 0;
-
-  // ------------------------------------------------------ search, admission
-  std::vector<std::string> admittedPaths;  // AdmittedPathList, in order
+  std::string sentListPath;
+  platform::File sentList;
+  bool sentListEmptyMark = false;
   std::string sentFileLines;
-  // What zovix.rq held for the caller when it was read (once per call; the
-  // file is only written at the end of the call).
-  struct ReceivedBefore {
-    bool loaded = false;
-    std::string address;                    // upper case
-    std::unordered_set<std::string> paths;  // upper case
-  } receivedBefore;
-  std::string offlineText;
-  int searchPass = 0;
-  std::string indexPath, dirListPath;
-  platform::File indexFile, dirListFile;
-  bool indexOpen = false;
-  bool noticeWritten = false;
-  bool tooMany = false;
-  std::vector<CountedFile> countedFiles;
-  CandidateDirectories candidateDirs;  // listed once per directory per search
-  bool refused = false;
-  bool noDescription = false;
-  int16_t filesThisCall = 0;
-  int32_t kbThisCall = 0;
-  int16_t minutesThisCall = 0;
   int16_t ticCounter = 0;
-  formats::PasswordVerifierCache passwords;
+};
 
-  // The prepared text of the message block (empty when messages.zov was
-  // missing).
-  const std::string& Text(MessageId id) const;
-  // A record of TEMPLATE.ZOV as read (and filled in where the run fills it).
-  std::string& Template(TemplateId id) { return templates[static_cast<int>(id)]; }
-  const std::string& Template(TemplateId id) const { return templates[static_cast<int>(id)]; }
-  int16_t LogLevel() const { return setup.logLevel; }
+// The state of one run, in parts; a step takes the parts it reads and
+// changes.
+struct RequestSession {
+  Invocation run;
+  RunPaths paths;
+  MailerContext mailer;
+  Caller caller;
+  Semaphores semaphores;
+  TaskSetup setup;
+  Limits limits;
+  RunLog log;
+  bool generalHandlerUsed = false;  // the general handler has handled an error
+  shared::FailureRecord failures;   // what the step guard took
+  Texts texts;
+  NodeState node;
+  RequestList request;
+  IndexSearch index;
+  NameSearch search;
+  CallTotals totals;
+  ReceivedBefore receivedBefore;
+  formats::PasswordVerifierCache passwords;
+  Outputs outputs;
+
+  int16_t LogLevel() const { return setup.LogLevel(); }
 };
 
 }  // namespace requests

@@ -68,93 +68,93 @@ void StartUp(RequestSession& s, int argc, char** argv) {
     throw shared::Stop{shared::StopKind::Exit, 0};
   }
   // The first log: zovix.err in the current directory.
-  Step(s, [&] { OpenDataFile(s, "zovix.err", kAppendShared, s.log); });
-  s.logFileName = "zovix.err";
+  Step(s, [&] { OpenDataFile(s.log, "zovix.err", kAppendShared, s.log.file); });
+  s.log.fileName = "zovix.err";
   // Version and task.
-  s.versionText = kVersionText;
+  s.run.versionText = kVersionText;
   auto task = platform::GetEnv("TASK");
-  s.taskEnv = task.value_or("");
-  s.taskText = TaskTextFromValue(task, s.taskNumber);
+  s.run.taskEnv = task.value_or("");
+  s.run.taskText = TaskTextFromValue(task, s.run.taskNumber);
   // Constants.
-  s.lineEnd = kCrLf;
-  s.maxAddresses = 10;
-  s.speedText = "300";
-  s.cps = 30;
-  s.maxMatchesPerName = 20;
-  s.maxNames = 50;
+  s.run.lineEnd = kCrLf;
+  s.mailer.maxAddresses = 10;
+  s.caller.speedText = "300";
+  s.caller.cps = 30;
+  s.mailer.maxMatchesPerName = 20;
+  s.mailer.maxNames = 50;
   // Screen and date.
   platform::Cls();
   std::string date = platform::DateText();  // MM-DD-YYYY
   int16_t day = static_cast<int16_t>(formats::DecimalValue(date.substr(3, 2)));
   int16_t month = static_cast<int16_t>(formats::DecimalValue(date.substr(0, 2)));
   int16_t year = static_cast<int16_t>(formats::DecimalValue(date.substr(6, 4)));
-  s.longDate = shared::LongDateText(day, month, year);
+  s.run.longDate = shared::LongDateText(day, month, year);
   // Directories and data files.
   Step(s, [&] {
-    s.currentDir = platform::CurDir();
-    AddBackslashCutNul(s.currentDir);
+    s.paths.currentDir = platform::CurDir();
+    AddBackslashCutNul(s.paths.currentDir);
   });
   if (auto home = NonEmptyEnv("ZOVIX")) {
-    s.homeDir = platform::ToDosForm(CleanCutNul(*home));
-    AddBackslashCutNul(s.homeDir);
+    s.paths.homeDir = platform::ToDosForm(CleanCutNul(*home));
+    AddBackslashCutNul(s.paths.homeDir);
   } else {
-    s.homeDir = s.currentDir;
+    s.paths.homeDir = s.paths.currentDir;
   }
-  s.setupPath = s.homeDir + "setup.zov";
-  s.allnodesPath = s.homeDir + "allnodes.zov";
-  s.mesamisPath = s.homeDir + "mesamis.zov";
-  s.filesPath = s.homeDir + "files.zov";
-  s.dirsPath = s.homeDir + "dirs.zov";
-  s.rqPath = s.homeDir + "zovix.rq";
-  s.cdVolStem = s.homeDir + "CD_VOL";
-  s.cdDirStem = s.homeDir + "CD_DIR";
+  s.paths.setupPath = s.paths.homeDir + "setup.zov";
+  s.paths.allnodesPath = s.paths.homeDir + "allnodes.zov";
+  s.paths.mesamisPath = s.paths.homeDir + "mesamis.zov";
+  s.paths.filesPath = s.paths.homeDir + "files.zov";
+  s.paths.dirsPath = s.paths.homeDir + "dirs.zov";
+  s.paths.rqPath = s.paths.homeDir + "zovix.rq";
+  s.paths.cdVolStem = s.paths.homeDir + "CD_VOL";
+  s.paths.cdDirStem = s.paths.homeDir + "CD_DIR";
   // The command tail and the SRIF flag.
-  s.commandTail = upper;
-  s.commandTailAsGiven = given;
-  s.srif = upper.find("SRIF") != std::string::npos;
+  s.run.commandTail = upper;
+  s.run.commandTailAsGiven = given;
+  s.run.srif = upper.find("SRIF") != std::string::npos;
   // Mailer detection: the first of FD, IM, MCM that is set wins.
   if (auto fd = NonEmptyEnv("FD")) {
-    s.mailer = MailerKind::FrontDoor;
-    s.responsePrefix = "+";
-    s.mailerDir = platform::ToDosForm(CleanCutNul(*fd));
-    AddBackslashCutNul(s.mailerDir);
-    s.mailerSetupPath = s.mailerDir + "setup.fd";
+    s.mailer.kind = MailerKind::FrontDoor;
+    s.mailer.responsePrefix = "+";
+    s.mailer.dir = platform::ToDosForm(CleanCutNul(*fd));
+    AddBackslashCutNul(s.mailer.dir);
+    s.mailer.setupPath = s.mailer.dir + "setup.fd";
   } else if (auto im = NonEmptyEnv("IM")) {
-    s.mailer = MailerKind::InterMail;
-    s.responsePrefix.clear();
-    s.mailerDir = platform::ToDosForm(CleanCutNul(*im));
-    AddBackslashCutNul(s.mailerDir);
-    s.mailerSetupPath = s.mailerDir + "fd.sys";
+    s.mailer.kind = MailerKind::InterMail;
+    s.mailer.responsePrefix.clear();
+    s.mailer.dir = platform::ToDosForm(CleanCutNul(*im));
+    AddBackslashCutNul(s.mailer.dir);
+    s.mailer.setupPath = s.mailer.dir + "fd.sys";
   } else if (auto mcm = NonEmptyEnv("MCM")) {
-    s.mailer = MailerKind::McMail;
-    s.responsePrefix = "+";
-    s.mailerDir = platform::ToDosForm(CleanCutNul(*mcm));
-    AddBackslashCutNul(s.mailerDir);
-    s.mailerSetupPath = s.mailerDir + "MCMAIL" + s.taskText + ".CFG";
+    s.mailer.kind = MailerKind::McMail;
+    s.mailer.responsePrefix = "+";
+    s.mailer.dir = platform::ToDosForm(CleanCutNul(*mcm));
+    AddBackslashCutNul(s.mailer.dir);
+    s.mailer.setupPath = s.mailer.dir + "MCMAIL" + s.run.taskText + ".CFG";
   } else {
-    s.mailer = MailerKind::None;
-    s.responsePrefix.clear();
-    s.mailerDir = s.currentDir;
-    AddBackslashCutNul(s.mailerDir);
-    s.mailerSetupPath.clear();
+    s.mailer.kind = MailerKind::None;
+    s.mailer.responsePrefix.clear();
+    s.mailer.dir = s.paths.currentDir;
+    AddBackslashCutNul(s.mailer.dir);
+    s.mailer.setupPath.clear();
   }
   // The mailer's configuration.
-  Step(s, [&] { ReadMailerConfig(s); });
+  Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
 }
 
-void ReadMailerConfig(RequestSession& s) {
-  switch (s.mailer) {
+void ReadMailerConfig(RunLog& log, MailerContext& mailer) {
+  switch (mailer.kind) {
     case MailerKind::FrontDoor:
-    case MailerKind::InterMail: ReadFdSetup(s); break;
-    case MailerKind::McMail: ReadMcMailConfig(s); break;
-    case MailerKind::None: s.requestPolicy = 0; break;
+    case MailerKind::InterMail: ReadFdSetup(log, mailer); break;
+    case MailerKind::McMail: ReadMcMailConfig(log, mailer); break;
+    case MailerKind::None: mailer.requestPolicy = 0; break;
   }
 }
 
-std::string MakeMailerAbsolute(const RequestSession& s, std::string path) {
+std::string MakeMailerAbsolute(const MailerContext& mailer, std::string path) {
   if (path.size() >= 2 && path[1] == ':') return path;
-  if (!path.empty() && path[0] == '\\') return UpperAscii(s.mailerDir.substr(0, 2) + path);
-  return UpperAscii(s.mailerDir + path);
+  if (!path.empty() && path[0] == '\\') return UpperAscii(mailer.dir.substr(0, 2) + path);
+  return UpperAscii(mailer.dir + path);
 }
 
 namespace {
@@ -169,34 +169,34 @@ std::string DirectoryValue(std::string raw) {
 
 }  // namespace
 
-void ReadFdSetup(RequestSession& s) {
+void ReadFdSetup(RunLog& log, MailerContext& mailer) {
   namespace ms = formats::mailer_setup;
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, kReadBytesShared, f);
+  OpenDataFile(log, mailer.setupPath, kReadBytesShared, f);
   // System directory.
-  s.systemDir =
-      MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
+  mailer.systemDir =
+      MakeMailerAbsolute(mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
   // Sysop name.
   std::string sysop = formats::ReadSetupFixedString(f, ms::kSysopName);
-  s.sysopName = CleanCutNulInPlace(sysop);
+  mailer.sysopName = CleanCutNulInPlace(sysop);
   // Semaphore directory: "\" only when the field is not empty.
   std::string sema = formats::ReadSetupFixedString(f, ms::kSemaphoreDir);
   sema = platform::ToDosForm(CleanCutNulInPlace(sema));
   if (!sema.empty()) AddBackslashCutNul(sema);
-  s.semaphoreDir = MakeMailerAbsolute(s, sema);
+  mailer.semaphoreDir = MakeMailerAbsolute(mailer, sema);
   // Inbound, or the second inbound field when the first is too short.
-  s.inboundDir =
-      MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
-  if (s.inboundDir.size() < 4)
-    s.inboundDir =
-        MakeMailerAbsolute(s, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir2)));
+  mailer.inboundDir =
+      MakeMailerAbsolute(mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
+  if (mailer.inboundDir.size() < 4)
+    mailer.inboundDir = MakeMailerAbsolute(
+        mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir2)));
   // Request policy.
-  s.requestPolicy = static_cast<int16_t>(
+  mailer.requestPolicy = static_cast<int16_t>(
       formats::RequestPolicyFromByte(formats::ReadSetupByte(f, ms::kRequestPolicy)));
   f.Close();
 }
 
-void ApplyMcMailLine(RequestSession& s, std::string raw, std::string& secureInbound) {
+void ApplyMcMailLine(MailerContext& mailer, std::string raw, std::string& secureInbound) {
   std::string line = CleanCutNulInPlace(raw);
   if (!line.empty() && line[0] == ';') return;
   std::string upper = UpperAscii(line);
@@ -206,29 +206,29 @@ void ApplyMcMailLine(RequestSession& s, std::string raw, std::string& secureInbo
   auto directory = [&](std::string v) {
     std::string d = UpperAscii(platform::ToDosForm(CleanCutNulInPlace(v)));
     AddBackslashCutNul(d);
-    return MakeMailerAbsolute(s, d);
+    return MakeMailerAbsolute(mailer, d);
   };
-  if (starts("SEMAPHOR")) s.semaphoreDir = directory(value);
-  if (starts("SYSOP")) s.sysopName = CleanCutNul(value);
-  if (starts("AKA ") && s.ownAddresses.size() < 10) {
+  if (starts("SEMAPHOR")) mailer.semaphoreDir = directory(value);
+  if (starts("SYSOP")) mailer.sysopName = CleanCutNul(value);
+  if (starts("AKA ") && mailer.ownAddresses.size() < 10) {
     std::string aka = CleanCutNul(line.substr(3));
     size_t at = aka.find('@');
     if (at != std::string::npos) aka.resize(at);
-    s.ownAddresses.push_back(aka);
+    mailer.ownAddresses.push_back(aka);
   }
   if (starts("SECUREINBOUND")) secureInbound = directory(value);
-  if (starts("INBOUND")) s.inboundDir = directory(value);
+  if (starts("INBOUND")) mailer.inboundDir = directory(value);
 }
 
-void ReadMcMailConfig(RequestSession& s) {
-  s.systemDir = s.mailerDir;
-  AddBackslashCutNul(s.systemDir);
+void ReadMcMailConfig(RunLog& log, MailerContext& mailer) {
+  mailer.systemDir = mailer.dir;
+  AddBackslashCutNul(mailer.systemDir);
   std::string secureInbound;
   platform::File f;
-  OpenDataFile(s, s.mailerSetupPath, kReadLinesShared, f);
-  while (!f.Eof()) ApplyMcMailLine(s, f.LineInput(), secureInbound);
-  if (!secureInbound.empty()) s.inboundDir = secureInbound;
-  if (!s.ownAddresses.empty()) s.mainOwnAddress = s.ownAddresses.front();
+  OpenDataFile(log, mailer.setupPath, kReadLinesShared, f);
+  while (!f.Eof()) ApplyMcMailLine(mailer, f.LineInput(), secureInbound);
+  if (!secureInbound.empty()) mailer.inboundDir = secureInbound;
+  if (!mailer.ownAddresses.empty()) mailer.mainOwnAddress = mailer.ownAddresses.front();
   f.Close();
 }
 

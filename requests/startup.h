@@ -26,17 +26,17 @@ bool IsUsageTail(std::string_view upperTail);
 void StartUp(RequestSession& s, int argc, char** argv);
 
 // The FrontDoor/InterMail setup file or the McMail keyword file.
-void ReadMailerConfig(RequestSession& s);
-void ReadFdSetup(RequestSession& s);
-void ReadMcMailConfig(RequestSession& s);
+void ReadMailerConfig(RunLog& log, MailerContext& mailer);
+void ReadFdSetup(RunLog& log, MailerContext& mailer);
+void ReadMcMailConfig(RunLog& log, MailerContext& mailer);
 // One line of the McMail keyword file; a SECUREINBOUND value goes to
 // secureInbound.
-void ApplyMcMailLine(RequestSession& s, std::string line, std::string& secureInbound);
+void ApplyMcMailLine(MailerContext& mailer, std::string line, std::string& secureInbound);
 
 // A directory of the mailer's configuration made absolute against the
 // mailer directory: a path with a drive stays; one beginning with "\" gets
 // the mailer directory's drive; any other gets the whole mailer directory;
 // the result is upper-cased.
-std::string MakeMailerAbsolute(const RequestSession& s, std::string path);
+std::string MakeMailerAbsolute(const MailerContext& mailer, std::string path);
 
 }  // namespace requests

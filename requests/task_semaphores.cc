@@ -9,13 +9,14 @@
 
 namespace requests {
 
-void GuardSemaphores(RequestSession& s) {
+void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& mailer,
+                     const RunPaths& paths, Semaphores& semaphores) {
   static const char* const kOthers[] = {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT."};
-  const std::string& dir = s.semaphoreDir;
+  const std::string& dir = mailer.semaphoreDir;
   // Semaphores of this task that a broken run may have left.
   for (const char* prog : {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT.", "ZOVIX."}) {
-    std::string name = dir + prog + s.taskText;
-    s.lastFile = "FILE: " + name;
+    std::string name = dir + prog + run.taskText;
+    log.lastFile = "FILE: " + name;
     if (FileExists(name)) platform::Kill(name);
   }
   // Another program of the family active on a task 1 to 255.
@@ -23,38 +24,38 @@ void GuardSemaphores(RequestSession& s) {
   for (const char* prog : kOthers)
     if (FileExists(dir + prog + "*")) any = true;
   if (any) {
-    for (int16_t task = 1; task <= 255 && !s.busy; ++task) {
+    for (int16_t task = 1; task <= 255 && !semaphores.busy; ++task) {
       for (const char* prog : kOthers) {
         if (FileExists(dir + prog + std::to_string(task))) {
-          s.busy = 1;
-          s.busyTask = task;
+          semaphores.busy = 1;
+          semaphores.busyTask = task;
           break;
         }
       }
     }
   }
   // The own semaphore, an empty file.
-  s.ownSemaphorePath = dir + "ZOVIX." + s.taskText;
+  semaphores.ownPath = dir + "ZOVIX." + run.taskText;
   platform::File f;
-  OpenDataFile(s, s.ownSemaphorePath, kOutputShared, f);
+  OpenDataFile(log, semaphores.ownPath, kOutputShared, f);
   f.Close();
-  if (!s.busy) CompletePendingIndex(s);
+  if (!semaphores.busy) CompletePendingIndex(paths, run.taskNumber, semaphores);
 }
 
-void CompletePendingIndex(RequestSession& s) {
+void CompletePendingIndex(const RunPaths& paths, int16_t taskNumber, Semaphores& semaphores) {
   // The index builder puts its new DIRS.ZOV in place first, then its
   // FILES.ZOV; a FILES.$$$ without a DIRS.$$$ beside it is the second half
   // of a pair whose first half is in place already.  With no index build
   // running (no other program of the family is active), it is put in place
   // before the index is read; when that fails the request is answered busy.
-  std::string pending = s.homeDir + formats::kNewFilesName;
-  if (!FileExists(pending) || FileExists(s.homeDir + formats::kNewDirsName)) return;
+  std::string pending = paths.homeDir + formats::kNewFilesName;
+  if (!FileExists(pending) || FileExists(paths.homeDir + formats::kNewDirsName)) return;
   try {
-    platform::ReplaceFile(pending, s.filesPath);
+    platform::ReplaceFile(pending, paths.filesPath);
   } catch (const platform::DosError& e) {
     if (e.number == platform::kFileNotFound) return;  // another task has just done it
-    s.busy = 1;
-    s.busyTask = s.taskNumber;
+    semaphores.busy = 1;
+    semaphores.busyTask = taskNumber;
   }
 }
 

@@ -20,30 +20,31 @@ namespace {
   platform::Cls();
   platform::PrintLine();
   platform::PrintLine();
-  platform::PrintLine("No record for task " + s.taskText + " found !");
-  shared::NoticeOffScreen("No record for task " + s.taskText + " found !");
+  platform::PrintLine("No record for task " + s.run.taskText + " found !");
+  shared::NoticeOffScreen("No record for task " + s.run.taskText + " found !");
   try {
-    if (!s.ownSemaphorePath.empty() && FileExists(s.ownSemaphorePath))
-      platform::Kill(s.ownSemaphorePath);
+    if (!s.semaphores.ownPath.empty() && FileExists(s.semaphores.ownPath))
+      platform::Kill(s.semaphores.ownPath);
   } catch (const platform::DosError&) {
   }
-  s.responseList.Close();
-  s.log.Close();
+  s.outputs.responseList.Close();
+  s.log.file.Close();
   throw shared::Stop{shared::StopKind::Exit, 255};
 }
 
 }  // namespace
 
 void LoadSetupRecord(RequestSession& s) {
-  s.setup = formats::SetupRecord();
-  s.setup.taskNumber = s.taskNumber;
+  s.setup.record = formats::SetupRecord();
+  s.setup.record.taskNumber = s.run.taskNumber;
   // The configuration-error handler.
   bool read = Step(s, Handler::Config, [&] {
     // Missing or empty: error 202.
-    if (!FileExists(s.setupPath)) throw platform::DosError(kErrSetupMissing, s.setupPath);
+    if (!FileExists(s.paths.setupPath))
+      throw platform::DosError(kErrSetupMissing, s.paths.setupPath);
     platform::File f;
-    OpenDataFile(s, s.setupPath, kReadRecordsShared, f, formats::SetupRecord::kSize);
-    if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.setupPath);
+    OpenDataFile(s.log, s.paths.setupPath, kReadRecordsShared, f, formats::SetupRecord::kSize);
+    if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.paths.setupPath);
     // The first record of the task.  A file shorter than half a record
     // holds none, so the task has no record there.
     int32_t n = f.RecordCount();
@@ -51,56 +52,56 @@ void LoadSetupRecord(RequestSession& s) {
     std::array<uint8_t, formats::SetupRecord::kSize> buffer{};
     for (int32_t k = 1; k <= n && !found; ++k) {
       f.Get(k, buffer);
-      s.setup = formats::SetupRecord::Parse(buffer);
-      found = s.setup.taskNumber == s.taskNumber;
+      s.setup.record = formats::SetupRecord::Parse(buffer);
+      found = s.setup.record.taskNumber == s.run.taskNumber;
     }
     // No record for the task.
     if (!found) NoRecordForTask(s);
     f.Close();
   });
   // After an error the run goes on with an all-zero record.
-  if (!read) s.setup = formats::SetupRecord();
+  if (!read) s.setup.record = formats::SetupRecord();
   // The settings.
-  Step(s, [&] { TakeSetupFields(s); });
+  Step(s, [&] { TakeSetupFields(s.setup, s.limits, s.log); });
 }
 
-void TakeSetupFields(RequestSession& s) {
-  formats::SetupRecord& r = s.setup;
+void TakeSetupFields(TaskSetup& setup, Limits& limits, RunLog& log) {
+  formats::SetupRecord& r = setup.record;
   // The seven limits.
-  s.TakeLimits(r);
+  limits.TakeLimits(r);
   // CD-ROM flag from the first drive slot.
   std::string slot = r.cdDrives[0];
   std::string cleanSlot = CleanCutNulInPlace(slot);
   r.cdDrives[0] = slot;
-  s.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
-  s.offlineMode = r.offlineMode;
+  setup.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
+  setup.offlineMode = r.offlineMode;
   // Help file: directory and name; the field keeps what stands before its
   // first NUL, cut after its first blank.
   std::string help = r.helpFile;
   size_t nul = help.find('\0');
   if (nul != std::string::npos) help.resize(nul);
-  s.helpDir.clear();
-  s.helpName.clear();
+  setup.helpDir.clear();
+  setup.helpName.clear();
   if (!help.empty()) {
-    SplitPathName(help, s.helpDir, s.helpName);
+    SplitPathName(help, setup.helpDir, setup.helpName);
     r.helpFile = help;
   }
-  s.helpFilePath = platform::ToDosForm(CleanCutNul(help));
+  setup.helpFilePath = platform::ToDosForm(CleanCutNul(help));
   // The rule line of the sysop copy.
-  s.ruleLine = " " + Rule('_') + kCrLf;
+  setup.ruleLine = " " + Rule('_') + kCrLf;
   // Log switch.
   std::string logName = r.logFile;
   std::string cleanLog = CleanCutNulInPlace(logName);
   r.logFile = logName;
   cleanLog = platform::ToDosForm(cleanLog);
   if (!cleanLog.empty()) {
-    s.logFileName = cleanLog;
-    OpenDataFile(s, cleanLog, kAppendShared, s.log);
+    log.fileName = cleanLog;
+    OpenDataFile(log, cleanLog, kAppendShared, log.file);
   }
   // Keep-alive and COM port; the first keep-alive goes out at once.
-  s.keepAliveSeconds = r.keepAliveSeconds;
-  s.comPort = r.comPort;
-  KeepAliveNow(s);
+  setup.keepAliveSeconds = r.keepAliveSeconds;
+  setup.comPort = r.comPort;
+  KeepAliveNow(setup);
   // Allowance: a divisor of 0 counts as 30000; a check flag other than "Y"
   // (either case) becomes "N".
   if (r.allowanceDivisor == 0) r.allowanceDivisor = 30000;

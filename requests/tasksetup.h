@@ -5,13 +5,16 @@
 namespace requests {
 
 struct RequestSession;
+struct TaskSetup;
+struct Limits;
+struct RunLog;
 
 // Searches SETUP.ZOV for the task's record (ends the program with 255 when
 // there is none) and takes its settings.
 void LoadSetupRecord(RequestSession& s);
 
-// The settings of the record in s.setup: limits, CD-ROM flag, offline mode,
+// The settings of the task's record: limits, CD-ROM flag, offline mode,
 // help file, rule line, log switch, keep-alive, COM port, allowance.
-void TakeSetupFields(RequestSession& s);
+void TakeSetupFields(TaskSetup& setup, Limits& limits, RunLog& log);
 
 }  // namespace requests

@@ -166,10 +166,10 @@ SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
 
 namespace {
 
-std::vector<std::string> ReadAllLines(RequestSession& s, const std::string& path) {
+std::vector<std::string> ReadAllLines(RunLog& log, const std::string& path) {
   std::vector<std::string> lines;
   platform::File f;
-  OpenDataFile(s, path, kReadLinesShared, f);
+  OpenDataFile(log, path, kReadLinesShared, f);
   while (!f.Eof()) lines.push_back(f.LineInput());
   f.Close();
   return lines;
@@ -180,67 +180,71 @@ std::vector<std::string> ReadAllLines(RequestSession& s, const std::string& path
 void LoadTextsAndTemplates(RequestSession& s) {
   // messages.zov: 2221 bytes read as one block.
   Step(s, [&] {
-    std::string path = s.homeDir + "messages.zov";
-    s.texts.clear();
+    std::string path = s.paths.homeDir + "messages.zov";
+    s.texts.byPosition.clear();
     if (!FileExists(path)) return;
     platform::File f;
-    OpenDataFile(s, path, kReadBytesShared, f);
+    OpenDataFile(s.log, path, kReadBytesShared, f);
     std::string block(kMessageBlockSize, '\0');
     size_t got =
         f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
     f.Close();
     if (got < block.size()) throw platform::DosError(platform::kInputPastEnd, path);
     TextContext c;
-    c.ownSysop = s.sysopName;
-    c.longDate = s.longDate;
+    c.ownSysop = s.mailer.sysopName;
+    c.longDate = s.run.longDate;
     c.timeNow = NowTime();
-    c.maxCost = s.setup.maxCost;
-    s.texts = PrepareMessageTexts(block, c);
+    c.maxCost = s.setup.record.maxCost;
+    s.texts.byPosition = PrepareMessageTexts(block, c);
   });
   // The status-screen line: label, secured text, blank, listed text.
-  s.sessionLine = s.Text(MessageId::kSessionLabel) + s.Text(SecuredText(s.secured)) + " " +
-                  s.Text(ListedText(s.listed));
+  s.texts.sessionLine = s.texts.Text(MessageId::kSessionLabel) +
+                        s.texts.Text(SecuredText(s.caller.secured)) + " " +
+                        s.texts.Text(ListedText(s.caller.listed));
   // Own addresses used and the minimum speed.
-  s.ownAkaCount = s.setup.ownAkaCount == 0 ? int16_t{1} : s.setup.ownAkaCount;
-  s.maxAddresses = s.ownAkaCount;
-  s.minCps = Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.minimumSpeed / 10.0)));
+  s.mailer.ownAkaCount = s.setup.record.ownAkaCount == 0 ? int16_t{1} : s.setup.record.ownAkaCount;
+  s.mailer.maxAddresses = s.mailer.ownAkaCount;
+  s.limits.minCps =
+      Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
   // TEMPLATE.ZOV, records 1 to 10.
   Step(s, [&] {
     platform::File f;
-    OpenDataFile(s, s.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f, kTemplateRecordSize);
+    OpenDataFile(s.log, s.paths.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f,
+                 kTemplateRecordSize);
     std::array<uint8_t, kTemplateRecordSize> buffer{};
     for (int k = 1; k <= kTemplateCount; ++k) {
       buffer.fill(0);
       f.Get(k, buffer);
       std::string record(reinterpret_cast<const char*>(buffer.data()), buffer.size());
-      s.templates[k] = TemplateText(record, k);
+      s.texts.templates[k] = TemplateText(record, k);
     }
-    ReplaceFirst(s.Template(TemplateId::kNotFoundOffline), "@TASK@", s.taskText);
+    ReplaceFirst(s.texts.Template(TemplateId::kNotFoundOffline), "@TASK@", s.run.taskText);
     f.Close();
   });
   // The report trailer.
   Step(s, [&] {
-    std::string name = s.setup.trailerFile;
+    std::string name = s.setup.record.trailerFile;
     std::string clean = CleanCutNulInPlace(name);
-    s.setup.trailerFile = name;
+    s.setup.record.trailerFile = name;
     clean = platform::ToDosForm(clean);
-    s.trailerText.clear();
+    s.texts.trailer.clear();
     if (clean.empty() || !FileExists(clean)) return;
-    for (const std::string& line : ReadAllLines(s, clean)) s.trailerText += line + kCrLf;
+    for (const std::string& line : ReadAllLines(s.log, clean)) s.texts.trailer += line + kCrLf;
   });
   // The speed window.
   Step(s, [&] {
-    std::string path = s.homeDir + s.speedText + ".df" + s.taskText;
+    std::string path = s.paths.homeDir + s.caller.speedText + ".df" + s.run.taskText;
     if (!FileExists(path)) {
-      std::string name = s.setup.speedWindowFile;
+      std::string name = s.setup.record.speedWindowFile;
       std::string clean = CleanCutNulInPlace(name);
-      s.setup.speedWindowFile = name;
+      s.setup.record.speedWindowFile = name;
       path = platform::ToDosForm(clean);
       if (path.empty() || !FileExists(path)) return;
     }
-    SpeedWindowOutcome w = EvaluateSpeedWindow(ReadAllLines(s, path), NowTime(), s.percentage);
-    s.percentage = w.percentage;
-    if (w.refused) s.refusalText += kCrLf + s.Text(MessageId::kSpeedWindowClosed) + kCrLf;
+    SpeedWindowOutcome w =
+        EvaluateSpeedWindow(ReadAllLines(s.log, path), NowTime(), s.limits.percentage);
+    s.limits.percentage = w.percentage;
+    if (w.refused) s.texts.refusal += kCrLf + s.texts.Text(MessageId::kSpeedWindowClosed) + kCrLf;
   });
 }
 

@@ -27,24 +27,25 @@ std::string TicText(const TicData& d) {
   return t;
 }
 
-std::string WriteTicFile(RequestSession& s, TicData& d) {
+std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths,
+                         const Caller& caller, Outputs& out, TicData& d) {
   // A blank area becomes REQUEST.
   if (CleanCutNul(d.area).empty()) d.area = "REQUEST";
   // The next name whose file does not exist yet.
   std::string path;
   while (path.empty() || FileExists(path)) {
-    if (s.ticCounter == INT16_MAX) break;
-    ++s.ticCounter;
-    path = s.homeDir + TicFileName(s.taskEnv, s.ticCounter);
+    if (out.ticCounter == INT16_MAX) break;
+    ++out.ticCounter;
+    path = paths.homeDir + TicFileName(run.taskEnv, out.ticCounter);
   }
   // The TIC file is written and offered to the caller with the file.
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
-  OpenDataFile(s, path, kOutputDenyWrite, f);
+  OpenDataFile(log, path, kOutputDenyWrite, f);
   f.Print(text + kCrLf);
   f.Close();
-  WriteResponseLine(s, "-", path);
+  WriteResponseLine(out, caller, "-", path);
   return path;
 }
 

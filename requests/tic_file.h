@@ -6,7 +6,11 @@
 
 namespace requests {
 
-struct RequestSession;
+struct RunLog;
+struct Invocation;
+struct RunPaths;
+struct Caller;
+struct Outputs;
 
 // "RQ" + the last six characters of (TASK + "0000000" cut to six, then the
 // counter in decimal) + ".TIC".
@@ -29,6 +33,7 @@ std::string TicText(const TicData& d);
 
 // Writes the next free TIC file in the home directory and lists it in the
 // response list with "-".  Returns its path.
-std::string WriteTicFile(RequestSession& s, TicData& d);
+std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths,
+                         const Caller& caller, Outputs& out, TicData& d);
 
 }  // namespace requests

@@ -7,10 +7,10 @@
 
 namespace requests {
 
-int CopyFile(RequestSession& s, std::string_view source, std::string_view target) {
+int CopyFile(RunLog& log, std::string_view source, std::string_view target) {
   platform::File in, out;
-  OpenDataFile(s, source, kReadBytesShared, in);
-  s.lastFile = "FILE: " + std::string(target);
+  OpenDataFile(log, source, kReadBytesShared, in);
+  log.lastFile = "FILE: " + std::string(target);
   platform::OpenSpec spec;
   spec.mode = platform::Mode::Binary;
   spec.access = platform::Access::Write;

@@ -4,11 +4,11 @@
 
 namespace requests {
 
-struct RequestSession;
+struct RunLog;
 
 // Copies source to target and gives the target the source's date and time:
 // 0 when done, 3 when the date and time could not be read or set (the target
 // is then deleted).
-int CopyFile(RequestSession& s, std::string_view source, std::string_view target);
+int CopyFile(RunLog& log, std::string_view source, std::string_view target);
 
 }  // namespace requests

@@ -26,13 +26,13 @@ void ServeRequest(RequestSession& s) {
   if (outcome == RefusalOutcome::Proceed) {
     bool search = false;
     try {
-      Step(s, [&] { LoadMagicList(s); });
+      Step(s, [&] { LoadMagicList(s.log, s.caller, s.setup, s.request); });
       Step(s, [&] { ReadRequestList(s); });
       Step(s, [&] { search = ResolveRequestedNames(s); });
       if (search) {
-        s.searchPass = 0;
-        s.indexPath = s.filesPath;
-        s.dirListPath = s.dirsPath;
+        s.index.pass = 0;
+        s.index.path = s.paths.filesPath;
+        s.index.dirListPath = s.paths.dirsPath;
         Step(s, [&] { SearchIndex(s); });
         Step(s, [&] { QueueOfflineRequests(s); });
       }
@@ -41,11 +41,12 @@ void ServeRequest(RequestSession& s) {
       // A refusal ended the name search; the report is completed.  The
       // refusal's own line is ended first, so the completion starts on a
       // line of its own.
-      if (s.report.size() < 2 || s.report.compare(s.report.size() - 2, 2, kCrLf) != 0)
-        s.report += kCrLf;
+      if (s.outputs.report.size() < 2 ||
+          s.outputs.report.compare(s.outputs.report.size() - 2, 2, kCrLf) != 0)
+        s.outputs.report += kCrLf;
     }
   } else if (outcome == RefusalOutcome::CallsUsedUp) {
-    Step(s, [&] { RemoveDuplicateNames(s.names, s.count); });
+    Step(s, [&] { RemoveDuplicateNames(s.request.names, s.request.count); });
   }
   CompleteReport(s);
 }
@@ -55,7 +56,7 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
   StartUp(s, argc, argv);
   // Hand-over.
   Step(s, [&] {
-    if (s.srif) ReadSrifFile(s);
+    if (s.run.srif) ReadSrifFile(s.log, s.run, s.mailer, s.caller);
     else ParseSessionSwitches(s);
   });
   // Response list, semaphores, remote-info file.
@@ -68,7 +69,7 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
   SetUpCallerAndNode(s);
   StartReport(s);
   // A busy run reports only that another program is active.
-  if (!s.busy) ServeRequest(s);
+  if (!s.semaphores.busy) ServeRequest(s);
   AppendOptionSummary(s);
 }
 

@@ -6,20 +6,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  requests::RequestSession s;
+  requests::Invocation run;
+  requests::MailerContext mailer;
+  requests::Caller caller;
   // Letter words of FrontDoor, McMail or no mailer (InterMail's F copies a
   // file and is left to the end-to-end tests).
   const requests::MailerKind kinds[] = {requests::MailerKind::FrontDoor,
                                         requests::MailerKind::McMail, requests::MailerKind::None};
-  s.mailer = kinds[data[0] % 3];
-  s.systemDir = "C:\\FD\\";
+  mailer.kind = kinds[data[0] % 3];
+  mailer.systemDir = "C:\\FD\\";
   std::string tail = zovixfuzz::Text(data + 1, size - 1);
-  s.commandTailAsGiven = tail;
-  s.commandTail = requests::UpperTail(tail);
+  run.commandTailAsGiven = tail;
+  run.commandTail = requests::UpperTail(tail);
   size_t b = tail.find_first_not_of(' ');
-  s.commandTailAsGiven = b == std::string::npos ? std::string() : tail.substr(b);
-  if (s.commandTailAsGiven.size() != s.commandTail.size()) return 0;
-  requests::ParseSessionSwitches(s);
-  if (s.callerAddressCount > requests::kMaxCallerAddresses) __builtin_trap();
+  run.commandTailAsGiven = b == std::string::npos ? std::string() : tail.substr(b);
+  if (run.commandTailAsGiven.size() != run.commandTail.size()) return 0;
+  requests::ParseSessionSwitches(run, mailer, caller, {});
+  if (caller.addressCount > requests::kMaxCallerAddresses) __builtin_trap();
   return 0;
 }

@@ -4,10 +4,10 @@
 #include "support/zovix_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  requests::RequestSession s;
-  s.mailer =
+  requests::Caller caller;
+  const requests::MailerKind mailer =
       size > 0 && (data[0] & 1) ? requests::MailerKind::McMail : requests::MailerKind::FrontDoor;
-  requests::ApplyRemoteInfo(s, zovixfuzz::Text(data, size));
-  if (s.callerAddressCount > requests::kMaxCallerAddresses) __builtin_trap();
+  requests::ApplyRemoteInfo(mailer, zovixfuzz::Text(data, size), caller);
+  if (caller.addressCount > requests::kMaxCallerAddresses) __builtin_trap();
   return 0;
 }

@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // %HELP and %HIT write to the response list, which is not open here.
     }
   }
-  if (s.count > s.maxNames) __builtin_trap();
-  requests::MovePasswordNamesToFront(s);
+  if (s.request.count > s.mailer.maxNames) __builtin_trap();
+  requests::MovePasswordNamesToFront(s.request);
   Index index;
-  for (int i = 1; i <= s.count; ++i) {
-    requests::RequestedName& n = s.names[i];
+  for (int i = 1; i <= s.request.count; ++i) {
+    requests::RequestedName& n = s.request.names[i];
     requests::SplitNameAndPassword(n.name, n.password);
     if (n.name.empty() || shared::ValidDosFileName(n.name) != -1) continue;
     std::string pattern = n.name, prefix, suffix;
@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         index, n.name,
         [](int32_t, const formats::FileListRecord&, const std::string&) { return true; });
   }
-  requests::RemoveDuplicateNames(s.names, s.count);
+  requests::RemoveDuplicateNames(s.request.names, s.request.count);
   return 0;
 }

@@ -4,9 +4,9 @@
 #include "support/zovix_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  requests::RequestSession s;
+  requests::Caller caller;
   for (const std::string& line : zovixfuzz::Lines(zovixfuzz::Text(data, size)))
-    requests::ApplySrifLine(s, line);
-  if (s.callerAddressCount > requests::kMaxCallerAddresses) __builtin_trap();
+    requests::ApplySrifLine(caller, line);
+  if (caller.addressCount > requests::kMaxCallerAddresses) __builtin_trap();
   return 0;
 }

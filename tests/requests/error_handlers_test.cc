@@ -36,7 +36,7 @@ class ErrorHandlers : public ::testing::Test {
 };
 
 TEST_F(ErrorHandlers, TheGeneralHandlerGoesToTheFinish) {
-  s_.lastFile = "FILE: C:\\ZOV\\X.ZOV";
+  s_.log.lastFile = "FILE: C:\\ZOV\\X.ZOV";
   try {
     Fail(Handler::General, platform::kFileNotFound);
     FAIL() << "error 53 must go to the finish";
@@ -73,9 +73,9 @@ TEST_F(ErrorHandlers, AConfigurationStepPutsTheGeneralHandlerBackInForce) {
 }
 
 TEST_F(ErrorHandlers, AnAddressingErrorCancelsThePacketAndResumes) {
-  s_.packetPath = "C:\\WORK\\11F6B34A.PKT";
+  s_.outputs.packetPath = "C:\\WORK\\11F6B34A.PKT";
   EXPECT_FALSE(Fail(Handler::Addressing, platform::kDiskFull));
-  EXPECT_TRUE(s_.packetCancel);
+  EXPECT_TRUE(s_.outputs.packetCancel);
   EXPECT_FALSE(s_.generalHandlerUsed);
 }
 

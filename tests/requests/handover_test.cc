@@ -51,79 +51,90 @@ TEST(InterMailCopy, Names) {
   EXPECT_EQ(InterMailCopyName("12", "C:\\IM\\X.001"), "IMREQN12.001");
 }
 
-RequestSession WithTail(std::string tail, MailerKind kind) {
-  RequestSession s;
-  s.commandTailAsGiven = tail;
-  s.commandTail = UpperTail(tail);
-  s.mailer = kind;
-  s.systemDir = "C:\\FD\\";
+// The parts the hand-over reads and the caller it fills.
+struct HandOver {
+  Invocation run;
+  MailerContext mailer;
+  Caller caller;
+};
+
+HandOver WithTail(std::string tail, MailerKind kind) {
+  HandOver s;
+  s.run.commandTailAsGiven = tail;
+  s.run.commandTail = UpperTail(tail);
+  s.mailer.kind = kind;
+  s.mailer.systemDir = "C:\\FD\\";
   return s;
 }
 
+void ParseSessionSwitches(HandOver& s) {
+  requests::ParseSessionSwitches(s.run, s.mailer, s.caller, {});
+}
+
 TEST(LetterWords, CallerValues) {
-  RequestSession s =
+  HandOver s =
       WithTail("A-1:2/3 B2400 OJOHN_SMITH Nberlin XSECURE C4.6 H30", MailerKind::FrontDoor);
   ParseSessionSwitches(s);
-  EXPECT_EQ(s.callerAddresses[1], "-1:2/3");
-  EXPECT_EQ(s.callerMainAddress, "0:0/0");
-  EXPECT_EQ(s.speedText, "2400");
-  EXPECT_EQ(s.cps, 261);
-  EXPECT_EQ(s.callerSysop, "John Smith");
-  EXPECT_EQ(s.callerLocation, "BERLIN");
-  EXPECT_EQ(s.secured, 1);
-  EXPECT_EQ(s.listed, 1);
-  EXPECT_EQ(s.callCost, 5);
-  EXPECT_EQ(s.timeLimit, 30);
+  EXPECT_EQ(s.caller.addresses[1], "-1:2/3");
+  EXPECT_EQ(s.caller.mainAddress, "0:0/0");
+  EXPECT_EQ(s.caller.speedText, "2400");
+  EXPECT_EQ(s.caller.cps, 261);
+  EXPECT_EQ(s.caller.sysop, "John Smith");
+  EXPECT_EQ(s.caller.location, "BERLIN");
+  EXPECT_EQ(s.caller.secured, 1);
+  EXPECT_EQ(s.caller.listed, 1);
+  EXPECT_EQ(s.caller.callCost, 5);
+  EXPECT_EQ(s.caller.timeLimit, 30);
 }
 
 TEST(LetterWords, PathsKeepTheSpellingGiven) {
-  RequestSession s =
+  HandOver s =
       WithTail("a2:5020/2 wlisted Rc:\\Mail\\in.req Tc:\\Mail\\Out.rsp Fc:\\Mail\\remote.dat",
                MailerKind::McMail);
   ParseSessionSwitches(s);
-  EXPECT_EQ(s.callerMainAddress, "2:5020/2");
-  EXPECT_EQ(s.listed, 1);
-  EXPECT_EQ(s.secured, 0);
-  EXPECT_EQ(s.requestListPath, "c:\\Mail\\in.req");
-  EXPECT_EQ(s.responseListPath, "c:\\Mail\\Out.rsp");
-  EXPECT_EQ(s.remoteInfoPath, "c:\\Mail\\remote.dat");
+  EXPECT_EQ(s.caller.mainAddress, "2:5020/2");
+  EXPECT_EQ(s.caller.listed, 1);
+  EXPECT_EQ(s.caller.secured, 0);
+  EXPECT_EQ(s.caller.requestListPath, "c:\\Mail\\in.req");
+  EXPECT_EQ(s.caller.responseListPath, "c:\\Mail\\Out.rsp");
+  EXPECT_EQ(s.caller.remoteInfoPath, "c:\\Mail\\remote.dat");
   s = WithTail("Qreq.lst Eresp.lst Mremote.dat", MailerKind::FrontDoor);
   ParseSessionSwitches(s);
-  EXPECT_EQ(s.requestListPath, "C:\\FD\\req.lst");
-  EXPECT_EQ(s.responseListPath, "C:\\FD\\resp.lst");
-  EXPECT_EQ(s.remoteInfoPath, "C:\\FD\\remote.dat");
+  EXPECT_EQ(s.caller.requestListPath, "C:\\FD\\req.lst");
+  EXPECT_EQ(s.caller.responseListPath, "C:\\FD\\resp.lst");
+  EXPECT_EQ(s.caller.remoteInfoPath, "C:\\FD\\remote.dat");
 }
 
 TEST(LetterWords, InterMailMIsTheTimeLimit) {
-  RequestSession s = WithTail("M45 H10 Rx.req", MailerKind::InterMail);
+  HandOver s = WithTail("M45 H10 Rx.req", MailerKind::InterMail);
   ParseSessionSwitches(s);
-  EXPECT_EQ(s.timeLimit, 45);
-  EXPECT_EQ(s.requestListPath, "");
+  EXPECT_EQ(s.caller.timeLimit, 45);
+  EXPECT_EQ(s.caller.requestListPath, "");
 }
 
 TEST(SrifLines, ItemsByTheirFirstFourCharacters) {
-  RequestSession s;
+  HandOver s;
   for (std::string line :
        {"Sysop Node_Two sysop", "AKA 2:5020/2@fidonet", "AKA 2:5020/22", "Baud 115200", "Time -1",
         "RequestList /var/spool/binkd/inb/7d8d6f3c.req", "ResponseList C:\\X\\139c0002.rsp",
         "RemoteStatus PROTECTED", "SystemStatus LISTED", "Site Somewhere", "CallerID 127.0.0.1",
         "x"})
-    ApplySrifLine(s, line);
-  EXPECT_EQ(s.callerSysop, "Node Two Sysop");
-  EXPECT_EQ(s.callerAddressCount, 2);
-  EXPECT_EQ(s.callerAddresses[1], "2:5020/2");
-  EXPECT_EQ(s.callerAddresses[2], "2:5020/22");
-  EXPECT_EQ(s.speedText, "115200");
-  EXPECT_EQ(s.timeLimit, -1);
-  EXPECT_EQ(s.responseListPath, "C:\\X\\139c0002.rsp");
-  EXPECT_EQ(s.secured, 1);
-  EXPECT_EQ(s.listed, 1);
-  EXPECT_EQ(s.callerLocation, "Somewhere");
-  RequestSession t;
-  ApplySrifLine(t, "SystemStatus Listed");
-  ApplySrifLine(t, "RemoteStatus UNPROTECTED");
-  EXPECT_EQ(t.listed, 0);
-  EXPECT_EQ(t.secured, 0);
+    ApplySrifLine(s.caller, line);
+  EXPECT_EQ(s.caller.sysop, "Node Two Sysop");
+  EXPECT_EQ(s.caller.addressCount, 2);
+  EXPECT_EQ(s.caller.addresses[1], "2:5020/2");
+  EXPECT_EQ(s.caller.addresses[2], "2:5020/22");
+  EXPECT_EQ(s.caller.speedText, "115200");
+  EXPECT_EQ(s.caller.timeLimit, -1);
+  EXPECT_EQ(s.caller.responseListPath, "C:\\X\\139c0002.rsp");
+  EXPECT_EQ(s.caller.secured, 1);
+  EXPECT_EQ(s.caller.listed, 1);
+  EXPECT_EQ(s.caller.location, "Somewhere");
+  HandOver t;
+  ApplySrifLine(t.caller, "SystemStatus Listed");
+  ApplySrifLine(t.caller, "RemoteStatus UNPROTECTED");
+  EXPECT_EQ(t.caller.listed, 0);
+  EXPECT_EQ(t.caller.secured, 0);
 }
 
 TEST(RemoteInfo, NamesLocationAndAddresses) {
@@ -142,99 +153,101 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   put(403, 5);
   put(405, 6);
   put(407, 7);
-  RequestSession s;
-  s.mailer = MailerKind::FrontDoor;
-  s.callerSysop = "Command Line";
-  s.callerMainAddress = "2:5020/9";
-  ApplyRemoteInfo(s, b);
-  EXPECT_EQ(s.callerSysop, "Jane Doe");
-  EXPECT_EQ(s.callerLocation, "Berlin");
-  EXPECT_EQ(s.callerAddresses[1], "2:5020/2.0");
+  HandOver s;
+  s.mailer.kind = MailerKind::FrontDoor;
+  s.caller.sysop = "Command Line";
+  s.caller.mainAddress = "2:5020/9";
+  ApplyRemoteInfo(s.mailer.kind, b, s.caller);
+  EXPECT_EQ(s.caller.sysop, "Jane Doe");
+  EXPECT_EQ(s.caller.location, "Berlin");
+  EXPECT_EQ(s.caller.addresses[1], "2:5020/2.0");
   // The entry with the negative zone takes the main address; the main
   // address itself stays.
-  EXPECT_EQ(s.callerAddresses[2], "2:5020/9");
-  EXPECT_EQ(s.callerAddressCount, 2);
-  EXPECT_EQ(s.callerMainAddress, "2:5020/9");
-  RequestSession m;
-  m.mailer = MailerKind::McMail;
-  ApplyRemoteInfo(m, std::string(500, '\0'));
-  EXPECT_EQ(m.callerSysop, "");
-  EXPECT_EQ(m.callerAddresses[1], "");
+  EXPECT_EQ(s.caller.addresses[2], "2:5020/9");
+  EXPECT_EQ(s.caller.addressCount, 2);
+  EXPECT_EQ(s.caller.mainAddress, "2:5020/9");
+  HandOver m;
+  m.mailer.kind = MailerKind::McMail;
+  ApplyRemoteInfo(m.mailer.kind, std::string(500, '\0'), m.caller);
+  EXPECT_EQ(m.caller.sysop, "");
+  EXPECT_EQ(m.caller.addresses[1], "");
 }
 
 TEST(RequestLines, PercentCommands) {
   RequestSession s;
-  s.maxNames = 50;
-  s.helpName = "ZOVIX.HLP ";
+  s.mailer.maxNames = 50;
+  s.setup.helpName = "ZOVIX.HLP ";
   struct Case {
     std::string line;
     std::function<bool(const RequestSession&)> check;
   } cases[] = {
-      {"%NOMSG", [](const RequestSession& x) { return x.node.noReportFlag == "Y"; }},
-      {"%AREA=MYAREA", [](const RequestSession& x) { return x.node.ticArea == "MYAREA      "; }},
-      {"%AREAS=X", [](const RequestSession& x) { return x.node.ticArea == "X           "; }},
-      {"%AREA==X", [](const RequestSession& x) { return x.node.ticArea == "X           "; }},
-      {"%ARE=", [](const RequestSession& x) { return x.node.ticArea == std::string(12, ' '); }},
+      {"%NOMSG", [](const RequestSession& x) { return x.node.record.noReportFlag == "Y"; }},
+      {"%AREA=MYAREA",
+       [](const RequestSession& x) { return x.node.record.ticArea == "MYAREA      "; }},
+      {"%AREAS=X", [](const RequestSession& x) { return x.node.record.ticArea == "X           "; }},
+      {"%AREA==X", [](const RequestSession& x) { return x.node.record.ticArea == "X           "; }},
+      {"%ARE=",
+       [](const RequestSession& x) { return x.node.record.ticArea == std::string(12, ' '); }},
       {"%PASSWORD=secret",
-       [](const RequestSession& x) { return x.node.ticPassword == "SECRET  "; }},
-      {"%TICKET", [](const RequestSession& x) { return x.node.ticFlag == "Y"; }},
-      {"-%TIC", [](const RequestSession& x) { return x.node.ticFlag == "N"; }},
-      {"%CRC", [](const RequestSession& x) { return x.node.crcFlag == "Y"; }},
+       [](const RequestSession& x) { return x.node.record.ticPassword == "SECRET  "; }},
+      {"%TICKET", [](const RequestSession& x) { return x.node.record.ticFlag == "Y"; }},
+      {"-%TIC", [](const RequestSession& x) { return x.node.record.ticFlag == "N"; }},
+      {"%CRC", [](const RequestSession& x) { return x.node.record.crcFlag == "Y"; }},
       {"%BBS",
        [](const RequestSession& x) {
-         return x.node.filesBbsFlag == "Y" && x.runFilesBbsFlag == "Y";
+         return x.node.record.filesBbsFlag == "Y" && x.node.runFilesBbsFlag == "Y";
        }},
       {"-%BBS",
        [](const RequestSession& x) {
-         return x.node.filesBbsFlag == "N" && x.runFilesBbsFlag == "N";
+         return x.node.record.filesBbsFlag == "N" && x.node.runFilesBbsFlag == "N";
        }},
   };
   for (auto& c : cases) {
-    s.handled = false;
+    s.request.handled = false;
     ASSERT_TRUE(ApplyRequestLine(s, c.line));
     EXPECT_TRUE(c.check(s)) << c.line;
-    EXPECT_TRUE(s.handled) << c.line;
+    EXPECT_TRUE(s.request.handled) << c.line;
   }
-  EXPECT_EQ(s.count, 0);
-  std::string before = std::string(s.node.ticArea);
-  s.handled = false;
+  EXPECT_EQ(s.request.count, 0);
+  std::string before = std::string(s.node.record.ticArea);
+  s.request.handled = false;
   ApplyRequestLine(s, "%AREA");
-  EXPECT_TRUE(s.handled);
-  EXPECT_EQ(s.node.ticArea, before);
+  EXPECT_TRUE(s.request.handled);
+  EXPECT_EQ(s.node.record.ticArea, before);
   ApplyRequestLine(s, "%FOO");
   ApplyRequestLine(s, " %NOMSG");
-  ASSERT_EQ(s.count, 2);
-  EXPECT_EQ(s.names[1].name, "%FOO");
-  EXPECT_EQ(s.names[2].name, "%NOMSG");
+  ASSERT_EQ(s.request.count, 2);
+  EXPECT_EQ(s.request.names[1].name, "%FOO");
+  EXPECT_EQ(s.request.names[2].name, "%NOMSG");
 }
 
 TEST(RequestLines, HitListOnlyWhenEnabled) {
   RequestSession s;
-  s.handled = false;
+  s.request.handled = false;
   ApplyRequestLine(s, "%HIT");
-  EXPECT_FALSE(s.handled);
-  EXPECT_EQ(s.count, 0);
+  EXPECT_FALSE(s.request.handled);
+  EXPECT_EQ(s.request.count, 0);
 }
 
 TEST(RequestLines, FullListIsCutWithANote) {
   RequestSession s;
-  s.maxNames = 2;
-  s.texts[1381] = "\r\nlimit:";
+  s.mailer.maxNames = 2;
+  s.texts.byPosition[1381] = "\r\nlimit:";
   EXPECT_TRUE(ApplyRequestLine(s, "a.zip"));
   EXPECT_TRUE(ApplyRequestLine(s, "b.zip"));
   EXPECT_FALSE(ApplyRequestLine(s, "c.zip"));
-  EXPECT_EQ(s.count, 2);
-  EXPECT_EQ(s.refusalText, "\r\n \r\nlimit: 2\r\n");
-  EXPECT_EQ(s.names[1].name, "A.ZIP");
+  EXPECT_EQ(s.request.count, 2);
+  EXPECT_EQ(s.texts.refusal, "\r\n \r\nlimit: 2\r\n");
+  EXPECT_EQ(s.request.names[1].name, "A.ZIP");
 }
 
 TEST(RequestLines, PasswordNamesMoveToTheFront) {
   RequestSession s;
   for (std::string l : {"a.zip", "b.zip !pw1", "c.zip", "d.zip !pw2"}) ApplyRequestLine(s, l);
-  MovePasswordNamesToFront(s);
-  EXPECT_EQ(s.names[1].name, "B.ZIP !PW1");
-  EXPECT_EQ(s.names[2].name, "D.ZIP !PW2");
-  EXPECT_EQ(s.passwordCounter, 2);
+  MovePasswordNamesToFront(s.request);
+  EXPECT_EQ(s.request.names[1].name, "B.ZIP !PW1");
+  EXPECT_EQ(s.request.names[2].name, "D.ZIP !PW2");
+  EXPECT_EQ(s.request.passwordCounter, 2);
 }
 
 TEST(RemoveDuplicateNames, NeighboursOnly) {

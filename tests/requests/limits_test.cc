@@ -75,18 +75,19 @@ TEST(SentFilesListName, TaskDigitsReplaceTheExtension) {
 }
 
 TEST(ZoneClasses, TestedSlotsAndTexts) {
-  RequestSession s;
-  s.ownAkaCount = 2;
-  s.callerAddresses[1] = "1:234/5";
-  s.callerAddresses[2] = "2:246/1";
-  EXPECT_TRUE(ZoneClassPasses(s, 2, ""));
-  EXPECT_TRUE(ZoneClassPasses(s, 2, "2"));
-  EXPECT_TRUE(ZoneClassPasses(s, 2, "2:246"));
-  EXPECT_FALSE(ZoneClassPasses(s, 2, "3:"));
-  EXPECT_TRUE(ZoneClassPasses(s, 3, "2:246/1"));
-  EXPECT_FALSE(ZoneClassPasses(s, 3, "2:246"));
-  s.ownAkaCount = 1;
-  EXPECT_FALSE(ZoneClassPasses(s, 2, "2"));
+  MailerContext mailer;
+  Caller caller;
+  mailer.ownAkaCount = 2;
+  caller.addresses[1] = "1:234/5";
+  caller.addresses[2] = "2:246/1";
+  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, ""));
+  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, "2"));
+  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, "2:246"));
+  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 2, "3:"));
+  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 3, "2:246/1"));
+  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 3, "2:246"));
+  mailer.ownAkaCount = 1;
+  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 2, "2"));
 }
 
 class CheckLimitsTest : public ::testing::Test {
@@ -95,23 +96,23 @@ class CheckLimitsTest : public ::testing::Test {
     setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
     setenv("ZOVCLOCK", "1995-05-20 10:00:00", 1);
     platform::testing::ResetAll();
-    s.rqPath = "C:\\zovix.rq";
-    s.cps = 30;
-    s.filesPerDay = 10;
-    s.kbPerDay = 1000;
-    s.minutesPerDay = 100;
-    s.filesPerCall = 5;
-    s.kbPerCall = 500;
-    s.minutesPerCall = 60;
-    s.minutesPerCallAtStart = 60;
-    s.callerMainAddress = "2:246/1";
-    s.setup.allowanceCheck = "N";
-    s.setup.allowanceDivisor = 30000;
-    s.texts[1311] = "\r\nday:";
-    s.texts[1381] = "\r\ncall:";
-    s.texts[1181] = "\r\nallowance";
-    s.texts[1231] = "\r\ntime:";
-    s.texts[2092] = "again";
+    s.paths.rqPath = "C:\\zovix.rq";
+    s.caller.cps = 30;
+    s.limits.filesPerDay = 10;
+    s.limits.kbPerDay = 1000;
+    s.limits.minutesPerDay = 100;
+    s.limits.filesPerCall = 5;
+    s.limits.kbPerCall = 500;
+    s.limits.minutesPerCall = 60;
+    s.limits.minutesPerCallAtStart = 60;
+    s.caller.mainAddress = "2:246/1";
+    s.setup.record.allowanceCheck = "N";
+    s.setup.record.allowanceDivisor = 30000;
+    s.texts.byPosition[1311] = "\r\nday:";
+    s.texts.byPosition[1381] = "\r\ncall:";
+    s.texts.byPosition[1181] = "\r\nallowance";
+    s.texts.byPosition[1231] = "\r\ntime:";
+    s.texts.byPosition[2092] = "again";
   }
   void TearDown() override {
     unsetenv("ZOVDRIVES");
@@ -123,14 +124,14 @@ class CheckLimitsTest : public ::testing::Test {
 
 TEST_F(CheckLimitsTest, BooksAFileThatFits) {
   CheckLimits(s, "C:\\A\\X.ZIP", 1800 * 30);  // 53 kB, 30 minutes at 30 cps
-  EXPECT_FALSE(s.refused);
-  EXPECT_EQ(s.filesThisCall, 1);
-  EXPECT_EQ(s.kbThisCall, 53);
-  EXPECT_EQ(s.minutesThisCall, 30);
-  EXPECT_EQ(s.minutesPerCall, 30);
-  EXPECT_EQ(s.node.filesToday, 1);
-  EXPECT_EQ(s.node.kbToday, 53);
-  EXPECT_EQ(s.node.minutesToday, 30);
+  EXPECT_FALSE(s.search.refused);
+  EXPECT_EQ(s.totals.filesThisCall, 1);
+  EXPECT_EQ(s.totals.kbThisCall, 53);
+  EXPECT_EQ(s.totals.minutesThisCall, 30);
+  EXPECT_EQ(s.limits.minutesPerCall, 30);
+  EXPECT_EQ(s.node.record.filesToday, 1);
+  EXPECT_EQ(s.node.record.kbToday, 53);
+  EXPECT_EQ(s.node.record.minutesToday, 30);
 }
 
 TEST_F(CheckLimitsTest, RefusalsInTheirOrder) {
@@ -138,53 +139,47 @@ TEST_F(CheckLimitsTest, RefusalsInTheirOrder) {
     std::function<void(RequestSession&)> set;
     std::string text;
   } cases[] = {
-      {[](RequestSession& x) { x.filesPerDay = 0; }, "\r\nday: 0files\r\n"},
-      {[](RequestSession& x) { x.node.kbToday = 990; }, "\r\nday: 1000kB\r\n"},
-      {[](RequestSession& x) { x.node.minutesToday = 100; }, "\r\nday: 100 min\r\n"},
-      {[](RequestSession& x) { x.filesThisCall = 5; }, "\r\ncall: 5files\r\n"},
-      {[](RequestSession& x) { x.kbPerCall = 10; }, "\r\ncall: 10kB\r\n"},
-      {[](RequestSession& x) { x.minutesPerCall = 0; }, "\r\ntime: 60min/call\r\n"},
+      {[](RequestSession& x) { x.limits.filesPerDay = 0; }, "\r\nday: 0files\r\n"},
+      {[](RequestSession& x) { x.node.record.kbToday = 990; }, "\r\nday: 1000kB\r\n"},
+      {[](RequestSession& x) { x.node.record.minutesToday = 100; }, "\r\nday: 100 min\r\n"},
+      {[](RequestSession& x) { x.totals.filesThisCall = 5; }, "\r\ncall: 5files\r\n"},
+      {[](RequestSession& x) { x.limits.kbPerCall = 10; }, "\r\ncall: 10kB\r\n"},
+      {[](RequestSession& x) { x.limits.minutesPerCall = 0; }, "\r\ntime: 60min/call\r\n"},
   };
   for (auto& c : cases) {
     RequestSession t;
-    t.texts = s.texts;
-    t.rqPath = s.rqPath;
-    t.cps = 30;
-    t.filesPerDay = 10;
-    t.kbPerDay = 1000;
-    t.minutesPerDay = 100;
-    t.filesPerCall = 5;
-    t.kbPerCall = 500;
-    t.minutesPerCall = 60;
-    t.minutesPerCallAtStart = 60;
-    t.setup.allowanceCheck = "N";
+    t.texts.byPosition = s.texts.byPosition;
+    t.paths.rqPath = s.paths.rqPath;
+    t.caller.cps = 30;
+    t.limits = s.limits;
+    t.setup.record.allowanceCheck = "N";
     c.set(t);
-    auto before = t.node.Bytes();
+    auto before = t.node.record.Bytes();
     CheckLimits(t, "C:\\A\\X.ZIP", 30000);
-    EXPECT_TRUE(t.refused) << c.text;
-    EXPECT_EQ(t.report, c.text);
-    EXPECT_EQ(t.filesThisCall + 0, c.text.find("5files") != std::string::npos ? 5 : 0);
-    EXPECT_EQ(t.node.Bytes(), before) << c.text;
+    EXPECT_TRUE(t.search.refused) << c.text;
+    EXPECT_EQ(t.outputs.report, c.text);
+    EXPECT_EQ(t.totals.filesThisCall + 0, c.text.find("5files") != std::string::npos ? 5 : 0);
+    EXPECT_EQ(t.node.record.Bytes(), before) << c.text;
   }
 }
 
 TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
-  s.setup.allowanceCheck = "y";
-  s.setup.allowanceThreshold = 2;
-  s.setup.allowanceDivisor = 4;
-  s.node.allowance = 1;
+  s.setup.record.allowanceCheck = "y";
+  s.setup.record.allowanceThreshold = 2;
+  s.setup.record.allowanceDivisor = 4;
+  s.node.record.allowance = 1;
   CheckLimits(s, "C:\\A\\X.ZIP", 4096);
-  EXPECT_FALSE(s.refused);
-  EXPECT_EQ(s.node.allowance, 0);
+  EXPECT_FALSE(s.search.refused);
+  EXPECT_EQ(s.node.record.allowance, 0);
   CheckLimits(s, "C:\\A\\Y.ZIP", 4096);
-  EXPECT_TRUE(s.refused);
-  EXPECT_EQ(s.report, "\r\nallowance\r\n");
+  EXPECT_TRUE(s.search.refused);
+  EXPECT_EQ(s.outputs.report, "\r\nallowance\r\n");
   // A file under the threshold is not tested but still booked.
-  s.report.clear();
-  s.node.allowance = 0;
+  s.outputs.report.clear();
+  s.node.record.allowance = 0;
   CheckLimits(s, "C:\\A\\Z.ZIP", 2048);
-  EXPECT_FALSE(s.refused);
-  EXPECT_EQ(s.node.allowance, -1);
+  EXPECT_FALSE(s.search.refused);
+  EXPECT_EQ(s.node.record.allowance, -1);
 }
 
 // The admission leaves the requested name and its password as they are,
@@ -192,9 +187,9 @@ TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
 TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
   std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
   testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
-  s.responseListPath = "C:\\RESP.LST";
-  OpenDataFile(s, s.responseListPath, kOutputShared, s.responseList);
-  s.texts[371] = "wrong password:";
+  s.caller.responseListPath = "C:\\RESP.LST";
+  OpenDataFile(s.log, s.caller.responseListPath, kOutputShared, s.outputs.responseList);
+  s.texts.byPosition[371] = "wrong password:";
   const RequestedName requested{"X.ZIP", "SECRET"};
   struct Case {
     const char* what;
@@ -206,10 +201,9 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
       {"password refused", formats::DirectoryClass::PasswordSecured, AdmitResult::Ended, 0},
   };
   for (const Case& c : cases) {
-    s.admittedPaths.clear();
-    s.countedFiles.clear();
-    s.noticeWritten = false;
-    s.report.clear();
+    s.totals.admittedPaths.clear();
+    s.search.Reset();
+    s.outputs.report.clear();
     RequestedName name = requested;
     Candidate candidate;
     candidate.directory = formats::DirectoryRecord::Make("C:\\A", 1, c.directoryClass, "");
@@ -217,10 +211,10 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
     EXPECT_EQ(AdmitFile(s, name, candidate), c.result) << c.what;
     EXPECT_EQ(name.name, requested.name) << c.what;
     EXPECT_EQ(name.password, requested.password) << c.what;
-    EXPECT_EQ(s.admittedPaths.size(), c.admitted) << c.what;
+    EXPECT_EQ(s.totals.admittedPaths.size(), c.admitted) << c.what;
   }
-  EXPECT_NE(s.report.find("X.ZIP"), std::string::npos);
-  EXPECT_NE(s.report.find("wrong password:SECRET'"), std::string::npos);
+  EXPECT_NE(s.outputs.report.find("X.ZIP"), std::string::npos);
+  EXPECT_NE(s.outputs.report.find("wrong password:SECRET'"), std::string::npos);
 }
 
 TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
@@ -228,13 +222,13 @@ TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
       dir_ / "zovix.rq",
       "2:246/10 C:\\A\\X.ZIP\r\n2:246/1 C:\\A\\X.ZIPX\r\n2:246/1 C:\\A\\Y.ZIP\r\n");
   CheckLimits(s, "C:\\A\\X.ZIP", 1000);
-  EXPECT_EQ(s.report, "");
-  EXPECT_EQ(s.filesThisCall, 1);
-  s.filesPerDay = 0;  // a received file is not tested at all
+  EXPECT_EQ(s.outputs.report, "");
+  EXPECT_EQ(s.totals.filesThisCall, 1);
+  s.limits.filesPerDay = 0;  // a received file is not tested at all
   CheckLimits(s, "c:\\a\\y.zip", 1000);
-  EXPECT_FALSE(s.refused);
-  EXPECT_EQ(s.report, "again\r\n");
-  EXPECT_EQ(s.filesThisCall, 1);
+  EXPECT_FALSE(s.search.refused);
+  EXPECT_EQ(s.outputs.report, "again\r\n");
+  EXPECT_EQ(s.totals.filesThisCall, 1);
 }
 
 // The log is read once per call: what it held at the first candidate
@@ -244,21 +238,23 @@ TEST_F(CheckLimitsTest, ReceivedBeforeIsReadOncePerCall) {
   for (int i = 0; i < 5000; ++i)
     log += "2:246/" + std::to_string(i % 7) + " C:\\A\\F" + std::to_string(i) + ".ZIP\r\n";
   testsupport::WriteFileText(dir_ / "zovix.rq", log);
-  EXPECT_TRUE(AlreadyReceived(s, "C:\\A\\F1.ZIP"));
-  EXPECT_FALSE(AlreadyReceived(s, "C:\\A\\F2.ZIP"));  // another caller's
+  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F1.ZIP"));
+  EXPECT_FALSE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore,
+                               "C:\\A\\F2.ZIP"));  // another caller's
   std::filesystem::remove(dir_ / "zovix.rq");
-  EXPECT_TRUE(AlreadyReceived(s, "c:\\a\\f4999.zip"));
-  EXPECT_FALSE(AlreadyReceived(s, "C:\\A\\F5000.ZIP"));
+  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "c:\\a\\f4999.zip"));
+  EXPECT_FALSE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F5000.ZIP"));
   // Another caller's lines are read for that caller.
   testsupport::WriteFileText(dir_ / "zovix.rq", log);
-  s.callerMainAddress = "2:246/2";
-  EXPECT_TRUE(AlreadyReceived(s, "C:\\A\\F2.ZIP"));
+  s.caller.mainAddress = "2:246/2";
+  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F2.ZIP"));
 
   // A call that finds no log has nothing received before.
   RequestSession fresh;
-  fresh.rqPath = "C:\\none.rq";
-  fresh.callerMainAddress = "2:246/1";
-  EXPECT_FALSE(AlreadyReceived(fresh, "C:\\A\\F1.ZIP"));
+  fresh.paths.rqPath = "C:\\none.rq";
+  fresh.caller.mainAddress = "2:246/1";
+  EXPECT_FALSE(
+      AlreadyReceived(fresh.log, fresh.paths, fresh.caller, fresh.receivedBefore, "C:\\A\\F1.ZIP"));
 }
 
 }  // namespace

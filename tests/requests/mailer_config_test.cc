@@ -14,8 +14,8 @@ namespace requests {
 namespace {
 
 TEST(McMailLines, KeywordsByPrefixAndTheirPaths) {
-  RequestSession s;
-  s.mailerDir = "D:\\MCM\\";
+  MailerContext s;
+  s.dir = "D:\\MCM\\";
   std::string secure;
   for (std::string line : {"SEMAPHORES \\sema", "; INBOUND c:\\commented", "INBOUND inb",
                            "SYSOP   Mc  Sysop ", "SYSOP", "AKA 2:5020/1@fidonet", "AKA 1:1/1"})
@@ -33,8 +33,8 @@ TEST(McMailLines, KeywordsByPrefixAndTheirPaths) {
 }
 
 TEST(MakeMailerAbsolute, DriveRootAndRelative) {
-  RequestSession s;
-  s.mailerDir = "c:\\fd\\";
+  MailerContext s;
+  s.dir = "c:\\fd\\";
   EXPECT_EQ(MakeMailerAbsolute(s, "d:\\sema\\"), "d:\\sema\\");
   EXPECT_EQ(MakeMailerAbsolute(s, "\\SEMA\\"), "C:\\SEMA\\");
   EXPECT_EQ(MakeMailerAbsolute(s, "netmail\\"), "C:\\FD\\NETMAIL\\");
@@ -46,13 +46,14 @@ class FdSetupTest : public ::testing::Test {
   void SetUp() override {
     setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
     platform::testing::ResetAll();
-    s.mailer = MailerKind::FrontDoor;
-    s.mailerDir = "C:\\FD\\";
-    s.mailerSetupPath = "C:\\FD\\setup.fd";
+    s.kind = MailerKind::FrontDoor;
+    s.dir = "C:\\FD\\";
+    s.setupPath = "C:\\FD\\setup.fd";
   }
   void TearDown() override { unsetenv("ZOVDRIVES"); }
   testsupport::TempDir dir_;
-  RequestSession s;
+  RunLog log;
+  MailerContext s;
 };
 
 TEST_F(FdSetupTest, FieldsPoliciesAndTheSecondInbound) {
@@ -64,7 +65,7 @@ TEST_F(FdSetupTest, FieldsPoliciesAndTheSecondInbound) {
       .SysopName("\tThe Sysop ")
       .RequestPolicy(12)
       .Write(dir_ / "FD/setup.fd");
-  ReadFdSetup(s);
+  ReadFdSetup(log, s);
   EXPECT_EQ(s.systemDir, "C:\\FD\\SYS\\");
   EXPECT_EQ(s.semaphoreDir, "C:\\SEMA\\");
   EXPECT_EQ(s.inboundDir, "C:\\FD\\IN2\\");
@@ -75,7 +76,7 @@ TEST_F(FdSetupTest, FieldsPoliciesAndTheSecondInbound) {
 TEST_F(FdSetupTest, EmptySemaphoreFieldIsTheMailerDirectoryAndOtherPolicyBytesAcceptAll) {
   testsupport::FdSetupBuilder().SystemDir("C:\\FD").InboundDir("C:\\IN").RequestPolicy(77).Write(
       dir_ / "FD/setup.fd");
-  ReadFdSetup(s);
+  ReadFdSetup(log, s);
   EXPECT_EQ(s.semaphoreDir, "C:\\FD\\");
   EXPECT_EQ(s.inboundDir, "C:\\IN\\");
   EXPECT_EQ(s.requestPolicy, 0);
