@@ -74,8 +74,9 @@ class LeadingWildcardMatches {
 // walks the whole list.
 bool WalksWholeList(std::string_view requested);
 
-// The search step over the requested names with s.index.path and
-// s.index.dirListPath as the index; s.index.pass 0 for FILES.ZOV, 1 for a volume.
+// The search step over the requested names in the index the run's
+// IndexSearch names (its path and dirListPath); its pass is 0 for FILES.ZOV,
+// 1 for a volume.
 void SearchIndex(RequestSession& s);
 
 }  // namespace requests

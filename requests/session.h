@@ -1,5 +1,6 @@
-// The values that every step of one ZOVIX run shares (RequestSession) and
-// the error handlers a step can be run under.
+// The state of one ZOVIX run (RequestSession), held in parts that the steps
+// take one by one: what a step reads it takes as const&, what it changes as
+// &.  Also the error handlers a step can be run under.
 #pragma once
 #include <array>
 #include <cstdint>
