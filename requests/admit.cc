@@ -221,8 +221,8 @@ void SendFile(RequestSession& s, const std::string& fullPath, const std::string&
   std::string copy;
   if (s.setup.record.copyCdFiles == 1 && s.setup.cdromFlag && OnCdrom(s.setup, fullPath))
     copy = WorkCopy(s.log, s.setup, fullPath, name, size);
-  if (!copy.empty()) WriteResponseLine(s.outputs, s.caller, "-", copy);
-  else WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, fullPath);
+  if (!copy.empty()) WriteResponseLine(s.caller, s.outputs, "-", copy);
+  else WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, fullPath);
   s.outputs.sentFileLines += s.caller.mainAddress + " " + fullPath + kCrLf;
 }
 

@@ -64,7 +64,7 @@ bool FileExists(std::string_view pattern) {
   }
 }
 
-std::string WriteResponseLine(Outputs& out, const Caller& caller, std::string_view prefix,
+std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
                               std::string_view dosPath) {
   if (!out.responseList.IsOpen())
     throw platform::DosError(platform::kBadFileNameOrNumber, caller.responseListPath);
@@ -75,7 +75,7 @@ std::string WriteResponseLine(Outputs& out, const Caller& caller, std::string_vi
   return line;
 }
 
-void RemoveResponseLine(Outputs& out, const Caller& caller, const std::string& line) {
+void RemoveResponseLine(const Caller& caller, Outputs& out, const std::string& line) {
   if (line.empty()) return;
   out.responseList.Close();
   platform::File f = platform::File::Open(

@@ -89,12 +89,12 @@ bool FileExists(std::string_view pattern);
 
 // Appends a line to the response list: the prefix and the path as the mailer
 // must open it (host form), CR LF.  Returns the line written.
-std::string WriteResponseLine(Outputs& out, const Caller& caller, std::string_view prefix,
+std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
                               std::string_view dosPath);
 
 // Takes a line written by WriteResponseLine out of the response list again
 // (its last copy), leaving the list open for more lines.
-void RemoveResponseLine(Outputs& out, const Caller& caller, const std::string& line);
+void RemoveResponseLine(const Caller& caller, Outputs& out, const std::string& line);
 
 // ---------------------------------------------------------------- log
 

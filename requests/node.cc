@@ -120,7 +120,7 @@ void LoadCallerRecord(RequestSession& s) {
     s.node.recordNumber = n + 1;
     s.node.isNew = true;
     if (s.setup.record.sendHelpToNewCallers == 1 && !s.setup.helpFilePath.empty())
-      WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, s.setup.helpFilePath);
+      WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, s.setup.helpFilePath);
   }
   s.node.record.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
   s.node.record.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));

@@ -34,7 +34,7 @@ void OpenReportPacket(RequestSession& s) {
       BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
                          s.mailer.mainOwnAddress, s.run.versionText, kCrLf, s.outputs.monthAbbrev);
   s.outputs.reportPacketPath = s.outputs.packetPath;
-  s.outputs.reportPacketLine = WriteResponseLine(s.outputs, s.caller, "-", s.outputs.packetPath);
+  s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
   OpenDataFile(s.log, s.outputs.packetPath, kOutputDenyWrite, s.outputs.packet);
   s.outputs.packetOpen = true;
   s.outputs.packet.Print(text + kCrLf);
@@ -90,7 +90,7 @@ void OfferSentFilesList(const NodeState& node, const Caller& caller, Outputs& ou
   if (!out.sentList.IsOpen()) return;
   int64_t length = out.sentList.Lof();
   if (node.runFilesBbsFlag == "Y" && length > 0)
-    WriteResponseLine(out, caller, "-", out.sentListPath);
+    WriteResponseLine(caller, out, "-", out.sentListPath);
   if (length == 0) out.sentListEmptyMark = true;
   out.sentList.Close();
 }
@@ -262,7 +262,7 @@ int FinishRun(RequestSession& s) {
   s.outputs.sysopCopy.Close();
   // A report packet that could not be written is not offered to the caller.
   if (!packetWritten && !s.outputs.reportPacketPath.empty()) {
-    part([&] { RemoveResponseLine(s.outputs, s.caller, s.outputs.reportPacketLine); });
+    part([&] { RemoveResponseLine(s.caller, s.outputs, s.outputs.reportPacketLine); });
     part([&] { DeleteIfThere(s.outputs.reportPacketPath); });
   }
   // Summary lines.

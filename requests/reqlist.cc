@@ -91,14 +91,14 @@ bool ApplyRequestLine(RequestSession& s, const std::string& line) {
     command();
   } else if (key == "%HEL") {
     if (!s.setup.helpFilePath.empty())
-      WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, s.setup.helpFilePath);
+      WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, s.setup.helpFilePath);
     s.outputs.report += "%HELP" + std::string(9, ' ') + s.setup.helpName + kCrLf;
     command();
   } else if (key == "%HIT") {
     if (s.setup.record.hitEnabled == 1) {
       std::string field = s.setup.record.hitListFile;
       std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
-      if (!hit.empty()) WriteResponseLine(s.outputs, s.caller, s.mailer.responsePrefix, hit);
+      if (!hit.empty()) WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, hit);
       s.outputs.report += "HITLIST " + hit + kCrLf;
       command();
     }

@@ -62,10 +62,10 @@ void LoadSetupRecord(RequestSession& s) {
   // After an error the run goes on with an all-zero record.
   if (!read) s.setup.record = formats::SetupRecord();
   // The settings.
-  Step(s, [&] { TakeSetupFields(s.setup, s.limits, s.log); });
+  Step(s, [&] { TakeSetupFields(s.log, s.setup, s.limits); });
 }
 
-void TakeSetupFields(TaskSetup& setup, Limits& limits, RunLog& log) {
+void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits) {
   formats::SetupRecord& r = setup.record;
   // The seven limits.
   limits.TakeLimits(r);

@@ -15,6 +15,6 @@ void LoadSetupRecord(RequestSession& s);
 
 // The settings of the task's record: limits, CD-ROM flag, offline mode,
 // help file, rule line, log switch, keep-alive, COM port, allowance.
-void TakeSetupFields(TaskSetup& setup, Limits& limits, RunLog& log);
+void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits);
 
 }  // namespace requests

@@ -45,7 +45,7 @@ std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& pat
   OpenDataFile(log, path, kOutputDenyWrite, f);
   f.Print(text + kCrLf);
   f.Close();
-  WriteResponseLine(out, caller, "-", path);
+  WriteResponseLine(caller, out, "-", path);
   return path;
 }
 

@@ -250,11 +250,13 @@ TEST_F(CheckLimitsTest, ReceivedBeforeIsReadOncePerCall) {
   EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F2.ZIP"));
 
   // A call that finds no log has nothing received before.
-  RequestSession fresh;
-  fresh.paths.rqPath = "C:\\none.rq";
-  fresh.caller.mainAddress = "2:246/1";
-  EXPECT_FALSE(
-      AlreadyReceived(fresh.log, fresh.paths, fresh.caller, fresh.receivedBefore, "C:\\A\\F1.ZIP"));
+  RunLog freshLog;
+  RunPaths paths;
+  Caller caller;
+  ReceivedBefore known;
+  paths.rqPath = "C:\\none.rq";
+  caller.mainAddress = "2:246/1";
+  EXPECT_FALSE(AlreadyReceived(freshLog, paths, caller, known, "C:\\A\\F1.ZIP"));
 }
 
 }  // namespace
