@@ -216,14 +216,15 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
 
 // The admitted file goes to the response list (a file on CD-ROM as its
 // work copy when there is one) and to the sent-file lines.
-void SendFile(RequestSession& s, const std::string& fullPath, const std::string& name,
-              int32_t size) {
+void SendFile(RunLog& log, const TaskSetup& setup, const MailerContext& mailer,
+              const Caller& caller, Outputs& out, const std::string& fullPath,
+              const std::string& name, int32_t size) {
   std::string copy;
-  if (s.setup.record.copyCdFiles == 1 && s.setup.cdromFlag && OnCdrom(s.setup, fullPath))
-    copy = WorkCopy(s.log, s.setup, fullPath, name, size);
-  if (!copy.empty()) WriteResponseLine(s.caller, s.outputs, "-", copy);
-  else WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, fullPath);
-  s.outputs.sentFileLines += s.caller.mainAddress + " " + fullPath + kCrLf;
+  if (setup.record.copyCdFiles == 1 && setup.cdromFlag && OnCdrom(setup, fullPath))
+    copy = WorkCopy(log, setup, fullPath, name, size);
+  if (!copy.empty()) WriteResponseLine(caller, out, "-", copy);
+  else WriteResponseLine(caller, out, mailer.responsePrefix, fullPath);
+  out.sentFileLines += caller.mainAddress + " " + fullPath + kCrLf;
 }
 
 }  // namespace
@@ -267,7 +268,7 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
   s.totals.admittedPaths.push_back(fullPath);
   if (s.search.refused) return RefusalExit(s.setup);
-  SendFile(s, fullPath, name, size);
+  SendFile(s.log, s.setup, s.mailer, s.caller, s.outputs, fullPath, name, size);
   return EndCandidate(s.outputs.report);
 }
 
