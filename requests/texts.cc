@@ -175,28 +175,74 @@ std::vector<std::string> ReadAllLines(RunLog& log, const std::string& path) {
   return lines;
 }
 
+// messages.zov: 2221 bytes read as one block.
+void LoadMessageTexts(RunLog& log, const RunPaths& paths, const Invocation& run,
+                      const MailerContext& mailer, const TaskSetup& setup, Texts& texts) {
+  std::string path = paths.homeDir + "messages.zov";
+  texts.byPosition.clear();
+  if (!FileExists(path)) return;
+  platform::File f;
+  OpenDataFile(log, path, kReadBytesShared, f);
+  std::string block(kMessageBlockSize, '\0');
+  size_t got =
+      f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
+  f.Close();
+  if (got < block.size()) throw platform::DosError(platform::kInputPastEnd, path);
+  TextContext c;
+  c.ownSysop = mailer.sysopName;
+  c.longDate = run.longDate;
+  c.timeNow = NowTime();
+  c.maxCost = setup.record.maxCost;
+  texts.byPosition = PrepareMessageTexts(block, c);
+}
+
+// TEMPLATE.ZOV, records 1 to 10.
+void LoadTemplates(RunLog& log, const RunPaths& paths, const Invocation& run, Texts& texts) {
+  platform::File f;
+  OpenDataFile(log, paths.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f, kTemplateRecordSize);
+  std::array<uint8_t, kTemplateRecordSize> buffer{};
+  for (int k = 1; k <= kTemplateCount; ++k) {
+    buffer.fill(0);
+    f.Get(k, buffer);
+    std::string record(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+    texts.templates[k] = TemplateText(record, k);
+  }
+  ReplaceFirst(texts.Template(TemplateId::kNotFoundOffline), "@TASK@", run.taskText);
+  f.Close();
+}
+
+// The report trailer: the lines of the task's trailer file.
+void LoadTrailer(RunLog& log, TaskSetup& setup, Texts& texts) {
+  std::string name = setup.record.trailerFile;
+  std::string clean = CleanCutNulInPlace(name);
+  setup.record.trailerFile = name;
+  clean = platform::ToDosForm(clean);
+  texts.trailer.clear();
+  if (clean.empty() || !FileExists(clean)) return;
+  for (const std::string& line : ReadAllLines(log, clean)) texts.trailer += line + kCrLf;
+}
+
+// The speed window of the caller's speed (or the task's speed-window file):
+// the percentage of the limits, or the refusal of a window at 0 %.
+void ApplySpeedWindow(RunLog& log, const RunPaths& paths, const Invocation& run,
+                      const Caller& caller, TaskSetup& setup, Limits& limits, Texts& texts) {
+  std::string path = paths.homeDir + caller.speedText + ".df" + run.taskText;
+  if (!FileExists(path)) {
+    std::string name = setup.record.speedWindowFile;
+    std::string clean = CleanCutNulInPlace(name);
+    setup.record.speedWindowFile = name;
+    path = platform::ToDosForm(clean);
+    if (path.empty() || !FileExists(path)) return;
+  }
+  SpeedWindowOutcome w = EvaluateSpeedWindow(ReadAllLines(log, path), NowTime(), limits.percentage);
+  limits.percentage = w.percentage;
+  if (w.refused) texts.refusal += kCrLf + texts.Text(MessageId::kSpeedWindowClosed) + kCrLf;
+}
+
 }  // namespace
 
 void LoadTextsAndTemplates(RequestSession& s) {
-  // messages.zov: 2221 bytes read as one block.
-  Step(s, [&] {
-    std::string path = s.paths.homeDir + "messages.zov";
-    s.texts.byPosition.clear();
-    if (!FileExists(path)) return;
-    platform::File f;
-    OpenDataFile(s.log, path, kReadBytesShared, f);
-    std::string block(kMessageBlockSize, '\0');
-    size_t got =
-        f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
-    f.Close();
-    if (got < block.size()) throw platform::DosError(platform::kInputPastEnd, path);
-    TextContext c;
-    c.ownSysop = s.mailer.sysopName;
-    c.longDate = s.run.longDate;
-    c.timeNow = NowTime();
-    c.maxCost = s.setup.record.maxCost;
-    s.texts.byPosition = PrepareMessageTexts(block, c);
-  });
+  Step(s, [&] { LoadMessageTexts(s.log, s.paths, s.run, s.mailer, s.setup, s.texts); });
   // The status-screen line: label, secured text, blank, listed text.
   s.texts.sessionLine = s.texts.Text(MessageId::kSessionLabel) +
                         s.texts.Text(SecuredText(s.caller.secured)) + " " +
@@ -206,46 +252,9 @@ void LoadTextsAndTemplates(RequestSession& s) {
   s.mailer.maxAddresses = s.mailer.ownAkaCount;
   s.limits.minCps =
       Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
-  // TEMPLATE.ZOV, records 1 to 10.
-  Step(s, [&] {
-    platform::File f;
-    OpenDataFile(s.log, s.paths.homeDir + "TEMPLATE.ZOV", kReadRecordsShared, f,
-                 kTemplateRecordSize);
-    std::array<uint8_t, kTemplateRecordSize> buffer{};
-    for (int k = 1; k <= kTemplateCount; ++k) {
-      buffer.fill(0);
-      f.Get(k, buffer);
-      std::string record(reinterpret_cast<const char*>(buffer.data()), buffer.size());
-      s.texts.templates[k] = TemplateText(record, k);
-    }
-    ReplaceFirst(s.texts.Template(TemplateId::kNotFoundOffline), "@TASK@", s.run.taskText);
-    f.Close();
-  });
-  // The report trailer.
-  Step(s, [&] {
-    std::string name = s.setup.record.trailerFile;
-    std::string clean = CleanCutNulInPlace(name);
-    s.setup.record.trailerFile = name;
-    clean = platform::ToDosForm(clean);
-    s.texts.trailer.clear();
-    if (clean.empty() || !FileExists(clean)) return;
-    for (const std::string& line : ReadAllLines(s.log, clean)) s.texts.trailer += line + kCrLf;
-  });
-  // The speed window.
-  Step(s, [&] {
-    std::string path = s.paths.homeDir + s.caller.speedText + ".df" + s.run.taskText;
-    if (!FileExists(path)) {
-      std::string name = s.setup.record.speedWindowFile;
-      std::string clean = CleanCutNulInPlace(name);
-      s.setup.record.speedWindowFile = name;
-      path = platform::ToDosForm(clean);
-      if (path.empty() || !FileExists(path)) return;
-    }
-    SpeedWindowOutcome w =
-        EvaluateSpeedWindow(ReadAllLines(s.log, path), NowTime(), s.limits.percentage);
-    s.limits.percentage = w.percentage;
-    if (w.refused) s.texts.refusal += kCrLf + s.texts.Text(MessageId::kSpeedWindowClosed) + kCrLf;
-  });
+  Step(s, [&] { LoadTemplates(s.log, s.paths, s.run, s.texts); });
+  Step(s, [&] { LoadTrailer(s.log, s.setup, s.texts); });
+  Step(s, [&] { ApplySpeedWindow(s.log, s.paths, s.run, s.caller, s.setup, s.limits, s.texts); });
 }
 
 }  // namespace requests
