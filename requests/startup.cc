@@ -54,6 +54,54 @@ std::optional<std::string> NonEmptyEnv(const char* name) {
   return std::nullopt;
 }
 
+// The home directory (ZOVIX, else the current directory) and the data
+// files in it.
+void FindHomeAndDataFiles(RunPaths& paths) {
+  if (auto home = NonEmptyEnv("ZOVIX")) {
+    paths.homeDir = platform::ToDosForm(CleanCutNul(*home));
+    AddBackslashCutNul(paths.homeDir);
+  } else {
+    paths.homeDir = paths.currentDir;
+  }
+  paths.setupPath = paths.homeDir + "setup.zov";
+  paths.allnodesPath = paths.homeDir + "allnodes.zov";
+  paths.mesamisPath = paths.homeDir + "mesamis.zov";
+  paths.filesPath = paths.homeDir + "files.zov";
+  paths.dirsPath = paths.homeDir + "dirs.zov";
+  paths.rqPath = paths.homeDir + "zovix.rq";
+  paths.cdVolStem = paths.homeDir + "CD_VOL";
+  paths.cdDirStem = paths.homeDir + "CD_DIR";
+}
+
+// The mailer by its environment: the first of FD, IM, MCM that is set wins.
+void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& mailer) {
+  if (auto fd = NonEmptyEnv("FD")) {
+    mailer.kind = MailerKind::FrontDoor;
+    mailer.responsePrefix = "+";
+    mailer.dir = platform::ToDosForm(CleanCutNul(*fd));
+    AddBackslashCutNul(mailer.dir);
+    mailer.setupPath = mailer.dir + "setup.fd";
+  } else if (auto im = NonEmptyEnv("IM")) {
+    mailer.kind = MailerKind::InterMail;
+    mailer.responsePrefix.clear();
+    mailer.dir = platform::ToDosForm(CleanCutNul(*im));
+    AddBackslashCutNul(mailer.dir);
+    mailer.setupPath = mailer.dir + "fd.sys";
+  } else if (auto mcm = NonEmptyEnv("MCM")) {
+    mailer.kind = MailerKind::McMail;
+    mailer.responsePrefix = "+";
+    mailer.dir = platform::ToDosForm(CleanCutNul(*mcm));
+    AddBackslashCutNul(mailer.dir);
+    mailer.setupPath = mailer.dir + "MCMAIL" + run.taskText + ".CFG";
+  } else {
+    mailer.kind = MailerKind::None;
+    mailer.responsePrefix.clear();
+    mailer.dir = paths.currentDir;
+    AddBackslashCutNul(mailer.dir);
+    mailer.setupPath.clear();
+  }
+}
+
 }  // namespace
 
 void StartUp(RequestSession& s, int argc, char** argv) {
@@ -94,50 +142,12 @@ void StartUp(RequestSession& s, int argc, char** argv) {
     s.paths.currentDir = platform::CurDir();
     AddBackslashCutNul(s.paths.currentDir);
   });
-  if (auto home = NonEmptyEnv("ZOVIX")) {
-    s.paths.homeDir = platform::ToDosForm(CleanCutNul(*home));
-    AddBackslashCutNul(s.paths.homeDir);
-  } else {
-    s.paths.homeDir = s.paths.currentDir;
-  }
-  s.paths.setupPath = s.paths.homeDir + "setup.zov";
-  s.paths.allnodesPath = s.paths.homeDir + "allnodes.zov";
-  s.paths.mesamisPath = s.paths.homeDir + "mesamis.zov";
-  s.paths.filesPath = s.paths.homeDir + "files.zov";
-  s.paths.dirsPath = s.paths.homeDir + "dirs.zov";
-  s.paths.rqPath = s.paths.homeDir + "zovix.rq";
-  s.paths.cdVolStem = s.paths.homeDir + "CD_VOL";
-  s.paths.cdDirStem = s.paths.homeDir + "CD_DIR";
+  FindHomeAndDataFiles(s.paths);
   // The command tail and the SRIF flag.
   s.run.commandTail = upper;
   s.run.commandTailAsGiven = given;
   s.run.srif = upper.find("SRIF") != std::string::npos;
-  // Mailer detection: the first of FD, IM, MCM that is set wins.
-  if (auto fd = NonEmptyEnv("FD")) {
-    s.mailer.kind = MailerKind::FrontDoor;
-    s.mailer.responsePrefix = "+";
-    s.mailer.dir = platform::ToDosForm(CleanCutNul(*fd));
-    AddBackslashCutNul(s.mailer.dir);
-    s.mailer.setupPath = s.mailer.dir + "setup.fd";
-  } else if (auto im = NonEmptyEnv("IM")) {
-    s.mailer.kind = MailerKind::InterMail;
-    s.mailer.responsePrefix.clear();
-    s.mailer.dir = platform::ToDosForm(CleanCutNul(*im));
-    AddBackslashCutNul(s.mailer.dir);
-    s.mailer.setupPath = s.mailer.dir + "fd.sys";
-  } else if (auto mcm = NonEmptyEnv("MCM")) {
-    s.mailer.kind = MailerKind::McMail;
-    s.mailer.responsePrefix = "+";
-    s.mailer.dir = platform::ToDosForm(CleanCutNul(*mcm));
-    AddBackslashCutNul(s.mailer.dir);
-    s.mailer.setupPath = s.mailer.dir + "MCMAIL" + s.run.taskText + ".CFG";
-  } else {
-    s.mailer.kind = MailerKind::None;
-    s.mailer.responsePrefix.clear();
-    s.mailer.dir = s.paths.currentDir;
-    AddBackslashCutNul(s.mailer.dir);
-    s.mailer.setupPath.clear();
-  }
+  DetectMailer(s.run, s.paths, s.mailer);
   // The mailer's configuration.
   Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
 }
