@@ -24,6 +24,41 @@ void SplitNameAndPassword(std::string& name, std::string& password) {
   if (blank != std::string::npos) name.resize(blank);
 }
 
+namespace {
+
+// The newest of the files a wildcard item matches (by their stamps), with
+// its directory; every older match is reported.  Empty when none matches.
+std::string NewestMatch(RunLog& log, const TaskSetup& setup, const Texts& texts,
+                        const std::string& item, std::string& report) {
+  std::string split = item, dir, name;
+  SplitPathName(split, dir, name);
+  std::vector<platform::FindEntry> matches;
+  try {
+    matches = platform::FindAll(item, 0);
+  } catch (const platform::DosError&) {
+  }
+  if (matches.empty()) return {};
+  std::string candidate = matches[0].name, stamp;
+  GetFileStamp(stamp, dir + candidate);
+  for (size_t i = 1; i < matches.size(); ++i) {
+    const std::string& match = matches[i].name;
+    if (setup.LogLevel() == 2)
+      Log(log, "- " + NowTime() + "  comparing " + candidate + " to " + match);
+    std::string matchStamp;
+    GetFileStamp(matchStamp, dir + match);
+    if (matchStamp > stamp) {
+      report += PadTo(candidate, 23) + texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
+      candidate = match;
+      stamp = matchStamp;
+    } else {
+      report += PadTo(match, 23) + texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
+    }
+  }
+  return dir + candidate;
+}
+
+}  // namespace
+
 void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
                       const std::string& entry) {
   size_t blank = entry.find(' ');
@@ -36,32 +71,8 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     item = platform::ToDosForm(item);
     // A wildcard item stands for its newest match.
     if (item.find_first_of("*?") != std::string::npos) {
-      std::string split = item, dir, name;
-      SplitPathName(split, dir, name);
-      std::vector<platform::FindEntry> matches;
-      try {
-        matches = platform::FindAll(item, 0);
-      } catch (const platform::DosError&) {
-      }
-      if (matches.empty()) continue;
-      std::string candidate = matches[0].name, stamp;
-      GetFileStamp(stamp, dir + candidate);
-      for (size_t i = 1; i < matches.size(); ++i) {
-        const std::string& match = matches[i].name;
-        if (s.LogLevel() == 2)
-          Log(s.log, "- " + NowTime() + "  comparing " + candidate + " to " + match);
-        std::string matchStamp;
-        GetFileStamp(matchStamp, dir + match);
-        if (matchStamp > stamp) {
-          s.outputs.report +=
-              PadTo(candidate, 23) + s.texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
-          candidate = match;
-          stamp = matchStamp;
-        } else {
-          s.outputs.report += PadTo(match, 23) + s.texts.Text(MessageId::kOlderMagicMatch) + kCrLf;
-        }
-      }
-      item = dir + candidate;
+      item = NewestMatch(s.log, s.setup, s.texts, item, s.outputs.report);
+      if (item.empty()) continue;
     }
     if (!FileExists(item)) continue;
     std::string split = item, dir, name;
