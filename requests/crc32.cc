@@ -33,7 +33,7 @@ std::string CrcText(uint32_t crc) { return formats::UpperHex(crc); }
 
 void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::string& crc) {
   platform::File f;
-  OpenDataFile(log, file, kReadBytesShared, f);
+  OpenDataFile(log, file, kReadShared, f);
   int64_t length = f.Lof();
   int64_t blocks = length / 4096;
   int64_t rest = length - blocks * 4096;

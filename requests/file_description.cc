@@ -98,7 +98,7 @@ void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std:
   bool reported = false;
   try {
     platform::File f;
-    OpenDataFile(log, dir + "files.bbs", kReadLinesShared, f);
+    OpenDataFile(log, dir + "files.bbs", kTextReadShared, f);
     std::string description;
     bool found = false;
     // Lines up to the entry and its continuation lines.

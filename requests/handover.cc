@@ -66,8 +66,8 @@ void CopyInterMailList(RunLog& log, const std::string& taskText, const std::stri
                        Caller& caller) {
   std::string copy = InterMailCopyName(taskText, given);
   platform::File in, out;
-  OpenDataFile(log, given, kReadLinesShared, in);
-  OpenDataFile(log, copy, kOutputShared, out);
+  OpenDataFile(log, given, kTextReadShared, in);
+  OpenDataFile(log, copy, kTextWriteShared, out);
   while (!in.Eof()) out.Print(in.LineInput() + kCrLf);
   in.Close();
   out.Close();
@@ -185,7 +185,7 @@ void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& maile
   std::string path = mailer.dir + "SRIF.$" + run.taskText;
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(log, path, kReadLinesShared, f);
+  OpenDataFile(log, path, kTextReadShared, f);
   while (!f.Eof()) ApplySrifLine(caller, f.LineInput());
   f.Close();
 }
@@ -227,7 +227,7 @@ void OpenSessionOutputs(RequestSession& s) {
   if (s.caller.mainAddress.empty()) s.caller.mainAddress = s.caller.addresses[1];
   // The response list, open to the end of the run.
   Step(s, [&] {
-    OpenDataFile(s.log, s.caller.responseListPath, kOutputShared, s.outputs.responseList);
+    OpenDataFile(s.log, s.caller.responseListPath, kTextWriteShared, s.outputs.responseList);
   });
   // Task semaphores.
   Step(s, [&] { GuardSemaphores(s.log, s.run, s.mailer, s.paths, s.semaphores); });
@@ -235,7 +235,7 @@ void OpenSessionOutputs(RequestSession& s) {
   Step(s, [&] {
     if (s.caller.remoteInfoPath.empty() || !FileExists(s.caller.remoteInfoPath)) return;
     platform::File f;
-    OpenDataFile(s.log, s.caller.remoteInfoPath, kReadBytesShared, f);
+    OpenDataFile(s.log, s.caller.remoteInfoPath, kReadShared, f);
     int64_t length = f.Lof();
     std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
     if (!bytes.empty())

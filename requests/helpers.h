@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "requests/session.h"
 #include "requests/wildcard.h"
+#include "shared/open_specs.h"
 #include "shared/step_guard.h"
 
 namespace requests {
@@ -56,28 +57,18 @@ using formats::Clamp32;
 
 // ------------------------------------------------------------- files
 
-// The ways in which the program opens its data files.  Every open but the
-// report packet's lets other programs open the file too.
-// Text output that others may read but not write (the report packets).
-inline constexpr platform::OpenSpec kOutputDenyWrite{
-    platform::Mode::Output, platform::Access::Default, platform::Share::DenyWrite};
-inline constexpr platform::OpenSpec kReadBytesShared{platform::Mode::Binary, platform::Access::Read,
-                                                     platform::Share::DenyNone};
-inline constexpr platform::OpenSpec kAppendShared{platform::Mode::Append, platform::Access::Default,
-                                                  platform::Share::DenyNone};
-// Fixed records, read only; the record length is OpenDataFile's.
-inline constexpr platform::OpenSpec kReadRecordsShared{
-    platform::Mode::Random, platform::Access::Read, platform::Share::DenyNone};
-inline constexpr platform::OpenSpec kReadLinesShared{
-    platform::Mode::Input, platform::Access::Default, platform::Share::DenyNone};
-// Fixed records, read and written; the record length is OpenDataFile's.
-inline constexpr platform::OpenSpec kRecordsShared{
-    platform::Mode::Random, platform::Access::ReadWrite, platform::Share::DenyNone};
-inline constexpr platform::OpenSpec kOutputShared{platform::Mode::Output, platform::Access::Default,
-                                                  platform::Share::DenyNone};
-// Text output to a file that this open creates (error 58 when it exists).
-inline constexpr platform::OpenSpec kNewOutputShared{
-    platform::Mode::Output, platform::Access::Default, platform::Share::DenyNone, 128, true};
+// The ways in which the program opens its data files: every open but the
+// report packet's (kTextWriteLocked) lets other programs open the file too.
+using shared::kAppendShared;
+using shared::kNewTextWriteShared;
+using shared::kReadShared;
+using shared::kTextReadShared;
+using shared::kTextWriteLocked;
+using shared::kTextWriteShared;
+// Fixed records, read only / read and written; the record length is
+// OpenDataFile's.
+inline constexpr platform::OpenSpec kReadRecordsShared = shared::RecordsReadShared(128);
+inline constexpr platform::OpenSpec kRecordsShared = shared::RecordsReadWriteShared(128);
 
 // Opens `name` on `channel` (closing what it held) and remembers it as the
 // last file ("FILE: " + name); a record file gets `recordLength`.

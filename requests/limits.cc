@@ -35,7 +35,7 @@ bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
     ReceivedBefore fresh;
     fresh.address = address;
     platform::File f;
-    if (FileExists(paths.rqPath)) OpenDataFile(log, paths.rqPath, kReadLinesShared, f);
+    if (FileExists(paths.rqPath)) OpenDataFile(log, paths.rqPath, kTextReadShared, f);
     if (f.IsOpen())
       f.ForEachTextLine([&](std::string_view line) {
         // Other callers' lines (most of them) are passed over by their first

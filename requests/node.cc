@@ -31,7 +31,7 @@ void TakeNodeLimits(const formats::NodeLimitRecord& r, Limits& limits, NodeState
 
 void ReadOwnAddresses(RunLog& log, const Caller& caller, MailerContext& mailer) {
   platform::File f;
-  OpenDataFile(log, mailer.setupPath, kReadBytesShared, f);
+  OpenDataFile(log, mailer.setupPath, kReadShared, f);
   std::string callerZone = ZoneOf(caller.addresses[1]);
   for (int i = 1; i <= mailer.ownAkaCount; ++i) {
     formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
@@ -228,14 +228,14 @@ void OpenSentFilesList(RunLog& log, const Invocation& run, const RunPaths& paths
   std::string shared = SentFilesListName(paths.homeDir, run.taskText, false);
   out.sentListPath = CleanCutNul(shared);
   try {
-    OpenDataFile(log, out.sentListPath, kNewOutputShared, out.sentList);
+    OpenDataFile(log, out.sentListPath, kNewTextWriteShared, out.sentList);
     return;
   } catch (const platform::DosError& e) {
     if (e.number != platform::kFileAlreadyExists) throw;
   }
   std::string own = SentFilesListName(paths.homeDir, run.taskText, true);
   out.sentListPath = CleanCutNulInPlace(own);
-  OpenDataFile(log, out.sentListPath, kOutputShared, out.sentList);
+  OpenDataFile(log, out.sentListPath, kTextWriteShared, out.sentList);
 }
 
 // The own sysop, system and address in the own-system template, filled in

@@ -35,7 +35,7 @@ void OpenReportPacket(RequestSession& s) {
                          s.mailer.mainOwnAddress, s.run.versionText, kCrLf, s.outputs.monthAbbrev);
   s.outputs.reportPacketPath = s.outputs.packetPath;
   s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
-  OpenDataFile(s.log, s.outputs.packetPath, kOutputDenyWrite, s.outputs.packet);
+  OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.packet);
   s.outputs.packetOpen = true;
   s.outputs.packet.Print(text + kCrLf);
   s.outputs.report.clear();
@@ -49,7 +49,7 @@ void OpenSysopCopy(RequestSession& s) {
   std::string copy =
       BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainOwnAddress,
                          s.run.versionText, kCrLf, s.outputs.monthAbbrev);
-  OpenDataFile(s.log, s.outputs.packetPath, kOutputDenyWrite, s.outputs.sysopCopy);
+  OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.sysopCopy);
   s.outputs.sysopCopyOpen = true;
   s.outputs.sysopCopy.Print(copy + kCrLf + s.texts.Text(MessageId::kSysopCopyHead) + kCrLf +
                             s.setup.ruleLine + kCrLf);

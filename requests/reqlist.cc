@@ -55,7 +55,7 @@ void LoadMagicList(RunLog& log, const Caller& caller, const TaskSetup& setup,
   std::string name = platform::ToDosForm(CleanCutNulInPlace(field));
   if (name.empty() || !FileExists(name)) return;
   platform::File f;
-  OpenDataFile(log, name, kReadLinesShared, f);
+  OpenDataFile(log, name, kTextReadShared, f);
   while (!f.Eof() && request.magic.size() < kMaxMagicEntries) {
     std::string entry;
     if (MagicEntryFromLine(f.LineInput(), entry)) request.magic.push_back(entry);
@@ -156,7 +156,7 @@ void ReadRequestList(RequestSession& s) {
     s.outputs.report += kCrLf + s.texts.Text(MessageId::kNoRequestList) + kCrLf;
   } else {
     platform::File f;
-    OpenDataFile(s.log, s.caller.requestListPath, kReadLinesShared, f);
+    OpenDataFile(s.log, s.caller.requestListPath, kTextReadShared, f);
     while (!f.Eof()) {
       std::string line = BlankControls(f.LineInput());
       if (line.empty()) break;

@@ -182,7 +182,7 @@ std::string DirectoryValue(std::string raw) {
 void ReadFdSetup(RunLog& log, MailerContext& mailer) {
   namespace ms = formats::mailer_setup;
   platform::File f;
-  OpenDataFile(log, mailer.setupPath, kReadBytesShared, f);
+  OpenDataFile(log, mailer.setupPath, kReadShared, f);
   // System directory.
   mailer.systemDir =
       MakeMailerAbsolute(mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
@@ -235,7 +235,7 @@ void ReadMcMailConfig(RunLog& log, MailerContext& mailer) {
   AddBackslashCutNul(mailer.systemDir);
   std::string secureInbound;
   platform::File f;
-  OpenDataFile(log, mailer.setupPath, kReadLinesShared, f);
+  OpenDataFile(log, mailer.setupPath, kTextReadShared, f);
   while (!f.Eof()) ApplyMcMailLine(mailer, f.LineInput(), secureInbound);
   if (!secureInbound.empty()) mailer.inboundDir = secureInbound;
   if (!mailer.ownAddresses.empty()) mailer.mainOwnAddress = mailer.ownAddresses.front();

@@ -37,7 +37,7 @@ void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& ma
   // The own semaphore, an empty file.
   semaphores.ownPath = dir + "ZOVIX." + run.taskText;
   platform::File f;
-  OpenDataFile(log, semaphores.ownPath, kOutputShared, f);
+  OpenDataFile(log, semaphores.ownPath, kTextWriteShared, f);
   f.Close();
   if (!semaphores.busy) CompletePendingIndex(paths, run.taskNumber, semaphores);
 }

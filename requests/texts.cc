@@ -169,7 +169,7 @@ namespace {
 std::vector<std::string> ReadAllLines(RunLog& log, const std::string& path) {
   std::vector<std::string> lines;
   platform::File f;
-  OpenDataFile(log, path, kReadLinesShared, f);
+  OpenDataFile(log, path, kTextReadShared, f);
   while (!f.Eof()) lines.push_back(f.LineInput());
   f.Close();
   return lines;
@@ -182,7 +182,7 @@ void LoadMessageTexts(RunLog& log, const RunPaths& paths, const Invocation& run,
   texts.byPosition.clear();
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(log, path, kReadBytesShared, f);
+  OpenDataFile(log, path, kReadShared, f);
   std::string block(kMessageBlockSize, '\0');
   size_t got =
       f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));

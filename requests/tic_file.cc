@@ -42,7 +42,7 @@ std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& pat
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
-  OpenDataFile(log, path, kOutputDenyWrite, f);
+  OpenDataFile(log, path, kTextWriteLocked, f);
   f.Print(text + kCrLf);
   f.Close();
   WriteResponseLine(caller, out, "-", path);

@@ -9,7 +9,7 @@ namespace requests {
 
 int CopyFile(RunLog& log, std::string_view source, std::string_view target) {
   platform::File in, out;
-  OpenDataFile(log, source, kReadBytesShared, in);
+  OpenDataFile(log, source, kReadShared, in);
   log.lastFile = "FILE: " + std::string(target);
   platform::OpenSpec spec;
   spec.mode = platform::Mode::Binary;

@@ -32,6 +32,10 @@ inline constexpr platform::OpenSpec kTextWriteShared{
 // A new text written while others may only read.
 inline constexpr platform::OpenSpec kTextWriteLocked{
     platform::Mode::Output, platform::Access::Write, platform::Share::DenyWrite};
+// A text that this open creates (58 when the file exists already), written
+// while others may read and write.
+inline constexpr platform::OpenSpec kNewTextWriteShared{
+    platform::Mode::Output, platform::Access::Write, platform::Share::DenyNone, 128, true};
 // A new text written that nobody else may open meanwhile.
 inline constexpr platform::OpenSpec kTextWriteAlone{platform::Mode::Output, platform::Access::Write,
                                                     platform::Share::DenyAll};

@@ -188,7 +188,7 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
   std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
   testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
   s.caller.responseListPath = "C:\\RESP.LST";
-  OpenDataFile(s.log, s.caller.responseListPath, kOutputShared, s.outputs.responseList);
+  OpenDataFile(s.log, s.caller.responseListPath, kTextWriteShared, s.outputs.responseList);
   s.texts.byPosition[371] = "wrong password:";
   const RequestedName requested{"X.ZIP", "SECRET"};
   struct Case {
