@@ -278,7 +278,6 @@ std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records
 }
 
 void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
-  run.errors.stepMarker = kMarkerGeneral;
   collected.clear();
   DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
 

@@ -11,7 +11,11 @@ namespace indexer {
 
 void Raise(IndexRun& run, int16_t number) { platform::ThrowDos(number, run.log.currentFile); }
 
-Resume ErrorHandler(IndexRun& run, int16_t number) {
+StepMarker AfterVolumePhase(const VolumePhase& phase) {
+  return phase.driveChecked ? StepMarker::VolumePhase : StepMarker::General;
+}
+
+Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
   run.errors.lastError = number;
   // An error inside the handler itself takes the way out.
   try {
@@ -21,11 +25,11 @@ Resume ErrorHandler(IndexRun& run, int16_t number) {
   } catch (...) {
     throw shared::Stop{shared::StopKind::Finish};
   }
-  switch (run.errors.stepMarker) {
-    case kMarkerPurge:
-    case kMarkerNetmailScan:
-    case kMarkerVolumePhase: return Resume::Next;
-    default: break;
+  switch (marker) {
+    case StepMarker::Purge:
+    case StepMarker::NetmailScan:
+    case StepMarker::VolumePhase: return Resume::Next;
+    case StepMarker::General: break;
   }
   if (number == platform::kDeviceTimeout) {
     ++run.errors.error24Count;

@@ -1,15 +1,16 @@
 // The run's error handler and its way out.
 //
 // A failing operation raises platform::DosError.  Attempt() runs one
-// operation (as a rule one step of the run) under the handler: the
-// handler logs the error line and decides, by the step marker and the error
-// number, whether the operation is tried again, whether the run goes on with
-// the next operation, or whether the run takes the way out (shared::Stop of
-// kind Finish).  The run's other stops: kind Exit ends the program without
-// the way out (help text, temporary directory, mailer variables, semaphore
-// refusal); kind Refused is a build that the index limits do not allow, its
-// text the log line's text after the time; kind Import drops a disc import
-// that the limits do not allow.
+// operation (as a rule one step of the run) under the handler, with the step
+// marker of the part of the run it belongs to: the handler logs the error
+// line and decides, by that marker and the error number, whether the
+// operation is tried again, whether the run goes on with the next operation,
+// or whether the run takes the way out (shared::Stop of kind Finish).  The
+// run's other stops: kind Exit ends the program without the way out (help
+// text, temporary directory, mailer variables, semaphore refusal); kind
+// Refused is a build that the index limits do not allow, its text the log
+// line's text after the time; kind Import drops a disc import that the
+// limits do not allow.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,11 +21,14 @@
 
 namespace indexer {
 
-// Step markers the handler reads.
-inline constexpr int16_t kMarkerGeneral = 0;
-inline constexpr int16_t kMarkerPurge = 1;
-inline constexpr int16_t kMarkerNetmailScan = 2;
-inline constexpr int16_t kMarkerVolumePhase = 9;
+// The part of the run an operation belongs to, which decides what an error
+// in it leads to.
+enum class StepMarker : int16_t {
+  General = 0,      // the general rules: retry a device timeout, else the way out
+  Purge = 1,        // one message of the purge of old file attaches: go on
+  NetmailScan = 2,  // one message of the netmail-request scan: go on
+  VolumePhase = 9,  // from the first CD-ROM drive checked on: drop the operation, go on
+};
 
 // The index builder's own error numbers.  Their error lines read
 // "undefined error #"; 254 and 255 are also the exit code of a run that
@@ -42,17 +46,24 @@ using shared::Resume;
 // Raises one of the run's own error numbers (kErrIndexMissing, ...).
 [[noreturn]] void Raise(IndexRun& run, int16_t number);
 
-// Logs the error and decides; throws shared::Stop for the way out.
-Resume ErrorHandler(IndexRun& run, int16_t number);
+// Logs the error and decides by the marker of the failing operation; throws
+// shared::Stop for the way out.
+Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number);
 
-// Runs op under the handler.  True when it completed, false when it failed
-// and the run goes on with the next operation.
+// Runs op under the handler with the marker given.  True when it completed,
+// false when it failed and the run goes on with the next operation.
 template <class Op>
-bool Attempt(IndexRun& run, Op&& op) {
+bool Attempt(IndexRun& run, StepMarker marker, Op&& op) {
   return shared::GuardStep(run.errors.failures, op, [&](const shared::Failure& failure) {
-    return ErrorHandler(run, failure.number);
+    return ErrorHandler(run, marker, failure.number);
   });
 }
+
+// The marker of the steps that follow the CD-ROM volume phase: the phase's
+// own once a CD-ROM drive has been checked in this run, so that an error of
+// the offline steps is logged and the failing operation dropped; the general
+// one in a run without CD-ROM drives.
+StepMarker AfterVolumePhase(const VolumePhase& phase);
 
 // The rising sweep (one beep in an OS/2 DOS box).
 void SoundAlarm();

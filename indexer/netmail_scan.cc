@@ -427,26 +427,24 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
   int waits = 0;
   for (const char* prefix : kMailerPrefixes)
     WaitMailerScan(run.mailer, run.task, run.log, prefix, waits);
-  if (waits > kMailerScanWaits) {
-    run.errors.stepMarker = kMarkerGeneral;
-    return;
-  }
+  if (waits > kMailerScanWaits) return;
   if (run.task.timeSliceFlag == -1) ReleaseTimeSlice(run.task);
   const ScanContext context = ReadScanContext(run.mailer, run.setup, run.log);
-  const int16_t marker = mode == ScanMode::Purge ? kMarkerPurge : kMarkerNetmailScan;
+  const StepMarker marker = mode == ScanMode::Purge ? StepMarker::Purge : StepMarker::NetmailScan;
   bool queued = false;
   {
     OwnScanSemaphore semaphore(run.log, OwnScanSemaphoreName(run.mailer, run.task));
     const std::string& dir = run.mailer.netmailDir;
     for (const std::string& name : platform::FindNames(dir + "*.MSG")) {
       CountRound(run.task, kMessagesPerSlice);
-      run.errors.stepMarker = marker;
       const std::string path = dir + name;
-      Attempt(run, [&] { ScanMessage(run, mode, path, context, queued); });
+      Attempt(run, marker, [&] { ScanMessage(run, mode, path, context, queued); });
     }
   }
-  run.errors.stepMarker = kMarkerGeneral;
-  if (mode == ScanMode::Requests && queued) ForceMailerRescan(run.mailer, run.log);
+  // The walk is over: an error from here on is under the general rules,
+  // whatever part of the run the scan began in.
+  if (mode == ScanMode::Requests && queued)
+    Attempt(run, StepMarker::General, [&] { ForceMailerRescan(run.mailer, run.log); });
 }
 
 }  // namespace indexer

@@ -65,6 +65,7 @@ struct SlotVolume {
 struct ServiceContext {
   std::string holdDir;  // DOS form, "\" at the end
   platform::DateTime today;
+  StepMarker marker = StepMarker::General;  // what an error of the service leads to
 };
 
 void ReleaseIfSlicing(RunTask& task) {
@@ -281,7 +282,8 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
     run.log.currentFile = listPath;
     std::string line = list.LineInput();
     bool keep = true;
-    Attempt(run, [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
+    Attempt(run, context.marker,
+            [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
     if (keep && !Trim(line).empty()) {
       run.log.currentFile = tempPath;
       kept.Print(line + std::string(kCrLf));
@@ -305,12 +307,14 @@ void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   ShowAt(kProgressDetailRow, "");
   if (slot.drive.empty() || !slot.ready) return;
   SlotVolume volume;
-  if (!Attempt(run, [&] { volume = FindSlotVolume(run.paths, run.task, run.log, slot); })) return;
+  if (!Attempt(run, context.marker,
+               [&] { volume = FindSlotVolume(run.paths, run.task, run.log, slot); }))
+    return;
   if (volume.number == 0) return;  // the disc is not registered: nothing to look up
   std::vector<std::string> lists =
       platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
   for (const std::string& name : lists) {
-    Attempt(run, [&] { ServeList(run, context, slot, volume, name); });
+    Attempt(run, context.marker, [&] { ServeList(run, context, slot, volume, name); });
     ReleaseIfSlicing(run.task);
   }
 }
@@ -430,6 +434,9 @@ void ServiceOfflineRequests(IndexRun& run) {
     return;
   }
   context.today = platform::Now();
+  // The service runs after the CD-ROM volume phase and keeps its rules when
+  // a drive was checked there.
+  context.marker = AfterVolumePhase(run.volumes);
   for (const CdDriveSlot& slot : run.slots) {
     ServeSlot(run, context, slot);
     ShowAt(kProgressStatusRow, "");

@@ -20,41 +20,60 @@ void ShowStep(std::string_view text) {
   platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(text), kStatusAttribute);
 }
 
-// The purge of the own old file attaches, when offline support is on; the
-// skip line when it is off or when the purge could not run.
-void PurgeOldFileAttaches(IndexRun& run) {
-  bool purged = false;
-  if (run.setup.offlineMode > 0) {
-    Log(run, LogText("- ", "  checking and purging old fileattaches"));
-    platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '),
-                      kStatusAttribute);
-    ShowStep("Looking for old fileattaches");
-    purged = Attempt(run, [&] { ScanNetmail(run, ScanMode::Purge); });
-  } else {
-    run.errors.stepMarker = kMarkerPurge;
-  }
-  if (!purged) Log(run, LogText("? ", "  skipping old fileattaches"));
+// The purge of the own old file attaches, when offline support is on.  Its
+// messages are worked on under their own marker; the rest of it under the
+// marker the offline steps began with.  True when it ran to its end.
+bool PurgeOldFileAttaches(IndexRun& run, StepMarker phase) {
+  Log(run, LogText("- ", "  checking and purging old fileattaches"));
+  platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '),
+                    kStatusAttribute);
+  ShowStep("Looking for old fileattaches");
+  return Attempt(run, phase, [&] { ScanNetmail(run, ScanMode::Purge); });
 }
 
-void TakeNetmailRequests(IndexRun& run) {
-  Log(run, LogText("- ", "  checking netmailrequests"));
-  ShowStep("checking netmail-requests");
-  if (!Attempt(run, [&] { ScanNetmail(run, ScanMode::Requests); }))
-    Log(run, LogText("? ", "  skipping netmail-requests"));
+// The marker the steps after the purge run under.  A purge that ran to its
+// end leaves the general rules in force; one that failed leaves the marker it
+// ran under; with offline support off the purge's own marker is in force, so
+// an error in the netmail-request step skips that step.
+StepMarker AfterPurge(bool offlineSupport, bool purged, StepMarker phase) {
+  if (!offlineSupport) return StepMarker::Purge;
+  return purged ? StepMarker::General : phase;
+}
+
+// The netmail-request scan and its skip line; an error in its first line
+// ends the step there.
+void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
+  if (!Attempt(run, marker, [&] {
+        Log(run, LogText("- ", "  checking netmailrequests"));
+        ShowStep("checking netmail-requests");
+      }))
+    return;
+  if (!Attempt(run, marker, [&] { ScanNetmail(run, ScanMode::Requests); }))
+    Attempt(run, marker, [&] { Log(run, LogText("? ", "  skipping netmail-requests")); });
 }
 
 }  // namespace
 
 bool RunRequestSteps(IndexRun& run) {
+  // The offline steps follow the CD-ROM volume phase; an error in them is
+  // under the phase's rules when a drive was checked there.  An error that
+  // ends one of the steps below under those rules ends the offline steps,
+  // and the run goes on with the index build.
+  const StepMarker phase = AfterVolumePhase(run.volumes);
   if (run.sw.offlineOnly) {
-    Attempt(run, [&] { ServiceOfflineRequests(run); });
+    Attempt(run, phase, [&] { ServiceOfflineRequests(run); });
     return false;
   }
-  if (run.sw.offline) Attempt(run, [&] { ServiceOfflineRequests(run); });
+  if (run.sw.offline) Attempt(run, phase, [&] { ServiceOfflineRequests(run); });
   if (run.sw.deleteReview)
-    Attempt(run, [&] { ReviewOfflineRequests(run.paths, run.task, run.log); });
-  PurgeOldFileAttaches(run);
-  TakeNetmailRequests(run);
+    Attempt(run, phase, [&] { ReviewOfflineRequests(run.paths, run.task, run.log); });
+  const bool offlineSupport = run.setup.offlineMode > 0;
+  const bool purged = offlineSupport && PurgeOldFileAttaches(run, phase);
+  const StepMarker next = AfterPurge(offlineSupport, purged, phase);
+  if (!purged &&
+      !Attempt(run, next, [&] { Log(run, LogText("? ", "  skipping old fileattaches")); }))
+    return true;
+  TakeNetmailRequests(run, next);
   return true;
 }
 

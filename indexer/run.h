@@ -127,7 +127,6 @@ struct RunLog {
 // What the error handler decides by, what the step guard took and what the
 // way out leaves behind.
 struct ErrorState {
-  int16_t stepMarker = 0;
   int16_t lastError = 0;
   int16_t error24Count = 0;
   std::string ownSemaphore;
@@ -146,6 +145,7 @@ struct VolumePhase {
   std::string mediaLabel, mediaSerial, mediaFsType;
   int32_t highestVolume = 0;
   bool damageLogged = false;  // VOLUMES.ZOV's damage is logged once a run
+  bool driveChecked = false;  // a CD-ROM drive has been checked in this run
 };
 
 // DIRS.ZOV (under its new name), open from the directory lists to the file

@@ -84,14 +84,14 @@ void TakeCdDrives(const formats::SetupRecord& setup, std::array<CdDriveSlot, kCd
 }  // namespace
 
 void ApplySetup(IndexRun& run) {
-  Attempt(run, [&] { OpenTaskLog(run.setup, run.paths, run.log); });
-  Attempt(run, [&] {
+  Attempt(run, StepMarker::General, [&] { OpenTaskLog(run.setup, run.paths, run.log); });
+  Attempt(run, StepMarker::General, [&] {
     if (run.setup.timeSlice <= 0) run.task.timeSliceFlag = 0;
   });
-  Attempt(run, [&] {
+  Attempt(run, StepMarker::General, [&] {
     if (run.setup.offlineMode == 0 && run.sw.offline) Raise(run, kErrOfflineNotEnabled);
   });
-  Attempt(run, [&] { TakeCdDrives(run.setup, run.slots); });
+  Attempt(run, StepMarker::General, [&] { TakeCdDrives(run.setup, run.slots); });
 }
 
 }  // namespace indexer

@@ -120,7 +120,8 @@ void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
   platform::File channel40;
   do {
     ShowAt(12, "reading : " + current);
-    Attempt(run, [&] { QueueSubdirectories(run.work, run.log, slot, current, queue, channel40); });
+    Attempt(run, StepMarker::VolumePhase,
+            [&] { QueueSubdirectories(run.work, run.log, slot, current, queue, channel40); });
   } while (EnterNextQueued(run.log, letter, queue, current));
 }
 
@@ -176,11 +177,11 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                         const std::string& dirName) {
   try {
     WalkDirectories(run, slot, cdDir, dirName);
-    Attempt(run, [&] { BeginRuns(run.runs, run.work, run.log); });
+    Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
     int32_t count = cdDir.RecordCount();
     std::array<uint8_t, DirectoryRecord::kSize> bytes{};
     for (int32_t d = 1; d <= count; ++d) {
-      Attempt(run, [&] {
+      Attempt(run, StepMarker::VolumePhase, [&] {
         cdDir.Get(d, bytes);
         std::string path = DirectoryRecord::Parse(bytes).Path();
         ShowAt(12, "searching files in : " + path);
@@ -191,7 +192,7 @@ bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
   } catch (const shared::Stop& stop) {
     if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
     cdDir.Close();
-    Attempt(run, [&] {
+    Attempt(run, StepMarker::VolumePhase, [&] {
       if (stop.kind == shared::StopKind::Refused) Log(run, LogText("? ", stop.text));
       BeginRuns(run.runs, run.work, run.log);
     });
@@ -206,26 +207,30 @@ void ImportSlot(IndexRun& run, int index) {
   CdDriveSlot& slot = run.slots[index];
   if (!NumberVolume(run.volumes, run.log, slot)) return;
   std::string start = slot.drive.substr(0, 2);
-  Attempt(run, [&] { start = StartDirectory(run.sw, run.log, slot); });
+  Attempt(run, StepMarker::VolumePhase, [&] { start = StartDirectory(run.sw, run.log, slot); });
   int32_t checksum = 0;
-  Attempt(run, [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
-  Attempt(run, [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
+  Attempt(run, StepMarker::VolumePhase,
+          [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
+  Attempt(run, StepMarker::VolumePhase,
+          [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
 
   std::string volName = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
   std::string dirName = run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
   run.runs.target = volName;
   run.runs.targetShown = volName;
   platform::File cdDir;
-  if (!Attempt(run, [&] { CreateDirectoryList(run.log, dirName, cdDir); })) return;
-  Attempt(run, [&] { EnterStartDirectory(run.log, slot, start); });
-  Attempt(run, [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
+  if (!Attempt(run, StepMarker::VolumePhase, [&] { CreateDirectoryList(run.log, dirName, cdDir); }))
+    return;
+  Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
+  Attempt(run, StepMarker::VolumePhase,
+          [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
   if (!ListVolumeIntoRuns(run, slot, cdDir, dirName)) return;
 
   // The file list of the volume sorted into its CD_VOL file.
   ClearProgressRows();
-  Attempt(run, [&] { CloseRun(run.runs); });
+  Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); });
   cdDir.Close();
-  Attempt(run, [&] { SortAndMergeIndex(run); });
+  Attempt(run, StepMarker::VolumePhase, [&] { SortAndMergeIndex(run); });
   run.runs.number = 0;
   run.runs.records = 0;
 }
@@ -271,11 +276,15 @@ void IdentifyDrives(IndexRun& run) {
     slot.ready = false;
     if (slot.drive.empty()) continue;
     run.log.currentFile = "CD-ROM " + slot.drive;
-    Attempt(run, [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
+    // The first drive's line is written before any drive has been checked,
+    // so an error in it still ends the run.
+    Attempt(run, AfterVolumePhase(run.volumes),
+            [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
     run.log.currentFile = "CD-ROM " + slot.drive;
-    run.errors.stepMarker = kMarkerVolumePhase;
+    run.volumes.driveChecked = true;
     run.errors.lastError = 0;
-    bool touched = Attempt(run, [&] { platform::TouchDrive(slot.drive[0]); });
+    bool touched =
+        Attempt(run, StepMarker::VolumePhase, [&] { platform::TouchDrive(slot.drive[0]); });
     if (!touched) {
       if (run.errors.lastError == platform::kDeviceUnavailable) {
         slot.drive.clear();  // no such drive: out of this run
@@ -284,13 +293,14 @@ void IdentifyDrives(IndexRun& run) {
       if (run.errors.lastError == platform::kDiskNotReady) continue;  // no disc: out of this round
     }
     slot.ready = true;
-    Attempt(run, [&] {
+    Attempt(run, StepMarker::VolumePhase, [&] {
       std::string drive = slot.drive;
       shared::DiskMediaInfo(0, drive, run.volumes.mediaLabel, run.volumes.mediaSerial,
                             run.volumes.mediaFsType);
     });
     int32_t checksum = 0;
-    Attempt(run, [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
+    Attempt(run, StepMarker::VolumePhase,
+            [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
     std::string mediaId = formats::MediaIdText(run.volumes.mediaLabel, run.volumes.mediaSerial,
                                                run.volumes.mediaFsType);
     slot.volumeKey = formats::SlotVolumeKey(mediaId, checksum);
@@ -332,12 +342,13 @@ void LookupVolumes(IndexRun& run) {
   for (CdDriveSlot& slot : run.slots) {
     if (!Usable(slot)) continue;
     bool present = false;
-    Attempt(run, [&] {
+    Attempt(run, StepMarker::VolumePhase, [&] {
       run.log.currentFile = run.paths.volumesZov;
       present = platform::Exists(run.paths.volumesZov);
     });
     if (!present) return;  // no disc is registered
-    Attempt(run, [&] { LookUpSlot(run.paths, run.volumes, run.log, slot); });
+    Attempt(run, StepMarker::VolumePhase,
+            [&] { LookUpSlot(run.paths, run.volumes, run.log, slot); });
   }
 }
 
@@ -345,14 +356,17 @@ void ImportCdVolume(IndexRun& run) {
   for (int k = 0; k < kCdSlots; ++k) {
     CdDriveSlot& slot = run.slots[k];
     if (!Usable(slot) || slot.volumeNumber != 0) continue;
-    Attempt(run, [&] { ImportSlot(run, k); });
+    Attempt(run, StepMarker::VolumePhase, [&] { ImportSlot(run, k); });
   }
 }
 
 bool AskMoreCds(IndexRun& run) {
   if (!run.sw.more) return false;
+  // Asked before the first drive check too (/MORE), where an error still
+  // ends the run.
+  const StepMarker marker = AfterVolumePhase(run.volumes);
   std::string answer;
-  Attempt(run, [&] {
+  Attempt(run, marker, [&] {
     platform::Beep();
     platform::PrintAt(12, 16, std::string(52, ' '), 3);
     platform::PrintAt(13, 16, std::string(52, ' '), 3);
@@ -363,9 +377,9 @@ bool AskMoreCds(IndexRun& run) {
   for (int k = 0; k < kCdSlots; ++k) {
     CdDriveSlot& slot = run.slots[k];
     if (slot.drive.empty()) continue;
-    Attempt(run, [&] { EnterCdName(run.task, slot.cdName, k); });
+    Attempt(run, marker, [&] { EnterCdName(run.task, slot.cdName, k); });
   }
-  Attempt(run, [&] {
+  Attempt(run, marker, [&] {
     platform::PrintAt(12, 16, std::string(52, ' '), 3);
     const std::string insert = "Insert next CD-ROM(s) into drives ";
     platform::PrintAt(12, 16, insert, 0x0B);

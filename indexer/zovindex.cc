@@ -60,15 +60,16 @@ void LogIndexSummary(const RunPaths& paths, RunLog& log) {
 void BuildIndex(IndexRun& run) {
   std::vector<formats::DirectoryRecord> collected;
   try {
-    Attempt(run, [&] { BuildHdDirList(run, collected); });
-    Attempt(run, [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
-    Attempt(run, [&] { WriteDirectoryList(run, collected); });
-    Attempt(run, [&] { BuildFileRuns(run); });
-    Attempt(run, [&] { LogIndexSummary(run.paths, run.log); });
+    Attempt(run, StepMarker::General, [&] { BuildHdDirList(run, collected); });
+    Attempt(run, StepMarker::General,
+            [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
+    Attempt(run, StepMarker::General, [&] { WriteDirectoryList(run, collected); });
+    Attempt(run, StepMarker::General, [&] { BuildFileRuns(run); });
+    Attempt(run, StepMarker::General, [&] { LogIndexSummary(run.paths, run.log); });
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Refused) {
       DiscardNewIndex(run.paths, run.dirs, run.runs);
-      Attempt(run, [&] {
+      Attempt(run, StepMarker::General, [&] {
         Log(run, LogText("? ", stop.text));
         BeginRuns(run.runs, run.work, run.log);
       });
@@ -87,23 +88,26 @@ namespace {
 int RunIndexer(IndexRun& run, std::string_view commandTail) {
   try {
     try {
-      Attempt(run, [&] { ProgramStart(run, commandTail); });
-      Attempt(run, [&] { MakeTempNames(run.work, run.sw); });
-      Attempt(run, [&] { ShowSystemInfo(run.task); });
-      Attempt(run, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
-      Attempt(run, [&] { GuardSemaphores(run); });
-      Attempt(run, [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
+      Attempt(run, StepMarker::General, [&] { ProgramStart(run, commandTail); });
+      Attempt(run, StepMarker::General, [&] { MakeTempNames(run.work, run.sw); });
+      Attempt(run, StepMarker::General, [&] { ShowSystemInfo(run.task); });
+      Attempt(run, StepMarker::General, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
+      Attempt(run, StepMarker::General, [&] { GuardSemaphores(run); });
+      Attempt(run, StepMarker::General,
+              [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
       // Before anything can end the run: an index pair half put in place by
       // an interrupted run is completed while the semaphore keeps zovix away.
-      Attempt(run, [&] { RecoverInterruptedIndex(run.paths, run.log); });
-      Attempt(run, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
-      Attempt(run, [&] { LoadSetupRecord(run); });
+      Attempt(run, StepMarker::General, [&] { RecoverInterruptedIndex(run.paths, run.log); });
+      Attempt(run, StepMarker::General, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
+      Attempt(run, StepMarker::General, [&] { LoadSetupRecord(run); });
       ApplySetup(run);
       // The CD-ROM volume phase.
-      Attempt(run, [&] { CheckCdDrives(run); });
+      // Each operation of the phase names its own marker; only running out of
+      // memory gets past them.
+      Attempt(run, StepMarker::General, [&] { CheckCdDrives(run); });
       // The offline-request steps; /OFFLINEONLY ends the run there.
       bool buildIndex = true;
-      Attempt(run, [&] { buildIndex = RunRequestSteps(run); });
+      Attempt(run, AfterVolumePhase(run.volumes), [&] { buildIndex = RunRequestSteps(run); });
       if (buildIndex) BuildIndex(run);
     } catch (const shared::Stop& stop) {
       if (stop.kind != shared::StopKind::Finish) throw;

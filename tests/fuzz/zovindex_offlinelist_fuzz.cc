@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.slots[0].drive = "C:";
   run.slots[0].ready = true;
   run.slots[0].volumeKey = key;
-  run.errors.stepMarker = 9;  // the volume phase's policy: an error drops the operation
+  run.volumes.driveChecked = true;  // the volume phase's policy: an error drops the operation
   try {
     indexer::ServiceOfflineRequests(run);
   } catch (const platform::DosError&) {

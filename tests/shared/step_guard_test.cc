@@ -164,7 +164,9 @@ TEST_F(StepGuardTest, TheProgramSaysAFailureThatEndedItsRun) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  if (nothingSaidYet) EXPECT_EQ(said, "zovtest: error 76 (path not found) on C:\\NOFD\\SETUP.FD\n");
+  if (nothingSaidYet) {
+    EXPECT_EQ(said, "zovtest: error 76 (path not found) on C:\\NOFD\\SETUP.FD\n");
+  }
   // Once something went to standard error, the failure counts as told.
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
