@@ -1,10 +1,8 @@
 #include "indexer/errors.h"
 
 #include "indexer/helpers.h"
-#include "platform/dir.h"
 #include "platform/screen.h"
 #include "shared/error_line.h"
-#include "shared/screen.h"
 #include "shared/system_routines.h"
 
 namespace indexer {
@@ -67,9 +65,7 @@ int ProgramEnd(IndexRun& run) {
     }
     DeleteIfExists(run.errors.ownSemaphore, run.log.currentFile);
     DeleteIfExists(run.work.tempWorkName, run.log.currentFile);
-    if (!run.paths.startDrive.empty()) platform::ChDrive(run.paths.startDrive[0]);
-    std::string start = run.paths.startDir;
-    if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.paths.startDir);
+    ReturnToStartDirectory(run.paths);
     platform::Locate(24, 1);
     platform::PrintLine("  ready, have fun");
   } catch (const platform::DosError& e) {

@@ -14,7 +14,6 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/record_sort.h"
-#include "shared/screen.h"
 
 namespace indexer {
 namespace {
@@ -467,10 +466,7 @@ void CheckTarget(IndexRun& run, const TargetWritten& written) {
 }  // namespace
 
 void SortAndMergeIndex(IndexRun& run) {
-  // Back to the start drive and directory.
-  if (!run.paths.startDrive.empty()) platform::ChDrive(run.paths.startDrive[0]);
-  std::string start = run.paths.startDir;
-  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(run.paths.startDir);
+  ReturnToStartDirectory(run.paths);
 
   Log(run, LogText("+ ", "  Sorting all"));
   ClearProgressRows();

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "shared/input_field.h"
+#include "shared/screen.h"
 
 namespace indexer {
 
@@ -38,6 +39,12 @@ void LogLine(RunLog& log, std::string& text) {
 }
 
 void Log(RunLog& log, std::string text) { LogLine(log, text); }
+
+void ReturnToStartDirectory(const RunPaths& paths) {
+  if (!paths.startDrive.empty()) platform::ChDrive(paths.startDrive[0]);
+  std::string start = paths.startDir;
+  if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(paths.startDir);
+}
 
 std::string LogText(std::string_view prefix, std::string_view text) {
   return std::string(prefix) + platform::TimeText() + std::string(text);

@@ -31,6 +31,10 @@ void MakeAbsolute(std::string& path, std::string_view base);
 // and a match exists.
 void DeleteIfExists(std::string_view name, std::string& lastFile);
 
+// Makes the drive and the directory the run started in current again (the
+// directory only when it still exists).
+void ReturnToStartDirectory(const RunPaths& paths);
+
 // Writes text as one log line (CR LF added) when it is not empty; text is
 // empty afterwards.
 void LogLine(RunLog& log, std::string& text);
