@@ -10,6 +10,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -143,5 +145,17 @@ void VisitSetupFields(V& visit) {
   visit(1698, "maxCost", &R::maxCost);
   visit(1700, "reserved1700", &R::reserved1700);
 }
+
+// Reads record n (1-based) of a SETUP.ZOV into bytes, zeros past the file's
+// end, the way a random-record read does.
+using SetupRecordReader = std::function<void(int32_t n, MutableByteSpan bytes)>;
+
+// The first of the count records that read gives whose task number is task;
+// none when no record holds the task.
+std::optional<SetupRecord> FindTaskRecord(int32_t count, int16_t task,
+                                          const SetupRecordReader& read);
+// The same over the bytes of a whole SETUP.ZOV, whose record count is rounded
+// as for every record file (a last part of more than half a record counts).
+std::optional<SetupRecord> FindTaskRecord(ByteSpan file, int16_t task);
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #include "indexer/setup.h"
 
 #include <array>
+#include <optional>
 
 #include "formats/field.h"
 #include "indexer/errors.h"
@@ -14,43 +15,53 @@
 
 namespace indexer {
 
-void LoadSetupRecord(IndexRun& run) {
-  run.log.currentFile = run.paths.setupZov;
-  if (!platform::Exists(run.paths.setupZov)) {
-    platform::PrintAt(13, 12, run.paths.setupZov + " missing !", 180);
-    shared::NoticeOffScreen(run.paths.setupZov + " missing !");
-    run.errors.failedStart = kErrSetupMissing;
-    Raise(run, kErrSetupMissing);
-  }
-  platform::File file =
-      platform::File::Open(run.paths.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
-  int32_t records = formats::RecordCount(file.Lof(), formats::SetupRecord::kSize);
-  if (records == 0) {
-    // No whole record: a truncated file counts as empty, so it never makes
-    // the run rewrite the index from an empty record.
-    file.Close();
-    platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
-    shared::NoticeOffScreen(run.paths.setupZov + " empty !");
-    platform::Beep();
-    Log(run, LogText("? ", "  " + run.paths.setupZov + " empty !"));
-    run.errors.failedStart = kErrSetupUnusable;
-    Raise(run, kErrSetupUnusable);
-  }
-  std::array<uint8_t, formats::SetupRecord::kSize> bytes{};
-  for (int32_t r = 1; r <= records; ++r) {
-    file.Get(r, bytes);
-    formats::SetupRecord record = formats::SetupRecord::Parse(bytes);
-    if (record.taskNumber == run.task.taskNumber) {
-      run.setup = record;
-      return;
-    }
-  }
+namespace {
+
+// A run without SETUP.ZOV cannot start its job.
+void RequireSetupFile(IndexRun& run) {
+  if (platform::Exists(run.paths.setupZov)) return;
+  platform::PrintAt(13, 12, run.paths.setupZov + " missing !", 180);
+  shared::NoticeOffScreen(run.paths.setupZov + " missing !");
+  run.errors.failedStart = kErrSetupMissing;
+  Raise(run, kErrSetupMissing);
+}
+
+// A SETUP.ZOV without one whole record: a truncated file counts as empty, so
+// it never makes the run rewrite the index from an empty record.
+[[noreturn]] void RejectEmptySetup(IndexRun& run, platform::File& file) {
+  file.Close();
+  platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
+  shared::NoticeOffScreen(run.paths.setupZov + " empty !");
+  platform::Beep();
+  Log(run, LogText("? ", "  " + run.paths.setupZov + " empty !"));
+  run.errors.failedStart = kErrSetupUnusable;
+  Raise(run, kErrSetupUnusable);
+}
+
+// SETUP.ZOV holds no record of the task.
+[[noreturn]] void RejectUnconfiguredTask(IndexRun& run, platform::File& file) {
   file.Close();
   platform::Beep();
   Log(run, LogText("? ", "  Task " + run.task.taskText + " not configured !"));
   shared::NoticeOffScreen("Task " + run.task.taskText + " not configured !");
   run.errors.failedStart = kErrSetupUnusable;
   Raise(run, kErrSetupUnusable);
+}
+
+}  // namespace
+
+void LoadSetupRecord(IndexRun& run) {
+  run.log.currentFile = run.paths.setupZov;
+  RequireSetupFile(run);
+  platform::File file =
+      platform::File::Open(run.paths.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
+  const int32_t records = formats::RecordCount(file.Lof(), formats::SetupRecord::kSize);
+  if (records == 0) RejectEmptySetup(run, file);
+  std::optional<formats::SetupRecord> record = formats::FindTaskRecord(
+      records, run.task.taskNumber,
+      [&](int32_t n, formats::MutableByteSpan bytes) { file.Get(n, bytes); });
+  if (!record) RejectUnconfiguredTask(run, file);
+  run.setup = *record;
 }
 
 namespace {

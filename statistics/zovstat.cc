@@ -1,5 +1,7 @@
 #include "statistics/zovstat.h"
 
+#include <optional>
+
 #include "formats/address.h"
 #include "formats/field.h"
 #include "formats/setup_record.h"
@@ -209,19 +211,16 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
     file.Close();
     return;
   }
-  std::array<uint8_t, formats::SetupRecord::kSize> bytes{};
-  int32_t count = file.RecordCount();
-  for (int32_t r = 1; r <= count; ++r) {
-    ReleaseTimeSlice(task);
-    file.Get(r, bytes);
-    formats::SetupRecord record = formats::SetupRecord::Parse(bytes);
-    if (record.taskNumber == task.taskNumber) {
-      setup = record;
-      file.Close();
-      return;
-    }
-  }
+  std::optional<formats::SetupRecord> record = formats::FindTaskRecord(
+      file.RecordCount(), task.taskNumber, [&](int32_t n, formats::MutableByteSpan bytes) {
+        ReleaseTimeSlice(task);
+        file.Get(n, bytes);
+      });
   file.Close();
+  if (record) {
+    setup = *record;
+    return;
+  }
   platform::Beep();
   platform::Cls();
   std::string text = "No record for task " + task.taskText + " found !";
