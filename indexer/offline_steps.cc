@@ -55,10 +55,10 @@ void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
 }  // namespace
 
 bool RunRequestSteps(IndexRun& run) {
-  // The offline steps follow the CD-ROM volume phase; an error in them is
-  // under the phase's rules when a drive was checked there.  An error that
-  // ends one of the steps below under those rules ends the offline steps,
-  // and the run goes on with the index build.
+  // The offline steps follow the CD-ROM volume phase and keep its rules when
+  // a drive was checked there.  An error in a log line between the scans that
+  // the run goes on from drops the rest of the offline steps; the index build
+  // follows.
   const StepMarker phase = AfterVolumePhase(run.volumes);
   if (run.sw.offlineOnly) {
     Attempt(run, phase, [&] { ServiceOfflineRequests(run); });

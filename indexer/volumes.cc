@@ -277,7 +277,7 @@ void IdentifyDrives(IndexRun& run) {
     if (slot.drive.empty()) continue;
     run.log.currentFile = "CD-ROM " + slot.drive;
     // The first drive's line is written before any drive has been checked,
-    // so an error in it still ends the run.
+    // so an error in it is under the general rules.
     Attempt(run, AfterVolumePhase(run.volumes),
             [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
     run.log.currentFile = "CD-ROM " + slot.drive;
@@ -362,8 +362,8 @@ void ImportCdVolume(IndexRun& run) {
 
 bool AskMoreCds(IndexRun& run) {
   if (!run.sw.more) return false;
-  // Asked before the first drive check too (/MORE), where an error still
-  // ends the run.
+  // Asked before the first drive check too (/MORE), where an error is under
+  // the general rules.
   const StepMarker marker = AfterVolumePhase(run.volumes);
   std::string answer;
   Attempt(run, marker, [&] {
