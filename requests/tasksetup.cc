@@ -1,6 +1,6 @@
 #include "requests/tasksetup.h"
 
-#include <array>
+#include <optional>
 #include <string>
 
 #include "platform/dir.h"
@@ -47,16 +47,11 @@ void LoadSetupRecord(RequestSession& s) {
     if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.paths.setupPath);
     // The first record of the task.  A file shorter than half a record
     // holds none, so the task has no record there.
-    int32_t n = f.RecordCount();
-    bool found = false;
-    std::array<uint8_t, formats::SetupRecord::kSize> buffer{};
-    for (int32_t k = 1; k <= n && !found; ++k) {
-      f.Get(k, buffer);
-      s.setup.record = formats::SetupRecord::Parse(buffer);
-      found = s.setup.record.taskNumber == s.run.taskNumber;
-    }
-    // No record for the task.
+    std::optional<formats::SetupRecord> found =
+        formats::FindTaskRecord(f.RecordCount(), s.run.taskNumber,
+                                [&](int32_t k, formats::MutableByteSpan b) { f.Get(k, b); });
     if (!found) NoRecordForTask(s);
+    s.setup.record = *found;
     f.Close();
   });
   // After an error the run goes on with an all-zero record.
