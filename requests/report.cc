@@ -226,81 +226,122 @@ std::string BodyBytes(std::string text) {
   return text;
 }
 
+// The parts of the finish are each tried on their own, so that a file that
+// cannot be written leaves no semaphore or other file behind.  A failure is
+// told where it happens (the log, or standard error), so it stays out of
+// the run's record; the first one becomes the exit code.
+class FinishAttempts {
+ public:
+  explicit FinishAttempts(RunLog& log) : log_(log) {}
+
+  template <class Op>
+  void Try(Op&& op) {
+    shared::GuardStep(told_, op, [&](const shared::Failure& f) {
+      ReportWriteFailure(log_, f.number, f.file);
+      if (first_ == 0) first_ = f.number;
+      return shared::Resume::Next;
+    });
+  }
+
+  int16_t FirstFailure() const { return first_; }
+
+ private:
+  RunLog& log_;
+  shared::FailureRecord told_;
+  int16_t first_ = 0;
+};
+
+// The message body of the packets: the report, closed by an empty line for
+// a caller with a name who wants the reports, and the packet's end.
+std::string PacketBody(const formats::NodeStatsRecord& record, std::string& report) {
+  std::string name = record.name;
+  std::string cleanName = CleanCutNulInPlace(name);
+  if (!cleanName.empty() && record.noReportFlag == "N") report += std::string(kCrLf) + kCrLf;
+  return BodyBytes(report) + std::string(3, '\0');
+}
+
+// Writes the body into the report packet and the sysop's copy.  The report
+// packet counts as written (and stays offered unless it was cancelled) once
+// it is closed, whatever becomes of the copy.
+void WritePackets(const NodeState& node, const TaskSetup& setup, Outputs& out,
+                  bool& packetWritten) {
+  if (!out.packetOpen) return;
+  const std::string body = PacketBody(node.record, out.report);
+  out.packetOpen = false;
+  out.packet.Print(body);
+  out.packet.Close();
+  packetWritten = !out.packetCancel;
+  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen) out.sysopCopy.Print(body);
+  out.sysopCopy.Close();
+}
+
+// A report packet that could not be written is not offered to the caller.
+void WithdrawReportPacket(const Caller& caller, Outputs& out, FinishAttempts& attempts) {
+  if (out.reportPacketPath.empty()) return;
+  attempts.Try([&] { RemoveResponseLine(caller, out, out.reportPacketLine); });
+  attempts.Try([&] { DeleteIfThere(out.reportPacketPath); });
+}
+
+// The summary lines of the log: what the caller got this call and today.
+void LogCallSummary(const Caller& caller, const CallTotals& totals,
+                    const formats::NodeStatsRecord& record, RunLog& log) {
+  std::string t = NowTime();
+  std::string who = "  " + caller.sysop + ", " + caller.mainAddress + " got ";
+  Log(log, "# " + t + who + IntText(totals.filesThisCall) + " file(s) with " +
+               IntText(totals.kbThisCall) + " kb this call" + kCrLf + "# " + t + who +
+               IntText(record.filesToday) + " file(s) with " + IntText(record.kbToday) +
+               " kb today" + kCrLf + "- " + t + "  ready, have fun !");
+}
+
+// The served files go to zovix.rq.
+void AppendSentFileLines(const RunPaths& paths, const Outputs& out, RunLog& log) {
+  platform::File rq;
+  OpenDataFile(log, paths.rqPath, kAppendShared, rq);
+  if (!out.sentFileLines.empty()) rq.Print(UpperAscii(out.sentFileLines));
+  rq.Close();
+}
+
+// A sent-files list left empty goes, also on the busy way, which does not
+// complete the report.
+void MarkEmptySentFilesList(Outputs& out) {
+  if (out.sentList.IsOpen() && out.sentList.Lof() == 0) out.sentListEmptyMark = true;
+}
+
+void CloseRunFiles(Outputs& out, NodeState& node, IndexSearch& index, RunLog& log) {
+  out.responseList.Close();
+  out.sentList.Close();
+  node.allnodes.Close();
+  index.file.Close();
+  index.dirListFile.Close();
+  log.file.Close();
+}
+
+// The hand-over files, the own semaphore, a cancelled packet and an empty
+// sent-files list.
+void DeleteRunFiles(const Caller& caller, const Semaphores& semaphores, const Outputs& out,
+                    FinishAttempts& attempts) {
+  attempts.Try([&] { DeleteIfThere(caller.remoteInfoPath); });
+  attempts.Try([&] { DeleteIfThere(caller.requestListPath); });
+  attempts.Try([&] { DeleteIfThere(semaphores.ownPath); });
+  if (out.packetCancel) attempts.Try([&] { DeleteIfThere(out.packetPath); });
+  if (out.sentListEmptyMark) attempts.Try([&] { DeleteIfThere(out.sentListPath); });
+}
+
 }  // namespace
 
 int FinishRun(RequestSession& s) {
-  // Every part of the finish is tried, so that a file that cannot be written
-  // leaves no semaphore or other file behind; the first failure is reported
-  // and becomes the exit code.  Those failures are told where they happen
-  // (the log, or standard error), so they stay out of the run's record.
-  int16_t failure = 0;
-  shared::FailureRecord told;
-  auto part = [&](auto&& run) {
-    shared::GuardStep(told, run, [&](const shared::Failure& f) {
-      ReportWriteFailure(s.log, f.number, f.file);
-      if (failure == 0) failure = f.number;
-      return shared::Resume::Next;
-    });
-  };
-  // The packets.
+  FinishAttempts attempts(s.log);
   bool packetWritten = false;
-  part([&] {
-    if (!s.outputs.packetOpen) return;
-    std::string name = s.node.record.name;
-    std::string cleanName = CleanCutNulInPlace(name);
-    if (!cleanName.empty() && s.node.record.noReportFlag == "N")
-      s.outputs.report += std::string(kCrLf) + kCrLf;
-    std::string body = BodyBytes(s.outputs.report) + std::string(3, '\0');
-    s.outputs.packetOpen = false;
-    s.outputs.packet.Print(body);
-    s.outputs.packet.Close();
-    packetWritten = !s.outputs.packetCancel;
-    if (s.setup.record.sysopCopy == 1 && s.outputs.sysopCopyOpen) s.outputs.sysopCopy.Print(body);
-    s.outputs.sysopCopy.Close();
-  });
+  attempts.Try([&] { WritePackets(s.node, s.setup, s.outputs, packetWritten); });
   s.outputs.packet.Close();
   s.outputs.sysopCopy.Close();
-  // A report packet that could not be written is not offered to the caller.
-  if (!packetWritten && !s.outputs.reportPacketPath.empty()) {
-    part([&] { RemoveResponseLine(s.caller, s.outputs, s.outputs.reportPacketLine); });
-    part([&] { DeleteIfThere(s.outputs.reportPacketPath); });
-  }
-  // Summary lines.
-  if (s.LogLevel() >= 1) {
-    std::string t = NowTime();
-    std::string who = "  " + s.caller.sysop + ", " + s.caller.mainAddress + " got ";
-    Log(s.log, "# " + t + who + IntText(s.totals.filesThisCall) + " file(s) with " +
-                   IntText(s.totals.kbThisCall) + " kb this call" + kCrLf + "# " + t + who +
-                   IntText(s.node.record.filesToday) + " file(s) with " +
-                   IntText(s.node.record.kbToday) + " kb today" + kCrLf + "- " + t +
-                   "  ready, have fun !");
-  }
-  // The served files go to zovix.rq; every file is closed.
-  part([&] {
-    platform::File rq;
-    OpenDataFile(s.log, s.paths.rqPath, kAppendShared, rq);
-    if (!s.outputs.sentFileLines.empty()) rq.Print(UpperAscii(s.outputs.sentFileLines));
-    rq.Close();
-  });
-  // A sent-files list left empty goes, also on the busy way, which does not
-  // complete the report.
-  part([&] {
-    if (s.outputs.sentList.IsOpen() && s.outputs.sentList.Lof() == 0)
-      s.outputs.sentListEmptyMark = true;
-  });
-  s.outputs.responseList.Close();
-  s.outputs.sentList.Close();
-  s.node.allnodes.Close();
-  s.index.file.Close();
-  s.index.dirListFile.Close();
-  s.log.file.Close();
-  // Deletions.
-  part([&] { DeleteIfThere(s.caller.remoteInfoPath); });
-  part([&] { DeleteIfThere(s.caller.requestListPath); });
-  part([&] { DeleteIfThere(s.semaphores.ownPath); });
-  if (s.outputs.packetCancel) part([&] { DeleteIfThere(s.outputs.packetPath); });
-  if (s.outputs.sentListEmptyMark) part([&] { DeleteIfThere(s.outputs.sentListPath); });
-  if (failure != 0) return failure;
+  if (!packetWritten) WithdrawReportPacket(s.caller, s.outputs, attempts);
+  if (s.LogLevel() >= 1) LogCallSummary(s.caller, s.totals, s.node.record, s.log);
+  attempts.Try([&] { AppendSentFileLines(s.paths, s.outputs, s.log); });
+  attempts.Try([&] { MarkEmptySentFilesList(s.outputs); });
+  CloseRunFiles(s.outputs, s.node, s.index, s.log);
+  DeleteRunFiles(s.caller, s.semaphores, s.outputs, attempts);
+  if (attempts.FirstFailure() != 0) return attempts.FirstFailure();
   return s.log.writeFailure;
 }
 
