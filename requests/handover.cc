@@ -82,6 +82,76 @@ void ParseSessionSwitches(RequestSession& s) {
   });
 }
 
+namespace {
+
+// The letters every mailer gives: address, speed, location, sysop and the
+// session's secured and listed marks.  False when the letter is none of
+// them.
+bool ApplyCallerLetter(char letter, const std::string& value, Caller& caller) {
+  switch (letter) {
+    case 'A':
+      caller.addresses[1] = value;
+      if (caller.addressCount < 1) caller.addressCount = 1;
+      caller.mainAddress = !value.empty() && value[0] == '-' ? "0:0/0" : value;
+      return true;
+    case 'B':
+      caller.speedText = value;
+      caller.cps = CpsFromSpeed(value);
+      return true;
+    case 'N': caller.location = value; return true;
+    case 'O': caller.sysop = SysopFromText(value); return true;
+    case 'X':
+      if (value.compare(0, 3, "SEC") == 0) caller.secured = caller.listed = 1;
+      return true;
+    case 'W':
+      if (value.compare(0, 3, "LIS") == 0) caller.listed = 1;
+      return true;
+    default: return false;
+  }
+}
+
+// The letters of FrontDoor and McMail: time limit, the hand-over files
+// (with a path as given, or a name in the system directory) and the call
+// cost.
+void ApplyFrontDoorLetter(char letter, const std::string& value, const std::string& path,
+                          const MailerContext& mailer, Caller& caller) {
+  switch (letter) {
+    case 'H': caller.timeLimit = formats::DecimalValue(value); break;
+    case 'F': caller.remoteInfoPath = platform::ToDosForm(path); break;
+    case 'M': caller.remoteInfoPath = mailer.systemDir + path; break;
+    case 'R': caller.requestListPath = platform::ToDosForm(path); break;
+    case 'Q': caller.requestListPath = mailer.systemDir + path; break;
+    // The response list keeps a host path as given, so that it is created
+    // under exactly the name the mailer reads, long names too.
+    case 'T': caller.responseListPath = path; break;
+    case 'E': caller.responseListPath = mailer.systemDir + path; break;
+    case 'C': {
+      double c = std::nearbyint(ValueOf(value));
+      caller.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
+      break;
+    }
+    default: break;
+  }
+}
+
+// The letters of InterMail: the request list, which is copied (and whose
+// name becomes the response list), and the time limit.
+void ApplyInterMailLetter(char letter, const std::string& value, const std::string& path,
+                          Caller& caller, const RequestListCopy& copyList) {
+  switch (letter) {
+    case 'F': {
+      std::string list = platform::ToDosForm(path);
+      caller.responseListPath = path;
+      if (copyList) copyList(list);
+      break;
+    }
+    case 'M': caller.timeLimit = formats::DecimalValue(value); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Caller& caller,
                           const RequestListCopy& copyList) {
   std::string tail = BlankControls(run.commandTail);
@@ -97,56 +167,10 @@ void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Ca
     std::string value = word.substr(1);
     // Paths keep the spelling the mailer gave.
     std::string path = wordGiven.size() > 1 ? wordGiven.substr(1) : std::string();
-    switch (letter) {
-      case 'A':
-        caller.addresses[1] = value;
-        if (caller.addressCount < 1) caller.addressCount = 1;
-        caller.mainAddress = !value.empty() && value[0] == '-' ? "0:0/0" : value;
-        continue;
-      case 'B':
-        caller.speedText = value;
-        caller.cps = CpsFromSpeed(value);
-        continue;
-      case 'N': caller.location = value; continue;
-      case 'O': caller.sysop = SysopFromText(value); continue;
-      case 'X':
-        if (value.compare(0, 3, "SEC") == 0) caller.secured = caller.listed = 1;
-        continue;
-      case 'W':
-        if (value.compare(0, 3, "LIS") == 0) caller.listed = 1;
-        continue;
-      default: break;
-    }
-    if (fdOrMcm) {
-      switch (letter) {
-        case 'H': caller.timeLimit = formats::DecimalValue(value); break;
-        case 'F': caller.remoteInfoPath = platform::ToDosForm(path); break;
-        case 'M': caller.remoteInfoPath = mailer.systemDir + path; break;
-        case 'R': caller.requestListPath = platform::ToDosForm(path); break;
-        case 'Q': caller.requestListPath = mailer.systemDir + path; break;
-        // The response list keeps a host path as given, so that it is
-        // created under exactly the name the mailer reads, long names too.
-        case 'T': caller.responseListPath = path; break;
-        case 'E': caller.responseListPath = mailer.systemDir + path; break;
-        case 'C': {
-          double c = std::nearbyint(ValueOf(value));
-          caller.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
-          break;
-        }
-        default: break;
-      }
-    } else if (mailer.kind == MailerKind::InterMail) {
-      switch (letter) {
-        case 'F': {
-          std::string list = platform::ToDosForm(path);
-          caller.responseListPath = path;
-          if (copyList) copyList(list);
-          break;
-        }
-        case 'M': caller.timeLimit = formats::DecimalValue(value); break;
-        default: break;
-      }
-    }
+    if (ApplyCallerLetter(letter, value, caller)) continue;
+    if (fdOrMcm) ApplyFrontDoorLetter(letter, value, path, mailer, caller);
+    else if (mailer.kind == MailerKind::InterMail)
+      ApplyInterMailLetter(letter, value, path, caller, copyList);
   }
 }
 
