@@ -74,70 +74,89 @@ std::string CommandValue(const std::string& line, size_t skip, size_t width) {
   return v;
 }
 
+// The %-commands that switch one of the caller's options.  False when
+// `key` is none of them.
+bool ApplySwitchCommand(const std::string& key, NodeState& node) {
+  formats::NodeStatsRecord& r = node.record;
+  if (key == "%NOM") r.noReportFlag = "Y";
+  else if (key == "-%NO") r.noReportFlag = "N";
+  else if (key == "-%TI") r.ticFlag = "N";
+  else if (key == "-%BB") r.filesBbsFlag = node.runFilesBbsFlag = "N";
+  else if (key == "%CRC") r.crcFlag = "Y";
+  else if (key == "-%CR") r.crcFlag = "N";
+  else if (key == "%TIC") r.ticFlag = "Y";
+  else if (key == "%BBS") r.filesBbsFlag = node.runFilesBbsFlag = "Y";
+  else return false;
+  return true;
+}
+
+// %AREA and %PASSWORD: the TIC area and password, when the line gives a
+// value after "=".  False when `key` is neither.
+bool ApplyValueCommand(const std::string& key, const std::string& line,
+                       formats::NodeStatsRecord& r) {
+  const bool valueGiven = line.find('=') != std::string::npos;
+  if (key == "%ARE") {
+    if (valueGiven) r.ticArea = CommandValue(line, 6, 12);
+    return true;
+  }
+  if (key == "%PAS") {
+    if (valueGiven) r.ticPassword = UpperAscii(CommandValue(line, 10, 8));
+    return true;
+  }
+  return false;
+}
+
+// %HELP: the help file is offered and named in the report.
+void OfferHelpFile(const TaskSetup& setup, const Caller& caller, const MailerContext& mailer,
+                   Outputs& out) {
+  if (!setup.helpFilePath.empty())
+    WriteResponseLine(caller, out, mailer.responsePrefix, setup.helpFilePath);
+  out.report += "%HELP" + std::string(9, ' ') + setup.helpName + kCrLf;
+}
+
+// %HITLIST: the hit list is offered and named in the report when the task
+// has it on.  True when it was.
+bool OfferHitList(const TaskSetup& setup, const Caller& caller, const MailerContext& mailer,
+                  Outputs& out) {
+  if (setup.record.hitEnabled != 1) return false;
+  std::string field = setup.record.hitListFile;
+  std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
+  if (!hit.empty()) WriteResponseLine(caller, out, mailer.responsePrefix, hit);
+  out.report += "HITLIST " + hit + kCrLf;
+  return true;
+}
+
+// A name line: the name takes the next slot, upper case, without a
+// password yet.  False when the list is full; the refusal says so.
+bool AddRequestedName(const MailerContext& mailer, const std::string& line, Texts& texts,
+                      RequestList& request) {
+  if (request.count >= mailer.maxNames) {
+    texts.refusal += std::string(kCrLf) + " " + texts.Text(MessageId::kCallLimitReached) +
+                     NumText(mailer.maxNames) + kCrLf;
+    return false;
+  }
+  ++request.count;
+  if (static_cast<int>(request.names.size()) <= request.count)
+    request.names.resize(request.count + 1);
+  std::string copy = line;
+  request.names[request.count].name = UpperAscii(CleanCutNulInPlace(copy));
+  request.names[request.count].password.clear();
+  return true;
+}
+
 }  // namespace
 
 bool ApplyRequestLine(RequestSession& s, const std::string& line) {
-  std::string key = UpperAscii(line.substr(0, 4));
-  formats::NodeStatsRecord& r = s.node.record;
-  auto command = [&] { s.request.handled = true; };
-  if (key == "%NOM") {
-    r.noReportFlag = "Y";
-    command();
-  } else if (key == "-%NO") {
-    r.noReportFlag = "N";
-    command();
-  } else if (key == "%ARE") {
-    if (line.find('=') != std::string::npos) r.ticArea = CommandValue(line, 6, 12);
-    command();
+  const std::string key = UpperAscii(line.substr(0, 4));
+  if (ApplySwitchCommand(key, s.node) || ApplyValueCommand(key, line, s.node.record)) {
+    s.request.handled = true;
   } else if (key == "%HEL") {
-    if (!s.setup.helpFilePath.empty())
-      WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, s.setup.helpFilePath);
-    s.outputs.report += "%HELP" + std::string(9, ' ') + s.setup.helpName + kCrLf;
-    command();
+    OfferHelpFile(s.setup, s.caller, s.mailer, s.outputs);
+    s.request.handled = true;
   } else if (key == "%HIT") {
-    if (s.setup.record.hitEnabled == 1) {
-      std::string field = s.setup.record.hitListFile;
-      std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
-      if (!hit.empty()) WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, hit);
-      s.outputs.report += "HITLIST " + hit + kCrLf;
-      command();
-    }
-  } else if (key == "-%TI") {
-    r.ticFlag = "N";
-    command();
-  } else if (key == "-%BB") {
-    r.filesBbsFlag = "N";
-    s.node.runFilesBbsFlag = "N";
-    command();
-  } else if (key == "%CRC") {
-    r.crcFlag = "Y";
-    command();
-  } else if (key == "-%CR") {
-    r.crcFlag = "N";
-    command();
-  } else if (key == "%TIC") {
-    r.ticFlag = "Y";
-    command();
-  } else if (key == "%PAS") {
-    if (line.find('=') != std::string::npos) r.ticPassword = UpperAscii(CommandValue(line, 10, 8));
-    command();
-  } else if (key == "%BBS") {
-    r.filesBbsFlag = "Y";
-    s.node.runFilesBbsFlag = "Y";
-    command();
+    if (OfferHitList(s.setup, s.caller, s.mailer, s.outputs)) s.request.handled = true;
   } else {
-    // A name line.
-    if (s.request.count >= s.mailer.maxNames) {
-      s.texts.refusal += std::string(kCrLf) + " " + s.texts.Text(MessageId::kCallLimitReached) +
-                         NumText(s.mailer.maxNames) + kCrLf;
-      return false;
-    }
-    ++s.request.count;
-    if (static_cast<int>(s.request.names.size()) <= s.request.count)
-      s.request.names.resize(s.request.count + 1);
-    std::string copy = line;
-    s.request.names[s.request.count].name = UpperAscii(CleanCutNulInPlace(copy));
-    s.request.names[s.request.count].password.clear();
+    return AddRequestedName(s.mailer, line, s.texts, s.request);
   }
   return true;
 }
