@@ -70,66 +70,104 @@ void ReadNodeLimits(RunLog& log, const RunPaths& paths, const Caller& caller, Ta
   f.Close();
 }
 
-void LoadCallerRecord(RequestSession& s) {
-  OpenDataFile(s.log, s.paths.allnodesPath, kRecordsShared, s.node.allnodes,
+// Opens ALLNODES.ZOV and takes the lock on the caller's place in it, held
+// until the file is closed after the write-back.
+void OpenCallerFile(RunLog& log, const RunPaths& paths, const Caller& caller, NodeState& node) {
+  OpenDataFile(log, paths.allnodesPath, kRecordsShared, node.allnodes,
                formats::NodeStatsRecord::kSize);
-  // Held until the file is closed after the write-back.
-  s.node.callerLock.emplace(s.node.allnodes,
-                            formats::CallerLockOffset(s.caller.sysop, s.caller.mainAddress), 1);
-  int32_t n = s.node.allnodes.RecordCount();
-  bool found = false;
-  platform::RecordBlocks records(s.node.allnodes, formats::NodeStatsRecord::kSize, n);
+  node.callerLock.emplace(node.allnodes,
+                          formats::CallerLockOffset(caller.sysop, caller.mainAddress), 1);
+}
+
+// Looks the caller's record up among the `count` records of the file; when
+// it is there, the node state holds it as found.
+bool FindCallerRecord(const Caller& caller, int32_t count, NodeState& node) {
+  platform::RecordBlocks records(node.allnodes, formats::NodeStatsRecord::kSize, count);
   // The caller's address (without blanks) stands somewhere in the address
   // field of the caller's record: the others are passed over by that test
   // before they are taken apart.
-  const std::string wanted = AsField(s.caller.mainAddress, 25);
+  const std::string wanted = AsField(caller.mainAddress, 25);
   const bool quick = !wanted.empty() && wanted.find_first_of(" \t") == std::string::npos;
-  for (auto bytes = records.Next(); !bytes.empty() && !found; bytes = records.Next()) {
+  for (auto bytes = records.Next(); !bytes.empty(); bytes = records.Next()) {
     std::string_view field(
         reinterpret_cast<const char*>(bytes.data()) + formats::NodeStatsRecord::kAddressAt,
         formats::NodeStatsRecord::kAddressWidth);
     if (quick && field.find(wanted) == std::string_view::npos) continue;
     formats::NodeStatsRecord r = formats::NodeStatsRecord::Parse(bytes);
-    if (!IsCallersStatsRecord(r, s.caller.mainAddress, s.caller.sysop)) continue;
-    found = true;
-    s.node.record = r;
-    s.node.asRead = r;
-    s.node.recordNumber = records.Number();
-    s.node.isNew = false;
+    if (!IsCallersStatsRecord(r, caller.mainAddress, caller.sysop)) continue;
+    node.record = r;
+    node.asRead = r;
+    node.recordNumber = records.Number();
+    node.isNew = false;
+    return true;
   }
-  std::string today = Today();
+  return false;
+}
+
+// A known caller: the day counters start again when the last call was not
+// today; the run takes the caller's options.
+void ResumeKnownCaller(const std::string& today, NodeState& node) {
+  if (CleanCutNul(node.record.lastCallDate) != today) node.record.ClearToday();
+  node.runFilesBbsFlag = node.record.filesBbsFlag;
+  node.runTicPassword = CleanCutNul(node.record.ticPassword);
+}
+
+// A new caller: a record after the last one, with the options the task
+// gives new callers.
+void CreateCallerRecord(const Caller& caller, const TaskSetup& setup, const std::string& today,
+                        int32_t recordNumber, NodeState& node) {
+  formats::NodeStatsRecord r;
+  r.name = Fit(caller.sysop, 20);
+  r.address = Fit(caller.mainAddress, 25);
+  r.firstCallDate = today;
+  r.ticArea = "REQUEST";
+  if (setup.record.newCallerTic == 1) r.ticFlag = "Y";
+  if (setup.record.newCallerFilesList == 1) {
+    r.filesBbsFlag = "Y";
+    node.runFilesBbsFlag = "Y";
+  }
+  if (setup.record.newCallerCrc == 1) r.crcFlag = "Y";
+  node.record = r;
+  node.asRead = r;
+  node.recordNumber = recordNumber;
+  node.isNew = true;
+}
+
+// The help file for a new caller, when the task sends it.
+void OfferHelpToNewCaller(const TaskSetup& setup, const Caller& caller, const MailerContext& mailer,
+                          Outputs& out) {
+  if (setup.record.sendHelpToNewCallers == 1 && !setup.helpFilePath.empty())
+    WriteResponseLine(caller, out, mailer.responsePrefix, setup.helpFilePath);
+}
+
+// The record counts this call, made today, with the reports on.
+void CountThisCall(const std::string& today, NodeState& node) {
+  node.record.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
+  node.record.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
+  node.record.lastCallDate = today;
+  node.runTicArea = CleanCutNul(node.record.ticArea);
+  node.record.CountCall();
+  node.record.noReportFlag = "N";
+}
+
+// The caller's record of ALLNODES.ZOV, found or created, with this call
+// counted.
+void LoadCallerRecord(RunLog& log, const RunPaths& paths, const Caller& caller,
+                      const TaskSetup& setup, const MailerContext& mailer, Outputs& out,
+                      Limits& limits, NodeState& node) {
+  OpenCallerFile(log, paths, caller, node);
+  const int32_t count = node.allnodes.RecordCount();
+  const bool found = FindCallerRecord(caller, count, node);
+  const std::string today = Today();
   if (found) {
-    // Day counters start again when the last call was not today.
-    if (CleanCutNul(s.node.record.lastCallDate) != today) s.node.record.ClearToday();
-    s.node.runFilesBbsFlag = s.node.record.filesBbsFlag;
-    s.node.runTicPassword = CleanCutNul(s.node.record.ticPassword);
+    ResumeKnownCaller(today, node);
   } else {
-    formats::NodeStatsRecord r;
-    r.name = Fit(s.caller.sysop, 20);
-    r.address = Fit(s.caller.mainAddress, 25);
-    r.firstCallDate = today;
-    r.ticArea = "REQUEST";
-    if (s.setup.record.newCallerTic == 1) r.ticFlag = "Y";
-    if (s.setup.record.newCallerFilesList == 1) {
-      r.filesBbsFlag = "Y";
-      s.node.runFilesBbsFlag = "Y";
-    }
-    if (s.setup.record.newCallerCrc == 1) r.crcFlag = "Y";
-    s.node.record = r;
-    s.node.asRead = r;
-    s.node.recordNumber = n + 1;
-    s.node.isNew = true;
-    if (s.setup.record.sendHelpToNewCallers == 1 && !s.setup.helpFilePath.empty())
-      WriteResponseLine(s.caller, s.outputs, s.mailer.responsePrefix, s.setup.helpFilePath);
+    CreateCallerRecord(caller, setup, today, count + 1, node);
+    OfferHelpToNewCaller(setup, caller, mailer, out);
   }
-  s.node.record.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
-  s.node.record.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
-  s.node.record.lastCallDate = today;
-  s.node.runTicArea = CleanCutNul(s.node.record.ticArea);
-  s.node.record.CountCall();
-  s.node.record.noReportFlag = "N";
-  s.limits.minutesPerCallAtStart = s.limits.minutesPerCall;
-  s.node.loaded = true;
+  CountThisCall(today, node);
+  limits.minutesPerCallAtStart = limits.minutesPerCall;
+  node.loaded = true;
 }
 
 }  // namespace
@@ -273,59 +311,89 @@ void SetUpCallerAndNode(RequestSession& s) {
   // Node limits stay as taken; otherwise the task's limits are scaled.
   if (s.node.nodeLimits) s.texts.sessionLine += ", " + s.texts.Text(MessageId::kNodeLimitsMark);
   else ScaleTaskLimits(s.setup, s.limits);
-  Step(s, [&] { LoadCallerRecord(s); });
+  Step(s, [&] {
+    LoadCallerRecord(s.log, s.paths, s.caller, s.setup, s.mailer, s.outputs, s.limits, s.node);
+  });
   ShowStatusScreen(s.run, s.texts, s.caller);
   AnswerInOwnZone(s.mailer, s.caller);
   Step(s, [&] { OpenSentFilesList(s.log, s.run, s.paths, s.outputs); });
   FillOwnSystemTemplate(s.mailer, s.node, s.texts);
 }
 
+namespace {
+
+// Whether a record of the file is the caller's record in memory: the same
+// name (in any case) and address.
+bool IsSameCaller(const formats::NodeStatsRecord& r, const formats::NodeStatsRecord& caller) {
+  return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(caller.name)) &&
+         CleanCutNul(r.address) == CleanCutNul(caller.address);
+}
+
+formats::NodeStatsRecord ReadStatsRecord(platform::File& f, int32_t number) {
+  std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
+  f.Get(number, buffer);
+  return formats::NodeStatsRecord::Parse(buffer);
+}
+
+// Where the caller's record is now among the `count` records: at the number
+// it was read from, or else wherever it moved; 0 when it is gone.  `current`
+// holds it as it is now.
+int32_t LocateCallerRecord(platform::File& f, const NodeState& node, int32_t count,
+                           formats::NodeStatsRecord& current) {
+  if (node.recordNumber >= 1 && node.recordNumber <= count) {
+    current = ReadStatsRecord(f, node.recordNumber);
+    if (IsSameCaller(current, node.record)) return node.recordNumber;
+  }
+  for (int32_t k = 1; k <= count; ++k) {
+    current = ReadStatsRecord(f, k);
+    if (IsSameCaller(current, node.record)) return k;
+  }
+  return 0;
+}
+
+// The caller's options and the date of this call, as the record in memory
+// holds them.
+void TakeOptionsAndCallDate(const formats::NodeStatsRecord& from, formats::NodeStatsRecord& to) {
+  to.ticFlag = from.ticFlag;
+  to.filesBbsFlag = from.filesBbsFlag;
+  to.crcFlag = from.crcFlag;
+  to.ticArea = from.ticArea;
+  to.noReportFlag = from.noReportFlag;
+  to.ticPassword = from.ticPassword;
+  to.lastCallDay = from.lastCallDay;
+  to.lastCallMonth = from.lastCallMonth;
+  to.lastCallDate = from.lastCallDate;
+}
+
+// What the record holds now, with this call added: the counters, the
+// allowance this call used, the options and the date.
+formats::NodeStatsRecord WithThisCall(formats::NodeStatsRecord current, const CallTotals& totals,
+                                      const NodeState& node) {
+  if (CleanCutNul(current.lastCallDate) != CleanCutNul(node.record.lastCallDate))
+    current.ClearToday();
+  current.AddCall({totals.kbThisCall, totals.minutesThisCall, totals.filesThisCall},
+                  formats::NodeStatsRecord::Today::Add);
+  current.allowance =
+      Clamp16(int64_t{current.allowance} + node.record.allowance - node.asRead.allowance);
+  TakeOptionsAndCallDate(node.record, current);
+  return current;
+}
+
+}  // namespace
+
 void WriteBackCallerRecord(const CallTotals& totals, NodeState& node) {
   platform::File& f = node.allnodes;
   if (!f.IsOpen() || !node.loaded) return;
   formats::NodeStatsLock lock(f);
-  std::array<uint8_t, formats::NodeStatsRecord::kSize> buffer{};
-  auto same = [&](const formats::NodeStatsRecord& r) {
-    return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(node.record.name)) &&
-           CleanCutNul(r.address) == CleanCutNul(node.record.address);
-  };
-  auto read = [&](int32_t k) {
-    buffer.fill(0);
-    f.Get(k, buffer);
-    return formats::NodeStatsRecord::Parse(buffer);
-  };
-  int32_t n = f.RecordCount();
-  int32_t at = 0;
+  const int32_t count = f.RecordCount();
   formats::NodeStatsRecord current;
-  if (node.recordNumber >= 1 && node.recordNumber <= n) {
-    current = read(node.recordNumber);
-    if (same(current)) at = node.recordNumber;
-  }
-  for (int32_t k = 1; k <= n && at == 0; ++k) {
-    current = read(k);
-    if (same(current)) at = k;
-  }
+  int32_t at = LocateCallerRecord(f, node, count, current);
   formats::NodeStatsRecord out;
   if (at == 0) {
     out = node.record;
-    at = n + 1;
+    at = count + 1;
   } else {
-    // What the record holds now, with this call added.
-    out = current;
-    if (CleanCutNul(out.lastCallDate) != CleanCutNul(node.record.lastCallDate)) out.ClearToday();
-    out.AddCall({totals.kbThisCall, totals.minutesThisCall, totals.filesThisCall},
-                formats::NodeStatsRecord::Today::Add);
-    out.allowance = Clamp16(int64_t{out.allowance} + node.record.allowance - node.asRead.allowance);
-    // The caller's options and the date of this call.
-    out.ticFlag = node.record.ticFlag;
-    out.filesBbsFlag = node.record.filesBbsFlag;
-    out.crcFlag = node.record.crcFlag;
-    out.ticArea = node.record.ticArea;
-    out.noReportFlag = node.record.noReportFlag;
-    out.ticPassword = node.record.ticPassword;
-    out.lastCallDay = node.record.lastCallDay;
-    out.lastCallMonth = node.record.lastCallMonth;
-    out.lastCallDate = node.record.lastCallDate;
+    out = WithThisCall(current, totals, node);
   }
   auto bytes = out.Bytes();
   f.Put(at, bytes);
