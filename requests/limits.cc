@@ -1,6 +1,7 @@
 #include "requests/limits.h"
 
 #include <cmath>
+#include <optional>
 
 #include "formats/field.h"
 #include "formats/text_lines.h"
@@ -56,6 +57,81 @@ bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
   return known.paths.count(UpperAscii(fullPath)) != 0;
 }
 
+namespace {
+
+// What a file costs the caller.
+struct FileCost {
+  int32_t size = 0;
+  int32_t kb = 0;
+  int32_t minutes = 0;
+  int32_t allowanceUnits = 0;
+};
+
+FileCost CostOf(int32_t size, const Caller& caller, const TaskSetup& setup) {
+  return {size, KilobytesOf(size), MinutesOf(size, caller.cps),
+          AllowanceUnits(size, setup.record.allowanceDivisor)};
+}
+
+bool AllowanceOn(const TaskSetup& setup) {
+  return UpperAscii(setup.record.allowanceCheck.substr(0, 1)) == "Y";
+}
+
+// The refusal text of the day's limits, or none when the file fits them.
+std::optional<std::string> DayLimitRefusal(const Texts& texts, const Limits& limits,
+                                           const formats::NodeStatsRecord& r,
+                                           const FileCost& cost) {
+  const std::string& reached = texts.Text(MessageId::kDayLimitReached);
+  if (int64_t{r.filesToday} + 1 > limits.filesPerDay)
+    return reached + NumText(limits.filesPerDay) + "files";
+  if (int64_t{r.kbToday} + cost.kb > limits.kbPerDay)
+    return reached + NumText(limits.kbPerDay) + "kB";
+  if (int64_t{r.minutesToday} + cost.minutes > limits.minutesPerDay)
+    return reached + NumText(limits.minutesPerDay) + " min";
+  return std::nullopt;
+}
+
+// The refusal text of the call's limits, or none when the file fits them.
+std::optional<std::string> CallLimitRefusal(const Texts& texts, const Limits& limits,
+                                            const CallTotals& totals, const FileCost& cost) {
+  const std::string& reached = texts.Text(MessageId::kCallLimitReached);
+  if (int64_t{totals.filesThisCall} + 1 > limits.filesPerCall)
+    return reached + NumText(limits.filesPerCall) + "files";
+  if (int64_t{totals.kbThisCall} + cost.kb > limits.kbPerCall)
+    return reached + NumText(limits.kbPerCall) + "kB";
+  return std::nullopt;
+}
+
+// The refusals of the allowance (for a file above the threshold, when the
+// task tests it) and of the minutes left in this call.
+std::optional<std::string> AllowanceOrTimeRefusal(const Texts& texts, const TaskSetup& setup,
+                                                  const Limits& limits,
+                                                  const formats::NodeStatsRecord& r,
+                                                  const FileCost& cost) {
+  if (AllowanceOn(setup) &&
+      static_cast<double>(cost.size) / 1024.0 > setup.record.allowanceThreshold &&
+      int64_t{r.allowance} - cost.allowanceUnits < 0)
+    return texts.Text(MessageId::kAllowanceExceeded);
+  if (int64_t{limits.minutesPerCall} - cost.minutes < 0)
+    return texts.Text(MessageId::kTimePerCallExceeded) + NumText(limits.minutesPerCallAtStart) +
+           "min/call";
+  return std::nullopt;
+}
+
+// The file is booked on the call, the day and the allowance.
+void BookFile(const FileCost& cost, bool allowanceOn, Limits& limits, CallTotals& totals,
+              formats::NodeStatsRecord& r) {
+  totals.minutesThisCall = Clamp16(int64_t{totals.minutesThisCall} + cost.minutes);
+  r.minutesToday = Clamp16(int64_t{r.minutesToday} + cost.minutes);
+  limits.minutesPerCall = Clamp32(int64_t{limits.minutesPerCall} - cost.minutes);
+  r.kbToday = Clamp32(int64_t{r.kbToday} + cost.kb);
+  totals.kbThisCall = Clamp32(int64_t{totals.kbThisCall} + cost.kb);
+  r.filesToday = Clamp16(int64_t{r.filesToday} + 1);
+  if (allowanceOn) r.allowance = Clamp16(int64_t{r.allowance} - cost.allowanceUnits);
+  totals.filesThisCall = Clamp16(int64_t{totals.filesThisCall} + 1);
+}
+
+}  // namespace
+
 void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   s.search.refused = false;
   // Received before: sent again, not booked.
@@ -63,47 +139,16 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
     s.outputs.report += s.texts.Text(MessageId::kSentBefore) + kCrLf;
     return;
   }
-  formats::NodeStatsRecord& r = s.node.record;
-  int32_t kb = KilobytesOf(size);
-  int32_t minutes = MinutesOf(size, s.caller.cps);
-  auto refuse = [&](const std::string& text) {
-    s.outputs.report += text + kCrLf;
+  const FileCost cost = CostOf(size, s.caller, s.setup);
+  std::optional<std::string> refusal = DayLimitRefusal(s.texts, s.limits, s.node.record, cost);
+  if (!refusal) refusal = CallLimitRefusal(s.texts, s.limits, s.totals, cost);
+  if (!refusal) refusal = AllowanceOrTimeRefusal(s.texts, s.setup, s.limits, s.node.record, cost);
+  if (refusal) {
+    s.outputs.report += *refusal + kCrLf;
     s.search.refused = true;
-  };
-  // Per day.
-  if (int64_t{r.filesToday} + 1 > s.limits.filesPerDay)
-    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.filesPerDay) +
-                  "files");
-  if (int64_t{r.kbToday} + kb > s.limits.kbPerDay)
-    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.kbPerDay) + "kB");
-  if (int64_t{r.minutesToday} + minutes > s.limits.minutesPerDay)
-    return refuse(s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.minutesPerDay) +
-                  " min");
-  // Per call.
-  if (int64_t{s.totals.filesThisCall} + 1 > s.limits.filesPerCall)
-    return refuse(s.texts.Text(MessageId::kCallLimitReached) + NumText(s.limits.filesPerCall) +
-                  "files");
-  if (int64_t{s.totals.kbThisCall} + kb > s.limits.kbPerCall)
-    return refuse(s.texts.Text(MessageId::kCallLimitReached) + NumText(s.limits.kbPerCall) + "kB");
-  // Allowance.
-  bool allowanceOn = UpperAscii(s.setup.record.allowanceCheck.substr(0, 1)) == "Y";
-  int32_t units = AllowanceUnits(size, s.setup.record.allowanceDivisor);
-  if (allowanceOn && static_cast<double>(size) / 1024.0 > s.setup.record.allowanceThreshold &&
-      int64_t{r.allowance} - units < 0)
-    return refuse(s.texts.Text(MessageId::kAllowanceExceeded));
-  // Minutes left in this call.
-  if (int64_t{s.limits.minutesPerCall} - minutes < 0)
-    return refuse(s.texts.Text(MessageId::kTimePerCallExceeded) +
-                  NumText(s.limits.minutesPerCallAtStart) + "min/call");
-  // Booking.
-  s.totals.minutesThisCall = Clamp16(int64_t{s.totals.minutesThisCall} + minutes);
-  r.minutesToday = Clamp16(int64_t{r.minutesToday} + minutes);
-  s.limits.minutesPerCall = Clamp32(int64_t{s.limits.minutesPerCall} - minutes);
-  r.kbToday = Clamp32(int64_t{r.kbToday} + kb);
-  s.totals.kbThisCall = Clamp32(int64_t{s.totals.kbThisCall} + kb);
-  r.filesToday = Clamp16(int64_t{r.filesToday} + 1);
-  if (allowanceOn) r.allowance = Clamp16(int64_t{r.allowance} - units);
-  s.totals.filesThisCall = Clamp16(int64_t{s.totals.filesThisCall} + 1);
+    return;
+  }
+  BookFile(cost, AllowanceOn(s.setup), s.limits, s.totals, s.node.record);
 }
 
 }  // namespace requests

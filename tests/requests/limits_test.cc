@@ -163,6 +163,20 @@ TEST_F(CheckLimitsTest, RefusalsInTheirOrder) {
   }
 }
 
+// A limit refuses by its test alone: without messages.zov its text is empty,
+// and the file is still refused and not booked.
+TEST_F(CheckLimitsTest, RefusesWithoutARefusalText) {
+  s.texts.byPosition.clear();
+  s.setup.record.allowanceCheck = "Y";
+  s.setup.record.allowanceThreshold = 0;
+  s.setup.record.allowanceDivisor = 1;
+  CheckLimits(s, "C:\\A\\X.ZIP", 30000);
+  EXPECT_TRUE(s.search.refused);
+  EXPECT_EQ(s.outputs.report, "\r\n");
+  EXPECT_EQ(s.totals.filesThisCall, 0);
+  EXPECT_EQ(s.node.record.kbToday, 0);
+}
+
 TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
   s.setup.record.allowanceCheck = "y";
   s.setup.record.allowanceThreshold = 2;
