@@ -102,53 +102,71 @@ void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& m
   }
 }
 
-}  // namespace
+// The usage text comes before the first log is opened, so a call for it
+// leaves no zovix.err behind.
+void StopForUsage(const std::string& upperTail) {
+  if (!IsUsageTail(upperTail)) return;
+  ShowUsage();
+  throw shared::Stop{shared::StopKind::Exit, 0};
+}
 
-void StartUp(RequestSession& s, int argc, char** argv) {
-  // The usage text comes before the first log is opened, so a call for it
-  // leaves no zovix.err behind.
-  std::string rawTail = platform::CommandTail(argc, argv);
-  size_t b = rawTail.find_first_not_of(' ');
-  std::string given = b == std::string::npos ? std::string() : rawTail.substr(b);
-  std::string upper = UpperAscii(given);
-  if (IsUsageTail(upper)) {
-    ShowUsage();
-    throw shared::Stop{shared::StopKind::Exit, 0};
-  }
-  // The first log: zovix.err in the current directory.
-  Step(s, [&] { OpenDataFile(s.log, "zovix.err", kAppendShared, s.log.file); });
-  s.log.fileName = "zovix.err";
-  // Version and task.
-  s.run.versionText = kVersionText;
+// The version, and the task from TASK.
+void TakeVersionAndTask(Invocation& run) {
+  run.versionText = kVersionText;
   auto task = platform::GetEnv("TASK");
-  s.run.taskEnv = task.value_or("");
-  s.run.taskText = TaskTextFromValue(task, s.run.taskNumber);
-  // Constants.
-  s.run.lineEnd = kCrLf;
-  s.mailer.maxAddresses = 10;
-  s.caller.speedText = "300";
-  s.caller.cps = 30;
-  s.mailer.maxMatchesPerName = 20;
-  s.mailer.maxNames = 50;
-  // Screen and date.
+  run.taskEnv = task.value_or("");
+  run.taskText = TaskTextFromValue(task, run.taskNumber);
+}
+
+// The line end, the maxima of addresses, matches and names, and the
+// caller's speed until the mailer gives it.
+void SetRunConstants(Invocation& run, MailerContext& mailer, Caller& caller) {
+  run.lineEnd = kCrLf;
+  mailer.maxAddresses = 10;
+  caller.speedText = "300";
+  caller.cps = 30;
+  mailer.maxMatchesPerName = 20;
+  mailer.maxNames = 50;
+}
+
+// A clear screen, and today's date in words.
+void ClearScreenAndTakeDate(Invocation& run) {
   platform::Cls();
   std::string date = platform::DateText();  // MM-DD-YYYY
   int16_t day = static_cast<int16_t>(formats::DecimalValue(date.substr(3, 2)));
   int16_t month = static_cast<int16_t>(formats::DecimalValue(date.substr(0, 2)));
   int16_t year = static_cast<int16_t>(formats::DecimalValue(date.substr(6, 4)));
-  s.run.longDate = shared::LongDateText(day, month, year);
-  // Directories and data files.
+  run.longDate = shared::LongDateText(day, month, year);
+}
+
+// The command tail as given and upper-cased, and whether it asks for SRIF.
+void TakeCommandTail(const std::string& given, const std::string& upper, Invocation& run) {
+  run.commandTail = upper;
+  run.commandTailAsGiven = given;
+  run.srif = upper.find("SRIF") != std::string::npos;
+}
+
+}  // namespace
+
+void StartUp(RequestSession& s, int argc, char** argv) {
+  std::string rawTail = platform::CommandTail(argc, argv);
+  size_t b = rawTail.find_first_not_of(' ');
+  const std::string given = b == std::string::npos ? std::string() : rawTail.substr(b);
+  const std::string upper = UpperAscii(given);
+  StopForUsage(upper);
+  // The first log: zovix.err in the current directory.
+  Step(s, [&] { OpenDataFile(s.log, "zovix.err", kAppendShared, s.log.file); });
+  s.log.fileName = "zovix.err";
+  TakeVersionAndTask(s.run);
+  SetRunConstants(s.run, s.mailer, s.caller);
+  ClearScreenAndTakeDate(s.run);
   Step(s, [&] {
     s.paths.currentDir = platform::CurDir();
     AddBackslashCutNul(s.paths.currentDir);
   });
   FindHomeAndDataFiles(s.paths);
-  // The command tail and the SRIF flag.
-  s.run.commandTail = upper;
-  s.run.commandTailAsGiven = given;
-  s.run.srif = upper.find("SRIF") != std::string::npos;
+  TakeCommandTail(given, upper, s.run);
   DetectMailer(s.run, s.paths, s.mailer);
-  // The mailer's configuration.
   Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
 }
 
