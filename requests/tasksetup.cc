@@ -60,48 +60,65 @@ void LoadSetupRecord(RequestSession& s) {
   Step(s, [&] { TakeSetupFields(s.log, s.setup, s.limits); });
 }
 
-void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits) {
-  formats::SetupRecord& r = setup.record;
-  // The seven limits.
-  limits.TakeLimits(r);
-  // CD-ROM flag from the first drive slot.
-  std::string slot = r.cdDrives[0];
+namespace {
+
+// The CD-ROM flag from the first drive slot, which keeps its cleaned text.
+void TakeCdromFlag(TaskSetup& setup) {
+  std::string slot = setup.record.cdDrives[0];
   std::string cleanSlot = CleanCutNulInPlace(slot);
-  r.cdDrives[0] = slot;
+  setup.record.cdDrives[0] = slot;
   setup.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
-  setup.offlineMode = r.offlineMode;
-  // Help file: directory and name; the field keeps what stands before its
-  // first NUL, cut after its first blank.
-  std::string help = r.helpFile;
+}
+
+// The help file's directory, name and path; the field keeps what stands
+// before its first NUL, cut after its first blank.
+void TakeHelpFile(TaskSetup& setup) {
+  std::string help = setup.record.helpFile;
   size_t nul = help.find('\0');
   if (nul != std::string::npos) help.resize(nul);
   setup.helpDir.clear();
   setup.helpName.clear();
   if (!help.empty()) {
     SplitPathName(help, setup.helpDir, setup.helpName);
-    r.helpFile = help;
+    setup.record.helpFile = help;
   }
   setup.helpFilePath = platform::ToDosForm(CleanCutNul(help));
-  // The rule line of the sysop copy.
-  setup.ruleLine = " " + Rule('_') + kCrLf;
-  // Log switch.
+}
+
+// The task's own log, when the record names one, takes over from zovix.err.
+void SwitchToTaskLog(RunLog& log, formats::SetupRecord& r) {
   std::string logName = r.logFile;
   std::string cleanLog = CleanCutNulInPlace(logName);
   r.logFile = logName;
   cleanLog = platform::ToDosForm(cleanLog);
-  if (!cleanLog.empty()) {
-    log.fileName = cleanLog;
-    OpenDataFile(log, cleanLog, kAppendShared, log.file);
-  }
-  // Keep-alive and COM port; the first keep-alive goes out at once.
-  setup.keepAliveSeconds = r.keepAliveSeconds;
-  setup.comPort = r.comPort;
-  KeepAliveNow(setup);
-  // Allowance: a divisor of 0 counts as 30000; a check flag other than "Y"
-  // (either case) becomes "N".
+  if (cleanLog.empty()) return;
+  log.fileName = cleanLog;
+  OpenDataFile(log, cleanLog, kAppendShared, log.file);
+}
+
+// Allowance: a divisor of 0 counts as 30000; a check flag other than "Y"
+// (either case) becomes "N".
+void NormalizeAllowance(formats::SetupRecord& r) {
   if (r.allowanceDivisor == 0) r.allowanceDivisor = 30000;
   std::string check = r.allowanceCheck.substr(0, 1);
   if (UpperAscii(check) != "Y") r.allowanceCheck = "N";
+}
+
+}  // namespace
+
+void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits) {
+  limits.TakeLimits(setup.record);
+  TakeCdromFlag(setup);
+  setup.offlineMode = setup.record.offlineMode;
+  TakeHelpFile(setup);
+  // The rule line of the sysop copy.
+  setup.ruleLine = " " + Rule('_') + kCrLf;
+  SwitchToTaskLog(log, setup.record);
+  // Keep-alive and COM port; the first keep-alive goes out at once.
+  setup.keepAliveSeconds = setup.record.keepAliveSeconds;
+  setup.comPort = setup.record.comPort;
+  KeepAliveNow(setup);
+  NormalizeAllowance(setup.record);
 }
 
 }  // namespace requests
