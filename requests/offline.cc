@@ -38,23 +38,19 @@ int64_t RecordsIn(RunLog& log, const std::string& path) {
   return f.Lof() / formats::FileListRecord::kSize;
 }
 
-}  // namespace
+// The queue file gets the offline-request lines as they are.
+void AppendToOfflineQueue(RunLog& log, const RunPaths& paths, const Invocation& run,
+                          const IndexSearch& index) {
+  platform::File f;
+  OpenDataFile(log, paths.homeDir + "OFFL_URQ." + run.taskText, kAppendShared, f);
+  f.Print(index.offlineText);
+  f.Close();
+}
 
-void QueueOfflineRequests(RequestSession& s) {
-  if (s.index.offlineText.empty()) return;
-  // The queue file gets the lines as they are.
-  {
-    platform::File f;
-    OpenDataFile(s.log, s.paths.homeDir + "OFFL_URQ." + s.run.taskText, kAppendShared, f);
-    f.Print(s.index.offlineText);
-    f.Close();
-  }
-  if (s.setup.offlineMode == 1) s.outputs.report += s.texts.Text(MessageId::kQueuedOffline) + kCrLf;
-  // The names not found are the ones looked for on the CD-ROM volumes.
-  NamesFromOfflineText(s.index, s.request);
-  // The volume lists.
-  if (s.setup.offlineMode <= 1) return;
-  if (!FileExists(s.paths.cdVolStem + "*.zov")) return;
+// Searches the CD-ROM volumes whose lists are there for the names not found
+// yet, one volume after the other.  True when names are left that no volume
+// holds.
+bool SearchVolumeLists(RequestSession& s) {
   for (int v = 1; v <= 255; ++v) {
     std::string hex = formats::VolumeHex(v);
     std::string vol = s.paths.cdVolStem + hex + ".zov";
@@ -67,21 +63,39 @@ void QueueOfflineRequests(RequestSession& s) {
     s.index.dirListPath = dir;
     s.index.pass = 1;
     SearchIndex(s);
-    if (s.index.offlineText.empty()) return;
+    if (s.index.offlineText.empty()) return false;
     // The names not found on this volume are looked for on the next one.
     NamesFromOfflineText(s.index, s.request);
   }
-  // Names found nowhere, each reported by its text before the first
-  // wildcard (NEWS*.ZIP as NEWS).
-  for (int slot = 1; slot <= s.request.count; ++slot) {
-    std::string cut = s.request.names[slot].name;
+  return true;
+}
+
+// Names found nowhere, each reported by its text before the first wildcard
+// (NEWS*.ZIP as NEWS).
+void ReportNamesFoundNowhere(const RequestList& request, const CallTotals& totals,
+                             const Texts& texts, Outputs& out) {
+  for (int slot = 1; slot <= request.count; ++slot) {
+    std::string cut = request.names[slot].name;
     size_t star = cut.find('*');
     if (star != std::string::npos) cut.resize(star);
     size_t q = cut.find('?');
     if (q != std::string::npos) cut.resize(q);
-    if (!AdmittedPathsContain(s.totals, cut))
-      s.outputs.report += cut + " " + s.texts.Template(TemplateId::kNotFoundOffline) + kCrLf;
+    if (!AdmittedPathsContain(totals, cut))
+      out.report += cut + " " + texts.Template(TemplateId::kNotFoundOffline) + kCrLf;
   }
+}
+
+}  // namespace
+
+void QueueOfflineRequests(RequestSession& s) {
+  if (s.index.offlineText.empty()) return;
+  AppendToOfflineQueue(s.log, s.paths, s.run, s.index);
+  if (s.setup.offlineMode == 1) s.outputs.report += s.texts.Text(MessageId::kQueuedOffline) + kCrLf;
+  // The names not found are the ones looked for on the CD-ROM volumes.
+  NamesFromOfflineText(s.index, s.request);
+  if (s.setup.offlineMode <= 1) return;
+  if (!FileExists(s.paths.cdVolStem + "*.zov")) return;
+  if (SearchVolumeLists(s)) ReportNamesFoundNowhere(s.request, s.totals, s.texts, s.outputs);
 }
 
 }  // namespace requests
