@@ -90,6 +90,36 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
   }
 }
 
+namespace {
+
+// A magic name: the first entry of the magic list whose magic name matches
+// expands, once (the entry is used up).
+void ExpandIfMagic(RequestSession& s, int slot) {
+  RequestedName& n = s.request.names[slot];
+  const std::string upper = UpperAscii(n.name);
+  for (std::string& entry : s.request.magic) {
+    size_t blank = entry.find(' ');
+    if (blank == std::string::npos) continue;
+    std::string magicName = UpperAscii(entry.substr(0, blank));
+    if (magicName != upper) continue;
+    std::string expand = entry;
+    n.name.clear();
+    entry.clear();
+    ExpandMagicEntry(s, slot, magicName, expand);
+    return;
+  }
+}
+
+// A name that is no valid DOS file name is reported and dropped.
+void DropInvalidName(const Texts& texts, RequestedName& n, RequestList& request, Outputs& out) {
+  if (n.name.empty() || shared::ValidDosFileName(n.name) == -1) return;
+  out.report += PadTo(n.name, 23) + texts.Text(MessageId::kInvalidName) + kCrLf;
+  n.name.clear();
+  request.handled = true;
+}
+
+}  // namespace
+
 bool ResolveRequestedNames(RequestSession& s) {
   for (int slot = 1; slot <= s.request.count; ++slot) {
     Tick(s);
@@ -98,28 +128,9 @@ bool ResolveRequestedNames(RequestSession& s) {
     // The password given after " !" goes to the name's own password.
     SplitNameAndPassword(n.name, n.password);
     ShowAt(kStatusFileRow, kStatusValueColumn, n.name);
-    // Magic names: the first entry whose magic name matches expands once.
-    std::string upper = UpperAscii(n.name);
-    for (std::string& entry : s.request.magic) {
-      size_t blank = entry.find(' ');
-      if (blank == std::string::npos) continue;
-      std::string magicName = UpperAscii(entry.substr(0, blank));
-      if (magicName != upper) continue;
-      std::string expand = entry;
-      n.name.clear();
-      entry.clear();
-      ExpandMagicEntry(s, slot, magicName, expand);
-      break;
-    }
-    // Names that are no valid DOS file names.
-    RequestedName& m = s.request.names[slot];
-    if (!m.name.empty() && shared::ValidDosFileName(m.name) != -1) {
-      s.outputs.report += PadTo(m.name, 23) + s.texts.Text(MessageId::kInvalidName) + kCrLf;
-      m.name.clear();
-      s.request.handled = true;
-    }
+    ExpandIfMagic(s, slot);
+    DropInvalidName(s.texts, s.request.names[slot], s.request, s.outputs);
   }
-  // After the loop.
   RemoveDuplicateNames(s.request.names, s.request.count);
   if ((s.request.names.size() < 2 || s.request.names[1].name.empty()) && !s.request.handled) {
     platform::Locate(25, 1);
