@@ -137,6 +137,39 @@ std::string LeftTodayText(const Texts& texts, const Limits& limits,
                  {"@MINUTES@", left(limits.minutesPerDay, r.minutesToday)}});
 }
 
+// What this call used, by the this-call template.
+std::string ThisCallText(const Texts& texts, const formats::CallUsage& usage) {
+  return Filled(texts.Template(TemplateId::kThisCall), {{"@TIME@", TemplateNumber(usage.minutes)},
+                                                        {"@NUM@", TemplateNumber(usage.files)},
+                                                        {"@SIZE@", TemplateNumber(usage.kb)}});
+}
+
+// Today's counters, by the today template.
+std::string TodayText(const Texts& texts, const formats::NodeStatsRecord& r) {
+  return Filled(texts.Template(TemplateId::kToday), {{"@CALLS@", TemplateNumber(r.callsToday)},
+                                                     {"@TIME@", TemplateNumber(r.minutesToday)},
+                                                     {"@NUM@", TemplateNumber(r.filesToday)},
+                                                     {"@SIZE@", TemplateNumber(r.kbToday)}});
+}
+
+// The caller's totals since the first call, by the in-total template.
+std::string InTotalText(const Texts& texts, const formats::NodeStatsRecord& r) {
+  return Filled(texts.Template(TemplateId::kInTotal), {{"@TIME@", TemplateNumber(r.minutesTotal)},
+                                                       {"@CALLS@", TemplateNumber(r.callsTotal)},
+                                                       {"@NUM@", TemplateNumber(r.filesTotal)},
+                                                       {"@SIZE@", TemplateNumber(r.kbTotal)},
+                                                       {"@FIRST@", r.firstCallDate}});
+}
+
+// The notes on the TIC files and the sent-files list, when files went out.
+void AppendSentNotes(const Texts& texts, const NodeState& node, const CallTotals& totals,
+                     std::string& report) {
+  if (node.record.ticFlag == "Y" && totals.filesThisCall > 0)
+    report += texts.Template(TemplateId::kTicNote);
+  if (node.runFilesBbsFlag == "Y" && totals.filesThisCall > 0)
+    report += texts.Template(TemplateId::kFilesBbsNote);
+}
+
 }  // namespace
 
 void CompleteReport(RequestSession& s) {
@@ -144,36 +177,20 @@ void CompleteReport(RequestSession& s) {
   EndFileLines(s.texts, s.outputs.report);
   const formats::CallUsage usage = ThisCallUsage(s.totals);
   AppendLimits(s.texts, s.limits, s.outputs.report);
-  s.outputs.report +=
-      Filled(s.texts.Template(TemplateId::kThisCall), {{"@TIME@", TemplateNumber(usage.minutes)},
-                                                       {"@NUM@", TemplateNumber(usage.files)},
-                                                       {"@SIZE@", TemplateNumber(usage.kb)}});
+  s.outputs.report += ThisCallText(s.texts, usage);
   // The record in memory counted this call when it was read and booked
   // what was sent as it went.
-  formats::NodeStatsRecord& r = s.node.record;
-  r.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
-  s.outputs.report +=
-      Filled(s.texts.Template(TemplateId::kToday), {{"@CALLS@", TemplateNumber(r.callsToday)},
-                                                    {"@TIME@", TemplateNumber(r.minutesToday)},
-                                                    {"@NUM@", TemplateNumber(r.filesToday)},
-                                                    {"@SIZE@", TemplateNumber(r.kbToday)}});
+  s.node.record.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
+  s.outputs.report += TodayText(s.texts, s.node.record);
   const std::string leftToday = LeftTodayText(s.texts, s.limits, s.node.record);
   Step(s, [&] {
     WriteBackCallerRecord(s.totals, s.node);
     s.node.allnodes.Close();
   });
-  s.outputs.report += Filled(s.texts.Template(TemplateId::kInTotal),
-                             {{"@TIME@", TemplateNumber(s.node.record.minutesTotal)},
-                              {"@CALLS@", TemplateNumber(s.node.record.callsTotal)},
-                              {"@NUM@", TemplateNumber(s.node.record.filesTotal)},
-                              {"@SIZE@", TemplateNumber(s.node.record.kbTotal)},
-                              {"@FIRST@", s.node.record.firstCallDate}});
+  s.outputs.report += InTotalText(s.texts, s.node.record);
   if (s.node.nodeLimits) s.outputs.report += s.texts.Text(MessageId::kNodeLimitsStats);
   s.outputs.report += leftToday + Rule('_') + kCrLf;
-  if (s.node.record.ticFlag == "Y" && s.totals.filesThisCall > 0)
-    s.outputs.report += s.texts.Template(TemplateId::kTicNote);
-  if (s.node.runFilesBbsFlag == "Y" && s.totals.filesThisCall > 0)
-    s.outputs.report += s.texts.Template(TemplateId::kFilesBbsNote);
+  AppendSentNotes(s.texts, s.node, s.totals, s.outputs.report);
 }
 
 void AppendOptionSummary(RequestSession& s) {
