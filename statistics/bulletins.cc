@@ -145,6 +145,62 @@ Bulletin Assemble(const std::string& stem, const Lines& l) {
   return b;
 }
 
+// The titles of the requesters of yesterday; returns the bulletin's stem.
+std::string TitleYesterday(const RunDates& dates, Lines& l) {
+  l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters yesterday, ") +
+                 dates.yesterdayShown + Blanks(30) + kVertical;
+  l.ansiTitle = kB + kVertical + kYellow + kBannerField + "     Best frequesters yesterday" + kWhite +
+                " " + kVertical + kK;
+  return "zovtop_d";
+}
+
+// The titles of the requesters of this or last month, with the number of
+// users; returns the bulletin's stem.
+std::string TitleMonth(const RankResult& result, Lines& l) {
+  std::string users = Number(result.users, 5);
+  l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters ") + result.periodWord +
+                 " month" + Blanks(20) + users + " Users in all    " + kVertical;
+  l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters " + result.periodWord +
+                " month  " + kWhite + Blanks(2) + kVertical + kShadow + kK + std::string(kCrLf) +
+                kB + kVertical + kYellow + " Users in all " + users + Blanks(42) + kWhite + " " +
+                kVertical + kShadow + kK;
+  return result.periodWord == "last" ? "zovtop_l" : "zovtop_m";
+}
+
+// The titles of the requesters overall, with the number of users and the
+// earliest date; returns the bulletin's stem.
+std::string TitleOverall(const RankResult& result, Lines& l) {
+  std::string users = Number(result.users, 5);
+  std::string since = formats::Fit(result.earliestDate, 10);
+  l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters overall since   ") + since + " " +
+                 users + " Users in all       " + kVertical;
+  l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters overall     " + kWhite +
+                Blanks(2) + kVertical + kShadow + kK + std::string(kCrLf) + kB + kVertical +
+                kYellow + " Users in all " + users + "            since " + since + Blanks(14) +
+                kWhite + " " + kVertical + kShadow + kK;
+  return "zovtop_a";
+}
+
+// The ten rows of a requester ranking in both forms; a place nobody holds is
+// an empty row.
+void AddRequesterRows(const RankResult& result, size_t filesWidth, Lines& l) {
+  for (int i = 0; i < kRankEntries; ++i) {
+    const RankEntry& e = result.table[i];
+    if (!EntryUsed(e)) {
+      l.plainRows.push_back(l.frame.Empty());
+      l.ansiRows.push_back(kRowStart + Blanks(4) + kCellBorder + Blanks(30) + kNameEnd +
+                           Blanks(12) + kRowEnd);
+      continue;
+    }
+    l.plainRows.push_back(kVertical + Rank(i + 1, 2) + " " + formats::Fit(e.name, 30) +
+                          formats::Fit(e.address, 25) + Number(e.kilobytes, 8) + "kB " +
+                          Number(e.files, filesWidth) + " " + kVertical);
+    l.ansiRows.push_back(kRowStart + " " + Rank(i + 1, 2) + " " + kCellBorder +
+                         formats::Fit(e.name, 30) + kNameEnd + Number(e.kilobytes, 8) + " kB " +
+                         kRowEnd);
+  }
+}
+
 }  // namespace
 
 const std::string kBannerField = formats::Fit(" ZOVIX file-request statistics", 30);
@@ -154,56 +210,16 @@ Bulletin BuildRequesterBulletin(BulletinKind kind, const RankResult& result,
   Lines l;
   bool day = kind == BulletinKind::Yesterday;
   l.frame.width = day ? kRequesterWidthDay : kRequesterWidth;
-  std::string users = Number(result.users, 5);
   std::string stem;
   switch (kind) {
-    case BulletinKind::Yesterday:
-      stem = "zovtop_d";
-      l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters yesterday, ") +
-                     dates.yesterdayShown + Blanks(30) + kVertical;
-      l.ansiTitle = kB + kVertical + kYellow + kBannerField + "     Best frequesters yesterday" +
-                    kWhite + " " + kVertical + kK;
-      break;
-    case BulletinKind::Month:
-      stem = result.periodWord == "last" ? "zovtop_l" : "zovtop_m";
-      l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters ") + result.periodWord +
-                     " month" + Blanks(20) + users + " Users in all    " + kVertical;
-      l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters " +
-                    result.periodWord + " month  " + kWhite + Blanks(2) + kVertical + kShadow + kK +
-                    std::string(kCrLf) + kB + kVertical + kYellow + " Users in all " + users +
-                    Blanks(42) + kWhite + " " + kVertical + kShadow + kK;
-      break;
-    default:
-      stem = "zovtop_a";
-      l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters overall since   ") +
-                     formats::Fit(result.earliestDate, 10) + " " + users + " Users in all       " +
-                     kVertical;
-      l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters overall     " +
-                    kWhite + Blanks(2) + kVertical + kShadow + kK + std::string(kCrLf) + kB +
-                    kVertical + kYellow + " Users in all " + users + "            since " +
-                    formats::Fit(result.earliestDate, 10) + Blanks(14) + kWhite + " " + kVertical +
-                    kShadow + kK;
-      break;
+    case BulletinKind::Yesterday: stem = TitleYesterday(dates, l); break;
+    case BulletinKind::Month: stem = TitleMonth(result, l); break;
+    default: stem = TitleOverall(result, l); break;
   }
   l.plainColumns =
       day ? "# Name                          Address                         kB      RQ "
           : " # Name                          Address                         kB      RQ ";
-  size_t filesWidth = day ? 5 : 6;
-  for (int i = 0; i < kRankEntries; ++i) {
-    const RankEntry& e = result.table[i];
-    if (EntryUsed(e)) {
-      l.plainRows.push_back(kVertical + Rank(i + 1, 2) + " " + formats::Fit(e.name, 30) +
-                            formats::Fit(e.address, 25) + Number(e.kilobytes, 8) + "kB " +
-                            Number(e.files, filesWidth) + " " + kVertical);
-      l.ansiRows.push_back(kRowStart + " " + Rank(i + 1, 2) + " " + kCellBorder +
-                           formats::Fit(e.name, 30) + kNameEnd + Number(e.kilobytes, 8) + " kB " +
-                           kRowEnd);
-    } else {
-      l.plainRows.push_back(l.frame.Empty());
-      l.ansiRows.push_back(kRowStart + Blanks(4) + kCellBorder + Blanks(30) + kNameEnd +
-                           Blanks(12) + kRowEnd);
-    }
-  }
+  AddRequesterRows(result, day ? 5 : 6, l);
   return Assemble(stem, l);
 }
 

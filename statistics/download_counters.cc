@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "formats/field.h"
@@ -81,6 +82,73 @@ void ReplaceWhole(RunLog& log, const std::string& dir, const std::string& path,
   platform::ReplaceFile(partial, path);
 }
 
+// A line of a text: where it begins, its length without the line end, and
+// where the next line begins.
+struct TextLine {
+  size_t begin, length, end;
+  std::string_view Content(std::string_view text) const { return text.substr(begin, length); }
+  std::string_view Ending(std::string_view text) const {
+    return text.substr(begin + length, end - begin - length);
+  }
+};
+
+// The lines of a text with their ends (CR LF, CR or LF) kept apart, so that
+// the text can be put together again byte for byte.
+std::vector<TextLine> SplitKeepingEnds(std::string_view text) {
+  std::vector<TextLine> lines;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t stop = pos;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    size_t after = stop;
+    if (after < text.size() && text[after] == '\r') ++after;
+    if (after < text.size() && text[after] == '\n' && (after == stop || text[after - 1] == '\r'))
+      ++after;
+    lines.push_back({pos, stop - pos, after});
+    pos = after;
+  }
+  return lines;
+}
+
+// The first entry line (one that starts with a name) of every key.
+std::unordered_map<std::string, size_t> FirstEntryLines(std::string_view text,
+                                                        const std::vector<TextLine>& lines) {
+  std::unordered_map<std::string, size_t> firstEntry;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view l = lines[i].Content(text);
+    if (l.empty() || IsBlank(l[0])) continue;
+    firstEntry.emplace(EntryKey(l), i);
+  }
+  return firstEntry;
+}
+
+// Raises the counter of the served file's entry, on the line as an earlier
+// file of the list may already have changed it.  False when the file has no
+// entry.
+bool RaiseEntry(std::string_view text, const std::vector<TextLine>& lines,
+                const std::unordered_map<std::string, size_t>& firstEntry, const FileCount& entry,
+                std::vector<std::optional<std::string>>& raised) {
+  auto it = firstEntry.find(formats::UpperAscii(entry.path));
+  if (it == firstEntry.end()) return false;
+  std::optional<std::string>& line = raised[it->second];
+  std::string current = line ? *line : std::string(lines[it->second].Content(text));
+  if (!formats::IsFilesBbsEntry(current, entry.path)) return false;
+  line = RaiseCounter(current, entry.path.size(), entry.count);
+  return true;
+}
+
+// The text again, each raised line in place of its old content.
+std::string JoinLines(std::string_view text, const std::vector<TextLine>& lines,
+                      const std::vector<std::optional<std::string>>& raised) {
+  std::string out;
+  out.reserve(text.size() + 64);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (raised[i]) out += *raised[i];
+    else out.append(lines[i].Content(text));
+    out.append(lines[i].Ending(text));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string AddToDecimal(std::string_view digits, int64_t count) {
@@ -125,54 +193,14 @@ std::string RaiseCounter(std::string_view line, size_t nameLength, int64_t count
 
 std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCount>& counts,
                                bool& changed) {
+  const std::vector<TextLine> lines = SplitKeepingEnds(text);
+  const std::unordered_map<std::string, size_t> firstEntry = FirstEntryLines(text, lines);
+  std::vector<std::optional<std::string>> raised(lines.size());
   changed = false;
-  // The lines with their ends, and the first entry line of every name.
-  struct Line {
-    size_t begin, length, end;  // end: after the line end
-  };
-  std::vector<Line> lines;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t stop = pos;
-    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
-    size_t after = stop;
-    if (after < text.size() && text[after] == '\r') ++after;
-    if (after < text.size() && text[after] == '\n' && (after == stop || text[after - 1] == '\r'))
-      ++after;
-    lines.push_back({pos, stop - pos, after});
-    pos = after;
-  }
-  std::unordered_map<std::string, size_t> firstEntry;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view l = text.substr(lines[i].begin, lines[i].length);
-    if (l.empty() || IsBlank(l[0])) continue;
-    firstEntry.emplace(EntryKey(l), i);
-  }
-  std::vector<std::string> replaced(lines.size());
-  std::vector<bool> isReplaced(lines.size(), false);
-  for (const FileCount& entry : counts) {
-    auto it = firstEntry.find(formats::UpperAscii(entry.path));
-    if (it == firstEntry.end()) continue;
-    size_t i = it->second;
-    std::string current =
-        isReplaced[i] ? replaced[i] : std::string(text.substr(lines[i].begin, lines[i].length));
-    if (!formats::IsFilesBbsEntry(current, entry.path)) continue;
-    replaced[i] = RaiseCounter(current, entry.path.size(), entry.count);
-    isReplaced[i] = true;
-    changed = true;
-  }
+  for (const FileCount& entry : counts)
+    changed |= RaiseEntry(text, lines, firstEntry, entry, raised);
   if (!changed) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + 64);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isReplaced[i]) {
-      out += replaced[i];
-      out.append(text.substr(lines[i].begin + lines[i].length,
-                             lines[i].end - lines[i].begin - lines[i].length));
-    } else {
-      out.append(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
-    }
-  }
-  return out;
+  return JoinLines(text, lines, raised);
 }
 
 void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,

@@ -75,6 +75,68 @@ std::string CountRecordBytes(const FileCount& entry) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+// The archive text waiting to be appended to zovixreq.all; written a block at
+// a time.
+struct ArchiveBuffer {
+  platform::File& archive;
+  std::string text;
+};
+
+// Appends a counted path as a line of the archive, handing a full block to
+// zovixreq.all.
+void ArchivePath(std::string_view path, const RunPaths& paths, RunLog& log, ArchiveBuffer& out) {
+  out.text.append(path);
+  out.text.append("\r\n");
+  if (out.text.size() < kArchiveFlush) return;
+  log.currentFile = paths.zovixReqAll;
+  out.archive.Print(out.text);
+  out.text.clear();
+}
+
+// Every 4096th line that names a path shows that path and the line number.
+void ShowCountProgress(std::string_view path, size_t lines) {
+  if (lines % kProgressEvery != 1) return;
+  ShowProgress(kPathRow, kProgressCol, formats::Fit(path.substr(0, 45), 45));
+  ShowProgress(kLineRow, kProgressCol, formats::FitRight(std::to_string(lines), 5));
+}
+
+// Reads zovix.rq block by block up to its end-of-file byte; every line that
+// names a path is counted and archived.
+void CountAndArchive(const RunTask& task, const RunPaths& paths, platform::File& served,
+                     RunLog& log, ArchiveBuffer& archived, PathCounter& counter) {
+  LineSplitter splitter;
+  auto onLine = [&](std::string_view line) {
+    std::string_view path = counter.Add(line);
+    if (path.empty()) return;
+    ShowCountProgress(path, counter.Lines());
+    ArchivePath(path, paths, log, archived);
+  };
+  std::string block(kReadBlock, '\0');
+  int64_t length = served.Lof();
+  for (int64_t position = 1; position <= length; position += kReadBlock) {
+    log.currentFile = paths.zovixRq;
+    size_t got = served.ReadAt(position, {reinterpret_cast<uint8_t*>(block.data()), block.size()});
+    if (!splitter.Feed(std::string_view(block.data(), got), onLine)) break;
+    ReleaseTimeSlice(task);
+  }
+  splitter.Finish(onLine);
+}
+
+// Writes the count file anew: one record per distinct path, most served first.
+void WriteCountFile(const RunPaths& paths, const std::vector<FileCount>& sorted, RunLog& log) {
+  std::string records;
+  records.reserve(sorted.size() * kCountRecordSize);
+  for (const FileCount& entry : sorted) records += CountRecordBytes(entry);
+  log.currentFile = paths.countFile;
+  platform::File countFile = platform::File::Open(paths.countFile, shared::kTextWriteLocked);
+  countFile.Print(records);
+  countFile.Close();
+}
+
+}  // namespace
+
 std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths& paths,
                                              RunLog& log) {
   ReleaseTimeSlice(task);
@@ -87,48 +149,17 @@ std::vector<FileCount> CollectRequestedFiles(const RunTask& task, const RunPaths
   platform::File archive = platform::File::Open(paths.zovixReqAll, shared::kAppendLocked);
 
   PathCounter counter;
-  LineSplitter splitter;
-  std::string archived;
-  auto onLine = [&](std::string_view line) {
-    std::string_view path = counter.Add(line);
-    if (path.empty()) return;
-    if (counter.Lines() % kProgressEvery == 1) {
-      ShowProgress(kPathRow, kProgressCol, formats::Fit(path.substr(0, 45), 45));
-      ShowProgress(kLineRow, kProgressCol, formats::FitRight(std::to_string(counter.Lines()), 5));
-    }
-    archived.append(path);
-    archived.append("\r\n");
-    if (archived.size() >= kArchiveFlush) {
-      log.currentFile = paths.zovixReqAll;
-      archive.Print(archived);
-      archived.clear();
-    }
-  };
-  std::string block(kReadBlock, '\0');
-  int64_t length = served.Lof();
-  for (int64_t position = 1; position <= length; position += kReadBlock) {
-    log.currentFile = paths.zovixRq;
-    size_t got = served.ReadAt(position, {reinterpret_cast<uint8_t*>(block.data()), block.size()});
-    if (!splitter.Feed(std::string_view(block.data(), got), onLine)) break;
-    ReleaseTimeSlice(task);
-  }
-  splitter.Finish(onLine);
+  ArchiveBuffer archived{archive, {}};
+  CountAndArchive(task, paths, served, log, archived, counter);
   log.currentFile = paths.zovixReqAll;
-  if (!archived.empty()) archive.Print(archived);
+  if (!archived.text.empty()) archive.Print(archived.text);
   archive.Close();
   served.Close();
 
   ShowProgress(kTitleRow, kProgressCol, "calculating yesterday's requested files         ");
   ShowProgress(kPathRow, kProgressCol, formats::Fit("please wait ...", 45), kBlinking);
   std::vector<FileCount> sorted = counter.Sorted();
-
-  std::string records;
-  records.reserve(sorted.size() * kCountRecordSize);
-  for (const FileCount& entry : sorted) records += CountRecordBytes(entry);
-  log.currentFile = paths.countFile;
-  platform::File countFile = platform::File::Open(paths.countFile, shared::kTextWriteLocked);
-  countFile.Print(records);
-  countFile.Close();
+  WriteCountFile(paths, sorted, log);
   return sorted;
 }
 

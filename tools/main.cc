@@ -59,6 +59,55 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// Prints the text of a file; 1 when the file is not of its kind.
+int ShowFile(tools::Kind kind, const char* path, const std::vector<uint8_t>& input) {
+  tools::Result r = tools::Show(kind, input);
+  if (!r.ok) {
+    std::fprintf(stderr, "zovcfg: %s: %s\n", path, r.error.c_str());
+    return 1;
+  }
+  std::fwrite(r.text.data(), 1, r.text.size(), stdout);
+  return 0;
+}
+
+// Writes the bytes beside the target; false (and nothing left) when they
+// cannot all be written.
+bool WriteTemporary(const std::string& temp, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out) return true;
+  std::fprintf(stderr, "zovcfg: cannot write %s\n", temp.c_str());
+  std::remove(temp.c_str());
+  return false;
+}
+
+// Puts the written file in the target's place once it is on the disk, so a
+// power loss leaves the old file or the new one.
+bool PutInPlace(const std::string& temp, const std::string& target) {
+  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (synced && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  std::fprintf(stderr, "zovcfg: cannot put %s in place\n", target.c_str());
+  std::remove(temp.c_str());
+  return false;
+}
+
+// Makes the file from its text source; written beside the target and
+// renamed, so a program never reads half a file.
+int MakeFile(tools::Kind kind, const char* sourcePath, const std::vector<uint8_t>& input,
+             const char* output) {
+  tools::Result r = tools::Make(kind, std::string(input.begin(), input.end()));
+  if (!r.ok) {
+    std::fprintf(stderr, "zovcfg: %s: %s\n", sourcePath, r.error.c_str());
+    return 1;
+  }
+  std::string target = ExistingSpelling(output);
+  std::string temp = target + ".zovcfg-tmp";
+  if (!WriteTemporary(temp, r.bytes) || !PutInPlace(temp, target)) return 1;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,43 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zovcfg: cannot read %s\n", argv[3]);
     return 1;
   }
-  if (verb == "show" && argc == 4) {
-    tools::Result r = tools::Show(kind, input);
-    if (!r.ok) {
-      std::fprintf(stderr, "zovcfg: %s: %s\n", argv[3], r.error.c_str());
-      return 1;
-    }
-    std::fwrite(r.text.data(), 1, r.text.size(), stdout);
-    return 0;
-  }
+  if (verb == "show" && argc == 4) return ShowFile(kind, argv[3], input);
   if (verb != "make" || argc != 5) return Usage();
-  tools::Result r = tools::Make(kind, std::string(input.begin(), input.end()));
-  if (!r.ok) {
-    std::fprintf(stderr, "zovcfg: %s: %s\n", argv[3], r.error.c_str());
-    return 1;
-  }
-  // Written beside the target and renamed, so a program never reads half a file.
-  std::string target = ExistingSpelling(argv[4]);
-  std::string temp = target + ".zovcfg-tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(r.bytes.data()),
-              static_cast<std::streamsize>(r.bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "zovcfg: cannot write %s\n", temp.c_str());
-      std::remove(temp.c_str());
-      return 1;
-    }
-  }
-  // On the disk before it takes the target's place: a power loss leaves the
-  // old file or the new one.
-  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!synced || std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::fprintf(stderr, "zovcfg: cannot put %s in place\n", target.c_str());
-    std::remove(temp.c_str());
-    return 1;
-  }
-  return 0;
+  return MakeFile(kind, argv[3], input, argv[4]);
 }

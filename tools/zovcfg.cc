@@ -217,78 +217,100 @@ struct SectionKind {
   std::vector<std::string> required;
 };
 
+// What the text of a record file has given so far: the records, the line of
+// each one's header, and the fields of the current section with their lines.
+template <class R>
+struct SectionsRead {
+  std::vector<R> records;
+  std::vector<int> headerLines;
+  std::map<std::string, int> given;
+};
+
+// When a section ends, every required field must have been given; an error
+// text or "".
+template <class R>
+std::string CheckComplete(const SectionKind<R>& kind, const SectionsRead<R>& read) {
+  if (read.records.empty()) return {};
+  std::string missing;
+  for (const auto& f : kind.required)
+    if (!read.given.count(f)) missing += (missing.empty() ? "" : ", ") + f;
+  if (missing.empty()) return {};
+  return LineError(read.headerLines.back(),
+                   "this section lacks " + missing +
+                       " (a limit left out would be 0 and refuse the node)");
+}
+
+// A header line ends the section before it and starts a record; an error text
+// or "".
+template <class R>
+std::string StartSection(const SectionKind<R>& kind, const SourceLine& line, const std::string& word,
+                         const std::string& rest, SectionsRead<R>& read) {
+  if (std::string error = CheckComplete(kind, read); !error.empty()) return error;
+  read.records.emplace_back();
+  read.headerLines.push_back(line.number);
+  read.given.clear();
+  std::string problem = word == kind.headerWord ? kind.start(rest, read.records.back()) : "x";
+  if (!problem.empty()) return LineError(line.number, "expected a header " + kind.headerHint);
+  return {};
+}
+
+// A "name = value" line sets a field of the current record, each field once
+// per section; an error text or "".
+template <class R>
+std::string TakeField(const SectionKind<R>& kind, const SourceLine& line, SectionsRead<R>& read) {
+  if (read.records.empty())
+    return LineError(line.number, "a field before the first " + kind.headerHint);
+  std::string name, value;
+  if (!ParseAssignment(line.text, name, value))
+    return LineError(line.number, "expected name = value");
+  if (auto twice = read.given.find(name); twice != read.given.end())
+    return LineError(line.number, "'" + name + "' is given twice in this section (first on line " +
+                                      std::to_string(twice->second) + ")");
+  read.given[name] = line.number;
+  bool handled = false;
+  std::string problem = kind.extra(read.records.back(), name, value, handled);
+  if (!handled) problem = SetField(read.records.back(), *kind.fields, name, value);
+  return problem.empty() ? problem : LineError(line.number, problem);
+}
+
+// Two records with the same identity are refused; an error text or "".
+template <class R>
+std::string RepeatedIdentity(const SectionKind<R>& kind, const SectionsRead<R>& read) {
+  std::map<std::string, int> identities;
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    std::string id = kind.identity(read.records[i]);
+    auto [first, added] = identities.emplace(id, read.headerLines[i]);
+    if (!added)
+      return LineError(read.headerLines[i], id + " is given twice (first on line " +
+                                                std::to_string(first->second) + ")");
+  }
+  return {};
+}
+
+// Reads every section of the text, then checks the whole; an error text or "".
+template <class R>
+std::string ReadSections(const SectionKind<R>& kind, const std::string& source,
+                         SectionsRead<R>& read) {
+  for (const auto& line : SplitLines(source)) {
+    if (IsComment(line.text)) continue;
+    std::string word, rest;
+    std::string error = ParseHeader(line.text, word, rest)
+                            ? StartSection(kind, line, word, rest, read)
+                            : TakeField(kind, line, read);
+    if (!error.empty()) return error;
+  }
+  if (read.records.empty()) return "no " + kind.headerHint + " section";
+  if (std::string error = CheckComplete(kind, read); !error.empty()) return error;
+  return RepeatedIdentity(kind, read);
+}
+
 template <class R>
 Result MakeRecords(const SectionKind<R>& kind, const std::string& source) {
   Result r;
-  std::vector<R> records;
-  std::vector<int> headerLines;
-  std::map<std::string, int> given;  // the fields of the current section and their lines
-  // A section ends: every required field must have been given.
-  auto complete = [&]() -> bool {
-    if (records.empty()) return true;
-    std::string missing;
-    for (const auto& f : kind.required)
-      if (!given.count(f)) missing += (missing.empty() ? "" : ", ") + f;
-    if (missing.empty()) return true;
-    r.error =
-        LineError(headerLines.back(), "this section lacks " + missing +
-                                          " (a limit left out would be 0 and refuse the node)");
-    return false;
-  };
-  for (const auto& line : SplitLines(source)) {
-    if (IsComment(line.text)) continue;
-    std::string word, rest, name, value;
-    if (ParseHeader(line.text, word, rest)) {
-      if (!complete()) return r;
-      records.emplace_back();
-      headerLines.push_back(line.number);
-      given.clear();
-      std::string problem = word == kind.headerWord ? kind.start(rest, records.back()) : "x";
-      if (!problem.empty()) {
-        r.error = LineError(line.number, "expected a header " + kind.headerHint);
-        return r;
-      }
-      continue;
-    }
-    if (records.empty()) {
-      r.error = LineError(line.number, "a field before the first " + kind.headerHint);
-      return r;
-    }
-    if (!ParseAssignment(line.text, name, value)) {
-      r.error = LineError(line.number, "expected name = value");
-      return r;
-    }
-    if (auto twice = given.find(name); twice != given.end()) {
-      r.error =
-          LineError(line.number, "'" + name + "' is given twice in this section (first on line " +
-                                     std::to_string(twice->second) + ")");
-      return r;
-    }
-    given[name] = line.number;
-    bool handled = false;
-    std::string problem = kind.extra(records.back(), name, value, handled);
-    if (!handled) problem = SetField(records.back(), *kind.fields, name, value);
-    if (!problem.empty()) {
-      r.error = LineError(line.number, problem);
-      return r;
-    }
-  }
-  if (records.empty()) {
-    r.error = "no " + kind.headerHint + " section";
-    return r;
-  }
-  if (!complete()) return r;
-  std::map<std::string, int> identities;
-  for (size_t i = 0; i < records.size(); ++i) {
-    std::string id = kind.identity(records[i]);
-    auto [first, added] = identities.emplace(id, headerLines[i]);
-    if (!added) {
-      r.error = LineError(headerLines[i], id + " is given twice (first on line " +
-                                              std::to_string(first->second) + ")");
-      return r;
-    }
-  }
-  for (const auto& rec : records) {
+  SectionsRead<R> read;
+  r.error = ReadSections(kind, source, read);
+  if (!r.error.empty()) return r;
+  for (const auto& rec : read.records) {
     auto bytes = rec.Bytes();
     r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
   }
@@ -478,60 +500,76 @@ constexpr size_t kTemplateLine = 76;
 constexpr size_t kTemplateLines = 4;
 constexpr int kTemplateRecords = 10;
 
-Result MakeTemplate(const std::string& source) {
-  Result r;
-  std::vector<std::vector<std::string>> records(kTemplateRecords);
+// The text lines of each template record, by record.
+using TemplateSource = std::vector<std::vector<std::string>>;
+
+// A "[record N]" header makes record N the current one, each record once; an
+// error text or "".
+std::string StartTemplateRecord(const SourceLine& line, const std::string& word,
+                                const std::string& rest, std::map<int, int>& headers,
+                                int& current) {
+  int64_t n;
+  if (word != "record" || !ParseNumber(rest, 1, kTemplateRecords, n))
+    return LineError(line.number, "expected a header [record N] with N from 1 to 10");
+  current = static_cast<int>(n);
+  if (auto [first, added] = headers.emplace(current, line.number); !added)
+    return LineError(line.number, "[record " + std::to_string(current) +
+                                      "] is given twice (first on line " +
+                                      std::to_string(first->second) + ")");
+  return {};
+}
+
+// Sorts the lines of the text into their records; comment lines ("#" first)
+// are left out.  An error text or "".
+std::string ReadTemplateSource(const std::string& source, TemplateSource& records) {
   std::map<int, int> headers;  // record -> line of its header
   int current = 0;
   for (const auto& line : SplitLines(source)) {
     std::string word, rest;
     if (ParseHeader(line.text, word, rest)) {
-      int64_t n;
-      if (word != "record" || !ParseNumber(rest, 1, kTemplateRecords, n)) {
-        r.error = LineError(line.number, "expected a header [record N] with N from 1 to 10");
-        return r;
-      }
-      current = static_cast<int>(n);
-      if (auto [first, added] = headers.emplace(current, line.number); !added) {
-        r.error = LineError(line.number, "[record " + std::to_string(current) +
-                                             "] is given twice (first on line " +
-                                             std::to_string(first->second) + ")");
-        return r;
-      }
+      if (std::string error = StartTemplateRecord(line, word, rest, headers, current);
+          !error.empty())
+        return error;
       continue;
     }
     if (current == 0) {
       if (IsComment(line.text)) continue;
-      r.error = LineError(line.number, "text before the first [record N]");
-      return r;
+      return LineError(line.number, "text before the first [record N]");
     }
     if (!line.text.empty() && line.text[0] == '#') continue;
     records[static_cast<size_t>(current - 1)].push_back(line.text);
   }
-  for (int n = 0; n < kTemplateRecords; ++n) {
-    auto& lines = records[static_cast<size_t>(n)];
-    while (!lines.empty() && TrimBlanks(lines.back()).empty()) lines.pop_back();
-    if (lines.size() > kTemplateLines) {
-      r.error = "record " + std::to_string(n + 1) + " has more than four lines";
-      return r;
+  return {};
+}
+
+// Appends record n (0-based) as its four fixed-width lines: blank lines at
+// its end dropped, "~" an empty line, a line not given one that is left out.
+// An error text or "".
+std::string PackTemplateRecord(int n, std::vector<std::string> lines, std::vector<uint8_t>& bytes) {
+  while (!lines.empty() && TrimBlanks(lines.back()).empty()) lines.pop_back();
+  if (lines.size() > kTemplateLines)
+    return "record " + std::to_string(n + 1) + " has more than four lines";
+  for (size_t i = 0; i < kTemplateLines; ++i) {
+    std::string text = "\x01";  // a line that begins with byte 1 is left out
+    if (i < lines.size()) {
+      text = lines[i] == "~" ? "" : lines[i];
+      if (text.size() > kTemplateLine)
+        return "record " + std::to_string(n + 1) + ", line " + std::to_string(i + 1) +
+               ": at most 76 characters";
     }
-    for (size_t i = 0; i < kTemplateLines; ++i) {
-      std::string text;
-      if (i < lines.size()) {
-        text = lines[i] == "~" ? "" : lines[i];
-        if (text.size() > kTemplateLine) {
-          r.error = "record " + std::to_string(n + 1) + ", line " + std::to_string(i + 1) +
-                    ": at most 76 characters";
-          return r;
-        }
-      } else {
-        text = "\x01";  // a line that begins with byte 1 is left out
-      }
-      std::string field = formats::Fit(text, kTemplateLine);
-      r.bytes.insert(r.bytes.end(), field.begin(), field.end());
-    }
+    std::string field = formats::Fit(text, kTemplateLine);
+    bytes.insert(bytes.end(), field.begin(), field.end());
   }
-  r.ok = true;
+  return {};
+}
+
+Result MakeTemplate(const std::string& source) {
+  Result r;
+  TemplateSource records(kTemplateRecords);
+  r.error = ReadTemplateSource(source, records);
+  for (int n = 0; n < kTemplateRecords && r.error.empty(); ++n)
+    r.error = PackTemplateRecord(n, records[static_cast<size_t>(n)], r.bytes);
+  r.ok = r.error.empty();
   return r;
 }
 
