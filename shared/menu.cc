@@ -64,6 +64,196 @@ void ShowHelp(int16_t helpContext, const std::string& topic) {
   else platform::ShowHelpTopic(0, "", 0, "");
 }
 
+// What a menu call fixes for its keys: the help of F1 and whether a hot
+// letter chooses its item at once.
+struct MenuKeys {
+  int16_t helpContext;
+  const std::string& helpPrefix;
+  int16_t autoSelect;
+};
+
+// ------------------------------------------------------------------ the bar
+
+// The columns of the bar's items from column 3, two blanks apart, and a
+// "Help" item at column 75 (count one more) when the last item ends before
+// column 74.  The number of the Help item, 0 without one.
+int LayOutBar(std::vector<Item>& bar, std::vector<int>& cols, int16_t& count) {
+  int col = 3;
+  for (const Item& it : bar) {
+    cols.push_back(col);
+    col += static_cast<int>(it.text.size()) + 2;
+  }
+  if (col - 2 - 1 >= 74) return 0;
+  bar.push_back(Item{"Help", 0, 'H'});
+  cols.push_back(75);
+  count = static_cast<int16_t>(count + 1);
+  return count;
+}
+
+void DrawBar(int16_t row, int16_t attribute, const std::vector<Item>& bar,
+             const std::vector<int>& cols, int16_t choice) {
+  for (size_t i = 0; i < bar.size(); ++i)
+    DrawItem(row, cols[i], bar[i], attribute, static_cast<int>(i) + 1 == choice, 0);
+}
+
+// What a key does on the bar: moves or marks an item, chooses it, or leaves
+// the bar at once.
+enum class BarStep { Stay, Choose, Leave };
+
+// Right and Left move round the bar; Down and Enter choose; F1 shows the
+// current item's help; Esc, PgUp, PgDn and Del leave with 0, -1, -2, -3; a hot
+// letter marks its item (and chooses it with autoSelect).
+BarStep BarKey(int key, const std::vector<Item>& bar, int16_t count, const MenuKeys& keys,
+               int16_t& choice) {
+  switch (key) {
+    case platform::kKeyRight: choice = static_cast<int16_t>(choice % count + 1); break;
+    case platform::kKeyLeft: choice = static_cast<int16_t>((choice + count - 2) % count + 1); break;
+    case platform::kKeyDown:
+    case platform::kKeyEnter: return BarStep::Choose;
+    case platform::kKeyF1:
+      ShowHelp(keys.helpContext, keys.helpPrefix + std::to_string(choice));
+      break;
+    case platform::kKeyEsc: choice = 0; return BarStep::Leave;
+    case platform::kKeyPgUp: choice = -1; return BarStep::Leave;
+    case platform::kKeyPgDn: choice = -2; return BarStep::Leave;
+    case platform::kKeyDel: choice = -3; return BarStep::Leave;
+    default:
+      if (key <= 32 || key >= 256) break;
+      if (int hit = HotItem(bar, key)) {
+        choice = static_cast<int16_t>(hit);
+        if (keys.autoSelect != 0) return BarStep::Choose;
+      }
+      break;
+  }
+  return BarStep::Stay;
+}
+
+// -------------------------------------------------------- the pull-down menu
+
+// The joins of the separator lines of the four frame kinds: left, line, right.
+constexpr unsigned char kJoins[4][3] = {
+    {0xC3, 0xC4, 0xB4}, {0xCC, 0xCD, 0xB9}, {0xC7, 0xC4, 0xB6}, {0xC6, 0xCD, 0xB5}};
+
+// The size of a pull-down menu and its place, kept on the screen.
+struct MenuBox {
+  int width, height, head;  // head: the rows of the title and its separator
+};
+
+MenuBox PlaceMenu(const std::vector<Item>& menu, const std::string& title, int16_t count,
+                  int16_t& row, int16_t& col) {
+  size_t longest = title.size();
+  for (const Item& it : menu) longest = std::max(longest, it.text.size());
+  MenuBox box;
+  box.width = std::min(static_cast<int>(longest) + 4, 80);
+  box.head = title.empty() ? 0 : 2;
+  box.height = std::min(count + 2 + box.head, 25);
+  col = static_cast<int16_t>(std::max(2, std::min<int>(col, 80 - box.width + 1)));
+  if (row < 1) row = 1;
+  if (row + box.height - 1 > 25) row = static_cast<int16_t>(std::max(1, 25 - box.height + 1));
+  return box;
+}
+
+// A separator across the menu, joined to the frame; without a frame a plain
+// line inside the borders.
+void DrawSeparator(int row, int16_t col, int width, int16_t frame, int16_t attribute) {
+  const unsigned char* join = frame >= 1 ? kJoins[(frame - 1) % 4] : kJoins[0];
+  std::string line(static_cast<size_t>(width), static_cast<char>(join[1]));
+  if (frame >= 1) {
+    line.front() = static_cast<char>(join[0]);
+    line.back() = static_cast<char>(join[2]);
+    platform::PrintAt(row, col, line, attribute);
+  } else {
+    platform::PrintAt(row, col + 1, line.substr(2), attribute);
+  }
+}
+
+// The title centred on the menu's first row, a separator below it.
+void DrawTitle(int16_t row, int16_t col, const MenuBox& box, const std::string& title,
+               int16_t frame, int16_t attribute) {
+  std::string t = title.substr(0, static_cast<size_t>(box.width - 2));
+  platform::PrintAt(row + 1, col + 1 + (box.width - 2 - static_cast<int>(t.size())) / 2, t,
+                    attribute);
+  DrawSeparator(row + 2, col, box.width, frame, attribute);
+}
+
+// Item i (from 1) can be current: every item but a separator.
+bool Selectable(const std::vector<Item>& menu, int i) {
+  return i >= 1 && i <= static_cast<int>(menu.size()) &&
+         menu[static_cast<size_t>(i - 1)].hot != '#';
+}
+
+int FirstSelectable(const std::vector<Item>& menu) {
+  for (int i = 1; i <= static_cast<int>(menu.size()); ++i)
+    if (Selectable(menu, i)) return i;
+  return 0;
+}
+
+// The items from row first, as far as the screen reaches; each item shown
+// with a blank before it.
+void DrawMenuItems(const std::vector<Item>& menu, int first, int16_t col, const MenuBox& box,
+                   int16_t frame, int16_t attribute, int16_t choice) {
+  for (int i = 1; i <= static_cast<int>(menu.size()) && first + i - 1 <= 25; ++i) {
+    const Item& it = menu[static_cast<size_t>(i - 1)];
+    if (it.hot == '#') DrawSeparator(first + i - 1, col, box.width, frame, attribute);
+    else
+      DrawItem(first + i - 1, col + 1, Item{" " + it.text, it.mark + 1, it.hot}, attribute,
+               i == choice, box.width - 2);
+  }
+}
+
+// Up moves to the selectable item above; false when there is none (the menu
+// ends then).
+bool MoveUp(const std::vector<Item>& menu, int16_t& choice) {
+  int i = choice - 1;
+  while (i >= 1 && !Selectable(menu, i)) --i;
+  if (i < 1) return false;
+  choice = static_cast<int16_t>(i);
+  return true;
+}
+
+// Down moves to the selectable item below, from the last one to the first.
+void MoveDown(const std::vector<Item>& menu, int firstSelectable, int16_t& choice) {
+  int i = choice + 1;
+  while (i <= static_cast<int>(menu.size()) && !Selectable(menu, i)) ++i;
+  choice = static_cast<int16_t>(i <= static_cast<int>(menu.size()) ? i : firstSelectable);
+}
+
+// One key of the pull-down menu; true when it ends the menu.  Up past the
+// first item and Esc end it without a choice, Right and Left end it for the
+// next or previous menu (sideways -1), Enter on an enabled item chooses it,
+// F1 shows the item's help, a hot letter marks its item (and chooses it with
+// autoSelect).
+bool PullDownKey(int key, const std::vector<Item>& menu, int firstSelectable, const MenuKeys& keys,
+                 int16_t& choice, int16_t& sideways, int16_t& menuNumber) {
+  if (key == platform::kKeyUp) {
+    if (MoveUp(menu, choice)) return false;
+    choice = 0;
+    return true;
+  }
+  if (key == platform::kKeyDown) {
+    MoveDown(menu, firstSelectable, choice);
+  } else if (key == platform::kKeyRight || key == platform::kKeyLeft) {
+    sideways = -1;
+    menuNumber = static_cast<int16_t>(menuNumber + (key == platform::kKeyRight ? 1 : -1));
+    choice = 0;
+    return true;
+  } else if (key == platform::kKeyEnter) {
+    return menu[static_cast<size_t>(choice - 1)].Enabled();
+  } else if (key == platform::kKeyEsc) {
+    choice = 0;
+    return true;
+  } else if (key == platform::kKeyF1) {
+    ShowHelp(keys.helpContext,
+             keys.helpPrefix + std::to_string(menuNumber) + std::to_string(choice));
+  } else if (key > 35 && key < 256) {
+    if (int hit = HotItem(menu, key)) {
+      choice = static_cast<int16_t>(hit);
+      return keys.autoSelect != 0;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void MenuBar(int16_t row, int16_t attribute, int16_t& count, const std::vector<std::string>& items,
@@ -74,59 +264,21 @@ void MenuBar(int16_t row, int16_t attribute, int16_t& count, const std::vector<s
   if (choice < 1 || choice > count) choice = 1;
   std::vector<Item> bar = ItemsOf(items, count);
   std::vector<int> cols;
-  int col = 3;
-  for (const Item& it : bar) {
-    cols.push_back(col);
-    col += static_cast<int>(it.text.size()) + 2;
-  }
-  int helpItem = 0;
-  if (col - 2 - 1 < 74) {  // the last item ends before column 74
-    bar.push_back(Item{"Help", 0, 'H'});
-    cols.push_back(75);
-    count = static_cast<int16_t>(count + 1);
-    helpItem = count;
-  }
-  auto draw = [&] {
-    for (size_t i = 0; i < bar.size(); ++i)
-      DrawItem(row, cols[i], bar[i], attribute, static_cast<int>(i) + 1 == choice, 0);
-  };
-  draw();
+  const int helpItem = LayOutBar(bar, cols, count);
+  DrawBar(row, attribute, bar, cols, choice);
   if (drawOnly != 0 || count == 0) return;
+  const MenuKeys keys{helpContext, helpPrefix, autoSelect};
   for (;;) {
     if (platform::KeysExhausted()) {
       choice = 0;
       return;
     }
-    int key = platform::GetKey();
-    bool enter = false;
-    switch (key) {
-      case platform::kKeyRight: choice = static_cast<int16_t>(choice % count + 1); break;
-      case platform::kKeyLeft:
-        choice = static_cast<int16_t>((choice + count - 2) % count + 1);
-        break;
-      case platform::kKeyDown:
-      case platform::kKeyEnter: enter = true; break;
-      case platform::kKeyF1: ShowHelp(helpContext, helpPrefix + std::to_string(choice)); break;
-      case platform::kKeyEsc: choice = 0; return;
-      case platform::kKeyPgUp: choice = -1; return;
-      case platform::kKeyPgDn: choice = -2; return;
-      case platform::kKeyDel: choice = -3; return;
-      default:
-        if (key > 32 && key < 256) {
-          if (int hit = HotItem(bar, key)) {
-            choice = static_cast<int16_t>(hit);
-            enter = autoSelect != 0;
-          }
-        }
-        break;
-    }
-    draw();
-    if (!enter || !bar[static_cast<size_t>(choice - 1)].Enabled()) continue;
-    if (choice == helpItem) {
-      ShowHelp(0, "");
-      continue;
-    }
-    return;
+    const BarStep step = BarKey(platform::GetKey(), bar, count, keys, choice);
+    if (step == BarStep::Leave) return;
+    DrawBar(row, attribute, bar, cols, choice);
+    if (step != BarStep::Choose || !bar[static_cast<size_t>(choice - 1)].Enabled()) continue;
+    if (choice != helpItem) return;
+    ShowHelp(0, "");
   }
 }
 
@@ -136,93 +288,24 @@ void PullDownMenu(int16_t& row, int16_t& col, int16_t attribute, int16_t frame, 
                   const std::string& helpPrefix, int16_t mouse, int16_t autoSelect) {
   (void)mouse;
   sideways = 0;
-  std::vector<Item> menu = ItemsOf(items, count);
-  size_t longest = title.size();
-  for (const Item& it : menu) longest = std::max(longest, it.text.size());
-  const int width = std::min(static_cast<int>(longest) + 4, 80);
-  const int head = title.empty() ? 0 : 2;
-  const int height = std::min(count + 2 + head, 25);
-  col = static_cast<int16_t>(std::max(2, std::min<int>(col, 80 - width + 1)));
-  if (row < 1) row = 1;
-  if (row + height - 1 > 25) row = static_cast<int16_t>(std::max(1, 25 - height + 1));
-
-  static const unsigned char kJoins[4][3] = {
-      {0xC3, 0xC4, 0xB4}, {0xCC, 0xCD, 0xB9}, {0xC7, 0xC4, 0xB6}, {0xC6, 0xCD, 0xB5}};
-  const unsigned char* join = frame >= 1 ? kJoins[(frame - 1) % 4] : kJoins[0];
-  auto separator = [&](int r) {
-    std::string line(static_cast<size_t>(width), static_cast<char>(join[1]));
-    if (frame >= 1) {
-      line.front() = static_cast<char>(join[0]);
-      line.back() = static_cast<char>(join[2]);
-      platform::PrintAt(r, col, line, attribute);
-    } else {
-      platform::PrintAt(r, col + 1, line.substr(2), attribute);
-    }
-  };
-
+  const std::vector<Item> menu = ItemsOf(items, count);
+  const MenuBox box = PlaceMenu(menu, title, count, row, col);
   const bool cursor = platform::CursorVisible();
   platform::SetCursorVisible(false);
-  platform::OpenWindow(row, col, height, width, attribute, frame, 1, 0);
-  if (head) {
-    std::string t = title.substr(0, static_cast<size_t>(width - 2));
-    platform::PrintAt(row + 1, col + 1 + (width - 2 - static_cast<int>(t.size())) / 2, t,
-                      attribute);
-    separator(row + 2);
-  }
-  const int first = row + 1 + head;
-  auto selectable = [&](int i) {
-    return i >= 1 && i <= count && menu[static_cast<size_t>(i - 1)].hot != '#';
-  };
-  int firstSelectable = 0;
-  for (int i = 1; i <= count && !firstSelectable; ++i)
-    if (selectable(i)) firstSelectable = i;
-  if (!selectable(choice)) choice = static_cast<int16_t>(firstSelectable);
-  auto draw = [&] {
-    for (int i = 1; i <= count && first + i - 1 <= 25; ++i) {
-      const Item& it = menu[static_cast<size_t>(i - 1)];
-      if (it.hot == '#') separator(first + i - 1);
-      else
-        DrawItem(first + i - 1, col + 1, Item{" " + it.text, it.mark + 1, it.hot}, attribute,
-                 i == choice, width - 2);
-    }
-  };
+  platform::OpenWindow(row, col, box.height, box.width, attribute, frame, 1, 0);
+  if (box.head) DrawTitle(row, col, box, title, frame, attribute);
+  const int first = row + 1 + box.head;
+  const int firstSelectable = FirstSelectable(menu);
+  if (!Selectable(menu, choice)) choice = static_cast<int16_t>(firstSelectable);
+  const MenuKeys keys{helpContext, helpPrefix, autoSelect};
   for (;;) {
-    draw();
+    DrawMenuItems(menu, first, col, box, frame, attribute, choice);
     if (firstSelectable == 0 || platform::KeysExhausted()) {
       choice = 0;
       break;
     }
-    int key = platform::GetKey();
-    if (key == platform::kKeyUp) {
-      int i = choice - 1;
-      while (i >= 1 && !selectable(i)) --i;
-      if (i < 1) {
-        choice = 0;
-        break;
-      }
-      choice = static_cast<int16_t>(i);
-    } else if (key == platform::kKeyDown) {
-      int i = choice + 1;
-      while (i <= count && !selectable(i)) ++i;
-      choice = static_cast<int16_t>(i <= count ? i : firstSelectable);
-    } else if (key == platform::kKeyRight || key == platform::kKeyLeft) {
-      sideways = -1;
-      menuNumber = static_cast<int16_t>(menuNumber + (key == platform::kKeyRight ? 1 : -1));
-      choice = 0;
+    if (PullDownKey(platform::GetKey(), menu, firstSelectable, keys, choice, sideways, menuNumber))
       break;
-    } else if (key == platform::kKeyEnter) {
-      if (menu[static_cast<size_t>(choice - 1)].Enabled()) break;
-    } else if (key == platform::kKeyEsc) {
-      choice = 0;
-      break;
-    } else if (key == platform::kKeyF1) {
-      ShowHelp(helpContext, helpPrefix + std::to_string(menuNumber) + std::to_string(choice));
-    } else if (key > 35 && key < 256) {
-      if (int hit = HotItem(menu, key)) {
-        choice = static_cast<int16_t>(hit);
-        if (autoSelect != 0) break;
-      }
-    }
   }
   platform::CloseWindow(0);
   platform::SetCursorVisible(cursor);

@@ -140,6 +140,74 @@ void SortIndex(KeyIndex& index) {
   });
 }
 
+// Where the key lies in a record, and the record's size, in bytes.
+struct RecordLayout {
+  size_t recBytes;
+  size_t keyOffset;
+};
+
+// Copies the file to copyName; false (and no copy left) unless the copy
+// arrived whole.
+bool MakeWholeCopy(std::string_view file, const std::string& copyName, int32_t size) {
+  if (platform::CopyCommand(file, copyName) && platform::FilesTotalSize(copyName) == size)
+    return true;
+  DeleteQuietly(copyName);
+  return false;
+}
+
+// Room for all records twice, for the file read at once; false when the
+// records are too many bytes for that or the room cannot be had.
+bool AllocateBulk(size_t bytes, std::vector<uint8_t>& all, std::vector<uint8_t>& sorted) {
+  if (bytes > kMaxBulkBytes) return false;
+  try {
+    all.resize(bytes);
+    sorted.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    all = {};
+    sorted = {};
+  }
+  return !sorted.empty();
+}
+
+// Reads all records of the copy with one read, sorts the index and writes the
+// records back in its order with one write.
+void SortInBulk(platform::File& copy, platform::File& target, const RecordLayout& layout,
+                KeyIndex& index, std::vector<uint8_t>& all, std::vector<uint8_t>& sorted) {
+  const size_t count = index.order.size();
+  copy.Get(1, all);
+  for (size_t i = 0; i < count; ++i) {
+    std::memcpy(index.keys.data() + i * index.keyLen,
+                all.data() + i * layout.recBytes + layout.keyOffset, index.keyLen);
+    index.order[i] = static_cast<int16_t>(i + 1);
+  }
+  SortIndex(index);
+  for (size_t i = 0; i < count; ++i) {
+    std::memcpy(sorted.data() + i * layout.recBytes,
+                all.data() + static_cast<size_t>(index.order[i] - 1) * layout.recBytes,
+                layout.recBytes);
+  }
+  target.Put(1, sorted);
+}
+
+// Reads the keys from the file record by record, sorts the index and writes
+// each record from the copy to its place in the file.
+void SortRecordByRecord(platform::File& copy, platform::File& target, const RecordLayout& layout,
+                        KeyIndex& index) {
+  const int32_t records = static_cast<int32_t>(index.order.size());
+  std::vector<uint8_t> record(layout.recBytes);
+  for (int32_t i = 1; i <= records; ++i) {
+    target.Get(i, record);
+    std::memcpy(index.keys.data() + static_cast<size_t>(i - 1) * index.keyLen,
+                record.data() + layout.keyOffset, index.keyLen);
+    index.order[static_cast<size_t>(i - 1)] = static_cast<int16_t>(i);
+  }
+  SortIndex(index);
+  for (int32_t i = 1; i <= records; ++i) {
+    copy.Get(index.order[static_cast<size_t>(i - 1)], record);
+    target.Put(i, record);
+  }
+}
+
 // Closes the window of the RAM-disk sort on every way out.
 struct WindowGuard {
   bool open = false;
@@ -147,6 +215,98 @@ struct WindowGuard {
     if (open) platform::CloseWindow(1);
   }
 };
+
+// The file the disk path sorts: the file itself, or its copy on the RAM disk
+// with the name it goes home to.
+struct SortTarget {
+  std::string working;
+  std::string homeName;
+  bool onRamDisk = false;
+};
+
+// The name the file gets in the root of the RAM drive.
+std::string RamDiskName(std::string_view file, const std::string& ramDrive) {
+  std::string_view pathPart = file;
+  if (pathPart.size() >= 2 && pathPart[1] == ':') pathPart.remove_prefix(2);
+  const size_t lastSlash = pathPart.rfind('\\');
+  return ramDrive +
+         std::string(lastSlash == std::string_view::npos ? pathPart : pathPart.substr(lastSlash));
+}
+
+// Moves the sort to the RAM disk when there is one with room, the file is not
+// on it already and it can be copied there whole; the window that says so is
+// opened then.
+void MoveToRamDisk(std::string_view file, int ramDisk, int32_t size, SortTarget& target,
+                   WindowGuard& window) {
+  if (ramDisk == 0) return;
+  const std::string ramDrive = std::string(1, static_cast<char>(ramDisk)) + ":";
+  const bool alreadyThere =
+      file.size() >= 2 && file[1] == ':' && UpperText(file.substr(0, 2)) == UpperText(ramDrive);
+  if (alreadyThere || platform::DiskFreeBytes(ramDisk - 64) <= size || !platform::ShellAvailable())
+    return;
+  const std::string ramName = RamDiskName(file, ramDrive);
+  // A copy that did not arrive whole is not sorted and copied back.
+  if (!platform::CopyCommand(file, ramDrive) || platform::FilesTotalSize(ramName) != size) {
+    DeleteQuietly(ramName);
+    return;
+  }
+  target = {ramName, std::string(file), true};
+  window.open = platform::OpenWindow(18, 26, 5, 28, 0x70, 3, 4, 1) == 0;
+  platform::PrintAt(20, 28, "Sorting file on Ramdisk", 0x70);
+}
+
+// One pass of the shell sort over the records 1..limit, each compared with
+// the one gap records on; swaps the pairs out of order.  The last record that
+// was swapped, 0 for none.
+int32_t SwapPass(platform::File& a, platform::File& b, int32_t gap, int32_t limit,
+                 const RecordLayout& layout, size_t keyBytes, std::vector<uint8_t>& bufferA,
+                 std::vector<uint8_t>& bufferB) {
+  int32_t lastSwap = 0;
+  for (int32_t i = 1; i <= limit; ++i) {
+    a.Get(i, bufferA);
+    b.Get(i + gap, bufferB);
+    if (std::memcmp(bufferA.data() + layout.keyOffset, bufferB.data() + layout.keyOffset,
+                    keyBytes) > 0) {
+      a.Put(i + gap, bufferA);
+      b.Put(i, bufferB);
+      lastSwap = i;
+    }
+  }
+  return lastSwap;
+}
+
+// Sorts the records inside the file by a shell sort, through two handles on
+// the file.
+void ShellSortInPlace(const std::string& working, int16_t keyStart, int16_t keyLen,
+                      int16_t recLen) {
+  const int32_t records = platform::FilesTotalSize(working) / recLen;
+  const platform::OpenSpec spec{.mode = platform::Mode::Random, .recLen = recLen};
+  platform::File a = platform::File::Open(working, spec);
+  platform::File b = platform::File::Open(working, spec);
+  const RecordLayout layout{static_cast<size_t>(recLen), static_cast<size_t>(keyStart - 1)};
+  std::vector<uint8_t> bufferA(layout.recBytes);
+  std::vector<uint8_t> bufferB(layout.recBytes);
+  for (int32_t gap = records / 2; gap > 0; gap /= 2) {
+    int32_t limit = records - gap;
+    do {
+      limit = SwapPass(a, b, gap, limit, layout, static_cast<size_t>(keyLen), bufferA, bufferB);
+    } while (limit != 0);
+  }
+  a.Close();
+  b.Close();
+}
+
+// The sorted records go home; the RAM-disk file is given up only when they
+// arrived whole, so a failed copy back loses nothing.  False when they did
+// not.
+bool CopyHome(const SortTarget& target) {
+  if (!platform::CopyCommand(target.working, target.homeName) ||
+      platform::FilesTotalSize(target.homeName) != platform::FilesTotalSize(target.working)) {
+    return false;
+  }
+  platform::Kill(target.working);
+  return true;
+}
 
 }  // namespace
 
@@ -192,14 +352,9 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
   // The file is rewritten from a copy; without a whole copy it stays as it is.
   const std::string copyName = TemporaryCopyName(file);
   if (SameFile(copyName, file) || !platform::ShellAvailable()) return;
-  if (!platform::CopyCommand(file, copyName) || platform::FilesTotalSize(copyName) != size) {
-    DeleteQuietly(copyName);
-    return;
-  }
+  if (!MakeWholeCopy(file, copyName, size)) return;
 
-  const size_t recBytes = static_cast<size_t>(recLen);
-  const size_t keyOffset = static_cast<size_t>(keyStart - 1);
-  const size_t count = static_cast<size_t>(records);
+  const RecordLayout layout{static_cast<size_t>(recLen), static_cast<size_t>(keyStart - 1)};
   platform::File target =
       platform::File::Open(file, {.mode = platform::Mode::Random, .recLen = recLen});
   platform::File copy = platform::File::Open(
@@ -208,42 +363,9 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
   // Up to kMaxBulkBytes the records are read with one read of the copy and
   // written back with one write; larger files go record by record.
   std::vector<uint8_t> all, sorted;
-  if (count * recBytes <= kMaxBulkBytes) {
-    try {
-      all.resize(count * recBytes);
-      sorted.resize(count * recBytes);
-    } catch (const std::bad_alloc&) {
-      all = {};
-      sorted = {};
-    }
-  }
-  if (!sorted.empty()) {
-    copy.Get(1, all);
-    for (size_t i = 0; i < count; ++i) {
-      std::memcpy(index.keys.data() + i * index.keyLen, all.data() + i * recBytes + keyOffset,
-                  index.keyLen);
-      index.order[i] = static_cast<int16_t>(i + 1);
-    }
-    SortIndex(index);
-    for (size_t i = 0; i < count; ++i) {
-      std::memcpy(sorted.data() + i * recBytes,
-                  all.data() + static_cast<size_t>(index.order[i] - 1) * recBytes, recBytes);
-    }
-    target.Put(1, sorted);
-  } else {
-    std::vector<uint8_t> record(recBytes);
-    for (int32_t i = 1; i <= records; ++i) {
-      target.Get(i, record);
-      std::memcpy(index.keys.data() + static_cast<size_t>(i - 1) * index.keyLen,
-                  record.data() + keyOffset, index.keyLen);
-      index.order[static_cast<size_t>(i - 1)] = static_cast<int16_t>(i);
-    }
-    SortIndex(index);
-    for (int32_t i = 1; i <= records; ++i) {
-      copy.Get(index.order[static_cast<size_t>(i - 1)], record);
-      target.Put(i, record);
-    }
-  }
+  if (AllocateBulk(static_cast<size_t>(records) * layout.recBytes, all, sorted))
+    SortInBulk(copy, target, layout, index, all, sorted);
+  else SortRecordByRecord(copy, target, layout, index);
   target.Close();
   copy.Close();
   // Only once the file is whole again is its copy given up; a failure above
@@ -259,74 +381,11 @@ void SortFileOnDisk(std::string_view file, int16_t keyStart, int16_t keyLen, int
   const int ramDisk = platform::RamDiskLetter();
   const int32_t size = platform::FilesTotalSize(file);
 
-  std::string working(file);
-  std::string homeName;
-  bool onRamDisk = false;
+  SortTarget target{std::string(file), {}, false};
   WindowGuard window;
-  if (ramDisk != 0) {
-    const std::string ramDrive = std::string(1, static_cast<char>(ramDisk)) + ":";
-    const bool alreadyThere =
-        file.size() >= 2 && file[1] == ':' && UpperText(file.substr(0, 2)) == UpperText(ramDrive);
-    if (!alreadyThere && platform::DiskFreeBytes(ramDisk - 64) > size &&
-        platform::ShellAvailable()) {
-      std::string_view pathPart = file;
-      if (pathPart.size() >= 2 && pathPart[1] == ':') pathPart.remove_prefix(2);
-      const size_t lastSlash = pathPart.rfind('\\');
-      const std::string ramName =
-          ramDrive +
-          std::string(lastSlash == std::string_view::npos ? pathPart : pathPart.substr(lastSlash));
-      // A copy that did not arrive whole is not sorted and copied back.
-      if (platform::CopyCommand(file, ramDrive) && platform::FilesTotalSize(ramName) == size) {
-        homeName = std::string(file);
-        working = ramName;
-        onRamDisk = true;
-        window.open = platform::OpenWindow(18, 26, 5, 28, 0x70, 3, 4, 1) == 0;
-        platform::PrintAt(20, 28, "Sorting file on Ramdisk", 0x70);
-      } else {
-        DeleteQuietly(ramName);
-      }
-    }
-  }
-
-  const int32_t records = platform::FilesTotalSize(working) / recLen;
-  {
-    const platform::OpenSpec spec{.mode = platform::Mode::Random, .recLen = recLen};
-    platform::File a = platform::File::Open(working, spec);
-    platform::File b = platform::File::Open(working, spec);
-    const size_t keyOffset = static_cast<size_t>(keyStart - 1);
-    const size_t keyBytes = static_cast<size_t>(keyLen);
-    std::vector<uint8_t> bufferA(static_cast<size_t>(recLen));
-    std::vector<uint8_t> bufferB(static_cast<size_t>(recLen));
-    for (int32_t gap = records / 2; gap > 0; gap /= 2) {
-      int32_t limit = records - gap;
-      int32_t lastSwap;
-      do {
-        lastSwap = 0;
-        for (int32_t i = 1; i <= limit; ++i) {
-          a.Get(i, bufferA);
-          b.Get(i + gap, bufferB);
-          if (std::memcmp(bufferA.data() + keyOffset, bufferB.data() + keyOffset, keyBytes) > 0) {
-            a.Put(i + gap, bufferA);
-            b.Put(i, bufferB);
-            lastSwap = i;
-          }
-        }
-        limit = lastSwap;
-      } while (lastSwap != 0);
-    }
-    a.Close();
-    b.Close();
-  }
-
-  if (onRamDisk) {
-    // The sorted records go home; the RAM-disk file is given up only when
-    // they arrived whole, so a failed copy back loses nothing.
-    if (!platform::CopyCommand(working, homeName) ||
-        platform::FilesTotalSize(homeName) != platform::FilesTotalSize(working)) {
-      return;
-    }
-    platform::Kill(working);
-  }
+  MoveToRamDisk(file, ramDisk, size, target, window);
+  ShellSortInPlace(target.working, keyStart, keyLen, recLen);
+  if (target.onRamDisk && !CopyHome(target)) return;
   done = -1;
 }
 

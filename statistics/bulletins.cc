@@ -149,8 +149,8 @@ Bulletin Assemble(const std::string& stem, const Lines& l) {
 std::string TitleYesterday(const RunDates& dates, Lines& l) {
   l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters yesterday, ") +
                  dates.yesterdayShown + Blanks(30) + kVertical;
-  l.ansiTitle = kB + kVertical + kYellow + kBannerField + "     Best frequesters yesterday" + kWhite +
-                " " + kVertical + kK;
+  l.ansiTitle = kB + kVertical + kYellow + kBannerField + "     Best frequesters yesterday" +
+                kWhite + " " + kVertical + kK;
   return "zovtop_d";
 }
 
@@ -174,10 +174,10 @@ std::string TitleOverall(const RankResult& result, Lines& l) {
   std::string since = formats::Fit(result.earliestDate, 10);
   l.plainTitle = kVertical + std::string(" ZOVIX's TOP-requesters overall since   ") + since + " " +
                  users + " Users in all       " + kVertical;
-  l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters overall     " + kWhite +
-                Blanks(2) + kVertical + kShadow + kK + std::string(kCrLf) + kB + kVertical +
-                kYellow + " Users in all " + users + "            since " + since + Blanks(14) +
-                kWhite + " " + kVertical + kShadow + kK;
+  l.ansiTitle = kB + kVertical + kYellow + kBannerField + " Best frequesters overall     " +
+                kWhite + Blanks(2) + kVertical + kShadow + kK + std::string(kCrLf) + kB +
+                kVertical + kYellow + " Users in all " + users + "            since " + since +
+                Blanks(14) + kWhite + " " + kVertical + kShadow + kK;
   return "zovtop_a";
 }
 

@@ -74,7 +74,8 @@ int ShowFile(tools::Kind kind, const char* path, const std::vector<uint8_t>& inp
 // cannot all be written.
 bool WriteTemporary(const std::string& temp, const std::vector<uint8_t>& bytes) {
   std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (out) return true;
   std::fprintf(stderr, "zovcfg: cannot write %s\n", temp.c_str());
   std::remove(temp.c_str());

@@ -235,16 +235,16 @@ std::string CheckComplete(const SectionKind<R>& kind, const SectionsRead<R>& rea
   for (const auto& f : kind.required)
     if (!read.given.count(f)) missing += (missing.empty() ? "" : ", ") + f;
   if (missing.empty()) return {};
-  return LineError(read.headerLines.back(),
-                   "this section lacks " + missing +
-                       " (a limit left out would be 0 and refuse the node)");
+  return LineError(
+      read.headerLines.back(),
+      "this section lacks " + missing + " (a limit left out would be 0 and refuse the node)");
 }
 
 // A header line ends the section before it and starts a record; an error text
 // or "".
 template <class R>
-std::string StartSection(const SectionKind<R>& kind, const SourceLine& line, const std::string& word,
-                         const std::string& rest, SectionsRead<R>& read) {
+std::string StartSection(const SectionKind<R>& kind, const SourceLine& line,
+                         const std::string& word, const std::string& rest, SectionsRead<R>& read) {
   if (std::string error = CheckComplete(kind, read); !error.empty()) return error;
   read.records.emplace_back();
   read.headerLines.push_back(line.number);
