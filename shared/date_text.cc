@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "formats/text_rules.h"
 #include "platform/clock.h"
@@ -61,6 +63,72 @@ std::string Normalise(const std::string& field, int& day, int& month, int& year)
   return formats::TwoDigits(day) + "/" + formats::TwoDigits(month) + "/" + formats::TwoDigits(year);
 }
 
+constexpr std::string_view kBlankDate = "        ";
+constexpr std::string_view kDatePlaceholder = "DD/MM/YY";
+
+// The exit code of a key that ends the date's edit, none for any other key.
+std::optional<int> DateEndingKey(int key) {
+  switch (key) {
+    case platform::kKeyEnter: return 0;
+    case platform::kKeyEsc: return 1;
+    case platform::kKeyF2: return 2;
+    case platform::kKeyUp:
+    case platform::kKeyShiftTab: return 3;
+    case platform::kKeyDown:
+    case platform::kKeyTab: return 4;
+    case platform::kKeyPgUp: return 5;
+    case platform::kKeyPgDn: return 6;
+    default: return std::nullopt;
+  }
+}
+
+// A key that edits the date's eight positions: Left, Right, Home and End move;
+// Ctrl+End blanks to the end; Backspace blanks the position before the cursor
+// (a beep at the start); F1 shows help; a blank, "-", "/" or digit is written
+// over the cursor's position.  Other keys do nothing.
+void EditDateKey(int key, int16_t helpContext, const std::string& helpTopic, std::string& field,
+                 int& pos) {
+  switch (key) {
+    case platform::kKeyLeft:
+      if (pos > 1) --pos;
+      break;
+    case platform::kKeyRight:
+      if (pos < 8) ++pos;
+      break;
+    case platform::kKeyHome: pos = 1; break;
+    case platform::kKeyEnd: pos = 8; break;
+    case platform::kKeyCtrlEnd:
+      field.replace(static_cast<size_t>(pos - 1), std::string::npos,
+                    std::string(static_cast<size_t>(9 - pos), ' '));
+      break;
+    case platform::kKeyBackspace:
+      if (pos == 1) platform::Beep();
+      else field[static_cast<size_t>(--pos - 1)] = ' ';
+      break;
+    case platform::kKeyF1: platform::ShowHelpTopic(0, "", helpContext, helpTopic); break;
+    default:
+      if (key == ' ' || key == '-' || key == '/' || (key >= '0' && key <= '9')) {
+        field[static_cast<size_t>(pos - 1)] = static_cast<char>(key);
+        if (pos < 8) ++pos;
+      }
+      break;
+  }
+}
+
+// When the edit ends: a blank field or the placeholder gives a blank date;
+// any other field is written as DD/MM/YY and must be a real date.  False when
+// it is none (the field keeps its normalised form).
+bool AcceptDate(std::string& field) {
+  if (field == kBlankDate || field == kDatePlaceholder) {
+    field = kBlankDate;
+    return true;
+  }
+  int d, m, y;
+  field = Normalise(field, d, m, y);
+  int16_t year = static_cast<int16_t>(y);
+  return !LongDateText(static_cast<int16_t>(d), static_cast<int16_t>(m), year).empty();
+}
+
 }  // namespace
 
 std::string LongDateText(int16_t day, int16_t month, int16_t& year) {
@@ -76,7 +144,7 @@ std::string InputDate(const std::string& deflt, int16_t helpContext, const std::
                       int16_t& exitCode) {
   std::string field = deflt.substr(0, 8);
   field.resize(8, ' ');
-  if (field == "        ") field = "DD/MM/YY";
+  if (field == kBlankDate) field = kDatePlaceholder;
   const int row = platform::CursorRow(), col = platform::CursorCol();
   platform::SetCursorVisible(true);
   platform::FlushKeys();
@@ -85,54 +153,17 @@ std::string InputDate(const std::string& deflt, int16_t helpContext, const std::
   for (;;) {
     platform::PrintAt(row, col, field, 0x70);
     platform::Locate(row, col + pos - 1 > 80 ? 80 : col + pos - 1);
-    int key = platform::GetKey();
-    int code = -1;
-    switch (key) {
-      case platform::kKeyEnter: code = 0; break;
-      case platform::kKeyEsc: code = 1; break;
-      case platform::kKeyF2: code = 2; break;
-      case platform::kKeyUp:
-      case platform::kKeyShiftTab: code = 3; break;
-      case platform::kKeyDown:
-      case platform::kKeyTab: code = 4; break;
-      case platform::kKeyPgUp: code = 5; break;
-      case platform::kKeyPgDn: code = 6; break;
-      case platform::kKeyLeft:
-        if (pos > 1) --pos;
-        break;
-      case platform::kKeyRight:
-        if (pos < 8) ++pos;
-        break;
-      case platform::kKeyHome: pos = 1; break;
-      case platform::kKeyEnd: pos = 8; break;
-      case platform::kKeyCtrlEnd:
-        field.replace(static_cast<size_t>(pos - 1), std::string::npos,
-                      std::string(static_cast<size_t>(9 - pos), ' '));
-        break;
-      case platform::kKeyBackspace:
-        if (pos == 1) platform::Beep();
-        else field[static_cast<size_t>(--pos - 1)] = ' ';
-        break;
-      case platform::kKeyF1: platform::ShowHelpTopic(0, "", helpContext, helpTopic); break;
-      default:
-        if (key == ' ' || key == '-' || key == '/' || (key >= '0' && key <= '9')) {
-          field[static_cast<size_t>(pos - 1)] = static_cast<char>(key);
-          if (pos < 8) ++pos;
-        }
-        break;
+    const int key = platform::GetKey();
+    const std::optional<int> end = DateEndingKey(key);
+    if (!end) {
+      EditDateKey(key, helpContext, helpTopic, field, pos);
+      continue;
     }
-    if (code < 0) continue;
-    exitCode = static_cast<int16_t>(code);
-    if (field == "        " || field == "DD/MM/YY") {
-      field = "        ";
+    if (AcceptDate(field)) {
+      exitCode = static_cast<int16_t>(*end);
       break;
     }
-    int d, m, y;
-    field = Normalise(field, d, m, y);
-    int16_t year = static_cast<int16_t>(y);
-    if (!LongDateText(static_cast<int16_t>(d), static_cast<int16_t>(m), year).empty()) break;
     platform::Beep();
-    exitCode = 0;
   }
   platform::PrintAt(row, col, field, 0x07);
   return field;

@@ -149,6 +149,38 @@ std::string JoinLines(std::string_view text, const std::vector<TextLine>& lines,
   return out;
 }
 
+// The served files by directory (ending in "\"), each name with its count.
+std::map<std::string, std::vector<FileCount>> ByDirectory(const std::vector<FileCount>& counted) {
+  std::map<std::string, std::vector<FileCount>> byDirectory;
+  for (const FileCount& entry : counted) {
+    size_t slash = entry.path.rfind('\\');
+    if (slash == std::string::npos || slash + 1 == entry.path.size()) continue;
+    byDirectory[entry.path.substr(0, slash + 1)].push_back(
+        {entry.path.substr(slash + 1), entry.count});
+  }
+  return byDirectory;
+}
+
+// Raises the counters of the directory's FILES.BBS; one on a CD-ROM drive, on
+// a drive that is not there, missing or not writable is left alone, and one
+// without a served entry is not rewritten.
+void RaiseCountersIn(const CdDriveEntries& cdDrives, const std::string& dir,
+                     const std::vector<FileCount>& files, RunLog& log) {
+  std::string path = dir + std::string(kFilesBbs);
+  log.currentFile = path;
+  if (OnCdromDrive(cdDrives, path)) return;
+  bool present = false;
+  try {
+    present = platform::Exists(path);
+  } catch (const platform::DosError&) {
+    return;  // a drive that is not there
+  }
+  if (!present || !Writable(path)) return;
+  bool changed = false;
+  std::string text = UpdateFilesBbsText(ReadWhole(log, path), files, changed);
+  if (changed) ReplaceWhole(log, dir, path, text);
+}
+
 }  // namespace
 
 std::string AddToDecimal(std::string_view digits, int64_t count) {
@@ -211,31 +243,11 @@ void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,
   ShowProgress(kWarningRow, kProgressCol, std::string(52, ' '));
   ShowProgress(kWarningRow, kProgressCol, "please wait, DO NOT INTERRUPT !!!", kBlinking);
 
-  // The served files by directory, each name with its count.
-  std::map<std::string, std::vector<FileCount>> byDirectory;
-  for (const FileCount& entry : counted) {
-    size_t slash = entry.path.rfind('\\');
-    if (slash == std::string::npos || slash + 1 == entry.path.size()) continue;
-    byDirectory[entry.path.substr(0, slash + 1)].push_back(
-        {entry.path.substr(slash + 1), entry.count});
-  }
   int number = 0;
-  for (const auto& [dir, files] : byDirectory) {
+  for (const auto& [dir, files] : ByDirectory(counted)) {
     ReleaseTimeSlice(task);
     ShowProgress(kTitleRow, kDirectoryCol, formats::FitRight(std::to_string(++number), 5));
-    std::string path = dir + std::string(kFilesBbs);
-    log.currentFile = path;
-    if (OnCdromDrive(cdDrives, path)) continue;
-    bool present = false;
-    try {
-      present = platform::Exists(path);
-    } catch (const platform::DosError&) {
-      continue;  // a drive that is not there
-    }
-    if (!present || !Writable(path)) continue;
-    bool changed = false;
-    std::string text = UpdateFilesBbsText(ReadWhole(log, path), files, changed);
-    if (changed) ReplaceWhole(log, dir, path, text);
+    RaiseCountersIn(cdDrives, dir, files, log);
   }
   log.currentFile = paths.countFile;
   if (platform::Exists(paths.countFile)) platform::Kill(paths.countFile);

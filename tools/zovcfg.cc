@@ -423,45 +423,52 @@ const MessageTextSlot* FindSlot(int position) {
   return nullptr;
 }
 
+// The text after "POSITION:": one blank after the colon and the blanks at its
+// end dropped, and the quotes taken off a quoted text.
+std::string MessageValue(const std::string& afterColon) {
+  std::string value = afterColon;
+  if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+  size_t end = value.find_last_not_of(" \t");
+  value = end == std::string::npos ? "" : value.substr(0, end + 1);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+// A "POSITION: text" line puts its text, blank-padded, at a position where a
+// text starts, each position once; an error text or "".
+std::string TakeMessageLine(const SourceLine& line, std::map<int64_t, int>& given,
+                            std::vector<uint8_t>& block) {
+  size_t colon = line.text.find(':');
+  int64_t position;
+  if (colon == std::string::npos ||
+      !ParseNumber(TrimBlanks(line.text.substr(0, colon)), 1, 2221, position))
+    return LineError(line.number, "expected POSITION: text");
+  const MessageTextSlot* slot = FindSlot(static_cast<int>(position));
+  if (!slot)
+    return LineError(line.number, "no text starts at position " + std::to_string(position));
+  if (auto [first, added] = given.emplace(position, line.number); !added)
+    return LineError(line.number, "the text at " + std::to_string(position) +
+                                      " is given twice (first on line " +
+                                      std::to_string(first->second) + ")");
+  std::string value = MessageValue(line.text.substr(colon + 1));
+  if (value.size() > static_cast<size_t>(slot->length))
+    return LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
+                                      std::to_string(slot->length) + " characters");
+  for (size_t i = 0; i < static_cast<size_t>(slot->length); ++i)
+    block[static_cast<size_t>(slot->position - 1) + i] =
+        static_cast<uint8_t>(i < value.size() ? value[i] : ' ');
+  return {};
+}
+
 Result MakeMessages(const std::string& source) {
   Result r;
   std::map<int64_t, int> given;  // position -> line
   std::vector<uint8_t> block(kMessageBlock, ' ');
   for (const auto& line : SplitLines(source)) {
     if (IsComment(line.text)) continue;
-    size_t colon = line.text.find(':');
-    int64_t position;
-    if (colon == std::string::npos ||
-        !ParseNumber(TrimBlanks(line.text.substr(0, colon)), 1, 2221, position)) {
-      r.error = LineError(line.number, "expected POSITION: text");
-      return r;
-    }
-    const MessageTextSlot* slot = FindSlot(static_cast<int>(position));
-    if (!slot) {
-      r.error = LineError(line.number, "no text starts at position " + std::to_string(position));
-      return r;
-    }
-    if (auto [first, added] = given.emplace(position, line.number); !added) {
-      r.error = LineError(line.number, "the text at " + std::to_string(position) +
-                                           " is given twice (first on line " +
-                                           std::to_string(first->second) + ")");
-      return r;
-    }
-    std::string value = line.text.substr(colon + 1);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    size_t end = value.find_last_not_of(" \t");
-    value = end == std::string::npos ? "" : value.substr(0, end + 1);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    if (value.size() > static_cast<size_t>(slot->length)) {
-      r.error =
-          LineError(line.number, "the text at " + std::to_string(position) + " holds at most " +
-                                     std::to_string(slot->length) + " characters");
-      return r;
-    }
-    for (size_t i = 0; i < static_cast<size_t>(slot->length); ++i)
-      block[static_cast<size_t>(slot->position - 1) + i] =
-          static_cast<uint8_t>(i < value.size() ? value[i] : ' ');
+    r.error = TakeMessageLine(line, given, block);
+    if (!r.error.empty()) return r;
   }
   r.bytes = std::move(block);
   r.ok = true;
@@ -606,8 +613,49 @@ std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) 
   return formats::NodeAddress{zone, net, node, point}.Text();
 }
 
-// Shows each message of a packet: its header fields, then its text with the
-// control lines marked "^A" and CR line ends turned into new lines.
+// The packet's first line: its type, where it comes from and goes to, and
+// when it was made.
+std::string PacketHeading(const formats::PacketHeader& h) {
+  char date[40];
+  std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
+                h.hour, h.minute, h.second);
+  return "packet type " + std::to_string(h.packetType) + " from " +
+         AddressText(h.origZone, h.origNet, h.origNode, h.origPoint) + " to " +
+         AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) + ", " + date + "\n";
+}
+
+// A message's text from pos up to end: the control lines marked "^A", CR line
+// ends (with an LF after them) turned into new lines.
+void ShowMessageText(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t pos,
+                     size_t end) {
+  for (size_t i = pos; i < end; ++i) {
+    char c = static_cast<char>(bytes[i]);
+    if (c == '\r') {
+      out << '\n';
+      if (i + 1 < end && bytes[i + 1] == '\n') ++i;
+    } else if (c == 1) {
+      out << "^A";
+    } else {
+      out << c;
+    }
+  }
+}
+
+// Shows the message whose header starts at pos; where the next one starts.
+size_t ShowMessage(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t pos) {
+  const formats::ByteSpan all(bytes);
+  size_t consumed = 0;
+  auto m = formats::PackedMessageHeader::Parse(all.subspan(pos), &consumed);
+  pos += consumed;
+  size_t end = pos;
+  while (end < bytes.size() && bytes[end] != 0) ++end;
+  out << "\nFrom:    " << m.fromName << "\nTo:      " << m.toName << "\nSubject: " << m.subject
+      << "\nDate:    " << formats::BeforeNul(m.dateTime) << "\n\n";
+  ShowMessageText(out, bytes, pos, end);
+  return end + 1;
+}
+
+// Shows each message of a packet: its header fields, then its text.
 Result ShowPacket(const std::vector<uint8_t>& bytes) {
   Result r;
   if (bytes.size() < static_cast<size_t>(formats::PacketHeader::kSize)) {
@@ -621,34 +669,10 @@ Result ShowPacket(const std::vector<uint8_t>& bytes) {
     return r;
   }
   std::ostringstream out;
-  char date[40];
-  std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
-                h.hour, h.minute, h.second);
-  out << "packet type " << h.packetType << " from "
-      << AddressText(h.origZone, h.origNet, h.origNode, h.origPoint) << " to "
-      << AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) << ", " << date << "\n";
+  out << PacketHeading(h);
   size_t pos = formats::PacketHeader::kSize;
-  while (pos + 2 <= bytes.size() && formats::GetU16(all, pos) == 2) {
-    size_t consumed = 0;
-    auto m = formats::PackedMessageHeader::Parse(all.subspan(pos), &consumed);
-    pos += consumed;
-    size_t end = pos;
-    while (end < bytes.size() && bytes[end] != 0) ++end;
-    out << "\nFrom:    " << m.fromName << "\nTo:      " << m.toName << "\nSubject: " << m.subject
-        << "\nDate:    " << formats::BeforeNul(m.dateTime) << "\n\n";
-    for (size_t i = pos; i < end; ++i) {
-      char c = static_cast<char>(bytes[i]);
-      if (c == '\r') {
-        out << '\n';
-        if (i + 1 < end && bytes[i + 1] == '\n') ++i;
-      } else if (c == 1) {
-        out << "^A";
-      } else {
-        out << c;
-      }
-    }
-    pos = end + 1;
-  }
+  while (pos + 2 <= bytes.size() && formats::GetU16(all, pos) == 2)
+    pos = ShowMessage(out, bytes, pos);
   r.text = out.str();
   r.ok = true;
   return r;
