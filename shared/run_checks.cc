@@ -46,6 +46,40 @@ bool DriveMapUsable(std::string_view program) {
   return problems.empty();
 }
 
+namespace {
+
+// A directory on a read-only or CD-ROM drive, or on a drive the map gives no
+// free space, cannot take files: its DOS error (why says it), 0 otherwise.
+int16_t DriveRefuses(const std::string& dos, const std::string& shown, std::string& why) {
+  if (dos.size() < 2 || dos[1] != ':') return 0;
+  char letter = static_cast<char>(dos[0] & ~0x20);
+  for (const auto& d : platform::Cfg().drives) {
+    if (d.letter != letter) continue;
+    if (d.readOnly || d.cdrom) {
+      why = "the directory " + shown + " is on a read-only drive";
+      return platform::kPathFileAccessError;
+    }
+    if (d.freeBytes && *d.freeBytes <= 0) {
+      why = "the directory " + shown + " is on a full file system";
+      return platform::kDiskFull;
+    }
+  }
+  return 0;
+}
+
+// Whether the host directory's file system has no block or no inode left.
+// The test hook ZOVFAIL=full=HOSTDIR puts that directory on a full disk.
+bool OnFullFileSystem(const std::string& host) {
+  const std::string& full = platform::Cfg().fullHostDir;
+  bool hooked = !full.empty() && host.compare(0, full.size(), full) == 0 &&
+                (host.size() == full.size() || host[full.size()] == '/');
+  struct statvfs fs;
+  return hooked || (::statvfs(host.c_str(), &fs) == 0 &&
+                    (fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0)));
+}
+
+}  // namespace
+
 int16_t UnwritableDirectory(std::string_view dir, std::string& why) {
   std::string dos = platform::ToDosForm(dir);
   std::string host;
@@ -56,31 +90,12 @@ int16_t UnwritableDirectory(std::string_view dir, std::string& why) {
     return platform::kPathNotFound;
   }
   std::string shown = dos == host ? host : dos + " (" + host + ")";
-  if (dos.size() >= 2 && dos[1] == ':') {
-    char letter = static_cast<char>(dos[0] & ~0x20);
-    for (const auto& d : platform::Cfg().drives)
-      if (d.letter == letter) {
-        if (d.readOnly || d.cdrom) {
-          why = "the directory " + shown + " is on a read-only drive";
-          return platform::kPathFileAccessError;
-        }
-        if (d.freeBytes && *d.freeBytes <= 0) {
-          why = "the directory " + shown + " is on a full file system";
-          return platform::kDiskFull;
-        }
-      }
-  }
+  if (int16_t refused = DriveRefuses(dos, shown, why)) return refused;
   if (::access(host.c_str(), W_OK | X_OK) != 0) {
     why = "the directory " + shown + " is not writable: " + std::strerror(errno);
     return platform::kPathFileAccessError;
   }
-  // The test hook ZOVFAIL=full=HOSTDIR puts that directory on a full disk.
-  const std::string& full = platform::Cfg().fullHostDir;
-  bool hooked = !full.empty() && host.compare(0, full.size(), full) == 0 &&
-                (host.size() == full.size() || host[full.size()] == '/');
-  struct statvfs fs;
-  if (hooked || (::statvfs(host.c_str(), &fs) == 0 &&
-                 (fs.f_bavail == 0 || (fs.f_files > 0 && fs.f_favail == 0)))) {
+  if (OnFullFileSystem(host)) {
     why = "the directory " + shown + " is on a full file system";
     return platform::kDiskFull;
   }

@@ -15,6 +15,34 @@ namespace {
 // drive that rejects the query leaves in it what the last read put there.
 platform::MediaIdBlock g_mediaIdBlock;
 
+// The leading hexadecimal digits of a text, at most eight of them, as a
+// number.
+uint32_t HexPrefixValue(const std::string& text) {
+  uint32_t value = 0;
+  int taken = 0;
+  for (char c : text) {
+    int digit;
+    if (formats::IsAsciiDigit(c)) digit = c - '0';
+    else if (formats::UpperAsciiChar(c) >= 'A' && formats::UpperAsciiChar(c) <= 'F')
+      digit = formats::UpperAsciiChar(c) - 'A' + 10;
+    else break;
+    if (taken++ == 8) break;
+    value = (value << 4) | static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+// Puts the serial given as hexadecimal text and the label, blank-padded, into
+// the block; an empty text leaves its field as it is.
+void PutMediaFields(const std::string& label, const std::string& serial,
+                    platform::MediaIdBlock& block) {
+  if (!serial.empty()) block.serial = HexPrefixValue(serial);
+  if (!label.empty()) {
+    std::string padded = formats::Fit(label, block.label.size());
+    std::copy(padded.begin(), padded.end(), block.label.begin());
+  }
+}
+
 }  // namespace
 
 void WaitPrinterReady(int16_t port, int16_t& ready) {
@@ -43,24 +71,7 @@ void DiskMediaInfo(int16_t write, std::string_view drive, std::string& label, st
   block.infoLevel = 0;
   if (validDrive) platform::ReadMediaId(driveNumber, block);
   if (write != 0) {
-    if (!serial.empty()) {
-      uint32_t value = 0;
-      int taken = 0;
-      for (char c : serial) {
-        int digit;
-        if (formats::IsAsciiDigit(c)) digit = c - '0';
-        else if (formats::UpperAsciiChar(c) >= 'A' && formats::UpperAsciiChar(c) <= 'F')
-          digit = formats::UpperAsciiChar(c) - 'A' + 10;
-        else break;
-        if (taken++ == 8) break;
-        value = (value << 4) | static_cast<uint32_t>(digit);
-      }
-      block.serial = value;
-    }
-    if (!label.empty()) {
-      std::string padded = formats::Fit(label, block.label.size());
-      std::copy(padded.begin(), padded.end(), block.label.begin());
-    }
+    PutMediaFields(label, serial, block);
     if (validDrive) {
       platform::WriteMediaId(driveNumber, block);
       block.infoLevel = 0;

@@ -47,6 +47,78 @@ std::string LastWord(std::string& rest) {
   return text.substr(blank + 1);
 }
 
+// One place of a PatternPos pattern: "?" any character, "#" a digit, "!" a
+// letter or "@", anything else (or the character after "\") itself.
+struct PatternToken {
+  enum class Kind { Any, Digit, Letter, Literal } kind;
+  char c;
+};
+
+std::vector<PatternToken> PatternTokens(std::string_view pattern) {
+  using Kind = PatternToken::Kind;
+  std::vector<PatternToken> tokens;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '?') tokens.push_back({Kind::Any, p});
+    else if (p == '#') tokens.push_back({Kind::Digit, p});
+    else if (p == '!') tokens.push_back({Kind::Letter, p});
+    else if (p == '\\' && i + 1 < pattern.size()) tokens.push_back({Kind::Literal, pattern[++i]});
+    else tokens.push_back({Kind::Literal, p});
+  }
+  return tokens;
+}
+
+// Whether every place of the pattern matches the text from pos on (the text
+// holds enough characters).
+bool PatternMatchesAt(std::string_view text, size_t pos, const std::vector<PatternToken>& tokens) {
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const char c = text[pos + k];
+    switch (tokens[k].kind) {
+      case PatternToken::Kind::Any: break;
+      case PatternToken::Kind::Digit:
+        if (!formats::IsAsciiDigit(c)) return false;
+        break;
+      case PatternToken::Kind::Letter:
+        if (!IsLetter(c) && c != '@') return false;
+        break;
+      case PatternToken::Kind::Literal:
+        if (c != tokens[k].c) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// Takes a title word (MR, DR, THE, ...; compared in its first four letters)
+// off the front of the upper-cased name.
+void TakePersonTitle(std::string& n, std::string& title) {
+  static constexpr std::string_view kTitles =
+      "MR  MRS MISSMS  MASTDR  DOCTREV PROFSIR LADYLORDTHE ";
+  std::string rest = n;
+  std::string key = formats::Fit(FirstWord(rest), 4);
+  if (kTitles.find(key) == std::string_view::npos) return;
+  title = Trim(key);
+  n = rest;
+}
+
+// Takes the initials off the front of the name: after an "&" (which joins the
+// title) its first word, then every word of one letter.
+void TakeInitials(std::string& n, std::string& title, std::string& initials) {
+  if (!n.empty() && n[0] == '&') {
+    title += " &";
+    n = Trim(std::string_view(n).substr(1));
+    std::string word = FirstWord(n);
+    if (!word.empty()) initials = word + " ";
+  }
+  while (!n.empty()) {
+    std::string rest = n;
+    std::string word = FirstWord(rest);
+    if (word.size() != 1) break;
+    initials += word + " ";
+    n = rest;
+  }
+}
+
 }  // namespace
 
 std::string ProperCase(std::string_view text) {
@@ -137,43 +209,13 @@ std::string FormatNumber(double value, int16_t decimals, int16_t commas, int16_t
 }
 
 int16_t PatternPos(int16_t start, std::string_view text, std::string_view pattern) {
-  enum class Kind { Any, Digit, Letter, Literal };
-  struct Token {
-    Kind kind;
-    char c;
-  };
-  std::vector<Token> tokens;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    char p = pattern[i];
-    if (p == '?') {
-      tokens.push_back({Kind::Any, p});
-    } else if (p == '#') {
-      tokens.push_back({Kind::Digit, p});
-    } else if (p == '!') {
-      tokens.push_back({Kind::Letter, p});
-    } else if (p == '\\' && i + 1 < pattern.size()) {
-      tokens.push_back({Kind::Literal, pattern[++i]});
-    } else {
-      tokens.push_back({Kind::Literal, p});
-    }
-  }
+  const std::vector<PatternToken> tokens = PatternTokens(pattern);
   if (text.empty() || tokens.empty()) return 0;
   const size_t first = start < 1 ? 0 : static_cast<size_t>(start) - 1;
   if (first >= text.size() || tokens.size() > text.size()) return 0;
   const size_t lastStart = std::min<size_t>(text.size() - tokens.size(), 32766);
-  for (size_t pos = first; pos <= lastStart; ++pos) {
-    bool all = true;
-    for (size_t k = 0; k < tokens.size() && all; ++k) {
-      const char c = text[pos + k];
-      switch (tokens[k].kind) {
-        case Kind::Any: break;
-        case Kind::Digit: all = formats::IsAsciiDigit(c); break;
-        case Kind::Letter: all = IsLetter(c) || c == '@'; break;
-        case Kind::Literal: all = c == tokens[k].c; break;
-      }
-    }
-    if (all) return static_cast<int16_t>(pos + 1);
-  }
+  for (size_t pos = first; pos <= lastStart; ++pos)
+    if (PatternMatchesAt(text, pos, tokens)) return static_cast<int16_t>(pos + 1);
   return 0;
 }
 
@@ -211,8 +253,6 @@ void SpreadLetters(std::string& text) {
 
 void SplitPersonName(std::string_view fullName, std::string& title, std::string& initials,
                      std::string& surname) {
-  static constexpr std::string_view kTitles =
-      "MR  MRS MISSMS  MASTDR  DOCTREV PROFSIR LADYLORDTHE ";
   title.clear();
   initials.clear();
   surname.clear();
@@ -222,27 +262,8 @@ void SplitPersonName(std::string_view fullName, std::string& title, std::string&
     surname = std::string(fullName);
     return;
   }
-  {
-    std::string rest = n;
-    std::string key = formats::Fit(FirstWord(rest), 4);
-    if (kTitles.find(key) != std::string_view::npos) {
-      title = Trim(key);
-      n = rest;
-    }
-  }
-  if (!n.empty() && n[0] == '&') {
-    title += " &";
-    n = Trim(std::string_view(n).substr(1));
-    std::string word = FirstWord(n);
-    if (!word.empty()) initials = word + " ";
-  }
-  while (!n.empty()) {
-    std::string rest = n;
-    std::string word = FirstWord(rest);
-    if (word.size() != 1) break;
-    initials += word + " ";
-    n = rest;
-  }
+  TakePersonTitle(n, title);
+  TakeInitials(n, title, initials);
   surname = Trim(n);
 }
 
