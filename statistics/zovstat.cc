@@ -104,6 +104,18 @@ void ShowHelp(const RunTask& task) {
 
 // ------------------------------------------------------------- start-up
 
+// The data files in the home directory and the work files in the work
+// directory; the monthly archive is named on the first of a month only.
+void NameDataFiles(const RunDates& dates, RunPaths& p) {
+  p.setupZov = p.homeDir + "Setup.zov";
+  p.allNodes = p.homeDir + "allnodes.zov";
+  p.zovixRq = p.homeDir + "zovix.rq";
+  p.zovixReqAll = p.homeDir + "zovixreq.all";
+  p.countFile = p.workDir + "reqftmp1.zov";
+  p.countFileOld = p.workDir + "reqftmp2.zov";
+  if (dates.firstOfMonth) p.monthlyArchive = p.homeDir + dates.lastMonthAbbrev + "_reqs.zov";
+}
+
 void StartUp(ZovStat& s, std::string_view commandTail) {
   s.sw = ParseSwitches(commandTail);
   if (s.sw.help) {
@@ -125,14 +137,7 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
     s.paths.homeDir = platform::ToDosForm(CleanBlankNul(*home));
     AddBackslash(s.paths.homeDir);
   }
-  RunPaths& p = s.paths;
-  p.setupZov = p.homeDir + "Setup.zov";
-  p.allNodes = p.homeDir + "allnodes.zov";
-  p.zovixRq = p.homeDir + "zovix.rq";
-  p.zovixReqAll = p.homeDir + "zovixreq.all";
-  p.countFile = p.workDir + "reqftmp1.zov";
-  p.countFileOld = p.workDir + "reqftmp2.zov";
-  if (s.dates.firstOfMonth) p.monthlyArchive = p.homeDir + s.dates.lastMonthAbbrev + "_reqs.zov";
+  NameDataFiles(s.dates, s.paths);
   ShowTitleScreen(s.task);
   ReleaseTimeSlice(s.task);
 }
@@ -194,6 +199,19 @@ void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDate
 
 // ------------------------------------------------------------ task record
 
+// No record of SETUP.ZOV is the task's: said on a cleared screen and in the
+// log, and the run ends.
+[[noreturn]] void RefuseWithoutTaskRecord(const RunTask& task, const RunPaths& paths, RunLog& log) {
+  platform::Beep();
+  platform::Cls();
+  std::string text = "No record for task " + task.taskText + " found !";
+  platform::PrintLine();
+  platform::PrintLine();
+  platform::PrintLine(text);
+  LogLine(log, LogText("? ", text));
+  platform::ThrowDos(kExitNoTaskRecord, paths.setupZov);
+}
+
 void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
                      formats::SetupRecord& setup) {
   log.currentFile = paths.setupZov;
@@ -217,18 +235,8 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
         file.Get(n, bytes);
       });
   file.Close();
-  if (record) {
-    setup = *record;
-    return;
-  }
-  platform::Beep();
-  platform::Cls();
-  std::string text = "No record for task " + task.taskText + " found !";
-  platform::PrintLine();
-  platform::PrintLine();
-  platform::PrintLine(text);
-  LogLine(log, LogText("? ", text));
-  platform::ThrowDos(kExitNoTaskRecord, paths.setupZov);
+  if (!record) RefuseWithoutTaskRecord(task, paths, log);
+  setup = *record;
 }
 
 void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupRecord& setup,
@@ -331,6 +339,31 @@ std::string TaskText(const std::optional<std::string>& value, int16_t& number) {
   return std::to_string(v);
 }
 
+namespace {
+
+// The number after KILL, from position `from` of the command line: blanks are
+// skipped wherever they stand, one sign may come before the first digit, and
+// the value stops growing at 32767.
+int16_t KillDays(std::string_view c, size_t from) {
+  int64_t n = 0;
+  bool negative = false, signSeen = false, digitSeen = false;
+  for (size_t i = from; i < c.size(); ++i) {
+    char ch = c[i];
+    if (ch == ' ') continue;
+    if ((ch == '-' || ch == '+') && !signSeen && !digitSeen) {
+      signSeen = true;
+      negative = ch == '-';
+      continue;
+    }
+    if (ch < '0' || ch > '9') break;
+    digitSeen = true;
+    n = std::min<int64_t>(n * 10 + (ch - '0'), INT16_MAX);
+  }
+  return static_cast<int16_t>(negative ? -n : n);
+}
+
+}  // namespace
+
 Switches ParseSwitches(std::string_view commandTail) {
   Switches sw;
   sw.commandLine = formats::UpperAscii(commandTail);
@@ -345,24 +378,7 @@ Switches ParseSwitches(std::string_view commandTail) {
   sw.sendMail = has("SM");
   size_t kill = c.find("KILL");
   sw.kill = kill != std::string::npos;
-  if (sw.kill) {
-    // The number after KILL; blanks are skipped wherever they stand.
-    int64_t n = 0;
-    bool negative = false, signSeen = false, digitSeen = false;
-    for (size_t i = kill + 4; i < c.size(); ++i) {
-      char ch = c[i];
-      if (ch == ' ') continue;
-      if ((ch == '-' || ch == '+') && !signSeen && !digitSeen) {
-        signSeen = true;
-        negative = ch == '-';
-        continue;
-      }
-      if (ch < '0' || ch > '9') break;
-      digitSeen = true;
-      n = std::min<int64_t>(n * 10 + (ch - '0'), INT16_MAX);
-    }
-    sw.killDays = static_cast<int16_t>(negative ? -n : n);
-  }
+  if (sw.kill) sw.killDays = KillDays(c, kill + 4);
   return sw;
 }
 
@@ -404,6 +420,28 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
   return dir + "\\";
 }
 
+namespace {
+
+// The whole run: start-up, the mailer's configuration, the semaphores, the
+// task record and the log it names, then the sections the command line asks
+// for and the finish.
+void RunSteps(ZovStat& s, std::string_view commandTail) {
+  StartUp(s, commandTail);
+  ReadMailerConfig(s.task, s.mailer, s.log);
+  GuardSemaphores(s.task, s.mailer, s.log);
+  s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
+  ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
+  formats::SetupRecord setup;
+  LoadSetupRecord(s.task, s.paths, s.log, setup);
+  SwitchLog(s.task, s.dates, setup, s.log);
+  s.cdDrives = setup.cdDrives;
+  ClearBox();
+  RunSections(s);
+  FinishStatistics(s);
+}
+
+}  // namespace
+
 int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures) {
   if (!shared::DriveMapUsable("zovstat")) return shared::kExitEnvironment;
   ZovStat s;
@@ -413,21 +451,7 @@ int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures)
   // ProgramEnd deletes the own semaphore.
   try {
     shared::GuardStep(
-        failures,
-        [&] {
-          StartUp(s, commandTail);
-          ReadMailerConfig(s.task, s.mailer, s.log);
-          GuardSemaphores(s.task, s.mailer, s.log);
-          s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
-          ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
-          formats::SetupRecord setup;
-          LoadSetupRecord(s.task, s.paths, s.log, setup);
-          SwitchLog(s.task, s.dates, setup, s.log);
-          s.cdDrives = setup.cdDrives;
-          ClearBox();
-          RunSections(s);
-          FinishStatistics(s);
-        },
+        failures, [&] { RunSteps(s, commandTail); },
         [&](const shared::Failure& failure) -> shared::Resume {
           throw shared::Stop{shared::StopKind::Exit, ErrorHandler(s.log, failure.number)};
         });
