@@ -24,17 +24,16 @@ constexpr size_t kProgressEvery = 4096;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
-}  // namespace
-
-std::string_view PathCounter::Add(std::string_view line) {
-  ++lines_;
-  // The text after the first blank (NUL and TAB count as blanks), trimmed.
-  size_t blank = std::string_view::npos;
+// The text after the first blank of the trimmed line (NUL and TAB count as
+// blanks), without the blanks before it; the whole trimmed line when it has
+// no blank.
+std::string_view TextAfterFirstBlank(std::string_view line) {
   size_t first = 0;
   while (first < line.size() && IsBlank(line[first])) ++first;
   size_t last = line.size();
   while (last > first && IsBlank(line[last - 1])) --last;
   std::string_view cleaned = line.substr(first, last - first);
+  size_t blank = std::string_view::npos;
   for (size_t i = 0; i < cleaned.size(); ++i)
     if (IsBlank(cleaned[i])) {
       blank = i;
@@ -43,7 +42,14 @@ std::string_view PathCounter::Add(std::string_view line) {
   std::string_view text = blank == std::string_view::npos ? cleaned : cleaned.substr(blank + 1);
   size_t lead = 0;
   while (lead < text.size() && IsBlank(text[lead])) ++lead;
-  text.remove_prefix(lead);
+  return text.substr(lead);
+}
+
+}  // namespace
+
+std::string_view PathCounter::Add(std::string_view line) {
+  ++lines_;
+  std::string_view text = TextAfterFirstBlank(line);
   if (text.empty()) return {};
   path_.assign(text);
   for (char& c : path_) {
