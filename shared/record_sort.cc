@@ -208,6 +208,25 @@ void SortRecordByRecord(platform::File& copy, platform::File& target, const Reco
   }
 }
 
+// Writes the records into the file in the order of their keys, read from
+// the copy.  Up to kMaxBulkBytes the records are read with one read of the
+// copy and written back with one write; larger files go record by record.
+void RewriteFromCopy(std::string_view file, const std::string& copyName, int16_t keyStart,
+                     int16_t recLen, KeyIndex& index) {
+  const RecordLayout layout{static_cast<size_t>(recLen), static_cast<size_t>(keyStart - 1)};
+  platform::File target =
+      platform::File::Open(file, {.mode = platform::Mode::Random, .recLen = recLen});
+  platform::File copy = platform::File::Open(
+      copyName,
+      {.mode = platform::Mode::Random, .access = platform::Access::Read, .recLen = recLen});
+  std::vector<uint8_t> all, sorted;
+  if (AllocateBulk(index.order.size() * layout.recBytes, all, sorted))
+    SortInBulk(copy, target, layout, index, all, sorted);
+  else SortRecordByRecord(copy, target, layout, index);
+  target.Close();
+  copy.Close();
+}
+
 // Closes the window of the RAM-disk sort on every way out.
 struct WindowGuard {
   bool open = false;
@@ -354,20 +373,7 @@ void SortFileViaIndex(std::string_view file, int16_t keyStart, int16_t keyLen, i
   if (SameFile(copyName, file) || !platform::ShellAvailable()) return;
   if (!MakeWholeCopy(file, copyName, size)) return;
 
-  const RecordLayout layout{static_cast<size_t>(recLen), static_cast<size_t>(keyStart - 1)};
-  platform::File target =
-      platform::File::Open(file, {.mode = platform::Mode::Random, .recLen = recLen});
-  platform::File copy = platform::File::Open(
-      copyName,
-      {.mode = platform::Mode::Random, .access = platform::Access::Read, .recLen = recLen});
-  // Up to kMaxBulkBytes the records are read with one read of the copy and
-  // written back with one write; larger files go record by record.
-  std::vector<uint8_t> all, sorted;
-  if (AllocateBulk(static_cast<size_t>(records) * layout.recBytes, all, sorted))
-    SortInBulk(copy, target, layout, index, all, sorted);
-  else SortRecordByRecord(copy, target, layout, index);
-  target.Close();
-  copy.Close();
+  RewriteFromCopy(file, copyName, keyStart, recLen, index);
   // Only once the file is whole again is its copy given up; a failure above
   // leaves the copy for the operator.
   platform::Kill(copyName);
