@@ -80,9 +80,7 @@ bool GuardStep(FailureRecord& record, Op&& op, Policy&& policy) {
     try {
       op();
       return true;
-    } catch (const platform::DosError& e) {
-      failure = FailureOf(e);
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // a DosError too: FailureOf tells them apart
       failure = FailureOf(e);
     }
     NoteFailure(record, failure);
@@ -113,9 +111,6 @@ int RunProgram(std::string_view program, Run&& run) {
     code = run(record);
   } catch (const Stop& stop) {
     code = stop.code;
-  } catch (const platform::DosError& e) {
-    SayFailure(program, FailureOf(e));
-    return platform::kInternalError;
   } catch (const std::exception& e) {
     SayFailure(program, FailureOf(e));
     return platform::kInternalError;

@@ -5,34 +5,26 @@
 #include "formats/packet.h"
 #include "statistics/stats_packet.h"
 #include "statistics_fixture.h"
+#include "support/date_time.h"
 #include "support/files.h"
 
 namespace statistics {
 namespace {
 
-platform::DateTime At(int y, int mo, int d, int h, int mi, int s) {
-  platform::DateTime t;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
-  t.second = s;
-  return t;
-}
+using testsupport::DateTimeAt;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TEST(StatsSerial, DayOfYearYearHourMinuteSecondAndTask) {
-  EXPECT_EQ(StatsSerial(At(1995, 2, 14, 10, 20, 30), "1"), "2D25267EE1");
+  EXPECT_EQ(StatsSerial(DateTimeAt(1995, 2, 14, 10, 20, 30), "1"), "2D25267EE1");
   // 1, 0100 = 64h, 0005 = 5h, then the task as it stands.
-  EXPECT_EQ(StatsSerial(At(2001, 1, 1, 0, 0, 5), "12"),
+  EXPECT_EQ(StatsSerial(DateTimeAt(2001, 1, 1, 0, 0, 5), "12"),
             "1"
             "64"
             "5"
             "12");
   // 365 = 16Dh, 9523 = 2533h, 5959 = 1747h.
-  EXPECT_EQ(StatsSerial(At(1995, 12, 31, 23, 59, 59), ""),
+  EXPECT_EQ(StatsSerial(DateTimeAt(1995, 12, 31, 23, 59, 59), ""),
             "16D"
             "2533"
             "1747");
@@ -49,7 +41,7 @@ TEST(StatsSubject, ByMailType) {
 
 TEST(BuildStatsPacket, OwnNodeWithoutPoint) {
   std::string p = BuildStatsPacket("Sysop Name", "2:240/1", "ZOVStat v1.18", MailType::Yesterday,
-                                   false, At(1995, 5, 20, 10, 0, 17), "SERIAL");
+                                   false, DateTimeAt(1995, 5, 20, 10, 0, 17), "SERIAL");
   auto bytes = Bytes(p);
   formats::PacketHeader h = formats::PacketHeader::Parse(bytes);
   EXPECT_EQ(h.origNet, 240);
@@ -71,7 +63,7 @@ TEST(BuildStatsPacket, OwnNodeWithoutPoint) {
 TEST(BuildStatsPacket, PointAddressAndLongNames) {
   std::string longName(50, 'x');
   std::string p = BuildStatsPacket(longName, "2:240/1.5", "ZOVStat v1.18", MailType::Month, true,
-                                   At(1995, 6, 1, 0, 0, 0), "S");
+                                   DateTimeAt(1995, 6, 1, 0, 0, 0), "S");
   auto bytes = Bytes(p);
   formats::PacketHeader h = formats::PacketHeader::Parse(bytes);
   EXPECT_EQ(h.origPoint, 5);
@@ -93,7 +85,7 @@ TEST(StatsPacketBody, LinesNulsAndTheEnd) {
 using StatsPacketNameTest = DriveTest;
 
 TEST_F(StatsPacketNameTest, TakenNamesCountDownFrom96) {
-  platform::DateTime t = At(1995, 5, 15, 14, 3, 0);
+  platform::DateTime t = DateTimeAt(1995, 5, 15, 14, 3, 0);
   EXPECT_EQ(StatsPacketName("C:\\", MailType::Yesterday, t), "C:\\15140397.pkt");
   EXPECT_EQ(StatsPacketName("C:\\", MailType::Files, t), "C:\\15140398.pkt");
   testsupport::WriteFileText(dir_ / "15140399.pkt", "");
