@@ -609,19 +609,16 @@ Result ShowTemplate(const std::vector<uint8_t>& bytes) {
 
 // ------------------------------------------------------------------ packet
 
-std::string AddressText(int32_t zone, int32_t net, int32_t node, int32_t point) {
-  return formats::NodeAddress{zone, net, node, point}.Text();
-}
-
 // The packet's first line: its type, where it comes from and goes to, and
 // when it was made.
 std::string PacketHeading(const formats::PacketHeader& h) {
   char date[40];
   std::snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u:%02u", h.year, h.month + 1u, h.day,
                 h.hour, h.minute, h.second);
-  return "packet type " + std::to_string(h.packetType) + " from " +
-         AddressText(h.origZone, h.origNet, h.origNode, h.origPoint) + " to " +
-         AddressText(h.destZone, h.destNet, h.destNode, h.destPoint) + ", " + date + "\n";
+  const formats::NodeAddress from{h.origZone, h.origNet, h.origNode, h.origPoint};
+  const formats::NodeAddress to{h.destZone, h.destNet, h.destNode, h.destPoint};
+  return "packet type " + std::to_string(h.packetType) + " from " + from.Text() + " to " +
+         to.Text() + ", " + date + "\n";
 }
 
 // A message's text from pos up to end: the control lines marked "^A", CR line
