@@ -55,7 +55,6 @@ void SoundAlarm() {
 }
 
 int ProgramEnd(IndexRun& run) {
-  run.errors.closingDown = true;
   try {
     run.log.file.Close();
     run.runs.file.Close();

@@ -130,7 +130,6 @@ struct ErrorState {
   int16_t lastError = 0;
   int16_t error24Count = 0;
   std::string ownSemaphore;
-  bool closingDown = false;
   int16_t failedStart = 0;         // the error that kept the run from its job: the exit code
   shared::FailureRecord failures;  // what the step guard took
 };
