@@ -7,7 +7,7 @@
 // operation is tried again, whether the run goes on with the next operation,
 // or whether the run takes the way out (shared::Stop of kind Finish).  The
 // run's other stops: kind Exit ends the program without the way out (help
-// text, temporary directory, mailer variables, semaphore refusal); kind
+// text, home or temporary directory, mailer variables, semaphore refusal); kind
 // Refused is a build that the index limits do not allow, its text the log
 // line's text after the time; kind Import drops a disc import that the
 // limits do not allow.

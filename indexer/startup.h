@@ -11,8 +11,10 @@
 namespace indexer {
 
 // The directories, the log, the command line, the switch flags, the header,
-// the task and the temporary directory.  Ends the run (shared::Stop, Exit 0) when the
-// temporary directory does not exist.
+// the task and the temporary directory.  Ends the run (shared::Stop, kind
+// Exit) after the help text with 0, and with the reason on standard error
+// when the home directory cannot be written or the temporary directory is no
+// directory the run can write (kExitEnvironment, or the error number).
 void ProgramStart(IndexRun& run, std::string_view commandTail);
 
 // The names of the data files in paths.homeDir (which ends in "\").
