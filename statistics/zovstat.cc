@@ -355,7 +355,7 @@ int16_t KillDays(std::string_view c, size_t from) {
       negative = ch == '-';
       continue;
     }
-    if (ch < '0' || ch > '9') break;
+    if (!formats::IsAsciiDigit(ch)) break;
     digitSeen = true;
     n = std::min<int64_t>(n * 10 + (ch - '0'), INT16_MAX);
   }
