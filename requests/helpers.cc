@@ -189,7 +189,7 @@ shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
   if (handler == Handler::General && s.generalHandlerUsed) handler = Handler::Finish;
   switch (handler) {
     case Handler::General: s.generalHandlerUsed = true; return HandleGeneralError(s.log, number);
-    case Handler::Config: s.generalHandlerUsed = false; return HandleConfigError(s.log, number);
+    case Handler::Config: return HandleConfigError(s.log, number);
     case Handler::Addressing: return HandleAddressingError(s.log, s.outputs);
     case Handler::Finish: break;
   }
