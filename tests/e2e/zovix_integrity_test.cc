@@ -246,6 +246,25 @@ TEST_F(ZovixIntegrity, PacketThatCouldNotBeWrittenIsNotListed) {
   EXPECT_NE(Log().find("disk full (FILE: C:\\WORK\\11F6B34A.PKT)"), std::string::npos) << Log();
 }
 
+// An error that the general handler let the start-up go on after does not
+// make an error of the request end the program: that one too is logged and
+// the run goes through its finish.
+TEST_F(ZovixIntegrity, AnErrorResumedAtStartUpLeavesTheRequestItsOwnHandling) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  z.WriteConfig();
+  Request("FILE1.ZIP\r\n");
+  z.Write("C:\\ZOV\\messages.zov", "short");  // read past its end: resumed
+  // No FILES.ZOV: the search fails.
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = Log();
+  EXPECT_NE(log.find("input past end"), std::string::npos) << log;
+  EXPECT_NE(log.find("? 10:00:00  FILE: C:\\ZOV\\files.zov does not exist\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ready, have fun !"), std::string::npos) << log;
+  EXPECT_TRUE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
+}
+
 // A run that a failure ended says so on standard error, which nothing else
 // reached: the error, the file and the host's reason.  The log is on a disk
 // with room; the home, where the caller's record is written back, is full.
