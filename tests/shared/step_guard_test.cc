@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -160,17 +161,17 @@ TEST_F(StepGuardTest, TheProgramSaysAFailureThatEndedItsRun) {
         });
     return 0;
   };
-  const bool nothingSaidYet = !StandardErrorUsed();
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  if (nothingSaidYet) {
-    EXPECT_EQ(said, "zovtest: error 76 (path not found) on C:\\NOFD\\SETUP.FD\n");
-  }
+  // A process of its own, started afresh, where nothing went to standard
+  // error before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(RunProgram("zovtest", endWithTheError)),
+              ::testing::ExitedWithCode(platform::kPathNotFound),
+              "^zovtest: error 76 \\(path not found\\) on C:\\\\NOFD\\\\SETUP\\.FD\n$");
   // Once something went to standard error, the failure counts as told.
   ::testing::internal::CaptureStderr();
+  SayOnStderr("zovtest", "told before");
   EXPECT_EQ(RunProgram("zovtest", endWithTheError), platform::kPathNotFound);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zovtest: told before\n");
 }
 
 TEST_F(StepGuardTest, TheProgramSaysNothingForARunThatWentOnOrEndedWell) {
