@@ -1,0 +1,92 @@
+#include "support/kill_points.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const auto& n : names) joined += (joined.empty() ? "" : ",") + n;
+  return joined;
+}
+
+RunOptions UnderStrace(const std::string& executable, const RunOptions& options,
+                       std::vector<std::string> straceArgs) {
+  RunOptions traced = options;
+  traced.args = std::move(straceArgs);
+  traced.args.push_back("--");
+  traced.args.push_back(executable);
+  traced.args.insert(traced.args.end(), options.args.begin(), options.args.end());
+  return traced;
+}
+
+// strace -f -o FILE writes "PID name(args) = result" per call; a call that
+// another process interrupts is split into "<unfinished ...>" and
+// "<... name resumed>", of which only the first is counted.
+std::string CallName(const std::string& line) {
+  std::istringstream in(line);
+  std::string pid, rest;
+  in >> pid;
+  std::getline(in, rest);
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string::npos || rest.compare(start, 4, "<...") == 0) return "";
+  size_t paren = rest.find('(', start);
+  if (paren == std::string::npos) return "";
+  return rest.substr(start, paren - start);
+}
+
+}  // namespace
+
+std::vector<KillPoint> CountKillPoints(const std::string& executable, const RunOptions& options,
+                                       const std::vector<std::string>& syscalls) {
+  char logName[] = "/tmp/zov-strace-XXXXXX";
+  int fd = mkstemp(logName);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  RunOptions traced = UnderStrace(
+      executable, options,
+      {"-f", "-qq", "-o", logName, "-e", "trace=" + JoinNames(syscalls), "-e", "signal=none"});
+  RunProgram(kStrace, traced);
+  std::ifstream log(logName);
+  // Counted per process as strace counts them; the counts of one call name
+  // over several processes are the largest of any one process.
+  std::map<std::string, std::map<std::string, int>> perProcess;
+  std::string line;
+  while (std::getline(log, line)) {
+    std::string name = CallName(line);
+    if (name.empty()) continue;
+    perProcess[name][line.substr(0, line.find(' '))]++;
+  }
+  unlink(logName);
+  std::vector<KillPoint> points;
+  for (const auto& name : syscalls) {
+    int most = 0;
+    for (const auto& [pid, count] : perProcess[name]) most = std::max(most, count);
+    for (int n = 1; n <= most; ++n) points.push_back({name, n});
+  }
+  return points;
+}
+
+RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
+                      const KillPoint& point) {
+  RunOptions traced = UnderStrace(
+      executable, options,
+      {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + point.syscall, "-e", "signal=none", "-e",
+       "inject=" + point.syscall + ":signal=KILL:when=" + std::to_string(point.nth)});
+  RunResult result = RunProgram(kStrace, traced);
+  // strace ends with the tracee's status: 128 + 9 once the kill came.
+  return result;
+}
+
+std::string Describe(const KillPoint& point) {
+  return point.syscall + " #" + std::to_string(point.nth);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,41 @@
+// Kill tests: a program run is killed at each system call of a step in turn,
+// then run again, and the files it leaves are checked.  strace (Debian package
+// strace) delivers SIGKILL on entry to the nth call of one system call, so
+// that call never happens.  Calls are counted per system call and per
+// process, over the whole run of a clean program.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/peer_required.h"
+#include "support/run_program.h"
+
+namespace testsupport {
+
+inline constexpr const char* kStrace = "/usr/bin/strace";
+
+struct KillPoint {
+  std::string syscall;  // e.g. "rename"
+  int nth = 0;          // 1 for its first call in the run
+};
+
+// The calls of the given system calls (strace names: "openat", "write",
+// "rename", "renameat2", "unlink", "linkat", "ftruncate", ...) that a clean
+// run of the program makes, in the order of their numbers per call.  The run
+// happens once, under strace, and changes the files as any clean run would:
+// prepare the installation again before the first kill.
+std::vector<KillPoint> CountKillPoints(const std::string& executable, const RunOptions& options,
+                                       const std::vector<std::string>& syscalls);
+
+// Runs the program under strace, killed on entry to the given call.  The
+// result's exit code is 137 when the kill came, the program's own otherwise.
+RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
+                      const KillPoint& point);
+
+// The text a failure message gives a kill point: "rename #3".
+std::string Describe(const KillPoint& point);
+
+}  // namespace testsupport
+
+// Kill tests need strace: under CI a missing one fails the test.
+#define ZOV_REQUIRE_STRACE() ZOV_REQUIRE_PROGRAM(testsupport::kStrace)
