@@ -42,7 +42,27 @@ std::string RewriteDashSwitches(std::string_view line) {
   return out;
 }
 
-void ReadSwitchFlags(std::string_view line, Switches& sw) {
+namespace {
+
+// The line as the flags are looked for in it: a host path given after
+// /BASEDIR= (a value that begins with "/") is blanked out up to the next
+// blank, so that its directories cannot read as switches.
+std::string WithoutHostPathValues(std::string_view line) {
+  std::string text(line);
+  for (const Word& w : Words(line)) {
+    size_t at = text.find("/BASEDIR=", w.start);
+    if (at == std::string::npos || at >= w.start + w.length) continue;
+    size_t value = at + 9;
+    size_t end = w.start + w.length;
+    if (value < end && text[value] == '/') text.replace(value, end - value, end - value, ' ');
+  }
+  return text;
+}
+
+}  // namespace
+
+void ReadSwitchFlags(std::string_view commandLine, Switches& sw) {
+  const std::string line = WithoutHostPathValues(commandLine);
   if (Holds(line, "/MONO")) sw.mono = true;
   if (Holds(line, "/CDIMPORT")) sw.cdImport = true;
   if (Holds(line, "/MORE")) sw.more = true;

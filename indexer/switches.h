@@ -15,8 +15,8 @@ std::string RewriteDashSwitches(std::string_view line);
 
 // The flags found anywhere in the (upper-cased, rewritten) line: /MONO,
 // /CDIMPORT, /MORE, /OFFLINE (which sets /CDIMPORT), /OFFLINEONLY (which holds
-// /OFFLINE), /H and /?.
-void ReadSwitchFlags(std::string_view line, Switches& sw);
+// /OFFLINE), /H and /?.  A host path after /BASEDIR= is not looked into.
+void ReadSwitchFlags(std::string_view commandLine, Switches& sw);
 
 // The word switches: a word holding "/BASEDIR=" gives the base directory (the
 // word without its first 9 characters, "\" appended; the last such word wins)

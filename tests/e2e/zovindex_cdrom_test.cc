@@ -238,6 +238,23 @@ TEST_F(CdromE2e, OfflineWithoutOfflineModeIsReportedAndTheIndexIsBuilt) {
   EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/VOLUMES.ZOV")));
 }
 
+// A host path after /BASEDIR= is a directory, not a row of switches: its
+// /home neither shows the help text nor does its /offline serve requests.
+TEST_F(CdromE2e, AHostPathAfterBaseDirHoldsNoSwitches) {
+  MakeDisc("disc1", "Q");
+  testsupport::WriteFileText(inst_.Host("disc1/home/offline/H1.ZIP"), "h");
+  inst_.AddCdDrive('E', "disc1");
+  WriteTaskSetup({{0, "E:"}}, /*offline=*/1);
+  testsupport::RunResult r = inst_.Run({"/CDIMPORT", "/BASEDIR=" + inst_.Host("disc1/home")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("possible switches"), std::string::npos);
+  EXPECT_TRUE(testsupport::SameBytes(testsupport::DirListBytesFor({"E:\\HOME\\OFFLINE\\"}),
+                                     Bytes("ZOV/CD_DIR1.ZOV")));
+  EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"H1.ZIP", 1}}),
+                                     Bytes("ZOV/CD_VOL1.ZOV")));
+  EXPECT_EQ(inst_.Log().find("servicing offline-requests"), std::string::npos);
+}
+
 TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
   MakeDisc("disc1", "Q");
   inst_.AddCdDrive('E', "disc1");

@@ -69,6 +69,11 @@ TEST(Switches, FlagsAnywhereInTheLine) {
       {"/H", false, false, false, false, false, true},
       {"/HELP", false, false, false, false, false, true},
       {"/?", false, false, false, false, false, true},
+      // A host path after /BASEDIR= holds no switches; a DOS path still does.
+      {"/BASEDIR=/SRV/FIDO/HOME", false, false, false, false, false, false},
+      {"/BASEDIR=/MNT/OFFLINE/MORE /MONO", true, false, false, false, false, false},
+      {"/CDIMPORT X/BASEDIR=/MNT/MORE", false, true, false, false, false, false},
+      {"/BASEDIR=E:\\X/MORE", false, false, true, false, false, false},
   };
   for (const Case& c : cases) {
     Switches sw;
