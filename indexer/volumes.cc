@@ -15,7 +15,9 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
+#include "shared/run_checks.h"
 #include "shared/screen.h"
+#include "shared/step_guard.h"
 #include "shared/system_routines.h"
 
 namespace indexer {
@@ -76,7 +78,8 @@ void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& 
     if (queue.written >= kMaxDirectories) {
       Log(log, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
                                  " directories on CD-ROM " + slot.drive + ", not imported !"));
-      throw shared::Stop{shared::StopKind::Import};
+      throw shared::Stop{shared::StopKind::Import, 0,
+                         "more than " + std::to_string(kMaxDirectories) + " directories"};
     }
     ++queue.written;
     log.currentFile = queue.listName;
@@ -171,68 +174,111 @@ void EnterStartDirectory(RunLog& log, const CdDriveSlot& slot, const std::string
 }
 
 // Walks the disc into its CD_DIR list and puts the files of every listed
-// directory into runs.  False when the limits stopped the import; the runs
-// begun are then dropped.
-bool ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
+// directory into runs.  The limits stop the import by shared::Stop.
+void ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                         const std::string& dirName) {
-  try {
-    WalkDirectories(run, slot, cdDir, dirName);
-    Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
-    int32_t count = cdDir.RecordCount();
-    std::array<uint8_t, DirectoryRecord::kSize> bytes{};
-    for (int32_t d = 1; d <= count; ++d) {
-      Attempt(run, StepMarker::VolumePhase, [&] {
-        cdDir.Get(d, bytes);
-        std::string path = DirectoryRecord::Parse(bytes).Path();
-        ShowAt(12, "searching files in : " + path);
-        ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
-      });
-    }
-    return true;
-  } catch (const shared::Stop& stop) {
-    if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
-    cdDir.Close();
+  WalkDirectories(run, slot, cdDir, dirName);
+  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
+  int32_t count = cdDir.RecordCount();
+  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+  for (int32_t d = 1; d <= count; ++d) {
     Attempt(run, StepMarker::VolumePhase, [&] {
-      if (stop.kind == shared::StopKind::Refused) Log(run, LogText("? ", stop.text));
-      BeginRuns(run.runs, run.work, run.log);
+      cdDir.Get(d, bytes);
+      std::string path = DirectoryRecord::Parse(bytes).Path();
+      ShowAt(12, "searching files in : " + path);
+      ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
     });
-    return false;
   }
 }
 
-// Imports the disc of one drive slot as a new volume: numbered, registered
-// in VOLUMES.ZOV, its directories listed in CD_DIRn.ZOV and its files sorted
-// into CD_VOLn.ZOV.
-void ImportSlot(IndexRun& run, int index) {
-  CdDriveSlot& slot = run.slots[index];
-  if (!NumberVolume(run.volumes, run.log, slot)) return;
+// The two lists of the volume being imported.
+struct VolumeLists {
+  std::string dirName;  // CD_DIRn.ZOV
+  std::string volName;  // CD_VOLn.ZOV
+};
+
+// Lists the disc of the slot into its two lists and then registers it in
+// VOLUMES.ZOV, so a disc is known only once both its lists are in place.
+// False when a step the lists need failed (the error is logged).
+bool ListAndRegister(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists) {
   std::string start = slot.drive.substr(0, 2);
   Attempt(run, StepMarker::VolumePhase, [&] { start = StartDirectory(run.sw, run.log, slot); });
   int32_t checksum = 0;
   Attempt(run, StepMarker::VolumePhase,
           [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
-  Attempt(run, StepMarker::VolumePhase,
-          [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
 
-  std::string volName = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  std::string dirName = run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
-  run.runs.target = volName;
-  run.runs.targetShown = volName;
+  run.runs.target = lists.volName;
+  run.runs.targetShown = lists.volName;
   platform::File cdDir;
-  if (!Attempt(run, StepMarker::VolumePhase, [&] { CreateDirectoryList(run.log, dirName, cdDir); }))
-    return;
+  if (!Attempt(run, StepMarker::VolumePhase,
+               [&] { CreateDirectoryList(run.log, lists.dirName, cdDir); }))
+    return false;
   Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
   Attempt(run, StepMarker::VolumePhase,
           [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
-  if (!ListVolumeIntoRuns(run, slot, cdDir, dirName)) return;
+  ListVolumeIntoRuns(run, slot, cdDir, lists.dirName);
 
   // The file list of the volume sorted into its CD_VOL file.
   ClearProgressRows();
-  Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); });
+  if (!Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); })) return false;
   cdDir.Close();
-  Attempt(run, StepMarker::VolumePhase, [&] { SortAndMergeIndex(run); });
+  if (!Attempt(run, StepMarker::VolumePhase, [&] { SortAndMergeIndex(run); })) return false;
   run.runs.number = 0;
   run.runs.records = 0;
+  return Attempt(run, StepMarker::VolumePhase,
+                 [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
+}
+
+// What a refusal of the runs says, without what it leaves undone for the
+// target ("..., C:\ZOV\CD_VOL1.ZOV not rebuilt !").
+std::string RefusalReason(const shared::Stop& stop, const std::string& target) {
+  std::string reason = Trim(stop.text);
+  size_t cut = reason.find(", " + target);
+  return cut == std::string::npos ? reason : reason.substr(0, cut);
+}
+
+// An import that did not finish leaves nothing behind: its lists and the
+// work files of its runs go and its number is given back, so the disc stays
+// unknown and a later run imports it.  The log and standard error say so.
+void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
+                const std::string& reason, bool logged) {
+  Attempt(run, StepMarker::VolumePhase, [&] {
+    DeleteIfExists(lists.dirName, run.log.currentFile);
+    DeleteIfExists(lists.volName, run.log.currentFile);
+  });
+  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
+  if (run.volumes.highestVolume == slot.volumeNumber) --run.volumes.highestVolume;
+  slot.volumeNumber = 0;
+  if (!logged)
+    Attempt(run, StepMarker::VolumePhase,
+            [&] { Log(run, LogText("? ", "  CD-ROM " + slot.drive + " not imported !")); });
+  shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + reason);
+}
+
+// Imports the disc of one drive slot as a new volume: numbered, its
+// directories listed in CD_DIRn.ZOV and its files sorted into CD_VOLn.ZOV,
+// then registered in VOLUMES.ZOV.
+void ImportSlot(IndexRun& run, int index) {
+  CdDriveSlot& slot = run.slots[index];
+  if (!NumberVolume(run.volumes, run.log, slot)) return;
+  const VolumeLists lists{run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber),
+                          run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber)};
+  bool imported = false;
+  std::string reason;
+  bool logged = false;
+  try {
+    Attempt(run, StepMarker::VolumePhase, [&] { imported = ListAndRegister(run, slot, lists); });
+  } catch (const shared::Stop& stop) {
+    if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
+    logged = stop.kind == shared::StopKind::Import;  // its line says it
+    if (stop.kind == shared::StopKind::Refused)
+      Attempt(run, StepMarker::VolumePhase, [&] { Log(run, LogText("? ", stop.text)); });
+    reason = RefusalReason(stop, lists.volName);
+  }
+  if (imported) return;
+  if (reason.empty() && run.errors.failures.last)
+    reason = shared::FailureText(*run.errors.failures.last);
+  DropImport(run, slot, lists, reason, logged);
 }
 
 }  // namespace

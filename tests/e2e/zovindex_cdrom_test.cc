@@ -4,6 +4,8 @@
 // or without the offline mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/index_records.h"
 #include "formats/volume_line.h"
 #include "support/files.h"
@@ -253,6 +255,44 @@ TEST_F(CdromE2e, AHostPathAfterBaseDirHoldsNoSwitches) {
   EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({{"H1.ZIP", 1}}),
                                      Bytes("ZOV/CD_VOL1.ZOV")));
   EXPECT_EQ(inst_.Log().find("servicing offline-requests"), std::string::npos);
+}
+
+// Too little room on the work drive and "No" to sorting on disk: the disc's
+// file list cannot be sorted.  The disc is not registered (no line, no
+// lists), the run says so, builds the index without it and ends through its
+// way out; the next run imports it.
+TEST_F(CdromE2e, ADiscWhoseFilesCannotBeSortedIsNotRegistered) {
+  MakeDisc("disc1", "Q");
+  inst_.AddCdDrive('E', "disc1");
+  WriteTaskSetup({{0, "E:"}});
+  const std::string cramped = "C:=" + inst_.C("") + ",free=20;E:=" + inst_.Host("disc1") + ",cdrom";
+  testsupport::RunResult r = inst_.Run({"/CDIMPORT"}, {{"ZOVDRIVES", cramped}, {"ZOVKEYS", "N"}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "zovindex: CD-ROM E: not imported: C:\\TMP\\$$files.001 could not be sorted\n");
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/VOLUMES.ZOV")));
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/CD_DIR1.ZOV")));
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/CD_VOL1.ZOV")));
+  std::vector<std::string> log = inst_.RunLogLines();
+  auto has = [&](const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  };
+  EXPECT_TRUE(
+      has("? 10:00:00  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\CD_VOL1.ZOV "
+          "not rebuilt !"));
+  EXPECT_TRUE(has("? 10:00:00  CD-ROM E: not imported !"));
+  // The index is built from the hard disk; the way out is taken.
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
+  EXPECT_EQ(testsupport::ListDir(inst_.C("SEMA")), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::ListDir(inst_.C("TMP")), std::vector<std::string>{});
+
+  // With room again the disc is imported as volume 1.
+  r = inst_.Run({"/CDIMPORT"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(VolumeLines(inst_.C("ZOV/VOLUMES.ZOV")).size(), 1u);
+  EXPECT_TRUE(testsupport::SameBytes(
+      testsupport::FileListBytes({{"Q3.DOC", 1}, {"A.ZIP", 1}, {"Q1.ZIP", 2}, {"Q2.ZIP", 3}}),
+      Bytes("ZOV/CD_VOL1.ZOV")));
 }
 
 TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
