@@ -13,14 +13,39 @@ StepMarker AfterVolumePhase(const VolumePhase& phase) {
   return phase.driveChecked ? StepMarker::VolumePhase : StepMarker::General;
 }
 
+namespace {
+
+// A failed step: the run goes on after it or ends.  The first one of the run
+// gives its exit code.  Error 150 only tells that the offline switches are
+// off, and fails no step.
+void NoteFailedStep(ErrorState& errors, int16_t number) {
+  if (errors.firstFailure || number == kErrOfflineNotEnabled) return;
+  if (errors.failures.last && errors.failures.last->number == number)
+    errors.firstFailure = errors.failures.last;
+  else errors.firstFailure = shared::Failure{number, "", 0, ""};
+}
+
+// Whether the run goes on after an error in a way that fails no step: a
+// device timeout that is tried again, and an error on one netmail message of
+// the scans, which leaves that message in place and takes the next.
+bool FailsNoStep(const ErrorState& errors, StepMarker marker, int16_t number) {
+  if (marker == StepMarker::Purge || marker == StepMarker::NetmailScan) return true;
+  return marker == StepMarker::General && number == platform::kDeviceTimeout &&
+         errors.error24Count < 3;
+}
+
+}  // namespace
+
 Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
   run.errors.lastError = number;
+  if (!FailsNoStep(run.errors, marker, number)) NoteFailedStep(run.errors, number);
   // An error inside the handler itself takes the way out.
   try {
     std::string line;
     shared::FormatErrorLine(number, line, run.log.currentFile);
     LogLine(run, line);
   } catch (...) {
+    NoteFailedStep(run.errors, number);
     throw shared::Stop{shared::StopKind::Finish};
   }
   switch (marker) {
@@ -71,7 +96,8 @@ int ProgramEnd(IndexRun& run) {
     shared::NoteEndingFailure(run.errors.failures, shared::FailureOf(e));
     return e.number;
   }
-  return run.errors.failedStart;
+  if (run.errors.failedStart != 0) return run.errors.failedStart;
+  return run.errors.firstFailure ? run.errors.firstFailure->number : 0;
 }
 
 }  // namespace indexer

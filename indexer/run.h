@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,7 +131,10 @@ struct ErrorState {
   int16_t lastError = 0;
   int16_t error24Count = 0;
   std::string ownSemaphore;
-  int16_t failedStart = 0;         // the error that kept the run from its job: the exit code
+  int16_t failedStart = 0;  // the error that kept the run from its job: the exit code
+  // The first error a step failed with (the run went on or ended): the exit
+  // code of a run that failedStart does not name.
+  std::optional<shared::Failure> firstFailure;
   shared::FailureRecord failures;  // what the step guard took
 };
 

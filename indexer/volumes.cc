@@ -329,9 +329,14 @@ void IdentifyDrives(IndexRun& run) {
     run.log.currentFile = "CD-ROM " + slot.drive;
     run.volumes.driveChecked = true;
     run.errors.lastError = 0;
+    const std::optional<shared::Failure> failedBefore = run.errors.firstFailure;
     bool touched =
         Attempt(run, StepMarker::VolumePhase, [&] { platform::TouchDrive(slot.drive[0]); });
     if (!touched) {
+      // A drive that is not there, or holds no disc, fails no step.
+      if (run.errors.lastError == platform::kDeviceUnavailable ||
+          run.errors.lastError == platform::kDiskNotReady)
+        run.errors.firstFailure = failedBefore;
       if (run.errors.lastError == platform::kDeviceUnavailable) {
         slot.drive.clear();  // no such drive: out of this run
         continue;

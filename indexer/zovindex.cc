@@ -125,6 +125,11 @@ int RunZovindex(std::string_view commandTail, shared::FailureRecord& failures) {
   if (!shared::DriveMapUsable("zovindex")) return shared::kExitEnvironment;
   IndexRun run;
   const int code = RunIndexer(run, commandTail);
+  // A run that ends with the number of its first failed step says that
+  // failure, unless it has said why already.
+  const std::optional<shared::Failure>& first = run.errors.firstFailure;
+  if (code != 0 && first && code == first->number && !shared::StandardErrorUsed())
+    shared::SayFailure("zovindex", *first);
   failures = run.errors.failures;
   return code;
 }

@@ -3,6 +3,7 @@
 // dialogue with scripted keys, and the offline switches with an empty queue
 // or without the offline mode.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -293,6 +294,28 @@ TEST_F(CdromE2e, ADiscWhoseFilesCannotBeSortedIsNotRegistered) {
   EXPECT_TRUE(testsupport::SameBytes(
       testsupport::FileListBytes({{"Q3.DOC", 1}, {"A.ZIP", 1}, {"Q1.ZIP", 2}, {"Q2.ZIP", 3}}),
       Bytes("ZOV/CD_VOL1.ZOV")));
+}
+
+// VOLUMES.ZOV cannot take the disc's line: its lists are removed again, the
+// run builds the index without it and ends with the error's number.
+TEST_F(CdromE2e, ADiscThatCannotBeRegisteredLeavesNoListsAndGivesTheExitCode) {
+  MakeDisc("disc1", "Q");
+  inst_.AddCdDrive('E', "disc1");
+  WriteTaskSetup({{0, "E:"}});
+  testsupport::WriteFileText(inst_.C("ZOV/VOLUMES.ZOV"), "");
+  ::chmod(inst_.C("ZOV/VOLUMES.ZOV").c_str(), 0444);
+  testsupport::RunResult r = inst_.Run({"/CDIMPORT"});
+  ::chmod(inst_.C("ZOV/VOLUMES.ZOV").c_str(), 0644);
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_EQ(r.err,
+            "zovindex: CD-ROM E: not imported: error 75 (file-access-error) on "
+            "C:\\ZOV\\VOLUMES.ZOV\n");
+  EXPECT_EQ(testsupport::ReadFileText(inst_.C("ZOV/VOLUMES.ZOV")), "");
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/CD_DIR1.ZOV")));
+  EXPECT_FALSE(testsupport::FileExists(inst_.C("ZOV/CD_VOL1.ZOV")));
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
+  EXPECT_EQ(testsupport::ListDir(inst_.C("SEMA")), std::vector<std::string>{});
 }
 
 TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {

@@ -78,7 +78,9 @@ TEST_F(RunE2e, MissingFrontDoorSetupEndsTheRunThroughTheWayOut) {
   inst_.Env().erase("MCM");
   inst_.MakeDir("c/FD");
   testsupport::RunResult r = inst_.Run({}, {{"FD", "C:\\FD"}});
-  EXPECT_EQ(r.exitCode, 0);
+  // The failed step's error number is the exit code, and said.
+  EXPECT_EQ(r.exitCode, 53);
+  EXPECT_EQ(r.err.rfind("zovindex: error 53 (does not exist) on C:\\FD\\SETUP.FD", 0), 0u) << r.err;
   EXPECT_EQ(ErrLog(), "? 10:00:00  C:\\FD\\SETUP.FD does not exist\r\n");
   ExpectPreviousIndex();
 }

@@ -101,6 +101,32 @@ TEST_F(ErrorPolicyTest, AttemptRunsTheOperationUnderTheMarkerItNames) {
   EXPECT_TRUE(Attempt(run_, StepMarker::General, [] {}));
 }
 
+// The first error of a step that failed, whether the run went on or ended,
+// is the exit code of the way out; a timeout tried again, error 150 and an
+// error on one netmail message of the scans fail no step.
+TEST_F(ErrorPolicyTest, TheFirstFailedStepGivesTheExitCode) {
+  struct Exit {
+    std::vector<std::pair<StepMarker, int16_t>> errors;
+    int code;
+  } cases[] = {
+      {{}, 0},
+      {{{StepMarker::VolumePhase, platform::kDiskFull}, {StepMarker::General, 53}}, 61},
+      {{{StepMarker::General, kErrOfflineNotEnabled}, {StepMarker::General, 76}}, 76},
+      {{{StepMarker::General, platform::kDeviceTimeout}}, 0},
+      {{{StepMarker::Purge, 75}, {StepMarker::NetmailScan, 61}}, 0},
+      {{{StepMarker::General, kErrOfflineNotEnabled}}, 0},
+  };
+  for (const Exit& c : cases) {
+    PrepareRun();
+    for (auto [marker, number] : c.errors) Decide(marker, number);
+    EXPECT_EQ(ProgramEnd(run_), c.code);
+  }
+  // The fourth timeout in a row is no longer tried again.
+  PrepareRun();
+  for (int i = 0; i < 4; ++i) Decide(StepMarker::General, platform::kDeviceTimeout);
+  EXPECT_EQ(ProgramEnd(run_), platform::kDeviceTimeout);
+}
+
 TEST_F(ErrorPolicyTest, TheStepsAfterTheVolumePhaseKeepItsRulesOnceADriveWasChecked) {
   VolumePhase phase;
   EXPECT_EQ(AfterVolumePhase(phase), StepMarker::General);
