@@ -75,8 +75,8 @@ void ReleaseIfSlicing(RunTask& task) {
 SlotVolume FindSlotVolume(const RunPaths& paths, RunTask& task, RunLog& log,
                           const CdDriveSlot& slot) {
   SlotVolume volume;
+  // A missing VOLUMES.ZOV is an error of the service (the open names it).
   log.currentFile = paths.volumesZov;
-  if (!platform::Exists(paths.volumesZov)) return volume;  // no disc is registered
   platform::File volumes = platform::File::Open(paths.volumesZov, kTextReadShared);
   const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {

@@ -318,6 +318,26 @@ TEST_F(CdromE2e, ADiscThatCannotBeRegisteredLeavesNoListsAndGivesTheExitCode) {
   EXPECT_EQ(testsupport::ListDir(inst_.C("SEMA")), std::vector<std::string>{});
 }
 
+// The offline service finds no VOLUMES.ZOV for the disc in the drive (no
+// disc was imported: /MORE answered no): the error line names the file, the
+// service goes on without the drive, and the run ends with the number.
+TEST_F(CdromE2e, TheServiceWithoutVolumesZovLogsTheMissingFile) {
+  MakeDisc("disc1", "Q");
+  inst_.AddCdDrive('E', "disc1");
+  inst_.MakeDir("c/HOLD");
+  auto setup = inst_.DefaultSetup().OfflineMode(1).HoldDir("C:\\HOLD").CdDrive(0, "E:");
+  inst_.WriteSetup({setup});
+  testsupport::RunResult r = inst_.Run({"/OFFLINEONLY", "/MORE"}, {{"ZOVKEYS", "n"}});
+  EXPECT_EQ(r.exitCode, 53);
+  EXPECT_EQ(r.err, "zovindex: error 53 (does not exist) on C:\\ZOV\\VOLUMES.ZOV\n");
+  std::vector<std::string> log = inst_.RunLogLines();
+  auto at = std::find(log.begin(), log.end(), "- 10:00:00  servicing offline-requests");
+  ASSERT_NE(at, log.end());
+  ASSERT_NE(at + 1, log.end());
+  EXPECT_EQ(at[1], "? 10:00:00  C:\\ZOV\\VOLUMES.ZOV does not exist");
+  EXPECT_EQ(testsupport::ListDir(inst_.C("SEMA")), std::vector<std::string>{});
+}
+
 TEST_F(CdromE2e, DamagedVolumeListsAreLeftOutWithALogLine) {
   MakeDisc("disc1", "Q");
   inst_.AddCdDrive('E', "disc1");
