@@ -54,14 +54,17 @@ std::string ListLine(std::string_view raw, bool firstWordOnly) {
   return UpperAscii(line);
 }
 
-// A directory the sysop listed that is not there is left out, and named.
-void LogMissingDirectory(RunLog& log, const std::string& dir, const std::string& list) {
+// A directory the sysop listed that is not there is left out, named and
+// counted.
+void LogMissingDirectory(RunLog& log, const std::string& dir, const std::string& list,
+                         int32_t& missing) {
   if (dir.find_first_not_of(' ') == std::string::npos) return;  // a blank line names none
+  ++missing;
   Log(log, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
 }
 
-void CollectPasswordList(const MailerSettings& mailer, formats::PasswordVerifierCache& passwords,
-                         RunLog& log, std::vector<DirectoryRecord>& out) {
+void CollectPasswordList(const MailerSettings& mailer, DirectoryOutput& dirs, RunLog& log,
+                         std::vector<DirectoryRecord>& out) {
   std::string name = PasswordListName(mailer);
   if (name.empty()) return;
   log.currentFile = name;
@@ -84,11 +87,11 @@ void CollectPasswordList(const MailerSettings& mailer, formats::PasswordVerifier
     }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
     if (!path) {
-      LogMissingDirectory(log, Trim(entry.text), name);
+      LogMissingDirectory(log, Trim(entry.text), name, dirs.missingListed);
       continue;
     }
     if (!FitsPathField(log, *path)) continue;
-    std::string verifier = passwords.Make(formats::PasswordKey(entry.password));
+    std::string verifier = dirs.passwords.Make(formats::PasswordKey(entry.password));
     out.push_back(DirectoryRecord::Make(*path, static_cast<int16_t>(out.size() + 1),
                                         DirectoryClass::PasswordSecured, verifier));
   }
@@ -98,14 +101,14 @@ void CollectPasswordList(const MailerSettings& mailer, formats::PasswordVerifier
 // zone list's line names the directory and then its address text.  A line
 // without a directory that is there, or with a path too long, adds nothing.
 void CollectListLine(RunLog& log, const ListSource& source, const std::string& list,
-                     const std::string& line, std::vector<DirectoryRecord>& out) {
+                     const std::string& line, std::vector<DirectoryRecord>& out, int32_t& missing) {
   const int16_t next = static_cast<int16_t>(out.size() + 1);
   if (source.zoneList) {
     std::optional<ZoneLine> zone = SplitZoneLine(line);
     if (!zone) return;
     std::string dir = zone->directory;
     if (!DirectoryExists(dir)) {
-      LogMissingDirectory(log, dir, list);
+      LogMissingDirectory(log, dir, list, missing);
       return;
     }
     AddBackslash(dir);
@@ -115,14 +118,15 @@ void CollectListLine(RunLog& log, const ListSource& source, const std::string& l
   }
   std::string dir = line;
   if (!DirectoryExists(dir)) {
-    LogMissingDirectory(log, dir, list);
+    LogMissingDirectory(log, dir, list, missing);
     return;
   }
   if (!FitsPathField(log, dir)) return;
   out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass));
 }
 
-void CollectListFile(RunLog& log, const ListSource& source, std::vector<DirectoryRecord>& out) {
+void CollectListFile(RunLog& log, const ListSource& source, std::vector<DirectoryRecord>& out,
+                     int32_t& missing) {
   std::string field = Trim(*source.field);
   std::string name = CleanBlankNul(field);
   if (name.empty()) return;
@@ -131,6 +135,7 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
   ShowAt(12, source.screenText);
   log.currentFile = name;
   if (!platform::Exists(name)) {
+    ++missing;
     Log(log, LogText("? ", "  " + name + " does not exist, no directories from it"));
     return;
   }
@@ -142,7 +147,7 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
       ++damaged;
       continue;
     }
-    CollectListLine(log, source, name, ListLine(raw, source.zoneList), out);
+    CollectListLine(log, source, name, ListLine(raw, source.zoneList), out, missing);
   }
   if (damaged > 0)
     Log(log, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
@@ -281,7 +286,8 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
   collected.clear();
   DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
 
-  CollectPasswordList(run.mailer, run.dirs.passwords, run.log, collected);
+  run.dirs.missingListed = 0;
+  CollectPasswordList(run.mailer, run.dirs, run.log, collected);
   const ListSource sources[] = {
       {&run.setup.zoneDirList, DirectoryClass::ZoneSpecific, true,
        "  working on zone-specific dirs.", " working on zone-specific dirs ...       "},
@@ -293,7 +299,8 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
       {&run.setup.inboundList, DirectoryClass::Unrestricted, false,
        "  working on unsecured inbound dirs.", " working on unsecured inbound dirs ...       "},
   };
-  for (const ListSource& source : sources) CollectListFile(run.log, source, collected);
+  for (const ListSource& source : sources)
+    CollectListFile(run.log, source, collected, run.dirs.missingListed);
 
   run.log.currentFile = run.work.tempDirsName;
   platform::File temp = platform::File::Open(run.work.tempDirsName, kReadWriteLocked);

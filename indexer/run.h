@@ -152,10 +152,12 @@ struct VolumePhase {
 };
 
 // DIRS.ZOV (under its new name), open from the directory lists to the file
-// index, and the password verifiers made for its records.
+// index, the password verifiers made for its records, and what the lists
+// named that is missing.
 struct DirectoryOutput {
   platform::File file;
   formats::PasswordVerifierCache passwords;
+  int32_t missingListed = 0;  // list files and listed directories that are not there
 };
 
 // The runs of file records that the index and the volume lists are sorted

@@ -39,8 +39,9 @@ void DiscardNewIndex(const RunPaths& paths, DirectoryOutput& dirs, FileRuns& run
 }
 
 // The line that tells, also to a run nobody watched, what the index in force
-// holds: its files and directories and the CD-ROM volumes registered.
-void LogIndexSummary(const RunPaths& paths, RunLog& log) {
+// holds: its files and directories and the CD-ROM volumes registered.  The
+// number of files.
+int32_t LogIndexSummary(const RunPaths& paths, RunLog& log) {
   auto records = [&](const std::string& name, int length) -> int32_t {
     log.currentFile = name;
     if (!platform::Exists(name)) return 0;
@@ -53,6 +54,17 @@ void LogIndexSummary(const RunPaths& paths, RunLog& log) {
   Log(log, LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
                              std::to_string(directories) + " directories, " +
                              std::to_string(volumes) + " CD-ROM volumes registered"));
+  return files;
+}
+
+// An index without a file because no directory the lists name is there is
+// said on standard error too, where a run from cron is read.
+void SayWhenNothingListedExists(const IndexRun& run, int32_t files) {
+  const bool noHardDiskDirectory = run.slots[0].dirBase == 0;
+  if (files != 0 || run.dirs.missingListed == 0 || !noHardDiskDirectory) return;
+  shared::SayOnStderr("zovindex", run.paths.filesZov +
+                                      " holds no file: none of the listed directories exists (" +
+                                      run.log.name + " names them)");
 }
 
 }  // namespace
@@ -65,10 +77,13 @@ void BuildIndex(IndexRun& run) {
             [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
     Attempt(run, StepMarker::General, [&] { WriteDirectoryList(run, collected); });
     Attempt(run, StepMarker::General, [&] { BuildFileRuns(run); });
-    Attempt(run, StepMarker::General, [&] { LogIndexSummary(run.paths, run.log); });
+    int32_t files = -1;
+    Attempt(run, StepMarker::General, [&] { files = LogIndexSummary(run.paths, run.log); });
+    SayWhenNothingListedExists(run, files);
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Refused) {
       DiscardNewIndex(run.paths, run.dirs, run.runs);
+      shared::SayOnStderr("zovindex", Trim(stop.text));
       Attempt(run, StepMarker::General, [&] {
         Log(run, LogText("? ", stop.text));
         BeginRuns(run.runs, run.work, run.log);

@@ -122,4 +122,32 @@ TEST_F(EndingsE2e, ARunEndedBeforeItsIndexSaysWhyAndEndsWithTheErrorNumber) {
   }
 }
 
+// Every directory the lists name is missing (or the list itself is): the
+// run builds an index without a file and says so on standard error.
+TEST_F(EndingsE2e, AnIndexWithoutAFileBecauseNothingListedExistsIsSaid) {
+  const std::string said =
+      "zovindex: C:\\ZOV\\FILES.ZOV holds no file: none of the listed directories exists "
+      "(C:\\ZOV\\ZOVINDEX.LOG names them)\n";
+  struct Case {
+    const char* what;
+    const char* inboundLines;  // nullptr: no list file
+    std::string err;
+  } cases[] = {
+      {"every listed directory missing", "C:\\GONE\r\nC:\\AWAY\r\n", said},
+      {"the list file missing", nullptr, said},
+      {"an empty directory beside a missing one", "C:\\EMPTY\r\nC:\\GONE\r\n", ""},
+      {"nothing listed", "", ""},
+  };
+  inst_.MakeDir("c/EMPTY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(inst_.C("ZOV/INBOUND.LST").c_str());
+    if (c.inboundLines) testsupport::WriteFileText(inst_.C("ZOV/INBOUND.LST"), c.inboundLines);
+    testsupport::RunResult r = inst_.Run({}, {{"ZOVSCREEN", "auto"}});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(testsupport::SameBytes(testsupport::FileListBytes({}), Bytes("ZOV/FILES.ZOV")));
+  }
+}
+
 }  // namespace

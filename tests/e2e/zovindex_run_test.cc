@@ -232,6 +232,7 @@ TEST_F(RunE2e, ARefusedBuildLeavesThePreviousIndex) {
   inst_.WriteSetup({inst_.DefaultSetup().ZoneDirList("C:\\ZOV\\ZONE.LST")});
   testsupport::RunResult r = inst_.Run();
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "zovindex: more than 32767 directories, C:\\ZOV\\DIRS.ZOV not rebuilt !\n");
   ExpectPreviousIndex();
   EXPECT_NE(inst_.Log().find("? 10:00:00  more than 32767 directories, C:\\ZOV\\DIRS.ZOV not "
                              "rebuilt !\r\n"),
