@@ -21,6 +21,9 @@
 namespace indexer {
 namespace {
 
+constexpr std::string_view kKnownSwitches =
+    "/MONO /CDIMPORT /MORE /OFFLINE /OFFLINEONLY /BASEDIR=DIR /DELREQ /H /?";
+
 // An environment value that names a path: host form turned into DOS form,
 // then upper-cased; empty when unset or empty.
 std::string PathFromEnv(const char* name) {
@@ -65,6 +68,9 @@ void ReadCommandLine(Switches& sw, std::string_view commandTail) {
     platform::Cls();
     ShowHelp();
   }
+  for (const std::string& word : UnknownSwitchWords(commandTail))
+    shared::SayOnStderr("zovindex", "unknown switch " + word +
+                                        " ignored (known: " + std::string(kKnownSwitches) + ")");
 }
 
 // The index and the first log are written in the home directory: a run that

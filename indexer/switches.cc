@@ -74,6 +74,22 @@ void ReadSwitchFlags(std::string_view commandLine, Switches& sw) {
   if (Holds(line, "/?") || Holds(line, "/H")) sw.help = true;
 }
 
+std::vector<std::string> UnknownSwitchWords(std::string_view commandTail) {
+  static constexpr std::string_view kAnywhere[] = {"/MONO",     "/CDIMPORT", "/MORE", "/OFFLINE",
+                                                   "/BASEDIR=", "/H",        "/?"};
+  std::vector<std::string> unknown;
+  for (const Word& w : Words(commandTail)) {
+    std::string_view given = commandTail.substr(w.start, w.length);
+    if (given[0] != '/' && given[0] != '-') continue;
+    std::string word = UpperAscii(given);
+    word[0] = '/';
+    bool known = word.rfind("/DELREQ", 0) == 0;
+    for (std::string_view sw : kAnywhere) known = known || Holds(word, sw);
+    if (!known) unknown.emplace_back(given);
+  }
+  return unknown;
+}
+
 void ReadWordSwitches(std::string_view upperLine, std::string_view asGiven, Switches& sw) {
   for (const Word& w : Words(upperLine)) {
     std::string_view word = upperLine.substr(w.start, w.length);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "indexer/run.h"
 
@@ -17,6 +18,10 @@ std::string RewriteDashSwitches(std::string_view line);
 // /CDIMPORT, /MORE, /OFFLINE (which sets /CDIMPORT), /OFFLINEONLY (which holds
 // /OFFLINE), /H and /?.  A host path after /BASEDIR= is not looked into.
 void ReadSwitchFlags(std::string_view commandLine, Switches& sw);
+
+// The words of the command line that begin with "/" or "-" and name no
+// switch (as given); the run goes on without them.
+std::vector<std::string> UnknownSwitchWords(std::string_view commandTail);
 
 // The word switches: a word holding "/BASEDIR=" gives the base directory (the
 // word without its first 9 characters, "\" appended; the last such word wins)

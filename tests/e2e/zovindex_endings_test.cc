@@ -150,4 +150,19 @@ TEST_F(EndingsE2e, AnIndexWithoutAFileBecauseNothingListedExistsIsSaid) {
   }
 }
 
+// A word that is no switch is named on standard error; the run does what the
+// other words ask, here a plain build.
+TEST_F(EndingsE2e, AnUnknownSwitchIsNamedAndTheRunGoesOn) {
+  testsupport::RunResult r = inst_.Run({"/OFLINE", "-mono", "-Cdimprt"});
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string known =
+      " ignored (known: /MONO /CDIMPORT /MORE /OFFLINE /OFFLINEONLY "
+      "/BASEDIR=DIR /DELREQ /H /?)\n";
+  EXPECT_EQ(r.err, "zovindex: unknown switch /OFLINE" + known +
+                       "zovindex: unknown switch -Cdimprt" + known);
+  EXPECT_TRUE(
+      testsupport::SameBytes(testsupport::FileListBytes({{"HD.ZIP", 1}}), Bytes("ZOV/FILES.ZOV")));
+  EXPECT_FALSE(Logged("- 10:00:00  servicing offline-requests"));
+}
+
 }  // namespace

@@ -106,6 +106,13 @@ TEST(Switches, WordSwitches) {
   EXPECT_FALSE(one.deleteReview);
 }
 
+TEST(Switches, WordsThatNameNoSwitch) {
+  EXPECT_EQ(UnknownSwitchWords("/OFLINE -mono /cdimport -x word /BASEDIR=/srv/x /DELREQ2 "
+                               "X/DELREQ /OFFLINEONLY/H /? -"),
+            (std::vector<std::string>{"/OFLINE", "-x", "-"}));
+  EXPECT_EQ(UnknownSwitchWords(""), std::vector<std::string>{});
+}
+
 TEST(Switches, TaskNumber) {
   struct Case {
     std::optional<std::string> value;
