@@ -277,9 +277,17 @@ std::string PacketBody(const formats::NodeStatsRecord& record, std::string& repo
   return BodyBytes(report) + std::string(3, '\0');
 }
 
+// Whether the packet that an addressing error cancelled is the sysop's copy
+// (named after the report packet), not the report packet itself.
+bool SysopCopyCancelled(const Outputs& out) {
+  return out.packetCancel && !out.reportPacketPath.empty() &&
+         out.packetPath != out.reportPacketPath;
+}
+
 // Writes the body into the report packet and the sysop's copy.  The report
-// packet counts as written (and stays offered unless it was cancelled) once
-// it is closed, whatever becomes of the copy.
+// packet counts as written (and stays offered unless it was the packet
+// cancelled) once it is closed, whatever becomes of the copy; a cancelled
+// copy gets no body.
 void WritePackets(const NodeState& node, const TaskSetup& setup, Outputs& out,
                   bool& packetWritten) {
   if (!out.packetOpen) return;
@@ -287,8 +295,9 @@ void WritePackets(const NodeState& node, const TaskSetup& setup, Outputs& out,
   out.packetOpen = false;
   out.packet.Print(body);
   out.packet.Close();
-  packetWritten = !out.packetCancel;
-  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen) out.sysopCopy.Print(body);
+  packetWritten = !out.packetCancel || SysopCopyCancelled(out);
+  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen && !SysopCopyCancelled(out))
+    out.sysopCopy.Print(body);
   out.sysopCopy.Close();
 }
 

@@ -1,6 +1,12 @@
 // The hand-over of the other mailers: McMail keyword file, SRIF (as binkd
 // writes it), InterMail's shared list, FrontDoor's remote-info file; the
 // sysop copy and packet names that never overwrite a waiting packet.
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+
+#include "support/full_disk.h"
 #include "zovix_e2e.h"
 
 namespace zovixe2e {
@@ -132,6 +138,51 @@ TEST_F(ZovixMailers, SysopCopyInTheInboundAndWaitingPacketsStay) {
   EXPECT_NE(copy.find("\x01INTL 2:5020/1 2:5020/1 \r\n"), std::string::npos);
   EXPECT_EQ(Body(copy),
             "Report copy for Sysop Name\r\n " + std::string(75, '_') + "\r\n\r\n" + report);
+}
+
+// An inbound that cannot take the sysop's copy costs the copy only: the
+// caller's report stays offered and the request is served.
+TEST_F(ZovixMailers, SysopCopyThatCannotBeMadeLeavesTheReport) {
+  struct Case {
+    const char* what;
+    std::function<void(std::map<std::string, std::string>&)> inbound;
+  };
+  std::unique_ptr<testsupport::FullDisk> full;
+  const Case cases[] = {
+      {"inbound missing", [&](auto&) { ::rmdir(Host("C:\\FD\\IN").c_str()); }},
+      {"inbound read-only",
+       [&](auto& env) {
+         z.Fd().InboundDir("I:\\IN\\");
+         env["ZOVDRIVES"] += ";I:=" + Host("C:\\FD") + ",readonly";
+       }},
+      {"inbound full",
+       [&](auto& env) {
+         full = std::make_unique<testsupport::FullDisk>(Host("C:\\FD\\IN"));
+         full->Fill();
+         if (!full->Hook().empty()) env["ZOVFAIL"] = full->Hook();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    z.Setup().SysopCopy(true);
+    z.Fd().InboundDir("C:\\FD\\IN\\");
+    ::mkdir(Host("C:\\FD\\IN").c_str(), 0755);
+    std::remove(Host("C:\\ZOV\\ZOVIX.LOG").c_str());
+    Request("FILE1.ZIP\r\n");
+    auto env = z.Env();
+    c.inbound(env);
+    z.WriteConfig();
+    z.WriteIndex();
+    auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+    full.reset();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Response(),
+              HostLine("-", "WORK/11F6B34A.PKT") + HostLine("+", "FILES/PUB/FILE1.ZIP"));
+    EXPECT_NE(Report().find("FILE1.ZIP"), std::string::npos) << Report();
+    EXPECT_NE(Log().find("\\IN\\12F6B34A.PKT canceled.\r\n"), std::string::npos) << Log();
+    EXPECT_FALSE(z.Exists("C:\\FD\\IN\\12F6B34A.PKT"));
+    MailerSent();
+  }
 }
 
 TEST_F(ZovixMailers, AddressThatDoesNotFitCancelsThePacket) {
