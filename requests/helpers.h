@@ -115,6 +115,10 @@ void ReportWriteFailure(RunLog& log, int16_t number, const std::string& file);
 // The keep-alive due check made between two steps.
 void Tick(RequestSession& s);
 
+// The general handler is put back in force, fresh: an error it resumed
+// before no longer makes the next one end the program.
+inline void PutGeneralHandlerBack(RequestSession& s) { s.generalHandlerUsed = false; }
+
 // Runs one step; a failure goes to the handler given.  True when the step
 // ran to its end.  After a step under the configuration or the addressing
 // handler the general handler is in force again, fresh.
@@ -124,7 +128,7 @@ bool Step(RequestSession& s, Handler handler, F&& step) {
   const bool done = shared::GuardStep(s.failures, step, [&](const shared::Failure& failure) {
     return HandleError(s, handler, failure.number);
   });
-  if (handler == Handler::Config || handler == Handler::Addressing) s.generalHandlerUsed = false;
+  if (handler == Handler::Config || handler == Handler::Addressing) PutGeneralHandlerBack(s);
   return done;
 }
 

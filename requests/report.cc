@@ -194,6 +194,7 @@ void CompleteReport(RequestSession& s) {
 }
 
 void AppendOptionSummary(RequestSession& s) {
+  PutGeneralHandlerBack(s);
   // Busy notice.
   if (s.semaphores.busy)
     s.outputs.report += s.texts.Text(MessageId::kBusyNotice) + NumText(s.semaphores.busyTask) +

@@ -28,6 +28,8 @@ void ServeRequest(RequestSession& s) {
     try {
       Step(s, [&] { LoadMagicList(s.log, s.caller, s.setup, s.request); });
       Step(s, [&] { ReadRequestList(s); });
+      // The names are searched under the general handler, in force again.
+      PutGeneralHandlerBack(s);
       Step(s, [&] { search = ResolveRequestedNames(s); });
       if (search) {
         s.index.pass = 0;

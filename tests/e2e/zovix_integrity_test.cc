@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "formats/password.h"
+#include "platform/file.h"
 #include "support/full_disk.h"
 #include "zovix_e2e.h"
 
@@ -263,6 +264,35 @@ TEST_F(ZovixIntegrity, AnErrorResumedAtStartUpLeavesTheRequestItsOwnHandling) {
       << log;
   EXPECT_NE(log.find("ready, have fun !"), std::string::npos) << log;
   EXPECT_TRUE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
+}
+
+// An error resumed while the magic list is read (locked by another program)
+// does not make a later error of the search end the program: the general
+// handler is back in force once the request list is read, so the missing
+// index is logged too and the run goes through its finish.
+TEST_F(ZovixIntegrity, AnErrorResumedAtTheRequestListLeavesTheSearchItsOwnHandling) {
+  z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  z.Setup().MagicList("C:\\ZOV\\MAGIC.LST");
+  z.WriteConfig();
+  z.Write("C:\\ZOV\\MAGIC.LST", "NEWS C:\\FILES\\PUB\\FILE1.ZIP\r\n");
+  Request("FILE1.ZIP\r\n");
+  platform::File held = platform::File::Open(
+      Host("C:\\ZOV\\MAGIC.LST"),
+      {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyAll});
+  // No FILES.ZOV: the search fails.
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = Log();
+  EXPECT_NE(log.find("? 10:00:00  record locked (FILE: C:\\ZOV\\MAGIC.LST)\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("? 10:00:00  FILE: C:\\ZOV\\files.zov does not exist\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ready, have fun !"), std::string::npos) << log;
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+  // The report is whole: its message ends, and so does the packet.
+  const std::string packet = Packet();
+  ASSERT_GE(packet.size(), 3u);
+  EXPECT_EQ(packet.substr(packet.size() - 3), std::string(3, '\0'));
 }
 
 // A run that a failure ended says so on standard error, which nothing else

@@ -6,6 +6,7 @@
 
 #include "platform/dos_error.h"
 #include "requests/helpers.h"
+#include "requests/report.h"
 #include "requests/session.h"
 #include "support/quiet_platform.h"
 
@@ -69,6 +70,13 @@ TEST_F(ErrorHandlers, AConfigurationStepPutsTheGeneralHandlerBackInForce) {
   // A step under the configuration handler that runs through does the same.
   EXPECT_TRUE(s_.generalHandlerUsed);
   EXPECT_TRUE(Step(s_, Handler::Config, [] {}));
+  EXPECT_FALSE(s_.generalHandlerUsed);
+}
+
+TEST_F(ErrorHandlers, TheOptionSummaryPutsTheGeneralHandlerBackInForce) {
+  EXPECT_FALSE(Fail(Handler::General, platform::kPermissionDenied));
+  ASSERT_TRUE(s_.generalHandlerUsed);
+  AppendOptionSummary(s_);
   EXPECT_FALSE(s_.generalHandlerUsed);
 }
 
