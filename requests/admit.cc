@@ -214,18 +214,67 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
   s.node.runTicArea = d.area;
 }
 
-// The admitted file goes to the response list (a file on CD-ROM as its
-// work copy when there is one) and to the sent-file lines.
-void SendFile(RunLog& log, const TaskSetup& setup, const MailerContext& mailer,
-              const Caller& caller, Outputs& out, const std::string& fullPath,
-              const std::string& name, int32_t size) {
-  std::string copy;
+// The work copy of an admitted file on CD-ROM, when the task asks for one:
+// its path, or empty when the file goes from the disc.
+std::string CdromCopy(RunLog& log, const TaskSetup& setup, const std::string& fullPath,
+                      const std::string& name, int32_t size) {
   if (setup.record.copyCdFiles == 1 && setup.cdromFlag && OnCdrom(setup, fullPath))
-    copy = WorkCopy(log, setup, fullPath, name, size);
+    return WorkCopy(log, setup, fullPath, name, size);
+  return {};
+}
+
+// The admitted file goes to the response list (as its work copy when there
+// is one) and to the sent-file lines.
+void SendFile(const MailerContext& mailer, const Caller& caller, Outputs& out,
+              const std::string& fullPath, const std::string& copy) {
   if (!copy.empty()) WriteResponseLine(caller, out, "-", copy);
   else WriteResponseLine(caller, out, mailer.responsePrefix, fullPath);
   out.sentFileLines += caller.mainAddress + " " + fullPath + kCrLf;
 }
+
+// What booking a file changes: the counters of the call and the day, the
+// allowance and the minutes left in this call.  Taken before the limits
+// book a file and put back unless the file reaches the response list, so
+// that the counters never hold a file the mailer was not told to send.
+class BookingUndo {
+ public:
+  explicit BookingUndo(RequestSession& s)
+      : s_(s),
+        minutesPerCall_(s.limits.minutesPerCall),
+        filesThisCall_(s.totals.filesThisCall),
+        kbThisCall_(s.totals.kbThisCall),
+        minutesThisCall_(s.totals.minutesThisCall),
+        filesToday_(s.node.record.filesToday),
+        kbToday_(s.node.record.kbToday),
+        minutesToday_(s.node.record.minutesToday),
+        allowance_(s.node.record.allowance) {}
+  BookingUndo(const BookingUndo&) = delete;
+  BookingUndo& operator=(const BookingUndo&) = delete;
+  ~BookingUndo() {
+    if (kept_) return;
+    s_.limits.minutesPerCall = minutesPerCall_;
+    s_.totals.filesThisCall = filesThisCall_;
+    s_.totals.kbThisCall = kbThisCall_;
+    s_.totals.minutesThisCall = minutesThisCall_;
+    s_.node.record.filesToday = filesToday_;
+    s_.node.record.kbToday = kbToday_;
+    s_.node.record.minutesToday = minutesToday_;
+    s_.node.record.allowance = allowance_;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  RequestSession& s_;
+  int32_t minutesPerCall_;
+  int16_t filesThisCall_;
+  int32_t kbThisCall_;
+  int16_t minutesThisCall_;
+  int16_t filesToday_;
+  int32_t kbToday_;
+  int16_t minutesToday_;
+  int16_t allowance_;
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -258,17 +307,24 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   }
   // After a notice for this name nothing more of it is admitted.
   if (s.search.noticeWritten) return AdmitResult::Dropped;
+  // From here each part runs as a step of its own: an error that the
+  // handler resumes costs that part only, and the file goes on to its
+  // response-list line.
+  BookingUndo booking(s);
   CheckLimits(s, fullPath, size);
   std::string split = fullPath, dir, name;
   SplitPathName(split, dir, name);
   std::string ticDescription;
-  DescribeFile(s, dir, name, size, ticDescription);
+  Step(s, [&] { DescribeFile(s, dir, name, size, ticDescription); });
   if (!s.search.noDescription && s.node.record.ticFlag == "Y" && !s.search.refused)
-    WriteTicFor(s, fullPath, name, ticDescription);
+    Step(s, [&] { WriteTicFor(s, fullPath, name, ticDescription); });
+  s.search.noDescription = false;
   ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
   s.totals.admittedPaths.push_back(fullPath);
   if (s.search.refused) return RefusalExit(s.setup);
-  SendFile(s.log, s.setup, s.mailer, s.caller, s.outputs, fullPath, name, size);
+  std::string copy;
+  Step(s, [&] { copy = CdromCopy(s.log, s.setup, fullPath, name, size); });
+  if (Step(s, [&] { SendFile(s.mailer, s.caller, s.outputs, fullPath, copy); })) booking.Keep();
   return EndCandidate(s.outputs.report);
 }
 

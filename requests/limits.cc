@@ -134,8 +134,12 @@ void BookFile(const FileCost& cost, bool allowanceOn, Limits& limits, CallTotals
 
 void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   s.search.refused = false;
-  // Received before: sent again, not booked.
-  if (AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, fullPath)) {
+  // Received before: sent again, not booked.  A log that cannot be read
+  // (an error the handler resumes) holds nothing: the tests below apply.
+  bool received = false;
+  Step(s,
+       [&] { received = AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, fullPath); });
+  if (received) {
     s.outputs.report += s.texts.Text(MessageId::kSentBefore) + kCrLf;
     return;
   }

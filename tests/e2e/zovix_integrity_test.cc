@@ -295,6 +295,79 @@ TEST_F(ZovixIntegrity, AnErrorResumedAtTheRequestListLeavesTheSearchItsOwnHandli
   EXPECT_EQ(packet.substr(packet.size() - 3), std::string(3, '\0'));
 }
 
+// An error resumed inside the admission of one file (the file locked by
+// another program while its CRC is taken or its CD-ROM copy made) costs that
+// step only: the file is still listed and booked, with its zovix.rq line,
+// and the later names of the request are searched and served.
+TEST_F(ZovixIntegrity, AnErrorResumedInOneAdmissionLeavesTheOtherNames) {
+  int cd = z.AddArea("CD");
+  z.AddFile(area, "LOCKED.ZIP", std::string(100, 'l'), "LOCKED.ZIP Locked file");
+  z.AddFile(cd, "CDFILE.ZIP", std::string(100, 'c'), "CDFILE.ZIP On the disc");
+  z.AddFile(area, "FILE2.ZIP", std::string(100, 'b'), "FILE2.ZIP Second file");
+  z.Setup().NewCallerTic(true).NewCallerCrc(true).CdDrive(0, "E:").CopyCdFiles(true,
+                                                                               "C:\\WORK\\CD\\");
+  ::mkdir(Host("C:\\WORK\\CD").c_str(), 0755);
+  struct Case {
+    const char* what;
+    std::string commands, name, locked, sentLine;
+  } cases[] = {
+      {"a locked file whose CRC the caller wants", "", "LOCKED.ZIP", "C:\\FILES\\PUB\\LOCKED.ZIP",
+       HostLine("+", "FILES/PUB/LOCKED.ZIP")},
+      {"a locked CD-ROM file that is copied first", "-%TIC\r\n", "CDFILE.ZIP", "E:\\CDFILE.ZIP",
+       HostLine("+", "FILES/CD/CDFILE.ZIP")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"C:\\ZOV\\ZOVIX.LOG", "C:\\ZOV\\zovix.rq", "C:\\ZOV\\allnodes.zov"})
+      std::remove(Host(f).c_str());
+    z.WriteConfig();
+    z.WriteIndex();
+    testsupport::DirEntry pub, disc;
+    pub.path = "C:\\FILES\\PUB\\";
+    disc.path = "E:\\";
+    testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {pub, disc});
+    Request(c.commands + c.name + "\r\nFILE2.ZIP\r\n");
+    auto env = z.Env();
+    env["ZOVDRIVES"] += ";E:=" + Host("C:\\FILES\\CD") + ",cdrom";
+    const std::string lockedHost = c.name == "CDFILE.ZIP" ? Host("C:\\FILES\\CD\\CDFILE.ZIP")
+                                                          : Host("C:\\FILES\\PUB\\LOCKED.ZIP");
+    platform::File held = platform::File::Open(
+        lockedHost, {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyAll});
+    auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+    held.Close();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string log = Log(), rsp = Response();
+    EXPECT_NE(log.find("? 10:00:00  record locked (FILE: " + c.locked + ")\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(rsp.find(c.sentLine), std::string::npos) << rsp;
+    EXPECT_NE(rsp.find(HostLine("+", "FILES/PUB/FILE2.ZIP")), std::string::npos) << rsp;
+    EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"),
+              "2:5020/2 " + c.locked + "\r\n2:5020/2 C:\\FILES\\PUB\\FILE2.ZIP\r\n");
+    EXPECT_NE(log.find("got 2 file(s) with 0 kb this call"), std::string::npos) << log;
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(Nodes()[0].filesToday, 2);
+    EXPECT_NE(Report().find("FILE2.ZIP    "), std::string::npos) << Report();
+    MailerSent();
+  }
+}
+
+// A file whose response-list line could not be written is not booked: the
+// summary counts only what the mailer was told to send.
+TEST_F(ZovixIntegrity, AFileNotListedIsNotBooked) {
+  z.AddFile(area, "FILE1.ZIP", std::string(3000, 'a'), "FILE1.ZIP First file");
+  z.WriteConfig();
+  z.WriteIndex();
+  testsupport::FullDisk disk(Host("C:\\MAIL"));
+  Request("FILE1.ZIP\r\n");
+  disk.Fill();
+  auto env = z.Env();
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_NE(Log().find("got 0 file(s) with 0 kb this call"), std::string::npos) << Log();
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "");
+  EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\ZOVIX.1"));
+}
+
 // A run that a failure ended says so on standard error, which nothing else
 // reached: the error, the file and the host's reason.  The log is on a disk
 // with room; the home, where the caller's record is written back, is full.

@@ -245,6 +245,21 @@ TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {
   EXPECT_EQ(s.totals.filesThisCall, 1);
 }
 
+// A log of sent files that cannot be read (locked) holds nothing: the file
+// is tested and booked as any other, and the error is told.
+TEST_F(CheckLimitsTest, AnUnreadableReceivedLogLeavesTheTestsAndTheBooking) {
+  testsupport::WriteFileText(dir_ / "zovix.rq", "2:246/1 C:\\A\\X.ZIP\r\n");
+  platform::testing::FailNext(platform::Op::Open, platform::kPermissionDenied);
+  ::testing::internal::CaptureStderr();
+  CheckLimits(s, "C:\\A\\X.ZIP", 1000);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("record locked (FILE: C:\\zovix.rq)"), std::string::npos) << said;
+  EXPECT_FALSE(s.search.refused);
+  EXPECT_EQ(s.outputs.report, "");
+  EXPECT_EQ(s.totals.filesThisCall, 1);
+  EXPECT_EQ(s.node.record.filesToday, 1);
+}
+
 // The log is read once per call: what it held at the first candidate
 // answers for every later one, however long it is.
 TEST_F(CheckLimitsTest, ReceivedBeforeIsReadOncePerCall) {
