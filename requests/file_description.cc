@@ -95,12 +95,11 @@ void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std:
   if (slash != std::string::npos) name = name.substr(slash + 1);
   std::string head = Fit(name, 13) + AlignRight(IntText(size), 9) + " ";
   std::vector<std::string> lines;
-  bool reported = false;
+  // Errors while files.bbs is read count as a missing description; an
+  // error while the sent-files list is written is the run's.
   try {
     platform::File f;
     OpenDataFile(log, dir + "files.bbs", kTextReadShared, f);
-    std::string description;
-    bool found = false;
     // Lines up to the entry and its continuation lines.
     while (!f.Eof()) {
       std::string line = f.LineInput();
@@ -110,17 +109,18 @@ void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std:
       }
     }
     f.Close();
-    found = FindDescription(lines, name, description);
-    DescriptionOutput entry = FormatDescription(name, size, found, description, listWanted,
-                                                texts.Text(MessageId::kSentLineEnd));
-    out.report += entry.report;
-    reported = true;
-    ticText = entry.tic;
-    if (listWanted && out.sentList.IsOpen() && !entry.sentList.empty())
-      out.sentList.Print(entry.sentList);
   } catch (const platform::DosError&) {
-    if (!reported) out.report += head + texts.Text(MessageId::kSentLineEnd) + kCrLf;
+    out.report += head + texts.Text(MessageId::kSentLineEnd) + kCrLf;
+    return;
   }
+  std::string description;
+  const bool found = FindDescription(lines, name, description);
+  DescriptionOutput entry = FormatDescription(name, size, found, description, listWanted,
+                                              texts.Text(MessageId::kSentLineEnd));
+  out.report += entry.report;
+  ticText = entry.tic;
+  if (listWanted && out.sentList.IsOpen() && !entry.sentList.empty())
+    out.sentList.Print(entry.sentList);
 }
 
 }  // namespace requests

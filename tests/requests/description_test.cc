@@ -1,10 +1,19 @@
 // FILES.BBS descriptions, the TIC file, CRC-32 and file stamps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/dos_error.h"
+#include "platform/file.h"
+#include "platform/testing.h"
 #include "requests/crc32.h"
 #include "requests/file_description.h"
 #include "requests/file_stamp.h"
+#include "requests/session.h"
 #include "requests/tic_file.h"
+#include "shared/open_specs.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace requests {
 namespace {
@@ -75,6 +84,53 @@ TEST(FormatDescription, ReportListAndTicLines) {
   EXPECT_NE(o.report.find("\r\n" + std::string(23, ' ') + "\r\n"), std::string::npos);
   EXPECT_NE(o.tic.find("Ldesc \r\n"), std::string::npos);
   EXPECT_NE(o.sentList.find(" >\r\n"), std::string::npos);
+}
+
+// LookupDescription on drive C: of a temporary directory holding a files.bbs,
+// with the sent-files list open.
+class LookupDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
+    platform::testing::ResetAll();
+    testsupport::WriteFileText(dir_ / "files.bbs", "A.ZIP A tool\r\n");
+    out_.sentList = platform::File::Open("C:\\LIST.BBS", shared::kTextWriteShared);
+    texts_.byPosition[static_cast<int>(MessageId::kSentLineEnd)] = "no description";
+  }
+  void TearDown() override {
+    out_.sentList.Close();
+    unsetenv("ZOVDRIVES");
+    platform::testing::ResetAll();
+  }
+  void Lookup() { LookupDescription(log_, texts_, out_, "C:\\", "A.ZIP", 5, true, tic_); }
+
+  testsupport::TempDir dir_;
+  RunLog log_;
+  Texts texts_;
+  Outputs out_;
+  std::string tic_;
+};
+
+// A files.bbs that cannot be read stands for a missing description.
+TEST_F(LookupDescriptionTest, AnUnreadableFilesBbsIsAMissingDescription) {
+  platform::testing::FailNext(platform::Op::Open, platform::kPermissionDenied);
+  Lookup();
+  EXPECT_EQ(out_.report, "A.ZIP                5 no description\r\n");
+  EXPECT_EQ(tic_, "");
+}
+
+// A sent-files list that cannot be written is an error of the run, which
+// its handler reports; the report has the file's line all the same.
+TEST_F(LookupDescriptionTest, AWriteErrorOfTheSentFilesListIsTheRunsError) {
+  platform::testing::FailNext(platform::Op::Write, platform::kDiskFull);
+  try {
+    Lookup();
+    FAIL() << "the write error must reach the run's handler";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, platform::kDiskFull);
+  }
+  EXPECT_EQ(out_.report, "A.ZIP                5 A tool\r\n");
+  EXPECT_EQ(tic_, "Desc A tool\r\n");
 }
 
 TEST(TicFile, NamesFromTaskAndCounter) {
