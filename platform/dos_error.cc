@@ -23,8 +23,8 @@ int16_t ErrnoToDos(int err, Op op) {
     case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return kPathFileAccessError;
-    case EROFS: return kPermissionDenied;
+    case EISDIR:
+    case EROFS: return kPathFileAccessError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kDiskFull;

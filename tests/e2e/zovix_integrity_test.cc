@@ -1,5 +1,6 @@
 // Nothing lost or mixed up under concurrency, a killed index build, full and
 // read-only disks, and caller texts that try to break lines.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "formats/password.h"
+#include "platform/dos_error.h"
 #include "platform/file.h"
 #include "support/full_disk.h"
 #include "zovix_e2e.h"
@@ -414,6 +416,33 @@ TEST_F(ZovixIntegrity, ReadOnlyHomeRemovesTheSemaphoreAndSaysWhy) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("H:\\ZOVIX.LOG"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("H:\\zovix.rq"), std::string::npos) << r.err;
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+}
+
+// A home on a file system that the kernel remounted read-only (as Linux
+// does after a disk error): the run says the access error on standard
+// error, not a lock, ends with a non-zero code and removes its semaphore.
+TEST_F(ZovixIntegrity, ReadOnlyFileSystemUnderTheHomeIsAnAccessError) {
+  RequestOneFile("C:\\RO\\ZOVIX.LOG");
+  const std::string home = Host("C:\\RO");
+  ::mkdir(home.c_str(), 0755);
+  if (std::getenv("ZOV_TEST_NO_MOUNT")) GTEST_SKIP() << "ZOV_TEST_NO_MOUNT: no mounts";
+  if (::mount("tmpfs", home.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+    if (std::getenv("CI")) FAIL() << "CI must be able to mount a tmpfs (run as root)";
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  CopyHomeTo(home);
+  testsupport::WriteFileText(home + "/ZOVIX.LOG", "");
+  const bool readOnly = ::mount(nullptr, home.c_str(), nullptr,
+                                MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  auto env = z.Env();
+  env["ZOVIX"] = "C:\\RO";
+  auto r = readOnly ? z.Run(ZOVIX_EXE, FdArgs(), env) : testsupport::RunResult{};
+  ::umount2(home.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("file-access-error (FILE: C:\\RO\\ZOVIX.LOG)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("record locked"), std::string::npos) << r.err;
   EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
 }
 
