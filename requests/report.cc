@@ -49,6 +49,7 @@ void OpenSysopCopy(RequestSession& s) {
   std::string copy =
       BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainOwnAddress,
                          s.run.versionText, kCrLf, s.outputs.monthAbbrev);
+  s.outputs.sysopCopyPath = s.outputs.packetPath;
   OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.sysopCopy);
   s.outputs.sysopCopyOpen = true;
   s.outputs.sysopCopy.Print(copy + kCrLf + s.texts.Text(MessageId::kSysopCopyHead) + kCrLf +
@@ -370,6 +371,20 @@ int FinishRun(RequestSession& s) {
   DeleteRunFiles(s.caller, s.semaphores, s.outputs, attempts);
   if (attempts.FirstFailure() != 0) return attempts.FirstFailure();
   return s.log.writeFailure;
+}
+
+void LeaveAtOnce(RequestSession& s) {
+  FinishAttempts attempts(s.log);
+  Outputs& out = s.outputs;
+  out.packet.Close();
+  out.sysopCopy.Close();
+  if (out.packetOpen) {
+    out.packetOpen = false;
+    WithdrawReportPacket(s.caller, out, attempts);
+    if (out.sysopCopyOpen) attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
+  }
+  CloseRunFiles(out, s.node, s.index, s.log);
+  attempts.Try([&] { DeleteIfThere(s.semaphores.ownPath); });
 }
 
 }  // namespace requests

@@ -21,4 +21,9 @@ void AppendOptionSummary(RequestSession& s);
 // number of an error met while finishing.
 int FinishRun(RequestSession& s);
 
+// The way out when the program ends at once, without the finish: a report
+// begun and not ended is taken back from the caller (and a sysop copy
+// begun is deleted), and the own semaphore is deleted.
+void LeaveAtOnce(RequestSession& s);
+
 }  // namespace requests

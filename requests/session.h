@@ -270,6 +270,7 @@ struct Outputs {
   std::string report;
   std::string reportPacketPath;  // the report packet and its response line
   std::string reportPacketLine;
+  std::string sysopCopyPath;
   std::string sentListPath;
   platform::File sentList;
   bool sentListEmptyMark = false;

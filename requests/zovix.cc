@@ -86,6 +86,7 @@ int RunSession(RequestSession& s, int argc, char** argv) {
     }
     return FinishRun(s);
   } catch (const shared::Stop& stop) {
+    LeaveAtOnce(s);
     return stop.code;
   }
 }

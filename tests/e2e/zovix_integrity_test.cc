@@ -353,6 +353,45 @@ TEST_F(ZovixIntegrity, AnErrorResumedInOneAdmissionLeavesTheOtherNames) {
   }
 }
 
+// A second error after one that the general handler resumed ends the
+// program with its number, on every way: the own semaphore goes, and a
+// report that was begun and not ended is not offered to the caller.
+TEST_F(ZovixIntegrity, AnErrorThatEndsTheProgramLeavesNoSemaphoreNorUnendedReport) {
+  z.AddFile(area, "LOCKED1.ZIP", std::string(100, 'l'), "LOCKED1.ZIP Locked file");
+  z.AddFile(area, "LOCKED2.ZIP", std::string(100, 'm'), "LOCKED2.ZIP Locked file");
+  z.Setup().NewCallerTic(true).NewCallerCrc(true);
+  z.WriteConfig();
+  z.WriteIndex();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> locked;
+  } cases[] = {
+      {"the first log and the remote-info file locked",
+       FdArgs({"FC:\\MAIL\\REMOTE.DAT"}),
+       {"C:\\WORK\\zovix.err", "C:\\MAIL\\REMOTE.DAT"}},
+      {"two files locked while their CRC is taken",
+       FdArgs(),
+       {"C:\\FILES\\PUB\\LOCKED1.ZIP", "C:\\FILES\\PUB\\LOCKED2.ZIP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request("LOCKED1.ZIP\r\nLOCKED2.ZIP\r\n");
+    z.Write("C:\\MAIL\\REMOTE.DAT", std::string(400, '\0'));
+    z.Write("C:\\WORK\\zovix.err", "");
+    std::vector<platform::File> held;
+    for (const std::string& f : c.locked)
+      held.push_back(platform::File::Open(
+          Host(f), {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyAll}));
+    auto r = z.Run(ZOVIX_EXE, c.args, z.Env());
+    held.clear();
+    EXPECT_EQ(r.exitCode, platform::kPermissionDenied) << r.err;
+    EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+    EXPECT_EQ(Response().find("11F6B34A.PKT"), std::string::npos) << Response();
+    EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
+  }
+}
+
 // A file whose response-list line could not be written is not booked: the
 // summary counts only what the mailer was told to send.
 TEST_F(ZovixIntegrity, AFileNotListedIsNotBooked) {
