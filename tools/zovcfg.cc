@@ -341,6 +341,26 @@ Result ShowRecords(const SectionKind<R>& kind, const std::vector<uint8_t>& bytes
   return r;
 }
 
+// The fields of a task record that hold a directory.
+bool IsDirectoryField(const std::string& name) { return name == "workDir" || name == "holdDir"; }
+
+// A directory field is stored with its final "\" (a host path, which begins
+// with "/", with its final "/"), since the programs put a file name right
+// behind it.
+std::string SetDirectoryField(SetupRecord& rec, const std::string& name, std::string value) {
+  const bool host = !value.empty() && value[0] == '/';
+  if (!value.empty() && value.back() != '\\' && value.back() != '/') value += host ? '/' : '\\';
+  for (const auto& f : SetupFields()) {
+    if (name != f.name || !f.text) continue;
+    if (value.size() > f.width)
+      return "'" + name + "' holds at most " + std::to_string(f.width) +
+             " characters (with its final " + (host ? "/" : "\\") + ")";
+    rec.*f.text = value;
+    return {};
+  }
+  return "unknown field '" + name + "'";
+}
+
 // SETUP.ZOV: "[task N]" sections; the CD-ROM slots are cdDrive1 to cdDrive10.
 const SectionKind<SetupRecord>& SetupKind() {
   static const SectionKind<SetupRecord> kind{
@@ -355,6 +375,10 @@ const SectionKind<SetupRecord>& SetupKind() {
       },
       [](SetupRecord& rec, const std::string& name, const std::string& value,
          bool& handled) -> std::string {
+        if (IsDirectoryField(name)) {
+          handled = true;
+          return SetDirectoryField(rec, name, value);
+        }
         if (name.rfind("cdDrive", 0) != 0) return {};
         handled = true;
         int64_t slot;

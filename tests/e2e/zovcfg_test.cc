@@ -63,6 +63,18 @@ TEST(ZovcfgE2e, TheSampleSourcesNameEveryKey) {
   }
 }
 
+// The directories of the sample task record end in a backslash, as zovcfg
+// stores them: the programs put a file name right behind them.
+TEST(ZovcfgE2e, TheSampleDirectoriesEndInABackslash) {
+  const std::string sample = testsupport::ReadFileText(kSample + "setup.txt");
+  for (const char* key : {"workDir = ", "holdDir = "}) {
+    size_t at = sample.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    size_t end = sample.find('\n', at);
+    EXPECT_EQ(sample[end - 1], '\\') << sample.substr(at, end - at);
+  }
+}
+
 TEST(ZovcfgE2e, HelpAndUsage) {
   for (const char* h : {"--help", "-h"}) {
     auto r = Zovcfg({h});

@@ -55,6 +55,33 @@ TEST(ZovCfgSetup, ShowReadsBackWhatMakeWrote) {
   EXPECT_EQ(shownAgain.text, shown.text);
 }
 
+// The directories of a task record end in a backslash (a host path in a
+// slash), since the programs put a file name right behind them: a work
+// directory C:\ZOVWORK would send a disc's CDFILE.ZIP as C:\ZOVWORKC.ZIP.
+TEST(ZovCfgSetup, DirectoriesEndInABackslash) {
+  struct Case {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"C:\\ZOVWORK", "C:\\ZOVWORK\\"},      {"C:\\ZOVWORK\\", "C:\\ZOVWORK\\"},     {"C:", "C:\\"},
+      {"/srv/fido/work", "/srv/fido/work/"}, {"/srv/fido/work/", "/srv/fido/work/"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    for (const char* field : {"workDir", "holdDir"}) {
+      Result r = Make(Kind::Setup, std::string("[task 1]\n") + field + " = " + c.given + "\n");
+      ASSERT_TRUE(r.ok) << field << " " << c.given << ": " << r.error;
+      formats::SetupRecord rec = formats::SetupRecord::Parse(formats::ByteSpan(r.bytes));
+      EXPECT_EQ(formats::CleanBlankNul(field == std::string("workDir") ? rec.workDir : rec.holdDir),
+                c.stored)
+          << field << " " << c.given;
+    }
+  }
+  // The backslash counts towards the field's 64 characters.
+  Result full = Make(Kind::Setup, "[task 1]\nworkDir = C:\\" + std::string(61, 'W') + "\n");
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.error, "line 2: 'workDir' holds at most 64 characters (with its final \\)");
+}
+
 TEST(ZovCfgSetup, Errors) {
   struct Case {
     const char* source;
