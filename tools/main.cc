@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,26 @@ std::string ExistingSpelling(const std::string& target) {
   return (slash == std::string::npos ? "" : target.substr(0, slash + 1)) + matches.front();
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// The bytes of a file; false, with the system's reason, when it cannot be
+// read whole (a directory among others).
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  std::vector<uint8_t> block(64 * 1024);
+  for (;;) {
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) reason = std::strerror(errno);
+    if (n <= 0) {
+      ::close(fd);
+      return n == 0;
+    }
+    bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+  }
 }
 
 // Prints the text of a file; 1 when the file is not of its kind.
@@ -111,7 +128,9 @@ int MakeFile(tools::Kind kind, const char* sourcePath, const std::vector<uint8_t
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -121,11 +140,27 @@ int main(int argc, char** argv) {
   tools::Kind kind;
   if (!tools::ParseKind(argv[2], kind)) return Usage();
   std::vector<uint8_t> input;
-  if (!ReadFile(argv[3], input)) {
-    std::fprintf(stderr, "zovcfg: cannot read %s\n", argv[3]);
+  std::string reason;
+  if (!ReadFile(argv[3], input, reason)) {
+    std::fprintf(stderr, "zovcfg: cannot read %s: %s\n", argv[3], reason.c_str());
     return 1;
   }
   if (verb == "show" && argc == 4) return ShowFile(kind, argv[3], input);
   if (verb != "make" || argc != 5) return Usage();
   return MakeFile(kind, argv[3], input, argv[4]);
+}
+
+}  // namespace
+
+// No failure leaves the program as an exception: it is said on standard
+// error like every other refusal.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zovcfg: %s\n", e.what());
+  } catch (...) {
+    std::fputs("zovcfg: unknown failure\n", stderr);
+  }
+  return 1;
 }

@@ -108,4 +108,29 @@ TEST(ZovcfgE2e, ShowRefusesAFileOfAnotherKind) {
                        ": not a file of 1880-byte [task N] records (2221 bytes)\n");
 }
 
+// A file that cannot be read (a directory, a missing file) is refused with
+// the reason, for every kind and for the source of make alike.
+TEST(ZovcfgE2e, AFileThatCannotBeReadIsRefusedWithTheReason) {
+  testsupport::TempDir dir;
+  const std::string missing = dir / "none.txt";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"show", "packet", dir.path()}, "zovcfg: cannot read " + dir.path() + ": Is a directory\n"},
+      {{"show", "setup", dir.path()}, "zovcfg: cannot read " + dir.path() + ": Is a directory\n"},
+      {{"make", "setup", dir.path(), dir / "SETUP.ZOV"},
+       "zovcfg: cannot read " + dir.path() + ": Is a directory\n"},
+      {{"show", "limits", missing},
+       "zovcfg: cannot read " + missing + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = Zovcfg(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.error);
+  }
+  EXPECT_FALSE(testsupport::FileExists(dir / "SETUP.ZOV"));
+}
+
 }  // namespace
