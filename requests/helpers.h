@@ -141,4 +141,8 @@ bool Step(RequestSession& s, F&& step) {
 // The error numbers the program raises itself.
 inline constexpr int16_t kErrSetupMissing = 202;
 
+// The exit code of a task that cannot run: no record in SETUP.ZOV, no
+// configuration of the mailer.
+inline constexpr int kExitTaskCannotRun = 255;
+
 }  // namespace requests

@@ -370,7 +370,8 @@ int FinishRun(RequestSession& s) {
   CloseRunFiles(s.outputs, s.node, s.index, s.log);
   DeleteRunFiles(s.caller, s.semaphores, s.outputs, attempts);
   if (attempts.FirstFailure() != 0) return attempts.FirstFailure();
-  return s.log.writeFailure;
+  if (s.log.writeFailure != 0) return s.log.writeFailure;
+  return s.notServedCode;
 }
 
 void LeaveAtOnce(RequestSession& s) {

@@ -17,8 +17,9 @@ void CompleteReport(RequestSession& s);
 void AppendOptionSummary(RequestSession& s);
 
 // Writes the packets, the summary log lines and zovix.rq, deletes the
-// hand-over files and the own semaphore.  Returns the exit code: 0, or the
-// number of an error met while finishing.
+// hand-over files and the own semaphore.  Returns the exit code: 0, the
+// number of an error met while finishing, or the code of a call that could
+// not be served.
 int FinishRun(RequestSession& s);
 
 // The way out when the program ends at once, without the finish: a report

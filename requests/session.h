@@ -290,6 +290,7 @@ struct RequestSession {
   Limits limits;
   RunLog log;
   bool generalHandlerUsed = false;  // the general handler has handled an error
+  int notServedCode = 0;            // the exit code of a run that could not serve the call
   shared::FailureRecord failures;   // what the step guard took
   Texts texts;
   NodeState node;

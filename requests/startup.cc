@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "requests/helpers.h"
 #include "shared/date_text.h"
+#include "shared/run_checks.h"
 
 namespace requests {
 
@@ -167,7 +168,18 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   FindHomeAndDataFiles(s.paths);
   TakeCommandTail(given, upper, s.run);
   DetectMailer(s.run, s.paths, s.mailer);
-  Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
+  // Without the mailer's configuration the call cannot be served: the run
+  // goes through its finish and ends with the code of a task that cannot
+  // run, and the error, which the log has, goes to standard error too.
+  try {
+    Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
+  } catch (const shared::Stop& stop) {
+    if (stop.kind == shared::StopKind::Finish) {
+      s.notServedCode = kExitTaskCannotRun;
+      if (s.log.file.IsOpen()) shared::SayOnStderr("zovix", s.log.message);
+    }
+    throw;
+  }
 }
 
 void ReadMailerConfig(RunLog& log, MailerContext& mailer) {

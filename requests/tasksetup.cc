@@ -29,7 +29,7 @@ namespace {
   }
   s.outputs.responseList.Close();
   s.log.file.Close();
-  throw shared::Stop{shared::StopKind::Exit, 255};
+  throw shared::Stop{shared::StopKind::Exit, kExitTaskCannotRun};
 }
 
 }  // namespace

@@ -49,6 +49,37 @@ TEST_F(ZovixMailers, McMailKeywordFile) {
       std::string::npos);
 }
 
+// Without the mailer's configuration of the task the request cannot be
+// answered: the error goes to zovix.err and to standard error, the run goes
+// through its finish and ends with 255, which the binkd wrapper passes on.
+TEST_F(ZovixMailers, MissingMailerConfigurationEndsWith255) {
+  struct Case {
+    const char* what;
+    std::string mailerVar, mailerDir, file;
+  } cases[] = {
+      {"McMail", "MCM", "C:\\MCM", "C:\\MCM\\MCMAIL2.CFG"},
+      {"FrontDoor", "FD", "C:\\FD", "C:\\FD\\setup.fd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    z.Setup().Task(2);
+    z.WriteConfig();
+    z.WriteIndex();
+    std::remove(Host("C:\\FD\\SETUP.FD").c_str());
+    std::remove(Host("C:\\WORK\\zovix.err").c_str());
+    auto e = z.Env(2);
+    e.erase("FD");
+    e[c.mailerVar] = c.mailerDir;
+    auto r = z.Run(ZOVIX_EXE, FdArgs(), e);
+    const std::string line = "? 10:00:00  FILE: " + c.file + " does not exist";
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.err, "zovix: " + line + "\n");
+    EXPECT_EQ(z.Read("C:\\WORK\\zovix.err"), line + "\r\n");
+    EXPECT_FALSE(z.Exists("C:\\MAIL\\RESP.RSP"));
+    EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+  }
+}
+
 TEST_F(ZovixMailers, SrifFileAsBinkdWritesIt) {
   z.WriteConfig();
   z.WriteIndex();
