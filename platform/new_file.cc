@@ -1,6 +1,8 @@
 #include "platform/new_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/internal.h"
+#include "platform/path.h"
 
 namespace platform {
 namespace {
@@ -34,11 +37,38 @@ void WriteAll(int fd, std::string_view bytes, const std::string& file) {
   }
 }
 
-// A name beside the target that the directory search never shows.
+constexpr std::string_view kHiddenPrefix = ".zov-new-";
+
+// A name beside the target that the directory search never shows: the
+// prefix, the writer's process number, "-" and a count.
 std::string HiddenName(const std::string& hostDir) {
   static std::atomic<unsigned> counter{0};
-  return internal::JoinHost(
-      hostDir, ".zov-new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  return internal::JoinHost(hostDir, std::string(kHiddenPrefix) + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter++));
+}
+
+// The writer's process number in a hidden name; 0 for another name.
+pid_t HiddenNameWriter(std::string_view name) {
+  if (name.substr(0, kHiddenPrefix.size()) != kHiddenPrefix) return 0;
+  std::string_view rest = name.substr(kHiddenPrefix.size());
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  pid_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Whether the process still runs (one of another user counts as running).
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// The test hook ZOVFAIL=full=HOSTDIR: files below HOSTDIR are on a full disk.
+bool OnFullDiskHook(const std::string& host) {
+  const std::string& dir = Cfg().fullHostDir;
+  return !dir.empty() && host.size() > dir.size() && host.compare(0, dir.size(), dir) == 0 &&
+         host[dir.size()] == '/';
 }
 
 // Creates host exclusively with the bytes; false when it exists already.
@@ -49,6 +79,10 @@ bool CreateExclusive(const std::string& host, std::string_view bytes, const std:
     ThrowErrno(errno, Op::Create, file);
   }
   try {
+    if (!bytes.empty() && OnFullDiskHook(host)) {
+      WriteAll(fd, bytes.substr(0, bytes.size() / 2), file);
+      ThrowDos(kDiskFull, file);
+    }
     WriteAll(fd, bytes, file);
   } catch (const DosError&) {
     ::close(fd);
@@ -124,6 +158,28 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
   }
   internal::ForgetHostDir(hostDir);
   return created;
+}
+
+int RemoveAbandonedNewFiles(std::string_view dir) {
+  std::string host;
+  try {
+    host = ResolveHost(ToDosForm(dir));
+  } catch (const DosError&) {
+    return 0;
+  }
+  DIR* d = ::opendir(host.c_str());
+  if (!d) return 0;
+  std::vector<std::string> abandoned;
+  while (const dirent* e = ::readdir(d)) {
+    pid_t writer = HiddenNameWriter(e->d_name);
+    if (writer > 0 && (writer == ::getpid() || !ProcessRuns(writer)))
+      abandoned.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& name : abandoned)
+    if (::unlink(internal::JoinHost(host, name).c_str()) == 0) ++removed;
+  return removed;
 }
 
 }  // namespace platform

@@ -12,4 +12,11 @@ namespace platform {
 // for output (68, 71, 75, 76, 61, ...).
 bool CreateNewFile(std::string_view path, std::string_view bytes);
 
+// Removes what CreateNewFile left in the directory (DOS or host form) when its
+// process was killed while it wrote: the hidden work files whose writer, named
+// by its process number, no longer runs.  A writer that still runs keeps its
+// file.  A directory that cannot be read is left alone.  The answer is how
+// many files were removed.
+int RemoveAbandonedNewFiles(std::string_view dir);
+
 }  // namespace platform
