@@ -74,6 +74,45 @@ std::vector<KillPoint> CountKillPoints(const std::string& executable, const RunO
   return points;
 }
 
+std::vector<KillPoint> CountKillPointsBetween(const std::string& executable,
+                                              const RunOptions& options,
+                                              const std::vector<std::string>& syscalls,
+                                              const std::string& from, const std::string& to) {
+  char logName[] = "/tmp/zov-strace-XXXXXX";
+  int fd = mkstemp(logName);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  RunOptions traced = UnderStrace(executable, options,
+                                  {"-f", "-qq", "-o", logName, "-s", "256", "-e",
+                                   "trace=" + JoinNames(syscalls), "-e", "signal=none"});
+  RunProgram(kStrace, traced);
+  std::ifstream log(logName);
+  std::map<std::string, std::map<std::string, int>> perProcess;  // pid -> name -> calls
+  std::string stretchPid;
+  bool inside = false, done = false;
+  std::vector<KillPoint> points;
+  std::string line;
+  while (std::getline(log, line) && !done) {
+    std::string name = CallName(line);
+    if (name.empty()) continue;
+    std::string pid = line.substr(0, line.find(' '));
+    int nth = ++perProcess[pid][name];
+    if (name == "write" && !inside && line.find(from) != std::string::npos) {
+      inside = true;
+      stretchPid = pid;
+      continue;
+    }
+    if (!inside || pid != stretchPid) continue;
+    if (name == "write" && line.find(to) != std::string::npos) {
+      done = true;
+      continue;
+    }
+    points.push_back({name, nth});
+  }
+  unlink(logName);
+  return points;
+}
+
 RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
                       const KillPoint& point) {
   RunOptions traced = UnderStrace(

@@ -27,6 +27,15 @@ struct KillPoint {
 std::vector<KillPoint> CountKillPoints(const std::string& executable, const RunOptions& options,
                                        const std::vector<std::string>& syscalls);
 
+// The same calls, only those that a clean run makes within one stretch of
+// it: after the write(2) whose bytes hold `from` (a log line that opens the
+// stretch) and before the next one whose bytes hold `to`; counted in the
+// process that wrote `from`.  `syscalls` must name "write".
+std::vector<KillPoint> CountKillPointsBetween(const std::string& executable,
+                                              const RunOptions& options,
+                                              const std::vector<std::string>& syscalls,
+                                              const std::string& from, const std::string& to);
+
 // Runs the program under strace, killed on entry to the given call.  The
 // result's exit code is 137 when the kill came, the program's own otherwise.
 RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
