@@ -111,7 +111,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
   mail.attributeLow = Low(attribute);
   mail.attributeHigh = High(attribute);
   mail.text = std::move(text);
-  return WriteNetmail(run.mailer, run.dates, run.offline, run.log, mail);
+  return WriteNetmail(run.paths, run.mailer, run.dates, run.offline, run.log, mail);
 }
 
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {

@@ -71,8 +71,10 @@ struct OfflineState {
   // The run's offline flag: set by the netmail-request scan when a request
   // message queued a line, so that the mailer is asked to rescan.
   int16_t flag = 0;
-  // The MSGID serial of the netmail written last in this run (0: none yet).
+  // The MSGID serial of the netmail written last in this run (0: none yet),
+  // and whether the record of the last serial failed and was logged.
   uint32_t lastSerial = 0;
+  bool serialRecordLogged = false;
   // The message numbers taken in the netmail directory: read from it once a
   // run, then kept up to date with the messages the run writes.
   std::string numbersDir;

@@ -11,6 +11,7 @@
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/new_file.h"
+#include "shared/error_line.h"
 #include "shared/netmail_serial.h"
 
 namespace indexer {
@@ -75,6 +76,21 @@ bool CreateUnderFreeNumber(const std::string& dir, const std::string& bytes,
   return written;
 }
 
+// The serial of the message from the installation's record; a record that
+// cannot be used is logged once a run, and the serial then follows the
+// run's own last one.
+uint32_t TakeSerial(const RunPaths& paths, OfflineState& offline, RunLog& log,
+                    const platform::DateTime& now) {
+  shared::SerialTaken taken = shared::TakeMsgIdSerial(paths.homeDir, now, offline.lastSerial);
+  if (taken.error != 0 && !offline.serialRecordLogged) {
+    offline.serialRecordLogged = true;
+    std::string line;
+    shared::FormatErrorLine(taken.error, line, taken.file);
+    LogLine(log, line);
+  }
+  return taken.serial;
+}
+
 }  // namespace
 
 int ChooseMessageNumber(const std::set<int>& existing) {
@@ -104,12 +120,6 @@ std::set<int> MessageNumbers(const std::vector<std::string>& names) {
     numbers.insert(std::stoi(base));
   }
   return numbers;
-}
-
-uint32_t NextMessageSerial(uint32_t moment, uint32_t& last) {
-  uint32_t serial = moment > last ? moment : last + 1;
-  last = serial;
-  return serial;
 }
 
 bool FitsMessageHeader(const formats::NodeAddress& a) {
@@ -144,8 +154,8 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool WriteNetmail(const MailerSettings& mailer, const RunDates& dates, OfflineState& offline,
-                  RunLog& log, Netmail& mail) {
+bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const RunDates& dates,
+                  OfflineState& offline, RunLog& log, Netmail& mail) {
   mail.toAddress = formats::NormalizedAddressText(mail.toAddress);
   mail.fromAddress = formats::NormalizedAddressText(mail.fromAddress);
   std::string text;
@@ -153,7 +163,7 @@ bool WriteNetmail(const MailerSettings& mailer, const RunDates& dates, OfflineSt
   if (!AddressesFitHeader(mail, log)) return false;
   const std::string& dir = mailer.netmailDir;
   platform::DateTime now = platform::Now();
-  uint32_t serial = NextMessageSerial(shared::MsgIdSerial(now), offline.lastSerial);
+  uint32_t serial = TakeSerial(paths, offline, log, now);
   Netmail withText = mail;
   withText.text = std::move(text);
   std::string bytes =

@@ -43,11 +43,6 @@ int ChooseMessageNumber(const std::set<int>& existing);
 // that are no plain decimal number are left out).
 std::set<int> MessageNumbers(const std::vector<std::string>& names);
 
-// The serial of the next message: the serial of the moment, or the previous
-// serial + 1 when that one is not above it, so that serials stay unique
-// within a run.  `last` becomes the serial returned.
-uint32_t NextMessageSerial(uint32_t moment, uint32_t& last);
-
 // Whether an address text fits the unsigned 16-bit words of the header.
 bool FitsMessageHeader(const formats::NodeAddress& address);
 
@@ -63,9 +58,10 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
 // two rescan files in the semaphore directory.  The addresses are
 // normalised in place and the text is emptied.  A message that cannot be
 // written (no free number, an address too large for the header) gets a
-// "? " log line; the answer is whether the message was written.  File
-// errors go to the caller as DosError.
-bool WriteNetmail(const MailerSettings& mailer, const RunDates& dates, OfflineState& offline,
-                  RunLog& log, Netmail& mail);
+// "? " log line; the answer is whether the message was written.  The MSGID
+// serial is taken from the installation's record in the home directory
+// (shared/netmail_serial.h).  File errors go to the caller as DosError.
+bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const RunDates& dates,
+                  OfflineState& offline, RunLog& log, Netmail& mail);
 
 }  // namespace indexer

@@ -30,9 +30,9 @@ std::string Filled(std::string text,
 void OpenReportPacket(RequestSession& s) {
   s.outputs.packetPath =
       NextPacketName(s.outputs.packetCounter, s.run.taskText, s.paths.currentDir);
-  std::string text =
-      BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
-                         s.mailer.mainOwnAddress, s.run.versionText, kCrLf, s.outputs.monthAbbrev);
+  std::string text = BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
+                                        s.mailer.mainOwnAddress, s.run.versionText, kCrLf,
+                                        s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.reportPacketPath = s.outputs.packetPath;
   s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
   OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.packet);
@@ -48,7 +48,7 @@ void OpenSysopCopy(RequestSession& s) {
   std::string own = s.mailer.mainOwnAddress;
   std::string copy =
       BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainOwnAddress,
-                         s.run.versionText, kCrLf, s.outputs.monthAbbrev);
+                         s.run.versionText, kCrLf, s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.sysopCopyPath = s.outputs.packetPath;
   OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.sysopCopy);
   s.outputs.sysopCopyOpen = true;

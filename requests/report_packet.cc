@@ -18,7 +18,8 @@ std::string PacketAddress(std::string_view address) {
 std::string BuildNetmailPacket(std::string_view fromName, std::string_view toName,
                                std::string& destination, std::string& origin,
                                std::string_view pidText, std::string_view lineEnd,
-                               std::string_view monthAbbrev) {
+                               std::string_view monthAbbrev,
+                               std::optional<std::string_view> serialRecordDir) {
   destination = PacketAddress(destination);
   origin = PacketAddress(origin);
   formats::NodeAddress dest = formats::NodeAddress::Parse(destination);
@@ -30,8 +31,12 @@ std::string BuildNetmailPacket(std::string_view fromName, std::string_view toNam
   std::string out = formats::NetmailPacketHead(
       orig, dest, now, formats::PacketDateField(now, monthAbbrev), toName, fromName, subject);
 
-  out +=
-      formats::NetmailControlLines(dest, orig, origin, shared::MsgIdSerial(now), pidText, lineEnd);
+  uint32_t serial = shared::MsgIdSerial(now);
+  if (serialRecordDir) {
+    uint32_t runLast = 0;
+    serial = shared::TakeMsgIdSerial(*serialRecordDir, now, runLast).serial;
+  }
+  out += formats::NetmailControlLines(dest, orig, origin, serial, pidText, lineEnd);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The type-2 packet of a netmail report.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,13 @@ std::string PacketAddress(std::string_view address);
 // "Your request-result " + origin + " :".  An address part that does not
 // fit a signed 16-bit number raises error 6.  The names are cut to the 35
 // characters and the subject to the 71 characters that a type-2 packet
-// allows.
+// allows.  With `serialRecordDir` (the home directory) the MSGID serial is
+// taken from the installation's record there, so that it repeats none that
+// a program of the installation wrote; without it it is the moment's.
 std::string BuildNetmailPacket(std::string_view fromName, std::string_view toName,
                                std::string& destination, std::string& origin,
                                std::string_view pidText, std::string_view lineEnd,
-                               std::string_view monthAbbrev);
+                               std::string_view monthAbbrev,
+                               std::optional<std::string_view> serialRecordDir = std::nullopt);
 
 }  // namespace requests

@@ -1,12 +1,14 @@
 #include "statistics/stats_packet.h"
 
 #include "formats/address.h"
+#include "formats/netmail_control.h"
 #include "formats/packet.h"
 #include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "shared/month_abbrev.h"
+#include "shared/netmail_serial.h"
 #include "shared/open_specs.h"
 #include "statistics/helpers.h"
 
@@ -99,8 +101,8 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
   platform::ThrowDos(platform::kFileAlreadyExists, name);
 }
 
-void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDates& dates,
-                   RunLog& log, MailSerial& previous, MailType type,
+void SendStatsMail(const RunTask& task, const RunPaths& paths, const StatsMailer& mailer,
+                   const RunDates& dates, RunLog& log, MailSerial& previous, MailType type,
                    const std::vector<std::string>& lines) {
   const std::string& own = mailer.ownAddress;
   if (!formats::AddressTextValid(own)) {
@@ -116,6 +118,9 @@ void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDate
     now = platform::Now();
     serial = StatsSerial(now, task.taskEnv);
   }
+  uint32_t runLast = 0;
+  uint32_t taken = shared::TakeMsgIdSerial(paths.homeDir, now, runLast).serial;
+  if (taken != shared::MsgIdSerial(now)) serial = formats::MsgIdSerialText(taken);
   std::string packet = BuildStatsPacket(mailer.sysopName, own, task.versionText, type,
                                         dates.firstOfMonth, now, serial);
   packet += StatsPacketBody(lines);

@@ -49,9 +49,13 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
 
 // Writes the bulletin as a statistics mail.  Without an own address nothing
 // is written and a "? " line says why.  A mail whose serial equals the
-// previous mail's waits for the next second first.
-void SendStatsMail(const RunTask& task, const StatsMailer& mailer, const RunDates& dates,
-                   RunLog& log, MailSerial& previous, MailType type,
+// previous mail's waits for the next second first.  The moment is taken
+// from the installation's record of the last serial in the home directory
+// (shared/netmail_serial.h); when another program wrote a serial of that
+// moment or a later one, the mail carries the record's next serial in the
+// lower-case form of the other programs instead, so that no MSGID repeats.
+void SendStatsMail(const RunTask& task, const RunPaths& paths, const StatsMailer& mailer,
+                   const RunDates& dates, RunLog& log, MailSerial& previous, MailType type,
                    const std::vector<std::string>& lines);
 
 }  // namespace statistics

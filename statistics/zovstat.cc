@@ -263,7 +263,8 @@ std::vector<FileCount> TopTen(const std::vector<FileCount>& counted) {
 
 void PublishBulletin(ZovStat& s, const Bulletin& b, MailType type) {
   WriteBulletin(s.paths, s.log, b);
-  if (s.sw.sendMail) SendStatsMail(s.task, s.mailer, s.dates, s.log, s.serial, type, b.mailLines);
+  if (s.sw.sendMail)
+    SendStatsMail(s.task, s.paths, s.mailer, s.dates, s.log, s.serial, type, b.mailLines);
 }
 
 void RunSections(ZovStat& s) {

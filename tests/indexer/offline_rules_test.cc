@@ -54,15 +54,6 @@ TEST(MessageNumber, NumbersOfTheListing) {
       (std::set<int>{1, 57, 300}));
 }
 
-TEST(MessageSerial, UniqueWithinARunWithoutWaiting) {
-  uint32_t last = 0;
-  EXPECT_EQ(NextMessageSerial(504537230, last), 504537230u);
-  EXPECT_EQ(NextMessageSerial(504537230, last), 504537231u);  // the same second
-  EXPECT_EQ(NextMessageSerial(504537231, last), 504537232u);  // not above the last one
-  EXPECT_EQ(NextMessageSerial(504537300, last), 504537300u);
-  EXPECT_EQ(last, 504537300u);
-}
-
 TEST(StoredMessageBytes, HeaderControlLinesTextNulAndLineEnd) {
   Netmail mail;
   mail.fromName = std::string(40, 'F');  // cut to 36, no NUL inside the field

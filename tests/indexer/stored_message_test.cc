@@ -35,7 +35,7 @@ class NetmailWriterTest : public IndexerTest {
   }
   std::vector<std::string> Messages() const { return testsupport::ListDir(H("c/NET")); }
   bool WriteMail(Netmail& mail) {
-    return WriteNetmail(run_.mailer, run_.dates, run_.offline, run_.log, mail);
+    return WriteNetmail(run_.paths, run_.mailer, run_.dates, run_.offline, run_.log, mail);
   }
 };
 
@@ -72,6 +72,25 @@ TEST_F(NetmailWriterTest, NoMessageWithoutAFreeNumberOrForAnAddressTooLarge) {
                 "not written",
                 "? 10:00:00  no free message number in C:\\NET\\, netmail to Joe not written"}));
   EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), std::vector<std::string>{});
+}
+
+TEST_F(NetmailWriterTest, SerialsFollowTheInstallationsRecord) {
+  Write("c/ZOV/MSGID.ZOV", "241f6100\r\n");  // 1996-03-01 10:00:00 is 241f6020
+  Netmail first = Mail(), second = Mail();
+  ASSERT_TRUE(WriteMail(first));
+  ASSERT_TRUE(WriteMail(second));
+  EXPECT_NE(Read("c/NET/2.msg").find("\x01MSGID: 2:246/1 241f6101\r"), std::string::npos);
+  EXPECT_NE(Read("c/NET/3.msg").find("\x01MSGID: 2:246/1 241f6102\r"), std::string::npos);
+  EXPECT_EQ(Read("c/ZOV/MSGID.ZOV"), "241f6102\r\n");
+  // A record that cannot be opened is logged once; the serials go on.
+  std::remove(H("c/ZOV/MSGID.ZOV").c_str());
+  tmp_.MakeDir("c/ZOV/MSGID.ZOV");
+  Netmail third = Mail(), fourth = Mail();
+  ASSERT_TRUE(WriteMail(third));
+  ASSERT_TRUE(WriteMail(fourth));
+  EXPECT_NE(Read("c/NET/5.msg").find("\x01MSGID: 2:246/1 241f6104\r"), std::string::npos);
+  EXPECT_EQ(LogLines(),
+            std::vector<std::string>{"? 10:00:00  file-access-error (C:\\ZOV\\MSGID.ZOV)"});
 }
 
 TEST_F(NetmailWriterTest, HoldDirectoryEmptyOrTooLongForTheSubject) {
