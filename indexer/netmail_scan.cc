@@ -1,6 +1,8 @@
 #include "indexer/netmail_scan.h"
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <span>
 
 #include "formats/field.h"
@@ -11,9 +13,12 @@
 #include "indexer/offline_service.h"
 #include "indexer/open_specs.h"
 #include "platform/dir.h"
+#include "platform/dos_error.h"
 #include "platform/file.h"
+#include "platform/new_file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/error_line.h"
 #include "shared/month_abbrev.h"
 #include "shared/text_routines.h"
 
@@ -37,6 +42,7 @@ constexpr int kWaitRoundsPerSlice = 100;
 constexpr int kWaitMilliseconds = 1000;
 constexpr int kDaysPerAgeYear = 365;
 constexpr int kYearsPerCentury = 100;
+constexpr int kYearsAheadAtMost = 50;
 constexpr int kStatusColumn = 16;
 constexpr int kStatusAttribute = 3;
 // The date field of a message header: "DD Mon YY  hh:mm:ss".
@@ -179,26 +185,54 @@ std::string OwnScanSemaphoreName(const MailerSettings& mailer, const RunTask& ta
   }
 }
 
-// Deletes the own scan semaphore when the walk ends, however it ends.
+// The own scan semaphore, whole or not at all: its marker is written under a
+// hidden name beside it and linked into place, so that no run leaves an
+// empty or half-written one behind that later runs would take for a
+// mailer's.  One that a killed run left (it carries the marker) is taken
+// over.  When it cannot be put in place (a full disk, or a mailer took the
+// name meanwhile) the walk is skipped this run, with a log line.  The
+// semaphore is deleted when the walk ends, however it ends.
 class OwnScanSemaphore {
  public:
   OwnScanSemaphore(RunLog& log, std::string path) : path_(std::move(path)) {
-    if (path_.empty()) return;
+    if (path_.empty()) {
+      placed_ = true;  // no mailer to keep out
+      return;
+    }
     log.currentFile = path_;
-    platform::File file = platform::File::Open(path_, kTextWriteNoClause);
-    file.Print(kOwnScanMarker);
+    std::string name = path_.substr(path_.find_last_of('\\') + 1);
+    try {
+      for (int attempt = 0; attempt < 2 && !placed_; ++attempt) {
+        placed_ = platform::CreateNewFile(path_, kOwnScanMarker);
+        if (placed_ || !IsOwnSemaphoreFile(path_, name)) break;
+        platform::Kill(path_);  // left by a run that was killed
+      }
+    } catch (const platform::DosError& e) {
+      if (e.number != platform::kDiskFull) throw;
+      Log(log, LogText("? ", "  " + path_ + " could not be written (" +
+                                 shared::ErrorName(e.number) + "), netmail scan skipped"));
+      return;
+    }
+    if (!placed_)
+      Log(log, LogText("? ", "  " + path_ + " was taken by a mailer, netmail scan skipped"));
+    owned_ = placed_;
   }
   ~OwnScanSemaphore() {
     try {
-      if (!path_.empty() && platform::Exists(path_)) platform::Kill(path_);
+      if (owned_ && platform::Exists(path_)) platform::Kill(path_);
     } catch (const platform::DosError&) {
     }
   }
   OwnScanSemaphore(const OwnScanSemaphore&) = delete;
   OwnScanSemaphore& operator=(const OwnScanSemaphore&) = delete;
 
+  // Whether the walk may begin.
+  bool Placed() const { return placed_; }
+
  private:
   std::string path_;
+  bool placed_ = false;
+  bool owned_ = false;
 };
 
 std::string ReadWholeMessage(platform::File& file, int64_t length) {
@@ -208,57 +242,136 @@ std::string ReadWholeMessage(platform::File& file, int64_t length) {
   return bytes;
 }
 
-void DeleteAttachedFiles(RunTask& task, const StoredMessage& message, const std::string& holdDos,
-                         const std::string& holdHost) {
+// What every message of a scan is checked against: the own addresses and
+// the hold directory in DOS and in host form (with a trailing separator).
+struct ScanContext {
+  std::vector<NodeAddress> own;
+  std::string holdDos;
+  std::string holdHost;
+  // The hold files that own attaches name which the purge keeps (by
+  // HoldFileKey): the purge of another attach leaves them in place.
+  std::set<std::string> keptHoldFiles;
+};
+
+ScanContext ReadScanContext(const MailerSettings& mailer, const formats::SetupRecord& setup,
+                            RunLog& log) {
+  ScanContext context;
+  context.own = ReadOwnAddresses(mailer, setup, log);
+  context.holdDos = HoldDirectory(setup);
+  if (!context.holdDos.empty()) context.holdHost = platform::HostPathForMailer(context.holdDos);
+  std::string& host = context.holdHost;
+  if (!host.empty() && host.back() != '/' && host.back() != '\\') host += '/';
+  return context;
+}
+
+// The name a hold file is known by, however a subject spells it.
+std::string HoldFileKey(const std::string& name) { return UpperAscii(platform::ToDosForm(name)); }
+
+StoredMessage ParseMessage(std::string_view bytes) {
+  return StoredMessage::Parse(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Whether a message is one of the own old netmails that the purge deletes.
+bool PurgedByAge(const StoredMessage& message, std::string_view bytes,
+                 const std::vector<NodeAddress>& own, int16_t ageLimit) {
+  if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize)) return false;
+  if (!IsOwnNetmail(message, own)) return false;
+  std::optional<int32_t> age = NetmailAgeDays(message.dateTime, platform::Now());
+  return age && *age > ageLimit;
+}
+
+void DeleteAttachedFiles(RunTask& task, const StoredMessage& message, const ScanContext& context) {
   for (const std::string& name : AttachedFileNames(message.Subject())) {
     CountRound(task, kWaitRoundsPerSlice);
-    if (!InHoldDirectory(name, holdDos, holdHost)) continue;
+    if (!InHoldDirectory(name, context.holdDos, context.holdHost)) continue;
+    // Another requester's attach of the same file still waits for it.
+    if (context.keptHoldFiles.count(HoldFileKey(name)) != 0) continue;
     std::string dos = platform::ToDosForm(name);
     if (platform::Exists(dos)) platform::Kill(dos);
   }
 }
 
 void PurgeMessage(const formats::SetupRecord& setup, RunTask& task, RunLog& log,
-                  const std::string& path, std::string_view bytes,
-                  const std::vector<NodeAddress>& own, const std::string& holdDos,
-                  const std::string& holdHost) {
-  StoredMessage message = StoredMessage::Parse(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize)) return;  // not one of ours
-  if (!IsOwnNetmail(message, own)) return;
-  std::optional<int32_t> age = NetmailAgeDays(message.dateTime, platform::Now());
-  if (!age || *age <= setup.ageLimitDays) return;
+                  const std::string& path, std::string_view bytes, const ScanContext& context) {
+  StoredMessage message = ParseMessage(bytes);
+  if (!PurgedByAge(message, bytes, context.own, setup.ageLimitDays)) return;
   // The attached files go first: a message that cannot be deleted is
   // purged again next time, with nothing left behind.
   if (message.Attribute() & StoredMessage::kFileAttached)
-    DeleteAttachedFiles(task, message, holdDos, holdHost);
+    DeleteAttachedFiles(task, message, context);
   log.currentFile = path;
   platform::Kill(path);
 }
 
-void QueueRequest(const RunPaths& paths, const RunTask& task, RunLog& log, OfflineState& offline,
-                  const NetmailRequest& request) {
-  std::string listPath = paths.homeDir + std::string(kOfflineListStem) + task.taskText;
+// The lines queued in the lists, as far as a request scan needs them.
+struct RequestQueue {
+  bool read = false;
+  std::set<std::string> keys;  // QueuedKey of every line
+};
+
+// The key of a queued line: the name, the requester without regard to case
+// and the address, as the line holds them.
+std::string QueuedKey(const formats::OfflineRequestLine& line) {
+  QueuedRequest r = ReadQueuedRequest(line.Format());
+  return r.name + '\0' + UpperAscii(r.requester) + '\0' + r.address;
+}
+
+// The lines queued in every task's list, read once a scan.
+void ReadQueuedKeys(const RunPaths& paths, RunLog& log, RequestQueue& queue) {
+  if (queue.read) return;
+  queue.read = true;
+  for (const std::string& name :
+       platform::FindNames(paths.homeDir + std::string(kOfflineListPattern))) {
+    log.currentFile = paths.homeDir + name;
+    platform::File list = platform::File::Open(log.currentFile, kTextReadShared);
+    list.ForEachTextLine([&](std::string_view text) {
+      formats::OfflineRequestLine line = formats::OfflineRequestLine::Parse(text);
+      queue.keys.insert(QueuedKey(line));
+    });
+  }
+}
+
+// Queues the names of one request message: at most the per-call file limit
+// of new names, none that is queued for the requester already; the log says
+// how many were left out.  The answer is how many were queued.
+int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& request) {
+  ReadQueuedKeys(run.paths, run.log, queue);
+  const int most = MostQueuedPerRequest(run.setup);
+  std::string listPath = run.paths.homeDir + std::string(kOfflineListStem) + run.task.taskText;
+  int queued = 0, leftOut = 0;
   for (const std::string& name : request.names) {
     formats::OfflineRequestLine line;
     line.name = name;
     line.requester = request.requester;
     line.address = request.address;
     line.date = platform::DateText();
-    log.currentFile = listPath;
+    std::string key = QueuedKey(line);
+    if (queue.keys.count(key) != 0 || queued >= most) {
+      ++leftOut;
+      continue;
+    }
+    run.log.currentFile = listPath;
     platform::File list = platform::File::Open(listPath, kAppendNoClause);
     list.Print(line.Format() + std::string(formats::kLineEnd));
     list.Close();
-    offline.flag = 1;
+    queue.keys.insert(key);
+    ++queued;
+    run.offline.flag = 1;
   }
+  if (leftOut > 0)
+    Log(run, LogText("? ", "  netmail request of " + request.requester + " at " + request.address +
+                               ": " + std::to_string(leftOut) +
+                               " names left out (queued already, or more than " +
+                               std::to_string(most) + " per request)"));
+  return queued;
 }
 
-void TakeRequest(IndexRun& run, const std::string& path, std::string_view bytes,
-                 const std::vector<NodeAddress>& own, bool& queued) {
+void TakeRequest(IndexRun& run, RequestQueue& queue, const std::string& path,
+                 std::string_view bytes, const std::vector<NodeAddress>& own, bool& queued) {
   std::optional<NetmailRequest> request = ReadNetmailRequest(bytes, own);
   if (!request) return;
-  QueueRequest(run.paths, run.task, run.log, run.offline, *request);
-  if (!request->names.empty()) queued = true;
+  if (QueueRequest(run, queue, *request) > 0) queued = true;
   run.log.currentFile = path;
   platform::Kill(path);
 }
@@ -346,10 +459,17 @@ std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform
                        formats::DecimalValue(part(kFieldDayAt, kFieldDayWidth));
   int32_t todayDay = shared::DaysBeforeMonth(today.month) + today.day;
   int32_t messageYear = formats::DecimalValue(part(kFieldYearAt, kFieldYearWidth));
-  int32_t yearsBack =
-      ((today.year % kYearsPerCentury - messageYear) % kYearsPerCentury + kYearsPerCentury) %
+  // The two-digit year names the year of the century nearest: up to 50
+  // years ahead is the future, anything else the past.
+  int32_t yearsAhead =
+      ((messageYear - today.year % kYearsPerCentury) % kYearsPerCentury + kYearsPerCentury) %
       kYearsPerCentury;
+  int32_t yearsBack = yearsAhead > kYearsAheadAtMost ? kYearsPerCentury - yearsAhead : -yearsAhead;
   return todayDay - messageDay + yearsBack * kDaysPerAgeYear;
+}
+
+int MostQueuedPerRequest(const formats::SetupRecord& setup) {
+  return std::clamp<int>(setup.filesPerCall, 0, kMostNamesPerRequest);
 }
 
 std::vector<std::string> AttachedFileNames(std::string_view subject) {
@@ -378,44 +498,50 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
 
 namespace {
 
-// What every message of a scan is checked against: the own addresses and
-// the hold directory in DOS and in host form (with a trailing separator).
-struct ScanContext {
-  std::vector<NodeAddress> own;
-  std::string holdDos;
-  std::string holdHost;
-};
+// The whole message, or nothing when it is too long to be scanned.
+std::optional<std::string> ReadScannedMessage(RunLog& log, const std::string& path) {
+  log.currentFile = path;
+  platform::File file = platform::File::Open(path, kReadShared);
+  int64_t length = file.Lof();
+  if (length > kLongestScannedMessage) return std::nullopt;
+  return ReadWholeMessage(file, length);
+}
 
-ScanContext ReadScanContext(const MailerSettings& mailer, const formats::SetupRecord& setup,
-                            RunLog& log) {
-  ScanContext context;
-  context.own = ReadOwnAddresses(mailer, setup, log);
-  context.holdDos = HoldDirectory(setup);
-  if (!context.holdDos.empty()) context.holdHost = platform::HostPathForMailer(context.holdDos);
-  std::string& host = context.holdHost;
-  if (!host.empty() && host.back() != '/' && host.back() != '\\') host += '/';
-  return context;
+// The hold files named by the own file attaches that the purge keeps.  A
+// message that cannot be read here is left to the walk.
+void FindKeptHoldFiles(IndexRun& run, const std::string& dir, const std::vector<std::string>& names,
+                       ScanContext& context) {
+  for (const std::string& name : names) {
+    CountRound(run.task, kMessagesPerSlice);
+    try {
+      std::optional<std::string> bytes = ReadScannedMessage(run.log, dir + name);
+      if (!bytes || bytes->size() < static_cast<size_t>(StoredMessage::kHeaderSize)) continue;
+      StoredMessage message = ParseMessage(*bytes);
+      if (!(message.Attribute() & StoredMessage::kFileAttached)) continue;
+      if (!IsOwnNetmail(message, context.own)) continue;
+      if (PurgedByAge(message, *bytes, context.own, run.setup.ageLimitDays)) continue;
+      for (const std::string& file : AttachedFileNames(message.Subject()))
+        if (InHoldDirectory(file, context.holdDos, context.holdHost))
+          context.keptHoldFiles.insert(HoldFileKey(file));
+    } catch (const platform::DosError&) {
+    }
+  }
 }
 
 // One message of the netmail directory, read whole and handed to the purge
 // or to the request scan; an overlong or malformed message is logged and
 // left in place.
 void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const ScanContext& context,
-                 bool& queued) {
-  run.log.currentFile = path;
-  platform::File file = platform::File::Open(path, kReadShared);
-  int64_t length = file.Lof();
-  if (length > kLongestScannedMessage) {
+                 RequestQueue& queue, bool& queued) {
+  std::optional<std::string> read = ReadScannedMessage(run.log, path);
+  if (!read) {
     Log(run, LogText("? ", "MSG too long:" + path));
     return;
   }
-  std::string bytes = ReadWholeMessage(file, length);
-  file.Close();
+  const std::string& bytes = *read;
   try {
-    if (mode == ScanMode::Purge)
-      PurgeMessage(run.setup, run.task, run.log, path, bytes, context.own, context.holdDos,
-                   context.holdHost);
-    else TakeRequest(run, path, bytes, context.own, queued);
+    if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, bytes, context);
+    else TakeRequest(run, queue, path, bytes, context.own, queued);
   } catch (const MalformedMessage& bad) {
     Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
   }
@@ -429,16 +555,20 @@ void ScanNetmail(IndexRun& run, ScanMode mode) {
     WaitMailerScan(run.mailer, run.task, run.log, prefix, waits);
   if (waits > kMailerScanWaits) return;
   if (run.task.timeSliceFlag == -1) ReleaseTimeSlice(run.task);
-  const ScanContext context = ReadScanContext(run.mailer, run.setup, run.log);
+  ScanContext context = ReadScanContext(run.mailer, run.setup, run.log);
   const StepMarker marker = mode == ScanMode::Purge ? StepMarker::Purge : StepMarker::NetmailScan;
   bool queued = false;
+  RequestQueue queue;
   {
     OwnScanSemaphore semaphore(run.log, OwnScanSemaphoreName(run.mailer, run.task));
+    if (!semaphore.Placed()) return;
     const std::string& dir = run.mailer.netmailDir;
-    for (const std::string& name : platform::FindNames(dir + "*.MSG")) {
+    std::vector<std::string> names = platform::FindNames(dir + "*.MSG");
+    if (mode == ScanMode::Purge) FindKeptHoldFiles(run, dir, names, context);
+    for (const std::string& name : names) {
       CountRound(run.task, kMessagesPerSlice);
       const std::string path = dir + name;
-      Attempt(run, marker, [&] { ScanMessage(run, mode, path, context, queued); });
+      Attempt(run, marker, [&] { ScanMessage(run, mode, path, context, queue, queued); });
     }
   }
   // The walk is over: an error from here on is under the general rules,

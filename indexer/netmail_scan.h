@@ -68,8 +68,16 @@ bool IsOwnNetmail(const formats::StoredMessage& message,
 
 // The age in days of a message by the date field of its header ("DD Mon
 // YY"), counted by days of the year (a year of 365 days), 365 days for each
-// year back; nullopt for a month that is none of Jan to Dec.
+// year back; a two-digit year up to 50 years ahead of today's is in the
+// future (an age below 0).  nullopt for a month that is none of Jan to Dec.
 std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform::DateTime& today);
+
+// The most names one netmail request queues: the task's files per call, at
+// most the 50 names that one request list gives the request processor (none
+// for a limit of 0 or below).  Names beyond it, and names queued for the
+// requester already, are left out with a log line.
+inline constexpr int kMostNamesPerRequest = 50;
+int MostQueuedPerRequest(const formats::SetupRecord& setup);
 
 // The names of the files a file attach's subject names (blank-separated).
 std::vector<std::string> AttachedFileNames(std::string_view subject);
@@ -80,7 +88,9 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
 
 // One walk in the given mode (the age limit and the hold directory of the
 // task record for the purge).  Returns having done nothing when a mailer is
-// still scanning after ten seconds.
+// still scanning after ten seconds, or when the own scan semaphore cannot
+// be put in place (logged).  The purge deletes a hold file only when no own
+// file attach that it keeps names it.
 void ScanNetmail(IndexRun& run, ScanMode mode);
 
 }  // namespace indexer

@@ -101,7 +101,8 @@ SlotVolume FindSlotVolume(const RunPaths& paths, RunTask& task, RunLog& log,
 
 // Sends one netmail from the program at the own address.
 bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddress,
-                 std::string_view subject, uint16_t attribute, std::string text) {
+                 std::string_view subject, uint16_t attribute, std::string text,
+                 bool mayTakeLastNumber = false) {
   Netmail mail;
   mail.toName = std::string(toName);
   mail.toAddress = std::string(toAddress);
@@ -111,6 +112,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
   mail.attributeLow = Low(attribute);
   mail.attributeHigh = High(attribute);
   mail.text = std::move(text);
+  mail.mayTakeLastNumber = mayTakeLastNumber;
   return WriteNetmail(run.paths, run.mailer, run.dates, run.offline, run.log, mail);
 }
 
@@ -336,9 +338,10 @@ void NotifySysop(IndexRun& run) {
     }
   }
   if (text.empty()) return;
-  SendNetmail(
-      run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress, kSummarySubject,
-      StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal, std::move(text));
+  SendNetmail(run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress,
+              kSummarySubject,
+              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
+              std::move(text), true);
 }
 
 // The hold directory's host form must leave a file name room in the

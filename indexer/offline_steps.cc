@@ -5,6 +5,7 @@
 #include "indexer/netmail_scan.h"
 #include "indexer/offline_service.h"
 #include "indexer/request_review.h"
+#include "platform/new_file.h"
 #include "platform/screen.h"
 
 namespace indexer {
@@ -52,9 +53,17 @@ void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
     Attempt(run, marker, [&] { Log(run, LogText("? ", "  skipping netmail-requests")); });
 }
 
+// The hidden work files that a run killed while it wrote a netmail or its
+// scan semaphore left in the mailer's directories.
+void RemoveAbandonedWorkFiles(const MailerSettings& mailer) {
+  for (const std::string* dir : {&mailer.netmailDir, &mailer.semaphoreDir})
+    if (!dir->empty()) platform::RemoveAbandonedNewFiles(*dir);
+}
+
 }  // namespace
 
 bool RunRequestSteps(IndexRun& run) {
+  RemoveAbandonedWorkFiles(run.mailer);
   // The offline steps follow the CD-ROM volume phase and keep its rules when
   // a drive was checked there.  An error in a log line between the scans that
   // the run goes on from drops the rest of the offline steps; the index build

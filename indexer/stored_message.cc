@@ -64,10 +64,10 @@ std::set<int>& TakenMessageNumbers(const std::string& dir, OfflineState& offline
 // Creates the message file under the first number that is free; a number
 // another writer took first is passed over.  False when none is left.
 bool CreateUnderFreeNumber(const std::string& dir, const std::string& bytes,
-                           std::set<int>& existing, RunLog& log) {
+                           std::set<int>& existing, RunLog& log, int lastNumber) {
   int number = ChooseMessageNumber(existing);
   bool written = false;
-  for (; number != 0 && number <= kLastMessageNumber && !written; ++number) {
+  for (; number != 0 && number <= lastNumber && !written; ++number) {
     if (existing.count(number) != 0) continue;
     log.currentFile = MessageName(dir, number);
     written = platform::CreateNewFile(log.currentFile, bytes);
@@ -168,7 +168,8 @@ bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const Run
   withText.text = std::move(text);
   std::string bytes =
       StoredMessageBytes(withText, now, dates.monthAbbrev, serial, withText.fromName);
-  if (!CreateUnderFreeNumber(dir, bytes, TakenMessageNumbers(dir, offline, log), log)) {
+  const int lastNumber = mail.mayTakeLastNumber ? kLastMessageNumber : kLastMessageNumber - 1;
+  if (!CreateUnderFreeNumber(dir, bytes, TakenMessageNumbers(dir, offline, log), log, lastNumber)) {
     Log(log, LogText("? ", "  no free message number in " + dir + ", netmail to " + mail.toName +
                                " not written"));
     return false;

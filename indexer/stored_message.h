@@ -24,6 +24,9 @@ struct Netmail {
   uint8_t attributeLow = 0;
   uint8_t attributeHigh = 0;
   std::string text;
+  // The last message number is kept for the sysop's summary, so that it
+  // goes out even when the notices used up every other number.
+  bool mayTakeLastNumber = false;
 };
 
 // The numbers a message file may take.  1.msg is never written: a Linux

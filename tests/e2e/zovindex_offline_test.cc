@@ -17,7 +17,9 @@
 #include "formats/stored_message.h"
 #include "support/crashmail.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/hexdiff.h"
+#include "support/kill_points.h"
 #include "support/peer_required.h"
 #include "support/zovix_fixture.h"
 
@@ -564,6 +566,305 @@ TEST_F(OfflineE2e, AServiceKilledAtAnyMomentLeavesTheQueueWhole) {
   Index({"/OFFLINEONLY"}, kServiceDay);
   EXPECT_EQ(Queue(), served);
   EXPECT_FALSE(z.Exists("C:\\ZOV\\$$$$OFFL.ZOV"));
+}
+
+// ---------------------------------------------------------------- nothing lost
+
+// A netmail request as a tosser leaves it, from Joe Sysop at 2:5020/2.
+MessageImage RequestMessage(const std::string& lines, const std::string& from = "Joe Sysop") {
+  MessageImage request;
+  request.from = from;
+  request.to = "ZOVIX";
+  request.subject = "Request";
+  request.date = std::string("20 May 95  10:00:00", 19);
+  request.destNode = 1, request.origNode = 2, request.origNet = 5020, request.destNet = 5020;
+  request.destZone = 2, request.origZone = 2, request.attrLow = 0x01;
+  request.text = lines;
+  return request;
+}
+
+// The MSGID serial of a stored message ("" when it has none).
+std::string SerialOf(const std::string& message) {
+  const std::string tag = "\x01MSGID: 2:5020/1 ";
+  size_t at = message.find(tag);
+  if (at == std::string::npos) return {};
+  at += tag.size();
+  return message.substr(at, message.find('\r', at) - at);
+}
+
+class OfflineSafetyE2e : public OfflineE2e {
+ protected:
+  std::string Dir(const std::string& dos) const { return Host(dos); }
+  // The messages of the netmail directory, each whole: a header, control
+  // lines with an MSGID, the NUL and CR LF that end it.
+  std::vector<std::string> WholeMessages() const {
+    std::vector<std::string> out;
+    for (const std::string& n : NetmailNames()) {
+      if (n.rfind(".", 0) == 0) continue;
+      std::string m = Netmail(std::stoi(n));
+      EXPECT_GT(m.size(), 193u) << n;
+      EXPECT_EQ(m.substr(m.size() < 3 ? 0 : m.size() - 3), std::string("\0\r\n", 3)) << n;
+      EXPECT_NE(SerialOf(m), "") << n;
+      out.push_back(m);
+    }
+    return out;
+  }
+  // The hidden work files left in a directory.
+  std::vector<std::string> HiddenFiles(const std::string& dos) const {
+    std::vector<std::string> out;
+    for (const std::string& n : testsupport::ListDir(Host(dos)))
+      if (n.rfind(".zov-new-", 0) == 0) out.push_back(n);
+    return out;
+  }
+  // A scan semaphore of this system is never empty or torn.
+  void ExpectNoTornScanSemaphore(const std::string& when) const {
+    for (const std::string& n : testsupport::ListDir(Host("C:\\FD\\SEMA")))
+      if (n.rfind("FDSCAN.", 0) == 0)
+        EXPECT_EQ(ReadFileText(Host("C:\\FD\\SEMA\\" + n)), "ZOVINDEX netmail scan\r\n")
+            << when << ": " << n;
+  }
+  void ClearDir(const std::string& dos) const {
+    for (const std::string& n : testsupport::ListDir(Host(dos)))
+      if (n != ".keep") std::remove(Host(dos + "\\" + n).c_str());
+  }
+  testsupport::RunOptions Options(const std::vector<std::string>& args,
+                                  const std::string& clock) const {
+    testsupport::RunOptions o;
+    o.args = args;
+    o.env = Env('E', clock);
+    o.workDir = Host("C:\\WORK");
+    return o;
+  }
+  // The MSGID serials of all messages with how often each occurs.
+  std::map<std::string, int> Serials() const {
+    std::map<std::string, int> seen;
+    for (const std::string& m : WholeMessages()) ++seen[SerialOf(m)];
+    return seen;
+  }
+  static int Repeats(const std::map<std::string, int>& serials) {
+    int repeats = 0;
+    for (const auto& [serial, n] : serials) repeats += n - 1;
+    return repeats;
+  }
+};
+
+const std::vector<std::string> kKillCalls = {"openat",    "write",    "pwrite64", "link",
+                                             "linkat",    "unlink",   "unlinkat", "rename",
+                                             "renameat2", "ftruncate"};
+
+TEST_F(OfflineSafetyE2e, AScanKilledAtAnyCallLosesNoRequestAndBlocksNoLaterScan) {
+  ZOV_REQUIRE_STRACE();
+  const std::string hold = z.Root() + "/HOLD/";
+  const std::string queued =
+      "FILE1.ZIP   Joe Sysop           2:5020/2                 05-21-1995\r\n"
+      "README.TXT  Joe Sysop           2:5020/2                 05-21-1995\r\n";
+  auto prepare = [&] {
+    ClearDir("C:\\FD\\NETMAIL");
+    ClearDir("C:\\FD\\SEMA");
+    std::remove(Host("C:\\ZOV\\OFFL_URQ.1").c_str());
+    WriteFileText(hold + "OLD.ZIP", "held");
+    z.Write("C:\\FD\\NETMAIL\\2.msg",
+            OwnAttach(hold + "OLD.ZIP", std::string("01 Apr 95  10:00:00", 19), true));
+    z.Write("C:\\FD\\NETMAIL\\7.msg", RequestMessage("FILE1.ZIP\rREADME.TXT\r").Bytes());
+  };
+  prepare();
+  const testsupport::RunOptions run = Options({}, kServiceDay);
+  std::vector<testsupport::KillPoint> points = testsupport::CountKillPointsBetween(
+      ZOVINDEX_EXE, run, kKillCalls, "checking and purging", "comparing");
+  ASSERT_GT(points.size(), 10u);
+  ASSERT_EQ(Queue(), queued);  // the clean run
+  for (const testsupport::KillPoint& point : points) {
+    const std::string at = testsupport::Describe(point);
+    prepare();
+    testsupport::RunResult killed = testsupport::RunKilledAt(ZOVINDEX_EXE, run, point);
+    EXPECT_EQ(killed.exitCode, 137) << at;
+    ExpectNoTornScanSemaphore(at);
+    EXPECT_EQ(queued.substr(0, Queue().size()), Queue()) << at;  // whole lines, in order
+    // The next run scans as if nothing had happened: every name queued
+    // once, the messages gone, no work file left behind.
+    testsupport::RunResult again = z.Run(ZOVINDEX_EXE, {}, Env('E', kServiceDay));
+    EXPECT_EQ(again.exitCode, 0) << at;
+    EXPECT_EQ(Queue(), queued) << at;
+    EXPECT_EQ(NetmailNames(), std::vector<std::string>{}) << at;
+    EXPECT_FALSE(testsupport::FileExists(hold + "OLD.ZIP")) << at;
+    EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\FDSCAN.1")) << at;
+    EXPECT_EQ(HiddenFiles("C:\\FD\\SEMA"), std::vector<std::string>{}) << at;
+    EXPECT_EQ(HiddenFiles("C:\\FD\\NETMAIL"), std::vector<std::string>{}) << at;
+    EXPECT_FALSE(Logged("? 10:00:00  FD is scanning MSGs, waiting one sec,  1")) << at;
+  }
+}
+
+TEST_F(OfflineSafetyE2e, AServiceKilledAtAnyCallLosesNothingAndTearsNoMessage) {
+  ZOV_REQUIRE_STRACE();
+  RegisterDisc();
+  const std::string found = "FILE1.ZIP   " + kWho + "05-20-1995\r\n";
+  const std::string left = "NOSUCH.ZIP  " + kWho + "05-20-1995\r\n";
+  auto prepare = [&] {
+    ClearDir("C:\\FD\\NETMAIL");
+    ClearDir("C:\\FD\\SEMA");
+    std::remove(Host("C:\\ZOV\\MSGID.ZOV").c_str());
+    std::remove(Host("C:\\HOLD\\FILE1.ZIP").c_str());
+    z.Write("C:\\ZOV\\OFFL_URQ.1", found + left);
+  };
+  prepare();
+  const testsupport::RunOptions run = Options({"/OFFLINEONLY"}, kServiceDay);
+  std::vector<testsupport::KillPoint> points = testsupport::CountKillPointsBetween(
+      ZOVINDEX_EXE, run, kKillCalls, "servicing offline-requests", "no such line");
+  ASSERT_GT(points.size(), 10u);
+  ASSERT_EQ(Queue(), left);
+  int hiddenLeft = 0;
+  for (const testsupport::KillPoint& point : points) {
+    const std::string at = testsupport::Describe(point);
+    prepare();
+    testsupport::RunResult killed = testsupport::RunKilledAt(ZOVINDEX_EXE, run, point);
+    EXPECT_EQ(killed.exitCode, 137) << at;
+    EXPECT_TRUE(Queue() == found + left || Queue() == left) << at << ": " << Queue();
+    WholeMessages();
+    hiddenLeft += static_cast<int>(HiddenFiles("C:\\FD\\NETMAIL").size());
+    // The next run: the file on hold with its attach, the notice, the
+    // summary; a notice or attach may go out twice, but no MSGID repeats.
+    Index({"/OFFLINEONLY"}, kServiceDay);
+    EXPECT_EQ(Queue(), left) << at;
+    EXPECT_EQ(ReadFileText(Host("C:\\HOLD\\FILE1.ZIP")), std::string(1536, 'f')) << at;
+    int attaches = 0, notices = 0, summaries = 0;
+    for (const std::string& m : WholeMessages()) {
+      attaches += m.substr(72, 72).find("HOLD/FILE1.ZIP") != std::string::npos;
+      notices += m.find("request for NOSUCH.ZIP offline") != std::string::npos;
+      summaries += m.find("There are offline-requests left") != std::string::npos;
+    }
+    EXPECT_GE(attaches, 1) << at;
+    EXPECT_GE(notices, 1) << at;
+    EXPECT_GE(summaries, 1) << at;
+    EXPECT_EQ(Repeats(Serials()), 0) << at;
+    EXPECT_EQ(HiddenFiles("C:\\FD\\NETMAIL"), std::vector<std::string>{}) << at;
+  }
+  EXPECT_GT(hiddenLeft, 0);  // some kills did leave one; the next run took it away
+}
+
+TEST_F(OfflineSafetyE2e, OneForgedRequestQueuesAtMostTheFilesPerCallAndNoNameTwice) {
+  RegisterDisc();
+  std::string names;
+  for (int i = 0; i < 1700; ++i) names += "F" + std::to_string(10000 + i) + ".ZIP\r";
+  z.Write("C:\\FD\\NETMAIL\\7.msg", RequestMessage(names).Bytes());
+  Index({}, kServiceDay);
+  auto queueLines = [&] {
+    std::string q = Queue();
+    return static_cast<int>(std::count(q.begin(), q.end(), '\n'));
+  };
+  EXPECT_EQ(queueLines(), 20);  // the task's files per call
+  EXPECT_EQ(Queue().substr(0, 12), "F10000.ZIP  ");
+  EXPECT_TRUE(
+      Logged("? 10:00:00  netmail request of Joe Sysop at 2:5020/2: 1680 names left out "
+             "(queued already, or more than 20 per request)"))
+      << z.Read("C:\\ZOV\\ZOVIX.LOG");
+  // The same names again: those queued for him already are left out.
+  z.Write("C:\\FD\\NETMAIL\\8.msg", RequestMessage("F10000.ZIP\rF10019.ZIP\rNEW.ZIP\r").Bytes());
+  Index({}, kServiceDay);
+  EXPECT_EQ(queueLines(), 21);
+  EXPECT_TRUE(
+      Logged("? 10:00:00  netmail request of Joe Sysop at 2:5020/2: 2 names left out "
+             "(queued already, or more than 20 per request)"));
+  // Each later service sends one notice per queued line, not 1,700.
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  int notices = 0;
+  for (const std::string& m : WholeMessages())
+    notices += m.find("offline, but i couldn't find it.") != std::string::npos;
+  EXPECT_EQ(notices, 21);
+}
+
+TEST_F(OfflineSafetyE2e, TheSysopSummaryGoesOutWhenTheNoticesUsedUpTheNumbers) {
+  RegisterDisc();
+  for (int n = 100; n <= 10000; n += 100)
+    z.Write("C:\\FD\\NETMAIL\\" + std::to_string(n) + ".msg", "x");
+  for (int n = 10001; n <= 10098; ++n)
+    z.Write("C:\\FD\\NETMAIL\\" + std::to_string(n) + ".msg", "x");
+  std::string queue;
+  for (const char* name : {"A.ZIP       ", "B.ZIP       ", "C.ZIP       "})
+    queue += name + kWho + "05-20-1995\r\n";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", queue);
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  EXPECT_NE(Netmail(10099).find("request for A.ZIP offline"), std::string::npos);
+  EXPECT_NE(Netmail(10100).find("There are offline-requests left"), std::string::npos);
+  int refused = 0;
+  for (const std::string& line : RunLogLines())
+    refused += line.find("no free message number") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(Queue(), queue);
+}
+
+TEST_F(OfflineSafetyE2e, ThePurgeKeepsAHoldFileAnotherAttachNamesAndAttachesOfALaterYear) {
+  const std::string hold = z.Root() + "/HOLD/";
+  WriteFileText(hold + "FILE1.ZIP", "held for two");
+  WriteFileText(hold + "NEXT.ZIP", "dated ahead");
+  z.Write("C:\\FD\\NETMAIL\\2.msg",
+          OwnAttach(hold + "FILE1.ZIP", std::string("01 Apr 95  10:00:00", 19), true));
+  z.Write("C:\\FD\\NETMAIL\\3.msg",
+          OwnAttach(hold + "FILE1.ZIP", std::string("20 May 95  10:00:00", 19), true));
+  z.Write("C:\\FD\\NETMAIL\\4.msg",
+          OwnAttach(hold + "NEXT.ZIP", std::string("20 May 96  10:00:00", 19), true));
+  Index({}, kServiceDay);
+  EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"3.msg", "4.msg"}));
+  EXPECT_TRUE(testsupport::FileExists(hold + "FILE1.ZIP"));
+  EXPECT_TRUE(testsupport::FileExists(hold + "NEXT.ZIP"));
+  // Once the last attach of the file is purged, the file goes with it; the
+  // attach of a later year is still in the future.
+  Index({}, "1995-06-25 10:00:00");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{"4.msg"});
+  EXPECT_FALSE(testsupport::FileExists(hold + "FILE1.ZIP"));
+  EXPECT_TRUE(testsupport::FileExists(hold + "NEXT.ZIP"));
+}
+
+TEST_F(OfflineSafetyE2e, NoMsgidRepeatsAcrossRunsAndProgramsAndAPauseGivesTheTimesSerial) {
+  RegisterDisc();
+  std::string queue;
+  for (int i = 0; i < 40; ++i)
+    queue += "N" + std::to_string(1000 + i) + ".ZIP   " + kWho + "05-20-1995\r\n";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", queue);
+  Index({"/OFFLINEONLY"}, kServiceDay);
+  Index({"/OFFLINEONLY"}, "1995-05-21 10:00:05");
+  std::map<std::string, int> serials = Serials();
+  EXPECT_EQ(serials.size(), 82u);
+  EXPECT_EQ(Repeats(serials), 0);
+  EXPECT_EQ(z.Read("C:\\ZOV\\MSGID.ZOV"), serials.rbegin()->first + "\r\n");
+  // zovix at the same moment takes the serial after them.
+  z.Write("C:\\MAIL\\REQ.REQ", "HD.ZIP\r\n");
+  testsupport::RunResult r = z.Run(
+      ZOVIX_EXE,
+      {"A2:5020/2", "B9600", "OJOHN_SMITH", "NBerlin", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"},
+      Env('E', "1995-05-21 10:00:05"));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const uint32_t last = static_cast<uint32_t>(std::stoul(serials.rbegin()->first, nullptr, 16));
+  char next[16];
+  std::snprintf(next, sizeof next, "%x", last + 1);
+  EXPECT_EQ(z.Read("C:\\ZOV\\MSGID.ZOV"), std::string(next) + "\r\n");
+  // An hour later the serials are the time's own again: 5 141 39605.
+  for (const std::string& n : NetmailNames()) std::remove(Host("C:\\FD\\NETMAIL\\" + n).c_str());
+  Index({"/OFFLINEONLY"}, "1995-05-21 11:00:05");
+  EXPECT_EQ(SerialOf(Netmail(2)), "1ea525d5");
+}
+
+TEST_F(OfflineSafetyE2e, AFullDiskAtTheScanSemaphoreSkipsTheScanAndTheNextRunScans) {
+  std::string sema = Host("C:\\FD\\SEMA");
+  ClearDir("C:\\FD\\SEMA");
+  std::remove((sema + "/.keep").c_str());
+  z.Write("C:\\FD\\NETMAIL\\7.msg", RequestMessage("FILE1.ZIP\r").Bytes());
+  {
+    testsupport::FullDisk disk(sema);
+    disk.Fill();
+    std::map<std::string, std::string> full;
+    if (!disk.Hook().empty()) full["ZOVFAIL"] = disk.Hook();
+    Index({}, kServiceDay, 'E', full);
+    EXPECT_TRUE(
+        Logged("? 10:00:00  C:\\FD\\SEMA\\FDSCAN.1 could not be written (disk full), "
+               "netmail scan skipped"))
+        << z.Read("C:\\ZOV\\ZOVIX.LOG");
+    EXPECT_FALSE(z.Exists("C:\\FD\\SEMA\\FDSCAN.1"));
+    EXPECT_EQ(HiddenFiles("C:\\FD\\SEMA"), std::vector<std::string>{});
+    EXPECT_EQ(NetmailNames(), std::vector<std::string>{"7.msg"});
+  }
+  Index({}, kServiceDay);
+  EXPECT_EQ(Queue(), "FILE1.ZIP   Joe Sysop           2:5020/2                 05-21-1995\r\n");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -132,10 +132,27 @@ TEST(NetmailAge, DaysOfTheYearAndYearsBack) {
       {"01 mar 96  10:00:00", Day(1996, 4, 1), 31},   // the month without regard to case
       {"15 Dec 99  10:00:00", Day(2000, 1, 10), 26},  // over the turn of the century
       {"01 Mar 94  10:00:00", Day(1996, 3, 1), 730},
+      // A later year is the future, up to 50 years ahead; beyond, the past.
+      {"20 May 96  10:00:00", Day(1995, 5, 21), 141 - 140 - 365},
+      {"01 Mar 45  10:00:00", Day(1995, 3, 1), -50 * 365},
+      {"01 Mar 46  10:00:00", Day(1995, 3, 1), 49 * 365},
+      {"20 Jun 95  10:00:00", Day(1995, 5, 21), 141 - 171},
       {"01 Xyz 96  10:00:00", Day(1996, 3, 1), std::nullopt},
       {"", Day(1996, 3, 1), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(NetmailAgeDays(c.dateField, c.today), c.age) << c.dateField;
+}
+
+TEST(NetmailRequest, AtMostTheFilesPerCallOfTheTaskUpToFiftyNames) {
+  struct Case {
+    int16_t filesPerCall;
+    int most;
+  } cases[] = {{20, 20}, {50, 50}, {51, 50}, {32767, 50}, {0, 0}, {-3, 0}};
+  for (const Case& c : cases) {
+    formats::SetupRecord setup;
+    setup.filesPerCall = c.filesPerCall;
+    EXPECT_EQ(MostQueuedPerRequest(setup), c.most) << c.filesPerCall;
+  }
 }
 
 // A stored message as a tosser leaves it: header fields, then the text and

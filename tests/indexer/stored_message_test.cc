@@ -74,6 +74,18 @@ TEST_F(NetmailWriterTest, NoMessageWithoutAFreeNumberOrForAnAddressTooLarge) {
   EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), std::vector<std::string>{});
 }
 
+TEST_F(NetmailWriterTest, TheLastNumberIsKeptForTheSysopsSummary) {
+  for (int n = 100; n <= 10000; n += 100) Write("c/NET/" + std::to_string(n) + ".msg", "x");
+  for (int n = 10001; n <= 10098; ++n) Write("c/NET/" + std::to_string(n) + ".msg", "x");
+  Netmail notice = Mail(), another = Mail(), summary = Mail();
+  summary.mayTakeLastNumber = true;
+  EXPECT_TRUE(WriteMail(notice));
+  EXPECT_FALSE(WriteMail(another));
+  EXPECT_TRUE(WriteMail(summary));
+  EXPECT_EQ(Read("c/NET/10099.msg").substr(0, 15), "ZOV_Index v1.18");
+  EXPECT_EQ(Read("c/NET/10100.msg").substr(0, 15), "ZOV_Index v1.18");
+}
+
 TEST_F(NetmailWriterTest, SerialsFollowTheInstallationsRecord) {
   Write("c/ZOV/MSGID.ZOV", "241f6100\r\n");  // 1996-03-01 10:00:00 is 241f6020
   Netmail first = Mail(), second = Mail();
