@@ -309,7 +309,10 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   if (s.search.noticeWritten) return AdmitResult::Dropped;
   // From here each part runs as a step of its own: an error that the
   // handler resumes costs that part only, and the file goes on to its
-  // response-list line.
+  // response-list line.  Each file starts under a fresh general handler, so
+  // an error resumed in the admission of one file does not make an error in
+  // the next one end the program with files listed and not booked.
+  PutGeneralHandlerBack(s);
   BookingUndo booking(s);
   CheckLimits(s, fullPath, size);
   std::string split = fullPath, dir, name;

@@ -370,9 +370,6 @@ TEST_F(ZovixIntegrity, AnErrorThatEndsTheProgramLeavesNoSemaphoreNorUnendedRepor
       {"the first log and the remote-info file locked",
        FdArgs({"FC:\\MAIL\\REMOTE.DAT"}),
        {"C:\\WORK\\zovix.err", "C:\\MAIL\\REMOTE.DAT"}},
-      {"two files locked while their CRC is taken",
-       FdArgs(),
-       {"C:\\FILES\\PUB\\LOCKED1.ZIP", "C:\\FILES\\PUB\\LOCKED2.ZIP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,6 +387,40 @@ TEST_F(ZovixIntegrity, AnErrorThatEndsTheProgramLeavesNoSemaphoreNorUnendedRepor
     EXPECT_EQ(Response().find("11F6B34A.PKT"), std::string::npos) << Response();
     EXPECT_FALSE(z.Exists("C:\\WORK\\11F6B34A.PKT"));
   }
+}
+
+// Two files locked while their CRC is taken: each admission starts under a
+// fresh general handler, so both errors are resumed, both files are listed
+// and booked, and the report goes out.
+TEST_F(ZovixIntegrity, TwoErrorsResumedInTwoAdmissionsServeBothFiles) {
+  z.AddFile(area, "LOCKED1.ZIP", std::string(100, 'l'), "LOCKED1.ZIP Locked file");
+  z.AddFile(area, "LOCKED2.ZIP", std::string(100, 'm'), "LOCKED2.ZIP Locked file");
+  z.AddFile(area, "FILE3.ZIP", std::string(100, 'c'), "FILE3.ZIP Third file");
+  z.Setup().NewCallerTic(true).NewCallerCrc(true);
+  z.WriteConfig();
+  z.WriteIndex();
+  Request("LOCKED1.ZIP\r\nLOCKED2.ZIP\r\nFILE3.ZIP\r\n");
+  std::vector<platform::File> held;
+  for (const char* f : {"C:\\FILES\\PUB\\LOCKED1.ZIP", "C:\\FILES\\PUB\\LOCKED2.ZIP"})
+    held.push_back(platform::File::Open(
+        Host(f), {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyAll}));
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+  held.clear();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = Log(), rsp = Response();
+  for (const char* f : {"LOCKED1.ZIP", "LOCKED2.ZIP"})
+    EXPECT_NE(
+        log.find(std::string("? 10:00:00  record locked (FILE: C:\\FILES\\PUB\\") + f + ")\r\n"),
+        std::string::npos)
+        << log;
+  for (const char* f : {"FILES/PUB/LOCKED1.ZIP", "FILES/PUB/LOCKED2.ZIP", "FILES/PUB/FILE3.ZIP"})
+    EXPECT_NE(rsp.find(HostLine("+", f)), std::string::npos) << rsp;
+  EXPECT_NE(rsp.find("11F6B34A.PKT"), std::string::npos) << rsp;
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"),
+            "2:5020/2 C:\\FILES\\PUB\\LOCKED1.ZIP\r\n2:5020/2 C:\\FILES\\PUB\\LOCKED2.ZIP\r\n"
+            "2:5020/2 C:\\FILES\\PUB\\FILE3.ZIP\r\n");
+  EXPECT_NE(log.find("got 3 file(s) with 0 kb this call"), std::string::npos) << log;
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
 }
 
 // A file whose response-list line could not be written is not booked: the
