@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -423,10 +424,13 @@ void Kill(std::string_view pattern) {
   }
 }
 
-void Name(std::string_view from, std::string_view to) {
+namespace {
+
+// NAME, with or without putting the file's contents on the disk first.
+void RenameNoReplace(std::string_view from, std::string_view to, bool syncContents) {
   RenamePlan plan = PlanRename(from, to);
   if (plan.targetExists) ThrowDos(kFileAlreadyExists, std::string(from));
-  SyncBeforeRename(plan, from);
+  if (syncContents) SyncBeforeRename(plan, from);
   CarryOutRename(plan, [&] {
     int rc = ::renameat2(AT_FDCWD, plan.from.c_str(), AT_FDCWD, plan.to.c_str(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -437,6 +441,12 @@ void Name(std::string_view from, std::string_view to) {
   });
   SyncDirectory(plan.toDir);
 }
+
+}  // namespace
+
+void Name(std::string_view from, std::string_view to) { RenameNoReplace(from, to, true); }
+
+void NameAside(std::string_view from, std::string_view to) { RenameNoReplace(from, to, false); }
 
 void ReplaceFile(std::string_view from, std::string_view to) {
   RenamePlan plan = PlanRename(from, to);
@@ -450,6 +460,17 @@ void ReplaceFile(std::string_view from, std::string_view to) {
   static int replaced = 0;
   if (Cfg().killAfterReplace > 0 && ++replaced == Cfg().killAfterReplace)
     ::kill(::getpid(), SIGKILL);
+}
+
+std::string RewriteTarget(std::string_view path) {
+  std::optional<std::string> host = TryResolveHost(path);
+  struct stat st;
+  if (!host || ::lstat(host->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::string(path);
+  char* real = ::realpath(host->c_str(), nullptr);
+  if (real == nullptr) return std::string(path);
+  std::string target(real);
+  std::free(real);
+  return target;
 }
 
 void SyncFile(std::string_view path) {

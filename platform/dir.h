@@ -83,10 +83,22 @@ void Kill(std::string_view pattern);
 // exists, 74 across drives.
 void Name(std::string_view from, std::string_view to);
 
+// NAME for a file that is only moved aside under another name: its
+// contents are not put on the disk first (they are not new), so a large
+// file moves at once.  Errors as Name's.
+void NameAside(std::string_view from, std::string_view to);
+
 // Overwriting rename, atomic on one drive: puts a file in place over an
 // existing one.  Both renames first put the file's contents on the disk and
 // then the directory's, so a power loss leaves the old file or the new one.
 void ReplaceFile(std::string_view from, std::string_view to);
+
+// The file that a rewrite of `path` replaces: the path itself, or, when it
+// names a symbolic link, the file the link leads to (every link followed),
+// as a host path, so that the rewrite puts its new file in place of the
+// link's target and the link stays.  A path that names nothing, or a link
+// that leads nowhere, is returned as it is.
+std::string RewriteTarget(std::string_view path);
 
 // Puts what a file holds on the disk (fsync); 53 when it is missing.
 void SyncFile(std::string_view path);
