@@ -80,7 +80,8 @@ PY
 
 cd "$root"
 run_zovstat() {  # words...; prints "seconds peak-kB"
-  rm -f c/ZOV/zovixreq.all c/FD/SEMA/*
+  # Each run closes May anew: a close made once today is not made again.
+  rm -f c/ZOV/zovixreq.all c/ZOV/Mai_reqs.zov c/FD/SEMA/*
   cp c/ZOV/zovix.rq.orig c/ZOV/zovix.rq
   cp c/ZOV/allnodes.zov.orig c/ZOV/allnodes.zov
   local start end mem

@@ -253,11 +253,8 @@ Bulletin BuildFilesBulletin(const std::vector<FileCount>& top, const RunDates& d
 void WriteBulletin(const RunPaths& paths, RunLog& log, const Bulletin& b) {
   for (const auto& [extension, text] :
        {std::pair<const char*, const std::string*>{".asc", &b.plainText}, {".ans", &b.ansiText}}) {
-    std::string name = paths.homeDir + b.stem + extension;
-    log.currentFile = name;
-    platform::File file = platform::File::Open(name, shared::kTextWriteNoClause);
-    file.Print(*text);
-    file.Close();
+    // A reader (a BBS showing the bulletin) sees the old one or the new one.
+    RewriteFile(log, paths.homeDir + b.stem + extension, *text);
   }
 }
 

@@ -1,7 +1,5 @@
 #include "statistics/download_counters.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -13,16 +11,18 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "shared/open_specs.h"
+#include "shared/step_guard.h"
+#include "statistics/file_counts.h"
 #include "statistics/helpers.h"
 
 namespace statistics {
 namespace {
 
 constexpr std::string_view kFilesBbs = "FILES.BBS";
-constexpr std::string_view kNewFilesBbs = "FILES.$$$";
 constexpr int kTitleRow = 12;
 constexpr int kWarningRow = 14;
 constexpr int kProgressCol = 16;
+constexpr int kRecordCol = 46;
 constexpr int kDirectoryCol = 56;
 constexpr int kBlinking = 223;
 
@@ -45,18 +45,6 @@ bool OnCdromDrive(const CdDriveEntries& cdDrives, const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && platform::IsCdromDrive(path[0]);
 }
 
-// Opening for appending fails on a read-only file, a CD-ROM or a drive that
-// is not there.
-bool Writable(const std::string& path) {
-  try {
-    platform::File probe = platform::File::Open(path, shared::kAppendNoClause);
-    probe.Close();
-    return true;
-  } catch (const platform::DosError&) {
-    return false;
-  }
-}
-
 std::string ReadWhole(RunLog& log, const std::string& path) {
   log.currentFile = path;
   platform::File file = platform::File::Open(path, shared::kReadNoClause);
@@ -64,22 +52,6 @@ std::string ReadWhole(RunLog& log, const std::string& path) {
   if (!text.empty()) file.ReadAt(1, {reinterpret_cast<uint8_t*>(text.data()), text.size()});
   file.Close();
   return text;
-}
-
-// Writes the new text beside the old file and puts it in place with one
-// rename, keeping the old file's permissions.
-void ReplaceWhole(RunLog& log, const std::string& dir, const std::string& path,
-                  const std::string& text) {
-  std::string partial = dir + std::string(kNewFilesBbs);
-  log.currentFile = path;
-  if (platform::Exists(partial)) platform::Kill(partial);
-  platform::File file = platform::File::Open(partial, shared::kTextWriteNoClause);
-  file.Print(text);
-  file.Close();
-  struct stat old {};
-  if (::stat(platform::ResolveHost(path).c_str(), &old) == 0)
-    ::chmod(platform::ResolveHost(partial).c_str(), old.st_mode & 07777);
-  platform::ReplaceFile(partial, path);
 }
 
 // A line of a text: where it begins, its length without the line end, and
@@ -149,36 +121,84 @@ std::string JoinLines(std::string_view text, const std::vector<TextLine>& lines,
   return out;
 }
 
-// The served files by directory (ending in "\"), each name with its count.
-std::map<std::string, std::vector<FileCount>> ByDirectory(const std::vector<FileCount>& counted) {
-  std::map<std::string, std::vector<FileCount>> byDirectory;
-  for (const FileCount& entry : counted) {
+// A served file of a directory: its name, its count and the number of its
+// record in the count file.
+struct ServedHere {
+  FileCount file;
+  int record = 0;
+};
+
+// The served files by directory (ending in "\"), in the order of the count
+// file within each.
+std::map<std::string, std::vector<ServedHere>> ByDirectory(const std::vector<FileCount>& counted) {
+  std::map<std::string, std::vector<ServedHere>> byDirectory;
+  for (size_t i = 0; i < counted.size(); ++i) {
+    const FileCount& entry = counted[i];
     size_t slash = entry.path.rfind('\\');
     if (slash == std::string::npos || slash + 1 == entry.path.size()) continue;
     byDirectory[entry.path.substr(0, slash + 1)].push_back(
-        {entry.path.substr(slash + 1), entry.count});
+        {{entry.path.substr(slash + 1), entry.count}, static_cast<int>(i + 1)});
   }
   return byDirectory;
 }
 
-// Raises the counters of the directory's FILES.BBS; one on a CD-ROM drive, on
-// a drive that is not there, missing or not writable is left alone, and one
-// without a served entry is not rewritten.
-void RaiseCountersIn(const CdDriveEntries& cdDrives, const std::string& dir,
-                     const std::vector<FileCount>& files, RunLog& log) {
-  std::string path = dir + std::string(kFilesBbs);
-  log.currentFile = path;
-  if (OnCdromDrive(cdDrives, path)) return;
-  bool present = false;
+// Whether the directory's FILES.BBS takes part: one on a CD-ROM drive, on a
+// drive that is not there, or missing, is left alone without a word.
+bool ListToUpdate(const CdDriveEntries& cdDrives, const std::string& path) {
+  if (OnCdromDrive(cdDrives, path)) return false;
   try {
-    present = platform::Exists(path);
+    return platform::Exists(path);
   } catch (const platform::DosError&) {
-    return;  // a drive that is not there
+    return false;  // a drive that is not there
   }
-  if (!present || !Writable(path)) return;
+}
+
+// Raises the counters of the directory's FILES.BBS and puts the new list in
+// place; a list without a served entry is not rewritten.  A list that
+// cannot be written raises the failure, and the list stays as it is.
+void RaiseCountersIn(const std::string& dir, const std::vector<FileCount>& files, RunLog& log,
+                     ServedBatch& batch) {
+  std::string path = dir + std::string(kFilesBbs);
+  RefuseUnwritable(log, path);
   bool changed = false;
   std::string text = UpdateFilesBbsText(ReadWhole(log, path), files, changed);
-  if (changed) ReplaceWhole(log, dir, path, text);
+  if (!changed) return;
+  RewriteFile(log, path, text, 0, [&] { batch.NoteList(dir, ServedBatch::ListState::Renaming); });
+  batch.NoteList(dir, ServedBatch::ListState::Settled);
+}
+
+// A list whose new text was about to be renamed into place when an earlier
+// run ended: the work file is gone when the rename happened.
+bool RenamedBefore(const std::string& dir, ServedBatch& batch) {
+  if (batch.StateOf(dir) != ServedBatch::ListState::Renaming) return false;
+  std::string path = dir + std::string(kFilesBbs);
+  if (platform::Exists(WorkNameBeside(platform::RewriteTarget(path)))) return false;
+  batch.NoteList(dir, ServedBatch::ListState::Settled);
+  return true;
+}
+
+// One directory's list, whatever becomes of it: a list that cannot be
+// written is reported, and the next directory follows.
+void UpdateDirectory(const CdDriveEntries& cdDrives, const std::string& dir,
+                     const std::vector<ServedHere>& served, RunLog& log, ServedBatch& batch) {
+  std::vector<FileCount> files;
+  for (const ServedHere& s : served) {
+    ShowProgress(kTitleRow, kRecordCol, formats::FitRight(std::to_string(s.record), 5));
+    files.push_back(s.file);
+  }
+  if (batch.StateOf(dir) == ServedBatch::ListState::Settled || RenamedBefore(dir, batch)) return;
+  std::string path = dir + std::string(kFilesBbs);
+  log.currentFile = path;
+  if (!ListToUpdate(cdDrives, path)) return;
+  try {
+    RaiseCountersIn(dir, files, log, batch);
+  } catch (const platform::DosError& e) {
+    log.currentFile = path;
+    if (batch.StateOf(dir) == ServedBatch::ListState::Renaming)
+      batch.NoteList(dir, ServedBatch::ListState::Open);
+    ReportAndGoOn(log, shared::FailureOf(e),
+                  "the download counters in " + path + " are left as they were");
+  }
 }
 
 }  // namespace
@@ -237,17 +257,17 @@ std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCoun
 
 void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,
                             const CdDriveEntries& cdDrives, RunLog& log,
-                            const std::vector<FileCount>& counted) {
+                            const std::vector<FileCount>& counted, ServedBatch& batch) {
   ReleaseTimeSlice(task);
   ShowProgress(kTitleRow, kProgressCol, "updating download-counters" + std::string(18, ' '));
   ShowProgress(kWarningRow, kProgressCol, std::string(52, ' '));
   ShowProgress(kWarningRow, kProgressCol, "please wait, DO NOT INTERRUPT !!!", kBlinking);
 
   int number = 0;
-  for (const auto& [dir, files] : ByDirectory(counted)) {
+  for (const auto& [dir, served] : ByDirectory(counted)) {
     ReleaseTimeSlice(task);
     ShowProgress(kTitleRow, kDirectoryCol, formats::FitRight(std::to_string(++number), 5));
-    RaiseCountersIn(cdDrives, dir, files, log);
+    UpdateDirectory(cdDrives, dir, served, log, batch);
   }
   log.currentFile = paths.countFile;
   if (platform::Exists(paths.countFile)) platform::Kill(paths.countFile);

@@ -30,11 +30,16 @@ std::string RaiseCounter(std::string_view line, size_t nameLength, int64_t count
 std::string UpdateFilesBbsText(std::string_view text, const std::vector<FileCount>& counts,
                                bool& changed);
 
+class ServedBatch;
+
 // DL: updates the FILES.BBS lists of the directories the counted files were
-// served from, then deletes the count file.  A FILES.BBS that cannot be
-// written, or one on a CD-ROM drive, is left alone.
+// served from, then deletes the count file.  A FILES.BBS on a CD-ROM drive is
+// left alone; one that cannot be written is left as it is, told of in the
+// log and on standard error, and the run goes on with the next directory.
+// The batch's journal keeps the lists done, so that a run that ends half-way
+// and is run again raises no counter twice.
 void UpdateDownloadCounters(const RunTask& task, const RunPaths& paths,
                             const CdDriveEntries& cdDrives, RunLog& log,
-                            const std::vector<FileCount>& counted);
+                            const std::vector<FileCount>& counted, ServedBatch& batch);
 
 }  // namespace statistics

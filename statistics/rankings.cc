@@ -1,9 +1,13 @@
 #include "statistics/rankings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "formats/field.h"
 #include "formats/node_records.h"
+#include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "shared/open_specs.h"
@@ -25,10 +29,17 @@ using RecordBytes = std::array<uint8_t, formats::NodeStatsRecord::kSize>;
 // ALLNODES.ZOV open for the passes, record by record.
 class NodeFile {
  public:
-  NodeFile(const RunPaths& paths, RunLog& log) {
+  // The passes that write open the file for reading and writing; the overall
+  // pass only reads, so a file it cannot write is no hindrance to it.
+  enum class Access { ReadWrite, Read };
+
+  NodeFile(const RunPaths& paths, RunLog& log, Access access = Access::ReadWrite) {
     log.currentFile = paths.allNodes;
-    file_ = platform::File::Open(paths.allNodes,
-                                 shared::RecordsReadWriteNoClause(formats::NodeStatsRecord::kSize));
+    constexpr int kSize = formats::NodeStatsRecord::kSize;
+    constexpr platform::OpenSpec kRead{platform::Mode::Random, platform::Access::Read,
+                                       platform::Share::Compat, kSize};
+    file_ = platform::File::Open(
+        paths.allNodes, access == Access::Read ? kRead : shared::RecordsReadWriteNoClause(kSize));
     count_ = file_.RecordCount();
   }
   int32_t Count() const { return count_; }
@@ -48,6 +59,15 @@ class NodeFile {
     RecordBytes bytes = record.Bytes();
     file_.Put(r, bytes);
     file_.Flush();
+  }
+  // Every record's bytes, as Get gives them.
+  std::string ReadAll() {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(count_) * formats::NodeStatsRecord::kSize);
+    platform::RecordBlocks blocks(file_, formats::NodeStatsRecord::kSize, count_);
+    for (std::span<const uint8_t> r = blocks.Next(); !r.empty(); r = blocks.Next())
+      bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+    return bytes;
   }
   void Close() { file_.Close(); }
 
@@ -71,36 +91,177 @@ bool AllDigits(std::string_view t) {
   return true;
 }
 
-void ClearMonthCounters(formats::NodeStatsRecord& record) {
-  record.callsMonth = 0;
-  record.kbMonth = 0;
-  record.minutesMonth = 0;
-  record.filesMonth = 0;
+// ------------------------------------------------------------ month close
+
+constexpr size_t kRecordSize = formats::NodeStatsRecord::kSize;
+constexpr size_t kStampSize = 4;
+constexpr size_t kClearedCountSize = 4;
+constexpr size_t kTrailerSize = kStampSize + kClearedCountSize;
+
+// A counter less what it held when the month was closed, kept in its range.
+template <typename T>
+T Less(T now, T then) {
+  int64_t v = int64_t{now} - int64_t{then};
+  return static_cast<T>(
+      std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
-// On the first of a month: the records of the month's callers go to the
-// monthly archive (written anew), and every record's month counters start
-// again from 0.
-void ArchiveAndClearMonth(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
-  log.currentFile = paths.monthlyArchive;
-  if (platform::Exists(paths.monthlyArchive)) platform::Kill(paths.monthlyArchive);
-  platform::File archive = platform::File::Open(
-      paths.monthlyArchive, shared::RecordsWriteNoClause(formats::NodeStatsRecord::kSize));
-  int32_t archived = 0;
+bool SameMonthCounters(const formats::NodeStatsRecord& a, const formats::NodeStatsRecord& b) {
+  return a.callsMonth == b.callsMonth && a.kbMonth == b.kbMonth &&
+         a.minutesMonth == b.minutesMonth && a.filesMonth == b.filesMonth;
+}
+
+// The DOS date and time of the clock, and whether a file carries today's
+// date.
+uint32_t ClockStamp() { return platform::DosDateTimeFromUnix(platform::UnixNow()); }
+
+bool SameDay(uint32_t stamp, uint32_t other) { return (stamp >> 16) == (other >> 16); }
+
+bool DatedToday(RunLog& log, const std::string& path) {
+  log.currentFile = path;
+  if (!platform::Exists(path)) return false;
+  platform::File file = platform::File::Open(path, shared::kReadNoClause);
+  bool today = SameDay(file.GetDateTime(), ClockStamp());
+  file.Close();
+  return today;
+}
+
+// The copy of ALLNODES.ZOV that a month's close works from: the records as
+// they stood when the close began, then the DOS date and time the close
+// began and the number of records whose month counters have been cleared
+// (32-bit, little-endian, each).
+struct MonthImage {
+  std::string records;
+  int32_t cleared = 0;
+  bool resumed = false;
+  int32_t Count() const { return static_cast<int32_t>(records.size() / kRecordSize); }
+  formats::NodeStatsRecord Record(int32_t r) const {
+    return formats::NodeStatsRecord::Parse(
+        {reinterpret_cast<const uint8_t*>(records.data()) + (r - 1) * kRecordSize, kRecordSize});
+  }
+  std::span<const char> Bytes(int32_t r) const {
+    return {records.data() + (r - 1) * kRecordSize, kRecordSize};
+  }
+};
+
+std::array<uint8_t, kClearedCountSize> ClearedBytes(int32_t cleared) {
+  std::array<uint8_t, kClearedCountSize> b{};
+  formats::PutI32(b, 0, cleared);
+  return b;
+}
+
+// The copy a close of today left, when there is one; a copy of another day,
+// or one that is not whole, is deleted.
+std::optional<MonthImage> LoadMonthImage(const RunPaths& paths, RunLog& log) {
+  const std::string& path = paths.monthImage;
+  log.currentFile = path;
+  if (!platform::Exists(path)) return std::nullopt;
+  MonthImage image;
+  platform::File file = platform::File::Open(path, shared::kReadNoClause);
+  int64_t length = file.Lof();
+  bool usable =
+      length >= static_cast<int64_t>(kTrailerSize) && (length - kTrailerSize) % kRecordSize == 0;
+  if (usable) {
+    image.records.resize(static_cast<size_t>(length - kTrailerSize));
+    if (!image.records.empty())
+      file.ReadAt(1, {reinterpret_cast<uint8_t*>(image.records.data()), image.records.size()});
+    std::array<uint8_t, kTrailerSize> trailer{};
+    file.ReadAt(length - kTrailerSize + 1, trailer);
+    uint32_t began = static_cast<uint32_t>(formats::GetI32(trailer, 0));
+    image.cleared = std::clamp(formats::GetI32(trailer, kStampSize), 0, image.Count());
+    usable = SameDay(began, ClockStamp());
+  }
+  file.Close();
+  if (!usable) {
+    platform::Kill(path);
+    return std::nullopt;
+  }
+  image.resumed = true;
+  return image;
+}
+
+// ALLNODES.ZOV as it stands, kept aside whole before anything of the close
+// is written.
+MonthImage TakeMonthImage(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
+  MonthImage image;
   log.currentFile = paths.allNodes;
-  for (int32_t r = 1; r <= nodes.Count(); ++r) {
-    nodes.Update(r, [&](formats::NodeStatsRecord& record) {
-      if (record.callsMonth > 0) {
-        RecordBytes bytes = record.Bytes();
-        log.currentFile = paths.monthlyArchive;
-        archive.Put(++archived, bytes);
-        log.currentFile = paths.allNodes;
-      }
-      ClearMonthCounters(record);
+  image.records = nodes.ReadAll();
+  std::array<uint8_t, kTrailerSize> trailer{};
+  formats::PutI32(trailer, 0, static_cast<int32_t>(ClockStamp()));
+  formats::PutI32(trailer, kStampSize, 0);
+  RewriteFile(log, paths.monthImage, image.records + std::string(trailer.begin(), trailer.end()));
+  return image;
+}
+
+// The month's archive: complete copies of the records that had calls in the
+// month, in file order, dated today.
+void WriteMonthlyArchive(const RunPaths& paths, const MonthImage& image, RunLog& log) {
+  std::string archive;
+  for (int32_t r = 1; r <= image.Count(); ++r)
+    if (image.Record(r).callsMonth > 0) archive.append(image.Bytes(r).data(), kRecordSize);
+  RewriteFile(log, paths.monthlyArchive, archive, ClockStamp());
+}
+
+// Every record of the copy loses the month counters it held then; a call
+// added since stays.  The copy notes how far the clearing went, every
+// kNoteEvery records and at the end, so that a close run again clears no
+// record twice: of the records after the note, one is cleared only while its
+// counters still are those of the copy.
+void ClearMonthCounters(const RunPaths& paths, NodeFile& nodes, MonthImage& image, RunLog& log) {
+  constexpr int32_t kNoteEvery = 1024;
+  log.currentFile = paths.monthImage;
+  platform::File copy = platform::File::Open(paths.monthImage, shared::kReadWriteLocked);
+  auto note = [&](int32_t cleared) {
+    log.currentFile = paths.monthImage;
+    copy.WriteAt(static_cast<int64_t>(image.records.size() + kStampSize) + 1,
+                 ClearedBytes(cleared));
+  };
+  int32_t last = std::min(image.Count(), nodes.Count());
+  int32_t uncertainUpTo = image.resumed ? image.cleared + kNoteEvery : 0;
+  for (int32_t r = image.cleared + 1; r <= last; ++r) {
+    formats::NodeStatsRecord then = image.Record(r);
+    if (then.callsMonth == 0 && then.kbMonth == 0 && then.minutesMonth == 0 && then.filesMonth == 0)
+      continue;  // nothing to take away
+    log.currentFile = paths.allNodes;
+    nodes.Update(r, [&](formats::NodeStatsRecord& now) {
+      if (r <= uncertainUpTo && !SameMonthCounters(now, then)) return false;
+      now.callsMonth = Less(now.callsMonth, then.callsMonth);
+      now.kbMonth = Less(now.kbMonth, then.kbMonth);
+      now.minutesMonth = Less(now.minutesMonth, then.minutesMonth);
+      now.filesMonth = Less(now.filesMonth, then.filesMonth);
       return true;
     });
+    if (r % kNoteEvery == 0) note(r);
   }
-  archive.Close();
+  note(last);
+  image.cleared = last;
+  copy.Close();
+}
+
+// On the first of a month: last month ranked, archived and cleared, from a
+// copy of ALLNODES.ZOV taken when the close began.
+void CloseMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates, NodeFile& nodes,
+                RunLog& log, RankResult& result) {
+  std::optional<MonthImage> image = LoadMonthImage(paths, log);
+  if (!image) {
+    if (DatedToday(log, paths.monthlyArchive)) {
+      result.monthClosedAlready = true;
+      LogLine(log, LogText("- ", dates.lastMonthAbbrev + " was closed today already: " +
+                                     paths.monthlyArchive + " and its bulletin are kept"));
+      return;
+    }
+    image = TakeMonthImage(paths, nodes, log);
+  }
+  result.users = image->Count();
+  for (int32_t r = 1; r <= image->Count(); ++r) {
+    formats::NodeStatsRecord record = image->Record(r);
+    RankInto(result.table, record, record.kbMonth, record.filesMonth);
+  }
+  if (!image->resumed || !DatedToday(log, paths.monthlyArchive))
+    WriteMonthlyArchive(paths, *image, log);
+  ClearMonthCounters(paths, nodes, *image, log);
+  ReleaseTimeSlice(task);
+  result.monthClosing = true;
 }
 
 }  // namespace
@@ -194,17 +355,22 @@ RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates&
   result.periodWord = dates.firstOfMonth ? "last" : "this";
   NodeFile nodes(paths, log);
   result.users = nodes.Count();
-  for (int32_t r = 1; r <= nodes.Count(); ++r) {
-    formats::NodeStatsRecord record = nodes.Read(r);
-    RankInto(result.table, record, record.kbMonth, record.filesMonth);
-  }
   if (dates.firstOfMonth) {
-    ArchiveAndClearMonth(paths, nodes, log);
-    ReleaseTimeSlice(task);
+    CloseMonth(task, paths, dates, nodes, log, result);
+  } else {
+    for (int32_t r = 1; r <= nodes.Count(); ++r) {
+      formats::NodeStatsRecord record = nodes.Read(r);
+      RankInto(result.table, record, record.kbMonth, record.filesMonth);
+    }
   }
   nodes.Close();
   ShowProgress(kDoneRow, kProgressCol, kDone);
   return result;
+}
+
+void FinishMonthClose(const RunPaths& paths, RunLog& log) {
+  log.currentFile = paths.monthImage;
+  if (platform::Exists(paths.monthImage)) platform::Kill(paths.monthImage);
 }
 
 RankResult RankOverall(const RunTask& task, const RunPaths& paths, RunLog& log) {
@@ -214,7 +380,7 @@ RankResult RankOverall(const RunTask& task, const RunPaths& paths, RunLog& log) 
   RankResult result;
   result.earliestDate = std::string(10, ' ');
   std::string earliestKey;
-  NodeFile nodes(paths, log);
+  NodeFile nodes(paths, log, NodeFile::Access::Read);
   result.users = nodes.Count();
   for (int32_t r = 1; r <= nodes.Count(); ++r) {
     formats::NodeStatsRecord record = nodes.Read(r);

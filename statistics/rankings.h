@@ -31,6 +31,11 @@ struct RankResult {
   int32_t users = 0;         // records of ALLNODES.ZOV
   std::string periodWord;    // MONTHLY: "this", or "last" on the first
   std::string earliestDate;  // TU: MM-DD-YYYY, blanks when no record has one
+  // MONTHLY on the first of a month: the month's close is under way until
+  // its bulletin is written (FinishMonthClose), or was complete before this
+  // run (nothing to write).
+  bool monthClosing = false;
+  bool monthClosedAlready = false;
 };
 
 // Puts a record into the table: it takes the place of the first entry whose
@@ -52,11 +57,16 @@ void DayBefore(int& year, int& month, int& day);
 // stale day counters are cleared without being ranked.
 RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDates& dates,
                          RunLog& log);
-// MONTHLY: ranks the month counters; on the first of a month writes the
-// archive of the records with calls last month and clears all month
-// counters.
+// MONTHLY: ranks the month counters; on the first of a month closes the
+// month: ALLNODES.ZOV as it stands is kept aside (monthend.zov), last month
+// is ranked and archived from that copy, and every record's month counters
+// lose what they held then.  A run that ends half-way is finished by the
+// next run of the day from the same copy; a close that is complete (its
+// archive dated today, the copy gone) is not made again.
 RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates,
                      RunLog& log);
+// The end of a month's close, once its bulletin is written: the copy goes.
+void FinishMonthClose(const RunPaths& paths, RunLog& log);
 // TU: ranks the total counters and finds the earliest first-call date.
 RankResult RankOverall(const RunTask& task, const RunPaths& paths, RunLog& log);
 // KILL with TU: marks the requesters whose last call lies more than

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/mailer_setup.h"
 #include "formats/setup_record.h"
@@ -13,6 +14,7 @@
 
 namespace statistics {
 
+inline constexpr std::string_view kProgramName = "zovstat";
 inline constexpr std::string_view kVersionText = "ZOVStat v1.18";
 inline constexpr std::string_view kBannerText =
     "ZOVSTAT  -  top-ten bulletins and download counters for ZOVIX";
@@ -21,6 +23,7 @@ inline constexpr std::string_view kBannerText =
 inline constexpr int16_t kExitOtherProgramActive = 255;
 inline constexpr int16_t kExitNoTaskRecord = 255;
 inline constexpr int16_t kExitSetupMissing = 254;
+inline constexpr int16_t kExitNoKnownWord = 64;
 
 // The command line: the upper-cased tail and the words found in it.
 struct Switches {
@@ -34,6 +37,12 @@ struct Switches {
   bool kill = false;       // KILL (with or without a number)
   int16_t killDays = 0;    // the number after the first KILL
   bool sendMail = false;   // SM
+  // Blank-separated words of the command line in which no word above
+  // stands.
+  std::vector<std::string> unknownWords;
+  bool AnyWord() const {
+    return yesterday || monthly || overall || files || downloads || kill || sendMail;
+  }
 };
 
 // Today, yesterday and the month texts of the run.
@@ -55,6 +64,9 @@ struct RunPaths {
   std::string homeDir;  // empty: the current directory
   std::string workDir;
   std::string setupZov, allNodes, zovixRq, zovixReqAll;
+  std::string servedBatch;     // zovix.rq taken aside while it is counted
+  std::string servedJournal;   // what has been done with the batch
+  std::string monthImage;      // ALLNODES.ZOV as it stood when the month was closed
   std::string countFile;       // reqftmp1.zov
   std::string countFileOld;    // reqftmp2.zov, only deleted
   std::string monthlyArchive;  // on the first of a month
@@ -80,6 +92,8 @@ struct RunLog {
   std::string name = "zovix.err";
   std::string currentFile;  // the file opened last, named by error lines
   bool opened = false;
+  bool failureTold = false;  // the step that raised the failure said it on standard error
+  int16_t goneOnPast = 0;    // the first failure a step told of and went on past
 };
 
 // The last statistics mail of the run, so that the next one gets its own

@@ -111,9 +111,42 @@ void NameDataFiles(const RunDates& dates, RunPaths& p) {
   p.allNodes = p.homeDir + "allnodes.zov";
   p.zovixRq = p.homeDir + "zovix.rq";
   p.zovixReqAll = p.homeDir + "zovixreq.all";
+  p.servedBatch = p.homeDir + "zovix.rqc";
+  p.servedJournal = p.homeDir + "zovix.rqj";
+  p.monthImage = p.homeDir + "monthend.zov";
   p.countFile = p.workDir + "reqftmp1.zov";
   p.countFileOld = p.workDir + "reqftmp2.zov";
   if (dates.firstOfMonth) p.monthlyArchive = p.homeDir + dates.lastMonthAbbrev + "_reqs.zov";
+}
+
+constexpr std::string_view kKnownWords = "YD, MONTHLY, TU, YF, DL, KILL<days>, SM";
+
+// What the command line asks for, said on standard error where it asks for
+// nothing, names a word the program does not know, or a word that runs only
+// beside another one.
+void TellAboutTheWords(const Switches& sw) {
+  std::string words(kKnownWords);
+  for (const std::string& word : sw.unknownWords)
+    shared::SayOnStderr(kProgramName, "unknown word " + word + " left alone (the words are " +
+                                          words + "; " + std::string(kProgramName) +
+                                          " ? shows them)");
+  if (!sw.AnyWord()) {
+    shared::SayOnStderr(
+        kProgramName, "no word on the command line says what to do (the words are " + words + "; " +
+                          std::string(kProgramName) + " ? shows them)");
+    throw shared::Stop{shared::StopKind::Exit, kExitNoKnownWord};
+  }
+  if (sw.downloads && !sw.files)
+    shared::SayOnStderr(kProgramName, "DL runs only together with YF: no download counter changed");
+  if (sw.kill && !sw.overall)
+    shared::SayOnStderr(kProgramName, "KILL runs only together with TU: nobody marked as removed");
+}
+
+// The log's name with the directory it lies in, for the texts that name it.
+std::string InCurrentDirectory(const std::string& name) {
+  std::string dir = platform::CurDir();
+  AddBackslash(dir);
+  return dir + name;
 }
 
 void StartUp(ZovStat& s, std::string_view commandTail) {
@@ -122,6 +155,8 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
     ShowHelp(s.task);
     throw shared::Stop{shared::StopKind::Exit, 0};
   }
+  TellAboutTheWords(s.sw);
+  s.log.currentFile = InCurrentDirectory(s.log.name);
   s.log.file = platform::File::Open(s.log.name, shared::kAppendShared);
   s.log.opened = true;
   shared::DetectMultitasker(s.task.multitasker);
@@ -209,6 +244,9 @@ void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDate
   platform::PrintLine();
   platform::PrintLine(text);
   LogLine(log, LogText("? ", text));
+  shared::SayOnStderr(kProgramName,
+                      "there is no record for task " + task.taskText + " in " + paths.setupZov);
+  log.failureTold = true;
   platform::ThrowDos(kExitNoTaskRecord, paths.setupZov);
 }
 
@@ -218,6 +256,9 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
   if (!platform::Exists(paths.setupZov)) {
     platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
     LogLine(log, LogText("? ", "SETUP.ZOV missing !"));
+    shared::SayOnStderr(kProgramName,
+                        paths.setupZov + " is missing: there is no task record to run by");
+    log.failureTold = true;
     platform::ThrowDos(kExitSetupMissing, paths.setupZov);
   }
   platform::File file =
@@ -225,6 +266,8 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
   if (file.Lof() == 0) {
     platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
     LogLine(log, LogText("? ", "SETUP.ZOV empty !"));
+    shared::SayOnStderr(kProgramName, paths.setupZov + " is empty: it holds no record for task " +
+                                          task.taskText + ", so no log file is named");
     platform::Beep();
     file.Close();
     return;
@@ -247,7 +290,12 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
   log.opened = false;
   log.name = name;
   log.currentFile = name;
-  if (name.empty()) platform::ThrowDos(platform::kBadFileName, name);
+  if (name.empty()) {
+    shared::SayOnStderr(kProgramName,
+                        "the record of task " + task.taskText + " names no log file to write to");
+    log.failureTold = true;
+    platform::ThrowDos(platform::kBadFileName, name);
+  }
   log.file = platform::File::Open(name, shared::kAppendShared);
   log.opened = true;
   LogLine(log, "\r\n----------  " + dates.longDate + ", " + task.versionText + " on Task " +
@@ -276,7 +324,10 @@ void RunSections(ZovStat& s) {
   }
   if (s.sw.monthly && platform::Exists(s.paths.allNodes)) {
     RankResult r = RankMonth(s.task, s.paths, s.dates, s.log);
-    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Month, r, s.dates), MailType::Month);
+    if (!r.monthClosedAlready) {
+      PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Month, r, s.dates), MailType::Month);
+      if (r.monthClosing) FinishMonthClose(s.paths, s.log);
+    }
   }
   if (s.sw.overall && platform::Exists(s.paths.allNodes)) {
     RankResult r = RankOverall(s.task, s.paths, s.log);
@@ -284,13 +335,14 @@ void RunSections(ZovStat& s) {
     PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Overall, r, s.dates),
                     MailType::Overall);
   }
-  if (s.sw.files && platform::Exists(s.paths.zovixRq)) {
-    std::vector<FileCount> counted = CollectRequestedFiles(s.task, s.paths, s.log);
+  if (s.sw.files && ServedBatch::Waiting(s.paths)) {
+    ServedBatch batch = ServedBatch::Take(s.paths, s.log);
+    std::vector<FileCount> counted = CollectRequestedFiles(s.task, s.paths, s.log, batch);
     if (!counted.empty()) {
       ReleaseTimeSlice(s.task);
       PublishBulletin(s, BuildFilesBulletin(TopTen(counted), s.dates), MailType::Files);
     }
-    if (s.sw.downloads) UpdateDownloadCounters(s.task, s.paths, s.cdDrives, s.log, counted);
+    if (s.sw.downloads) UpdateDownloadCounters(s.task, s.paths, s.cdDrives, s.log, counted, batch);
   }
 }
 
@@ -298,17 +350,17 @@ void FinishStatistics(ZovStat& s) {
   platform::Locate(platform::kRows, 1);
   platform::SetCursorVisible(false);
   platform::PrintAt(14, kTextCol, std::string(45, ' '), 3);
-  if (s.sw.files && platform::Exists(s.paths.zovixRq)) {
-    s.log.currentFile = s.paths.zovixRq;
-    platform::Kill(s.paths.zovixRq);
-  }
+  if (s.sw.files) ServedBatch::Finish(s.paths, s.log);
   if (s.sw.overall && s.sw.kill && platform::Exists(s.paths.allNodes))
     PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
 }
 
 // ---------------------------------------------------------------- the end
 
-int ErrorHandler(RunLog& log, int16_t number) {
+// The error line goes to the log (to standard error while none is open), and
+// the failure to standard error unless the step said it there in words.
+int ErrorHandler(RunLog& log, const shared::Failure& failure) {
+  int16_t number = failure.number;
   std::string message;
   shared::FormatErrorLine(number, message, log.currentFile);
   try {
@@ -316,6 +368,11 @@ int ErrorHandler(RunLog& log, int16_t number) {
   } catch (const platform::DosError&) {
     log.opened = false;
     LogLine(log, message);
+  }
+  if (!log.failureTold) {
+    shared::Failure said = failure;
+    if (!log.currentFile.empty()) said.file = log.currentFile;
+    shared::SayFailure(kProgramName, said);
   }
   if (shared::DosVersionText().find("20.") != std::string::npos) platform::Beep();
   return number;
@@ -380,6 +437,19 @@ Switches ParseSwitches(std::string_view commandTail) {
   size_t kill = c.find("KILL");
   sw.kill = kill != std::string::npos;
   if (sw.kill) sw.killDays = KillDays(c, kill + 4);
+  for (size_t at = 0; at < c.size();) {
+    size_t end = c.find(' ', at);
+    if (end == std::string::npos) end = c.size();
+    std::string_view word = std::string_view(c).substr(at, end - at);
+    bool known = false;
+    for (std::string_view w : {"YD", "MONTHLY", "TU", "YF", "DL", "KILL", "SM"})
+      known |= word.find(w) != std::string_view::npos;
+    // The number of KILL may stand apart from it.
+    bool killNumber = sw.kill && !word.empty() &&
+                      word.find_first_not_of("0123456789+-") == std::string_view::npos;
+    if (!word.empty() && !known && !killNumber) sw.unknownWords.emplace_back(word);
+    at = end + 1;
+  }
   return sw;
 }
 
@@ -429,6 +499,11 @@ namespace {
 void RunSteps(ZovStat& s, std::string_view commandTail) {
   StartUp(s, commandTail);
   ReadMailerConfig(s.task, s.mailer, s.log);
+  if (s.mailer.kind == MailerKind::None)
+    shared::SayOnStderr(
+        kProgramName, std::string("none of FD, IM, MCM is set: no mailer's configuration is read, "
+                                  "the semaphores are looked for in the current directory") +
+                          (s.sw.sendMail ? " and no statistics mail can be sent" : ""));
   GuardSemaphores(s.task, s.mailer, s.log);
   s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
   ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
@@ -439,6 +514,8 @@ void RunSteps(ZovStat& s, std::string_view commandTail) {
   ClearBox();
   RunSections(s);
   FinishStatistics(s);
+  // A step that told of a failure and went on leaves the run's exit code.
+  if (s.log.goneOnPast != 0) throw shared::Stop{shared::StopKind::Exit, s.log.goneOnPast};
 }
 
 }  // namespace
@@ -454,7 +531,7 @@ int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures)
     shared::GuardStep(
         failures, [&] { RunSteps(s, commandTail); },
         [&](const shared::Failure& failure) -> shared::Resume {
-          throw shared::Stop{shared::StopKind::Exit, ErrorHandler(s.log, failure.number)};
+          throw shared::Stop{shared::StopKind::Exit, ErrorHandler(s.log, failure)};
         });
   } catch (const shared::Stop& stop) {
     code = stop.code;

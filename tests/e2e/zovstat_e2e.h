@@ -46,9 +46,10 @@ class ZovstatTest : public ::testing::Test {
     return r;
   }
 
-  // zovstat in C:\WORK with TEMP = C:\WORK\TMP.
-  testsupport::RunResult Stat(const std::vector<std::string>& args, const std::string& clock,
-                              std::map<std::string, std::string> extra = {}) {
+  // zovstat in C:\WORK with TEMP = C:\WORK\TMP: how it is run, and its run.
+  testsupport::RunOptions StatOptions(const std::vector<std::string>& args,
+                                      const std::string& clock,
+                                      std::map<std::string, std::string> extra = {}) {
     z.WriteConfig();
     auto env = z.Env(1, clock);
     env["TEMP"] = "C:\\WORK\\TMP";
@@ -57,7 +58,15 @@ class ZovstatTest : public ::testing::Test {
       else env[k] = v;
     }
     testsupport::WriteFileText(Host("C:\\WORK\\TMP\\.keep"), "");
-    return z.Run(ZOVSTAT_EXE, args, env);
+    testsupport::RunOptions o;
+    o.args = args;
+    o.env = env;
+    o.workDir = Host("C:\\WORK");
+    return o;
+  }
+  testsupport::RunResult Stat(const std::vector<std::string>& args, const std::string& clock,
+                              std::map<std::string, std::string> extra = {}) {
+    return testsupport::RunProgram(ZOVSTAT_EXE, StatOptions(args, clock, std::move(extra)));
   }
 
   std::string Host(const std::string& dos) const { return z.Host(dos); }

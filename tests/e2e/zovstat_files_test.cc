@@ -159,7 +159,7 @@ TEST_F(ZovstatFiles, DownloadCountersInEveryKindOfFilesBbs) {
   z.Setup().CdDrive(0, "E:");
   auto r = Stat({"YF", "DL"}, "1995-05-21 00:05:00",
                 {{"ZOVDRIVES", "C:=" + z.Root() + ";E:=" + z.Root() + "/CD,cdrom"}});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 75) << "the read-only list is told of: " << r.err;
   EXPECT_EQ(Bbs("PUB"),
             "BA.ZIP         [3] longer name\r\n"
             "C.ZIP          [3] C file\r\n"
@@ -180,6 +180,74 @@ TEST_F(ZovstatFiles, DownloadCountersInEveryKindOfFilesBbs) {
   EXPECT_EQ(newBig.substr(newBig.size() - 23), "LAST.ZIP       [2] last");
   EXPECT_EQ(newBig.size(), big.size() + 8);
   EXPECT_TRUE(testsupport::NamesEndingIn(Host("C:\\FILES\\PUB"), ".$$$").empty());
+}
+
+// A FILES.BBS that can be read but not replaced stays as it is, is named in
+// the log and on standard error, and the other lists are still updated; the
+// run ends with the error.  The counts stay in zovixreq.all.
+TEST_F(ZovstatFiles, AListThatCannotBeReplacedIsToldOfAndTheOthersAreUpdated) {
+  WriteBbs("LOCKED", "L.ZIP          l\r\n");
+  // A work file of the list that cannot be deleted: the new list has no place.
+  z.Write("C:\\FILES\\LOCKED\\FILES.$$$", "");
+  ::chmod(Host("C:\\FILES\\LOCKED\\FILES.$$$").c_str(), 0444);
+  WriteBbs("PUB", "P.ZIP          p\r\n");
+  WriteBbs("RO", "R.ZIP          r\r\n");
+  ::chmod(Host("C:\\FILES\\RO\\FILES.BBS").c_str(), 0444);
+  Rq("2:1/1 C:\\FILES\\LOCKED\\L.ZIP\r\n2:1/1 C:\\FILES\\PUB\\P.ZIP\r\n"
+     "2:1/1 C:\\FILES\\RO\\R.ZIP\r\n");
+  auto r = Stat({"YF", "DL"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_EQ(Bbs("LOCKED"), "L.ZIP          l\r\n");
+  EXPECT_EQ(Bbs("RO"), "R.ZIP          r\r\n");
+  EXPECT_EQ(Bbs("PUB"), "P.ZIP          [1] p\r\n");
+  std::string log = Read("C:\\ZOV\\ZOVIX.LOG");
+  for (const char* dir : {"LOCKED", "RO"}) {
+    std::string list = std::string("C:\\FILES\\") + dir + "\\FILES.BBS";
+    EXPECT_NE(log.find("? 00:05:00  file-access-error (" + list + ")\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(r.err.find("zovstat: the download counters in " + list +
+                         " are left as they were: error 75 (file-access-error)"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(Read("C:\\ZOV\\zovixreq.all"),
+            "C:\\FILES\\LOCKED\\L.ZIP\r\nC:\\FILES\\PUB\\P.ZIP\r\nC:\\FILES\\RO\\R.ZIP\r\n");
+  EXPECT_FALSE(Exists("C:\\ZOV\\zovix.rq"));
+}
+
+// The screen of YF and DL as the run leaves it: the copy phase showed every
+// line's number, the count pass each path's count, DL the number of the
+// count record it looked at last beside the directory's number.
+TEST_F(ZovstatFiles, ProgressOfTheCountAndTheDownloadCounters) {
+  auto rows = [&](const std::string& dump) {
+    std::vector<std::string> out;
+    for (size_t pos = 0, i = 0; i < 25; ++i) {
+      size_t end = dump.find('\n', pos);
+      out.push_back(dump.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    return out;
+  };
+  std::string rq = "2:1/1 C:\\FILES\\PUB\\B.ZIP\r\n";
+  for (int i = 0; i < 3; ++i) rq += "2:1/1 C:\\FILES\\PUB\\A.ZIP\r\n";
+  for (int i = 0; i < 12; ++i) rq += "2:1/1 C:\\FILES\\NEW\\C.ZIP\r\n";
+  Rq(rq);
+  std::string dump = Host("C:\\WORK\\screen.dump");
+  ASSERT_EQ(Stat({"YF"}, "1995-05-21 00:05:00", {{"ZOVSCREENDUMP", dump}}).exitCode, 0);
+  std::vector<std::string> screen = rows(testsupport::ReadFileText(dump));
+  EXPECT_EQ(screen[15].substr(15, 5), "   16") << "the number of the last line";
+  EXPECT_EQ(screen[13].substr(15, 47), std::string(45, ' ') + "12")
+      << "the count of the last path counted, beyond what the end blanks";
+
+  WriteBbs("PUB", "A.ZIP          a\r\nB.ZIP          b\r\n");
+  WriteBbs("NEW", "C.ZIP          c\r\n");
+  Rq(rq);
+  ASSERT_EQ(Stat({"YF", "DL"}, "1995-05-21 00:05:00", {{"ZOVSCREENDUMP", dump}}).exitCode, 0);
+  screen = rows(testsupport::ReadFileText(dump));
+  // Directories in path order: NEW (its C.ZIP is count record 1), then PUB
+  // (A.ZIP 2, B.ZIP 3).
+  EXPECT_EQ(screen[11].substr(15, 45), "updating download-counters" + std::string(4, ' ') +
+                                           "    3" + std::string(5, ' ') + "    2");
 }
 
 TEST_F(ZovstatFiles, UnchangedFilesBbsIsNotRewritten) {

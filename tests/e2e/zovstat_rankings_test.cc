@@ -3,7 +3,10 @@
 // month's archive on the first of a month and on 1 January, ties and
 // negative counters, and the marking of idle requesters.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -298,6 +301,29 @@ TEST_F(ZovstatRankings, KillNeedsTuAndANumber) {
   EXPECT_EQ(Nodes()[0].name, Fit("Long Gone", 20));
   ASSERT_EQ(Stat({"TU KILL 3 0"}, "1995-05-20 08:00:00").exitCode, 0);
   EXPECT_TRUE(Nodes()[0].IsPurged());
+}
+
+// TU only reads ALLNODES.ZOV, so a file it cannot write still gets its
+// bulletin; the purge of KILL that cannot write is logged and ends the run
+// with its error.
+TEST_F(ZovstatRankings, OverallReadsANodeFileItCannotWrite) {
+  WriteNodes({Node("Long Gone", "2:1/1", 0, 0, 10, "01-01-1990")});
+  std::string before = Read("C:\\ZOV\\allnodes.zov");
+  ::chmod(Host("C:\\ZOV\\allnodes.zov").c_str(), 0444);
+  auto r = Stat({"TU"}, "1995-05-20 08:00:00");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Read("C:\\ZOV\\zovtop_a.asc").find(RequesterRow(1, "Long Gone", "2:1/1", 10, 3, 6)),
+            std::string::npos);
+
+  std::remove(Host("C:\\ZOV\\zovtop_a.asc").c_str());
+  r = Stat({"TU", "KILL30"}, "1995-05-20 08:00:00");
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_TRUE(Exists("C:\\ZOV\\zovtop_a.asc"));
+  EXPECT_NE(
+      Read("C:\\ZOV\\ZOVIX.LOG").find("? 08:00:00  file-access-error (C:\\ZOV\\allnodes.zov)\r\n"),
+      std::string::npos);
+  EXPECT_EQ(r.err, "zovstat: error 75 (file-access-error) on C:\\ZOV\\allnodes.zov\n");
+  EXPECT_EQ(Read("C:\\ZOV\\allnodes.zov"), before);
 }
 
 // zovix and the offline service add a call to a record under the write-back

@@ -46,10 +46,10 @@ TEST_P(ZovstatWords, EachWordRunsItsSection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ZovstatWords,
-                         ::testing::Values(WordsCase{{}, ""}, WordsCase{{"YD"}, "d"},
-                                           WordsCase{{"MONTHLY"}, "m"}, WordsCase{{"TU"}, "a"},
-                                           WordsCase{{"YF"}, "f"}, WordsCase{{"SM"}, ""},
-                                           WordsCase{{"yd"}, "d"}, WordsCase{{"YDYF"}, "df"},
+                         ::testing::Values(WordsCase{{"YD"}, "d"}, WordsCase{{"MONTHLY"}, "m"},
+                                           WordsCase{{"TU"}, "a"}, WordsCase{{"YF"}, "f"},
+                                           WordsCase{{"SM"}, ""}, WordsCase{{"yd"}, "d"},
+                                           WordsCase{{"YDYF"}, "df"},
                                            WordsCase{{"tu", "monthly"}, "ma"},
                                            WordsCase{{"YD", "MONTHLY", "TU", "YF", "DL"}, "dmaf"}),
                          [](const ::testing::TestParamInfo<WordsCase>& info) {
@@ -57,6 +57,111 @@ INSTANTIATE_TEST_SUITE_P(Words, ZovstatWords,
                            for (const auto& a : info.param.args) name += "_" + a;
                            return name;
                          });
+
+// A command line that asks for nothing, or names a word the program does
+// not know, is said on standard error with the known words; without any
+// known word the run ends at once with 64 and touches no file.
+struct WordTextCase {
+  std::vector<std::string> args;
+  int exitCode;
+  const char* said;  // on standard error
+  const char* bulletins;
+};
+
+class ZovstatWordTexts : public ZovstatRun, public ::testing::WithParamInterface<WordTextCase> {};
+
+TEST_P(ZovstatWordTexts, SaidOnStandardError) {
+  const WordTextCase& c = GetParam();
+  auto r = Stat(c.args, "1995-05-21 00:05:00");
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("YD, MONTHLY, TU, YF, DL, KILL<days>, SM"), std::string::npos) << r.err;
+  EXPECT_EQ(Bulletins(), c.bulletins);
+  if (c.exitCode != 0) {
+    EXPECT_FALSE(Exists("C:\\WORK\\zovix.err"));
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Nodes()[0].kbToday, 10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ZovstatWordTexts,
+    ::testing::Values(
+        WordTextCase{{}, 64, "zovstat: no word on the command line says what to do", ""},
+        WordTextCase{{"YESTERDAY"}, 64, "zovstat: unknown word YESTERDAY left alone", ""},
+        WordTextCase{{"yesterday", "yd"}, 0, "zovstat: unknown word YESTERDAY left alone", "d"}),
+    [](const ::testing::TestParamInfo<WordTextCase>& info) {
+      std::string name = "n" + std::to_string(info.index);
+      for (const auto& a : info.param.args) name += "_" + a;
+      return name;
+    });
+
+TEST_F(ZovstatRun, WordsThatRunOnlyBesideAnotherAreSaid) {
+  auto r = Stat({"DL", "KILL30"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err,
+            "zovstat: DL runs only together with YF: no download counter changed\n"
+            "zovstat: KILL runs only together with TU: nobody marked as removed\n");
+  r = Stat({"TU", "KILL", "3", "0"}, "1995-05-21 00:05:00");
+  EXPECT_EQ(r.err, "") << "the number of KILL may stand apart";
+}
+
+TEST_F(ZovstatRun, NoMailerVariableIsSaid) {
+  auto r = Stat({"YD", "SM"}, "1995-05-21 00:05:00", {{"FD", ""}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("zovstat: none of FD, IM, MCM is set: no mailer's configuration is read, "
+                       "the semaphores are looked for in the current directory and no "
+                       "statistics mail can be sent\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Bulletins(), "d");
+}
+
+// SETUP.ZOV that gives the run no task record: what is wrong, in words, on
+// standard error, with the exit codes of the refusals.
+TEST_F(ZovstatRun, SetupProblemsAreSaidInWords) {
+  z.WriteConfig();
+  std::string setup = Host("C:\\ZOV\\SETUP.ZOV");
+  auto run = [&](const std::string& task) {
+    auto env = z.Env(1, "1995-05-21 00:05:00");
+    env["TEMP"] = "C:\\WORK\\TMP";
+    env["TASK"] = task;
+    return z.Run(ZOVSTAT_EXE, {"YD"}, env);
+  };
+  std::remove(setup.c_str());
+  auto r = run("1");
+  EXPECT_EQ(r.exitCode, 254);
+  EXPECT_EQ(r.err, "zovstat: C:\\ZOV\\Setup.zov is missing: there is no task record to run by\n");
+
+  testsupport::WriteFileText(setup, "");
+  r = run("1");
+  EXPECT_EQ(r.exitCode, 64);
+  EXPECT_NE(r.err.find("zovstat: C:\\ZOV\\Setup.zov is empty: it holds no record for task 1, "
+                       "so no log file is named\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("zovstat: error"), std::string::npos) << r.err;
+
+  testsupport::WriteSetupZov(
+      setup, std::vector<testsupport::SetupZovBuilder>{testsupport::SetupZovBuilder(2)});
+  r = run("7");
+  EXPECT_EQ(r.exitCode, 255);
+  EXPECT_EQ(r.err, "zovstat: there is no record for task 7 in C:\\ZOV\\Setup.zov\n");
+  EXPECT_NE(r.out.find("No record for task 7 found !"), std::string::npos);
+}
+
+// A working directory where zovix.err cannot be written: the error line and
+// the standard error line name it.
+TEST_F(ZovstatRun, AWorkingDirectoryThatCannotBeWrittenIsNamed) {
+  auto r = Stat({"YD"}, "1995-05-21 00:05:00",
+                {{"ZOVDRIVES", "C:=" + z.Root() + ";W:=" + Host("C:\\WORK") + ",readonly"}});
+  EXPECT_EQ(r.exitCode, 75);
+  EXPECT_EQ(r.err,
+            "? 00:05:00  file-access-error (W:\\zovix.err)\n"
+            "zovstat: error 75 (file-access-error) on W:\\zovix.err\n");
+  EXPECT_FALSE(Exists("C:\\FD\\SEMA\\ZOVSTAT.1"));
+  EXPECT_EQ(Nodes()[0].kbToday, 10);
+}
 
 TEST_F(ZovstatRun, WithoutYfTheLogOfServedFilesStays) {
   ASSERT_EQ(Stat({"YD", "TU"}, "1995-05-21 00:05:00").exitCode, 0);

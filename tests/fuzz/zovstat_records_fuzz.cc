@@ -2,6 +2,7 @@
 // and an ALLNODES.ZOV, which the YF count and the YD, MONTHLY, TU and purge
 // passes read from a drive of their own.  The counts must add up, the
 // rankings stay in order, and every bulletin line keeps its width.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testsupport::WriteFileText(dir / "zovix.rq", rq);
   testsupport::WriteFileText(dir / "allnodes.zov", nodes);
   testsupport::WriteFileText(dir / "zovixreq.all", "");
+  for (const char* left : {"zovix.rqc", "zovix.rqj", "monthend.zov", "Mai_reqs.zov"})
+    std::remove((dir / left).c_str());
 
   statistics::ZovStat s;
   s.paths.homeDir = "C:\\";
@@ -61,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.paths.allNodes = "C:\\allnodes.zov";
   s.paths.zovixRq = "C:\\zovix.rq";
   s.paths.zovixReqAll = "C:\\zovixreq.all";
+  s.paths.servedBatch = "C:\\zovix.rqc";
+  s.paths.servedJournal = "C:\\zovix.rqj";
+  s.paths.monthImage = "C:\\monthend.zov";
   s.paths.countFile = "C:\\reqftmp1.zov";
   s.paths.monthlyArchive = "C:\\Mai_reqs.zov";
   platform::DateTime today;
@@ -70,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.dates = statistics::DatesFor(today);
   s.sw.killDays = 30;
   try {
+    statistics::ServedBatch batch = statistics::ServedBatch::Take(s.paths, s.log);
     std::vector<statistics::FileCount> counted =
-        statistics::CollectRequestedFiles(s.task, s.paths, s.log);
+        statistics::CollectRequestedFiles(s.task, s.paths, s.log, batch);
     int64_t total = 0;
     for (size_t i = 0; i < counted.size(); ++i) {
       Check(counted[i].count > 0 && !counted[i].path.empty());
@@ -94,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                statistics::BulletinKind::Yesterday, s.dates);
     CheckTable(statistics::RankMonth(s.task, s.paths, s.dates, s.log), 78,
                statistics::BulletinKind::Month, s.dates);
+    statistics::FinishMonthClose(s.paths, s.log);
     CheckTable(statistics::RankOverall(s.task, s.paths, s.log), 78,
                statistics::BulletinKind::Overall, s.dates);
     statistics::PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);

@@ -2,7 +2,10 @@
 // records.
 #include <gtest/gtest.h>
 
+#include "platform/screen.h"
 #include "statistics/file_counts.h"
+#include "statistics_fixture.h"
+#include "support/files.h"
 
 namespace statistics {
 namespace {
@@ -57,6 +60,32 @@ TEST(CountRecordBytes, PathPaddedAndCountCapped) {
   EXPECT_EQ(r.substr(64), std::string("\x03\x00", 2));
   EXPECT_EQ(CountRecordBytes({std::string(70, 'P'), 40000}).substr(62),
             std::string("PP\xFF\x7F", 4));
+}
+
+using CollectTest = DriveTest;
+
+// What the count pass leaves at row 14 once the sort's notice is drawn over
+// its start: the end of the last path it counted and that path's count.
+TEST_F(CollectTest, TheCountPassShowsThePathsEndAndItsCount) {
+  testsupport::WriteFileText(dir_ / "zovix.rq",
+                             "2:1/1 C:\\FILES\\PUB\\A.ZIP\r\n"
+                             "2:1/1 C:\\FILES\\A VERY LONG DIRECTORY NAME\\LAST.ZIP\r\n"
+                             "2:1/1 C:\\FILES\\A VERY LONG DIRECTORY NAME\\LAST.ZIP\r\n");
+  ZovStat s;
+  s.paths.homeDir = s.paths.workDir = "C:\\";
+  s.paths.zovixRq = "C:\\zovix.rq";
+  s.paths.zovixReqAll = "C:\\zovixreq.all";
+  s.paths.servedBatch = "C:\\zovix.rqc";
+  s.paths.servedJournal = "C:\\zovix.rqj";
+  s.paths.countFile = "C:\\reqftmp1.zov";
+  ServedBatch batch = ServedBatch::Take(s.paths, s.log);
+  CollectRequestedFiles(s.task, s.paths, s.log, batch);
+  std::string row = platform::ScreenRow(14);
+  EXPECT_EQ(row.substr(15, 15), "please wait ...");
+  EXPECT_EQ(platform::CellAt(0, 14, 16) >> 8, 223) << "blinking";
+  // "..." and the path's last 22 characters from column 30, the count in 5
+  // from column 58.
+  EXPECT_EQ(row.substr(30, 32), "..IRECTORY NAME\\LAST.ZIP" + std::string(3, ' ') + "    2");
 }
 
 }  // namespace
