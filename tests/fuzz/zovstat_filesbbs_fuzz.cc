@@ -12,29 +12,16 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/testing.h"
 #include "statistics/download_counters.h"
 #include "statistics/file_counts.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zovstat_fuzz.h"
 
 namespace {
 
-testsupport::TempDir& Drive() {
-  static testsupport::TempDir* dir = [] {
-    auto* d = new testsupport::TempDir("zovstat-bbs-fuzz-");
-    setenv("ZOVDRIVES", ("C:=" + d->path()).c_str(), 1);
-    setenv("ZOVCLOCK", "1995-06-01 00:05:00", 1);
-    setenv("ZOVSCREEN", "none", 1);
-    platform::testing::ResetAll();
-    return d;
-  }();
-  return *dir;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zovstatfuzz::Check;
+using zovstatfuzz::Drive;
 
 // The line ends of a text, and the first word of each of its lines.
 std::string LineEnds(const std::string& text) {

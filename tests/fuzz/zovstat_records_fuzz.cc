@@ -7,31 +7,18 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/testing.h"
 #include "statistics/bulletins.h"
 #include "statistics/file_counts.h"
 #include "statistics/rankings.h"
 #include "statistics/zovstat.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zovstat_fuzz.h"
 
 namespace {
 
-testsupport::TempDir& Drive() {
-  static testsupport::TempDir* dir = [] {
-    auto* d = new testsupport::TempDir("zovstat-fuzz-");
-    setenv("ZOVDRIVES", ("C:=" + d->path()).c_str(), 1);
-    setenv("ZOVCLOCK", "1995-06-01 00:05:00", 1);
-    setenv("ZOVSCREEN", "none", 1);
-    platform::testing::ResetAll();
-    return d;
-  }();
-  return *dir;
-}
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using zovstatfuzz::Check;
+using zovstatfuzz::Drive;
 
 void CheckTable(const statistics::RankResult& r, size_t width, statistics::BulletinKind kind,
                 const statistics::RunDates& dates) {
