@@ -81,6 +81,15 @@ TEST_F(ZovstatFiles, CountsOnePathWhateverItsCaseMostRequestedFirst) {
   EXPECT_EQ(counts.substr(132 + 64, 2), std::string("\x01\x00", 2));
 }
 
+// An archive that a DOS tool left with its end-of-file byte: the new lines
+// take that byte's place, so every reader sees them.
+TEST_F(ZovstatFiles, TheArchivesEndOfFileByteGivesWayToTheNewLines) {
+  z.Write("C:\\ZOV\\zovixreq.all", "C:\\OLD.ZIP\r\n\x1A");
+  Rq("2:1/1 C:\\FILES\\PUB\\A.ZIP\r\n");
+  ASSERT_EQ(Stat({"YF"}, "1995-05-21 00:05:00").exitCode, 0);
+  EXPECT_EQ(Read("C:\\ZOV\\zovixreq.all"), "C:\\OLD.ZIP\r\nC:\\FILES\\PUB\\A.ZIP\r\n");
+}
+
 TEST_F(ZovstatFiles, ElevenFilesListTheTopTen) {
   std::string rq;
   // Counts 11 down to 1 in a shuffled order of first appearance.
