@@ -30,6 +30,34 @@ bool AcquireShare(int fd, bool read, bool write, bool denyRead, bool denyWrite,
 namespace {
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr int kReadChunk = 4096;
+
+// An open file description lock (or its release, F_UNLCK) on one byte past
+// any file size; false when another open's lock stands against it.  A file
+// system without these locks grants every one.
+bool LockByte(int fd, short type, off_t at, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EAGAIN && errno != EACCES;
+  }
+  return true;
+}
+
+// The turn of one append to a file, from the look at its end to its write.
+class AppendTurn {
+ public:
+  explicit AppendTurn(int fd) : fd_(fd) { LockByte(fd_, F_WRLCK, internal::kAppendByte, true); }
+  ~AppendTurn() { LockByte(fd_, F_UNLCK, internal::kAppendByte, false); }
+  AppendTurn(const AppendTurn&) = delete;
+  AppendTurn& operator=(const AppendTurn&) = delete;
+
+ private:
+  int fd_;
+};
 }  // namespace
 
 struct File::Impl {
@@ -91,6 +119,27 @@ struct File::Impl {
       size -= size_t(n);
       at += n;
     }
+  }
+
+  // An append writes over the 1Ah bytes that end a text file (the end mark a
+  // DOS editor or tool leaves), which would hide every line behind them from
+  // the readers.  The appends to one file take turns from the look at its
+  // end to their write, so that no other append is cut off with the mark.
+  void Append(const uint8_t* data, size_t size) {
+    AppendTurn turn(fd);
+    DropEndMark();
+    WriteAll(data, size, 0, true);
+  }
+
+  void DropEndMark() {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) ThrowErrno(errno, Op::Write, path);
+    off_t end = st.st_size;
+    uint8_t last = 0;
+    while (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last == kCtrlZ) --end;
+    if (end == st.st_size) return;
+    Drop();
+    if (::ftruncate(fd, end) != 0) ThrowErrno(errno, Op::Write, path);
   }
 
   // Cuts the file back to `length` unless another writer has appended since.
@@ -302,8 +351,13 @@ void File::Print(std::string_view bytes) {
   auto& im = Need(impl_);
   if (!im.canWrite || im.mode == Mode::Random) ThrowDos(kBadFileMode, im.path);
   internal::CheckFailure(Op::Write, im.path);
-  bool sequential = im.mode == Mode::Output || im.mode == Mode::Append;
-  im.WriteAll(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), im.pos, sequential);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (im.mode == Mode::Append) {
+    im.Append(data, bytes.size());
+    im.pos = int64_t(::lseek(im.fd, 0, SEEK_CUR));
+    return;
+  }
+  im.WriteAll(data, bytes.size(), im.pos, im.mode == Mode::Output);
   im.pos += int64_t(bytes.size());
 }
 
@@ -428,6 +482,18 @@ void File::UnlockRegion(int64_t offset, int64_t length) {
   fl.l_start = offset;
   fl.l_len = length;
   ::fcntl(im.fd, F_OFD_SETLK, &fl);
+}
+
+bool File::TryHold() {
+  auto& im = Need(impl_);
+  return LockByte(im.fd, im.canWrite ? F_WRLCK : F_RDLCK, internal::kHoldByte, false);
+}
+
+bool File::StillNamed() {
+  auto& im = Need(impl_);
+  struct stat mine, named;
+  return ::fstat(im.fd, &mine) == 0 && ::stat(im.host.c_str(), &named) == 0 &&
+         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
 
 void File::Flush() { Need(impl_); }

@@ -15,7 +15,8 @@ namespace platform {
 enum class Mode {
   Input,   // text lines; missing file -> 53
   Output,  // text; creates or empties (only after the sharing check passed)
-  Append,  // text; creates when missing; every Print is one write(2)
+  Append,  // text; creates when missing; every Print is one write(2), which
+           // writes over a 1Ah that ends the file (the end mark DOS tools leave)
   Random,  // fixed records of recLen bytes, numbered from 1
   Binary,  // byte positions from 1; a write open creates but never truncates
 };
@@ -91,6 +92,18 @@ class File {
   // until granted, wait=false raises 70 when another holds the region.
   void LockRegion(int64_t offset, int64_t length, bool wait);
   void UnlockRegion(int64_t offset, int64_t length);
+
+  // A hold on the file for as long as this open lasts: the mark that the
+  // program that opened it is running.  An open with write access holds it
+  // alone; an open for reading only holds it beside other readers, which is
+  // how a test for a holder is made without a window in which the holder
+  // could come.  False when another open holds it in a way that excludes
+  // this one (then nothing is held).  On a file system without open file
+  // description locks every hold is granted.
+  bool TryHold();
+  // Whether the host path the file was opened under still names this open
+  // file (it has been neither deleted nor replaced since).
+  bool StillNamed();
 
   void Flush();
   void Close();

@@ -40,6 +40,15 @@ struct ResetRegistrar {
   explicit ResetRegistrar(std::function<void()> reset) { RegisterReset(std::move(reset)); }
 };
 
+// ---- locks on bytes past any DOS file size ----------------------------------
+// They are never part of a file and only this layer looks at them: bytes
+// kLockBase + 0 to 3 keep the sharing modes of the opens (share_lock.cc),
+// kHoldByte the hold of a running program's mark, kAppendByte orders the
+// appends against the removal of a file's end mark (file.cc).
+inline constexpr off_t kLockBase = off_t(1) << 32;
+inline constexpr off_t kHoldByte = kLockBase + 4;
+inline constexpr off_t kAppendByte = kLockBase + 5;
+
 // ---- failure hooks (testing::FailNext) -------------------------------------
 // Throws the error armed for this kind of operation, once.
 void CheckFailure(Op op, const std::string& file);

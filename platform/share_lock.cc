@@ -16,7 +16,6 @@
 namespace platform::internal {
 namespace {
 
-constexpr off_t kShareBase = off_t(1) << 32;
 enum : off_t { kHoldsRead = 0, kHoldsWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 constexpr int kRetries = 3;
 
@@ -26,7 +25,7 @@ Got SetLock(int fd, short type, off_t offset, off_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kShareBase + offset;
+  fl.l_start = kLockBase + offset;
   fl.l_len = length;
   while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno == EINTR) continue;
@@ -40,7 +39,7 @@ bool HeldByOther(int fd, off_t offset) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kShareBase + offset;
+  fl.l_start = kLockBase + offset;
   fl.l_len = 1;
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,6 +95,75 @@ TEST_F(Files, OutputEmptiesAppendCreatesAndAdds) {
     EXPECT_EQ(DOS_ERROR_OF(a.LineInput()), kBadFileMode);
   }
   EXPECT_EQ(Read("c/LOG.TXT"), "a1\r\nb1\r\na2\r\n");
+}
+
+// A DOS editor or tool leaves a text file ending in 1Ah, where the readers
+// stop: every append writes over the end mark, so its line can be read.
+TEST_F(Files, AnAppendWritesOverTheEndMarkOfATextFile) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"one end mark", "a\r\n\x1A", "a\r\nb\r\n"},
+      {"several", "a\r\n\x1A\x1A\x1A", "a\r\nb\r\n"},
+      {"only the mark", "\x1A", "b\r\n"},
+      {"none", "a\r\n", "a\r\nb\r\n"},
+      {"one inside the text stays", "a\x1A\r\n", "a\x1A\r\nb\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("c/list.txt", c.before);
+    File f = File::Open("C:\\LIST.TXT", {Mode::Append, Access::Default, Share::DenyNone});
+    f.Print("b\r\n");
+    EXPECT_EQ(f.Lof(), int64_t(c.after.size()));
+    f.Close();
+    EXPECT_EQ(Read("c/list.txt"), c.after);
+  }
+  // A mark that comes while the file is open goes with the next line; a
+  // second open appending beside it loses nothing.
+  Write("c/log.txt", "");
+  File a = File::Open("C:\\LOG.TXT", {Mode::Append, Access::Default, Share::DenyNone});
+  File b = File::Open("C:\\LOG.TXT", {Mode::Append, Access::Default, Share::DenyNone});
+  a.Print("a1\r\n");
+  testsupport::AppendFileText(H("c/log.txt"), "\x1A");
+  b.Print("b1\r\n");
+  a.Print("a2\r\n");
+  a.Close();
+  b.Close();
+  EXPECT_EQ(Read("c/log.txt"), "a1\r\nb1\r\na2\r\n");
+  File in = File::Open("C:\\LOG.TXT", {Mode::Input});
+  std::vector<std::string> lines;
+  while (!in.Eof()) lines.push_back(in.LineInput());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a1", "b1", "a2"}));
+}
+
+// The hold that marks a running program: a writer holds it alone, readers
+// beside each other, and the hold ends with the open.
+TEST_F(Files, AHoldLastsAsLongAsItsOpen) {
+  Write("c/mark.1", "");
+  const OpenSpec writer{Mode::Append, Access::Default, Share::DenyNone};
+  const OpenSpec reader{Mode::Binary, Access::Read, Share::DenyNone};
+  File holder = File::Open("C:\\MARK.1", writer);
+  ASSERT_TRUE(holder.TryHold());
+  EXPECT_TRUE(holder.TryHold());  // the own hold again
+  EXPECT_FALSE(File::Open("C:\\MARK.1", writer).TryHold());
+  EXPECT_FALSE(File::Open("C:\\MARK.1", reader).TryHold());
+  holder.Close();
+  File r1 = File::Open("C:\\MARK.1", reader);
+  File r2 = File::Open("C:\\MARK.1", reader);
+  EXPECT_TRUE(r1.TryHold());
+  EXPECT_TRUE(r2.TryHold());
+  EXPECT_FALSE(File::Open("C:\\MARK.1", writer).TryHold());
+}
+
+TEST_F(Files, StillNamedTellsWhetherTheNameIsStillTheOpenFile) {
+  Write("c/mark.1", "");
+  File f = File::Open("C:\\MARK.1", {Mode::Binary, Access::Read});
+  EXPECT_TRUE(f.StillNamed());
+  ASSERT_EQ(::unlink(H("c/mark.1").c_str()), 0);
+  EXPECT_FALSE(f.StillNamed());
+  Write("c/mark.1", "");  // another file under the name
+  EXPECT_FALSE(f.StillNamed());
 }
 
 TEST_F(Files, RandomRecords) {
