@@ -9,7 +9,7 @@
 //   ZOVKEYS        key script, inline or "@file" (see keyboard.h).
 //   ZOVSCREEN      auto|ansi|plain|none.   ZOVSCREENDUMP  path of the page dump.
 //   ZOVCOMn        file or device for COM port n (keep-alive).
-//   ZOVTRACE       path of the side-effect trace.
+//   ZOVTRACE       path of the side-effect trace; 1 or - for standard error.
 //   ZOVDOSVER      "6.22" (default), "20.30" for an OS/2 DOS box, ...
 //   ZOVMULTITASKER none|desqview|windows|winstd.
 //   ZOVMACHINE     cpu=486,fpu=387,video=vga|mono.
@@ -56,8 +56,8 @@ struct Config {
   std::string fullHostDir;
   int killAfterReplace = 0;
   // What makes the drive map unusable: an entry that cannot be read, an
-  // unknown option, a drive whose directory does not exist (a CD-ROM drive
-  // or one marked notready may lack it).  The programs refuse to run then.
+  // unknown option, a drive given twice, a drive whose directory does not
+  // exist (a CD-ROM drive or one marked notready may lack it).  The programs refuse to run then.
   std::vector<std::string> problems;
 };
 
@@ -66,7 +66,8 @@ const Config& Cfg();
 // Reads the environment now (what Cfg() does on first use).
 Config ConfigFromEnvironment();
 // Parses one ZOVDRIVES value; entries it cannot read are skipped, and
-// named in `problems` when given.
+// named in `problems` when given, as is a drive given twice (the later entry
+// stands in the map).
 std::vector<DriveSpec> ParseDriveMap(const std::string& value,
                                      std::vector<std::string>* problems = nullptr);
 

@@ -21,6 +21,10 @@ std::vector<std::string>& Events() {
 
 internal::ResetRegistrar reset([] { Events().clear(); });
 
+// "1" (what a sysop who switches the trace on writes) and "-" stand for
+// standard error; any other value names the file the trace is appended to.
+bool ToStandardError(const std::string& value) { return value == "1" || value == "-"; }
+
 }  // namespace
 
 void Trace(std::string_view event) {
@@ -28,11 +32,13 @@ void Trace(std::string_view event) {
   const std::string& path = Cfg().trace;
   if (path.empty()) return;
   std::string line = TimeText() + " " + std::string(event) + "\n";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const bool toStderr = ToStandardError(path);
+  int fd = toStderr ? STDERR_FILENO
+                    : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   ssize_t ignored = ::write(fd, line.data(), line.size());
   (void)ignored;
-  ::close(fd);
+  if (!toStderr) ::close(fd);
 }
 
 namespace testing {
