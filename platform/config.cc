@@ -110,6 +110,10 @@ std::vector<DriveSpec> ParseDriveMap(const std::string& value, std::vector<std::
     bool replaced = false;
     for (auto& have : drives) {
       if (have.letter == d->letter) {
+        // Two directories for one drive: whichever the programs took, files
+        // would land where the sysop does not look for them.
+        found.push_back("ZOVDRIVES: drive " + std::string(1, d->letter) + ": is given twice (" +
+                        have.hostRoot + " and " + d->hostRoot + ")");
         have = *d;
         replaced = true;
       }

@@ -33,4 +33,28 @@ TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
   }
 }
 
+// Two directories for one drive letter are refused as well: the programs
+// would put files where the sysop does not look for them.
+TEST(DriveMapE2e, ADriveLetterGivenTwiceIsRefused) {
+  std::vector<std::pair<std::string, std::string>> programs = {{"zovix", ZOVIX_EXE},
+                                                               {"zovindex", ZOVINDEX_EXE}};
+#ifdef ZOVSTAT_EXE
+  programs.push_back({"zovstat", ZOVSTAT_EXE});
+#endif
+  testsupport::TempDir dir;
+  const std::string a = dir.MakeDir("a"), b = dir.MakeDir("b");
+  for (const auto& [name, exe] : programs) {
+    testsupport::RunOptions o;
+    o.args = {"A2:5020/2"};
+    o.env = {{"ZOVDRIVES", "C:=" + a + ";C:=" + b}, {"MCM", "C:\\"}, {"TASK", "1"}};
+    o.workDir = a;
+    auto r = testsupport::RunProgram(exe, o);
+    EXPECT_EQ(r.exitCode, 1) << name;
+    EXPECT_EQ(r.err, name + ": ZOVDRIVES: drive C: is given twice (" + a + " and " + b + ")\n")
+        << name;
+    EXPECT_EQ(testsupport::ListDir(a), std::vector<std::string>{}) << name;
+    EXPECT_EQ(testsupport::ListDir(b), std::vector<std::string>{}) << name;
+  }
+}
+
 }  // namespace

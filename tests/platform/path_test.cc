@@ -91,6 +91,24 @@ TEST(DriveMap, ParsesEntriesAndOptions) {
   EXPECT_EQ(drives[3].initialCwd, "\\FIDO");
 }
 
+// One letter for two directories cannot be what the sysop meant: it is one
+// of the problems that make the map unusable.
+TEST(DriveMap, ADriveGivenTwiceIsAProblem) {
+  struct Case {
+    const char* map;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"C:=/;E:=/tmp,cdrom", {}},
+      {"C:=/a,notready;c:=/b,notready", {"ZOVDRIVES: drive C: is given twice (/a and /b)"}},
+      {"E:=/x,cdrom;F:=/y,cdrom;E:=/x,cdrom", {"ZOVDRIVES: drive E: is given twice (/x and /x)"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> problems;
+    ParseDriveMap(c.map, &problems);
+    EXPECT_EQ(problems, c.problems) << c.map;
+  }
+}
+
 using PathMap = DriveTest;
 
 TEST_F(PathMap, DrivesAndCaseInsensitiveComponents) {
