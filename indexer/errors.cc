@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 #include "shared/error_line.h"
 #include "shared/system_routines.h"
+#include "shared/task_semaphores.h"
 
 namespace indexer {
 
@@ -87,7 +88,8 @@ int ProgramEnd(IndexRun& run) {
       platform::PCopy(1, 0);
       platform::Locate(run.screen.savedRow, run.screen.savedCol);
     }
-    DeleteIfExists(run.errors.ownSemaphore, run.log.currentFile);
+    run.log.currentFile = run.errors.ownSemaphore;
+    shared::RemoveSemaphore(run.errors.heldSemaphore, run.errors.ownSemaphore);
     DeleteIfExists(run.work.tempWorkName, run.log.currentFile);
     ReturnToStartDirectory(run.paths);
     platform::Locate(24, 1);

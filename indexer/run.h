@@ -16,6 +16,7 @@
 #include "formats/setup_record.h"
 #include "platform/file.h"
 #include "shared/step_guard.h"
+#include "shared/task_semaphores.h"
 
 namespace indexer {
 
@@ -138,6 +139,8 @@ struct ErrorState {
   // code of a run that failedStart does not name.
   std::optional<shared::Failure> firstFailure;
   shared::FailureRecord failures;  // what the step guard took
+  // The own semaphore once this run holds it.
+  shared::TaskSemaphore heldSemaphore;
 };
 
 // Where the cursor stood when the run began, to be put back at the end.

@@ -7,6 +7,7 @@
 #include "platform/dir.h"
 #include "platform/screen.h"
 #include "shared/run_checks.h"
+#include "shared/task_semaphores.h"
 
 namespace indexer {
 namespace {
@@ -27,13 +28,15 @@ void CloseAllFiles(RunLog& log, FileRuns& runs) {
   runs.file.Close();
 }
 
-// The own task's semaphores, of every program, are left over from runs that
-// did not end, and go.  The own semaphore's name is the last one.
+// The own task's semaphores, of every program, that runs which did not end
+// left behind go; those of runs still working stay, and are found below.
+// The own semaphore's name is the last one.
 void DeleteStaleSemaphores(const std::string& dir, const RunTask& task, RunLog& log,
                            ErrorState& errors) {
   for (const char* stem : {"ZOVIX.", "ZOVSTAT.", "ZOVSETUP.", "ZOVINDEX."}) {
     errors.ownSemaphore = dir + stem + task.taskText;
-    DeleteIfExists(errors.ownSemaphore, log.currentFile);
+    log.currentFile = errors.ownSemaphore;
+    shared::DeleteStaleSemaphore(errors.ownSemaphore);
   }
 }
 
@@ -107,8 +110,11 @@ void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLo
                         ErrorState& errors) {
   log.currentFile = mailer.semaphoreDir + "ZOVINDEX." + task.taskText;
   errors.ownSemaphore = log.currentFile;
-  platform::File own = platform::File::Open(log.currentFile, kAppendShared);
-  own.Close();
+  // Another index builder that began on this task at the same moment holds it.
+  if (!errors.heldSemaphore.Create(log.currentFile, kAppendShared)) {
+    FileRuns none;
+    EndBesideIndexer(task.taskNumber, log, none);
+  }
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }
 

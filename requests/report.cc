@@ -346,11 +346,14 @@ void CloseRunFiles(Outputs& out, NodeState& node, IndexSearch& index, RunLog& lo
 
 // The hand-over files, the own semaphore, a cancelled packet and an empty
 // sent-files list.
-void DeleteRunFiles(const Caller& caller, const Semaphores& semaphores, const Outputs& out,
+void DeleteRunFiles(const Caller& caller, Semaphores& semaphores, const Outputs& out,
                     FinishAttempts& attempts) {
   attempts.Try([&] { DeleteIfThere(caller.remoteInfoPath); });
   attempts.Try([&] { DeleteIfThere(caller.requestListPath); });
-  attempts.Try([&] { DeleteIfThere(semaphores.ownPath); });
+  attempts.Try([&] {
+    if (FileExists(semaphores.ownPath))
+      shared::RemoveSemaphore(semaphores.held, semaphores.ownPath);
+  });
   if (out.packetCancel) attempts.Try([&] { DeleteIfThere(out.packetPath); });
   if (out.sentListEmptyMark) attempts.Try([&] { DeleteIfThere(out.sentListPath); });
 }

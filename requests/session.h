@@ -19,6 +19,7 @@
 #include "requests/candidate_dirs.h"
 #include "requests/message_ids.h"
 #include "shared/step_guard.h"
+#include "shared/task_semaphores.h"
 
 namespace requests {
 
@@ -118,6 +119,7 @@ struct Semaphores {
   int busy = 0;
   int16_t busyTask = 0;
   std::string ownPath;
+  shared::TaskSemaphore held;  // the own semaphore while this run holds it
 };
 
 // The task's record of SETUP.ZOV and the settings taken from it.

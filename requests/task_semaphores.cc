@@ -6,6 +6,7 @@
 #include "platform/dir.h"
 #include "requests/helpers.h"
 #include "requests/session.h"
+#include "shared/task_semaphores.h"
 
 namespace requests {
 
@@ -13,11 +14,12 @@ void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& ma
                      const RunPaths& paths, Semaphores& semaphores) {
   static const char* const kOthers[] = {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT."};
   const std::string& dir = mailer.semaphoreDir;
-  // Semaphores of this task that a broken run may have left.
+  // Semaphores of this task that a broken run may have left; those of runs
+  // still working stay.
   for (const char* prog : {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT.", "ZOVIX."}) {
     std::string name = dir + prog + run.taskText;
     log.lastFile = "FILE: " + name;
-    if (FileExists(name)) platform::Kill(name);
+    if (FileExists(name)) shared::DeleteStaleSemaphore(name);
   }
   // Another program of the family active on a task 1 to 255.
   bool any = false;
@@ -34,11 +36,14 @@ void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& ma
       }
     }
   }
-  // The own semaphore, an empty file.
+  // The own semaphore, an empty file.  Another zovix still working on this
+  // task holds it: this one is busy as beside any other program.
   semaphores.ownPath = dir + "ZOVIX." + run.taskText;
-  platform::File f;
-  OpenDataFile(log, semaphores.ownPath, kTextWriteShared, f);
-  f.Close();
+  log.lastFile = "FILE: " + semaphores.ownPath;
+  if (!semaphores.held.Create(semaphores.ownPath, kTextWriteShared) && !semaphores.busy) {
+    semaphores.busy = 1;
+    semaphores.busyTask = run.taskNumber;
+  }
   if (!semaphores.busy) CompletePendingIndex(paths, run.taskNumber, semaphores);
 }
 

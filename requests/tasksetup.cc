@@ -24,7 +24,7 @@ namespace {
   shared::NoticeOffScreen("No record for task " + s.run.taskText + " found !");
   try {
     if (!s.semaphores.ownPath.empty() && FileExists(s.semaphores.ownPath))
-      platform::Kill(s.semaphores.ownPath);
+      shared::RemoveSemaphore(s.semaphores.held, s.semaphores.ownPath);
   } catch (const platform::DosError&) {
   }
   s.outputs.responseList.Close();

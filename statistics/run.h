@@ -11,6 +11,7 @@
 #include "formats/setup_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "shared/task_semaphores.h"
 
 namespace statistics {
 
@@ -124,6 +125,8 @@ struct ZovStat {
   RunLog log;
   CdDriveEntries cdDrives;
   std::string ownSemaphore;  // set once the semaphore check has passed
+  // The own semaphore while this run holds it.
+  shared::TaskSemaphore heldSemaphore;
   MailSerial serial;
 };
 

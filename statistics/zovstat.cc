@@ -21,6 +21,7 @@
 #include "shared/screen.h"
 #include "shared/step_guard.h"
 #include "shared/system_routines.h"
+#include "shared/task_semaphores.h"
 #include "statistics/bulletins.h"
 #include "statistics/download_counters.h"
 #include "statistics/file_counts.h"
@@ -187,7 +188,7 @@ void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log
   const std::string& dir = mailer.semaphoreDir;
   std::string own = OwnSemaphoreName(task, mailer);
   log.currentFile = own;
-  if (platform::Exists(own)) platform::Kill(own);
+  shared::DeleteStaleSemaphore(own);
   platform::PrintAt(14, kTextCol, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
   platform::PrintAt(16, 21, " on other tasks. ", 3);
   bool any = false;
@@ -205,12 +206,15 @@ void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log
   }
 }
 
-// An empty file that marks zovstat as active on its task; its name.
-std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
+// An empty file that marks zovstat as active on its task, held until the
+// end; its name.  Another zovstat that began on this task at the same moment
+// holds it: the run ends as beside any other program.
+std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, RunLog& log,
+                               shared::TaskSemaphore& held) {
   std::string own = OwnSemaphoreName(task, mailer);
   log.currentFile = own;
-  platform::File file = platform::File::Open(own, shared::kAppendShared);
-  file.Close();
+  if (!held.Create(own, shared::kAppendShared))
+    throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
   return own;
 }
 
@@ -378,10 +382,10 @@ int ErrorHandler(RunLog& log, const shared::Failure& failure) {
   return number;
 }
 
-void ProgramEnd(const std::string& ownSemaphore) {
+void ProgramEnd(shared::TaskSemaphore& held, const std::string& ownSemaphore) {
   if (ownSemaphore.empty()) return;
   try {
-    if (platform::Exists(ownSemaphore)) platform::Kill(ownSemaphore);
+    if (platform::Exists(ownSemaphore)) shared::RemoveSemaphore(held, ownSemaphore);
   } catch (const platform::DosError&) {
   }
 }
@@ -505,7 +509,7 @@ void RunSteps(ZovStat& s, std::string_view commandTail) {
                                   "the semaphores are looked for in the current directory") +
                           (s.sw.sendMail ? " and no statistics mail can be sent" : ""));
   GuardSemaphores(s.task, s.mailer, s.log);
-  s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log);
+  s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log, s.heldSemaphore);
   ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
   formats::SetupRecord setup;
   LoadSetupRecord(s.task, s.paths, s.log, setup);
@@ -536,7 +540,7 @@ int RunStatistics(std::string_view commandTail, shared::FailureRecord& failures)
   } catch (const shared::Stop& stop) {
     code = stop.code;
   }
-  ProgramEnd(s.ownSemaphore);
+  ProgramEnd(s.heldSemaphore, s.ownSemaphore);
   return code;
 }
 

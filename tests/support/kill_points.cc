@@ -124,6 +124,33 @@ RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
   return result;
 }
 
+namespace {
+
+RunResult RunTamperedOnPath(const std::string& executable, const RunOptions& options,
+                            const std::vector<std::string>& syscalls, const std::string& hostPath,
+                            const std::string& tamper) {
+  const std::string names = JoinNames(syscalls);
+  RunOptions traced =
+      UnderStrace(executable, options,
+                  {"-f", "-qq", "-o", "/dev/null", "-P", hostPath, "-e", "trace=" + names, "-e",
+                   "signal=none", "-e", "inject=" + names + ":" + tamper});
+  return RunProgram(kStrace, traced);
+}
+
+}  // namespace
+
+RunResult RunPausedOnPath(const std::string& executable, const RunOptions& options,
+                          const std::vector<std::string>& syscalls, const std::string& hostPath,
+                          int delayMicros) {
+  return RunTamperedOnPath(executable, options, syscalls, hostPath,
+                           "delay_enter=" + std::to_string(delayMicros));
+}
+
+RunResult RunKilledOnPath(const std::string& executable, const RunOptions& options,
+                          const std::vector<std::string>& syscalls, const std::string& hostPath) {
+  return RunTamperedOnPath(executable, options, syscalls, hostPath, "signal=KILL:when=1");
+}
+
 std::string Describe(const KillPoint& point) {
   return point.syscall + " #" + std::to_string(point.nth);
 }

@@ -41,6 +41,19 @@ std::vector<KillPoint> CountKillPointsBetween(const std::string& executable,
 RunResult RunKilledAt(const std::string& executable, const RunOptions& options,
                       const KillPoint& point);
 
+// Runs the program under strace with every call of the given system calls
+// that names the host path (given absolute, as the programs resolve their
+// paths) held back on entry for `delayMicros` microseconds: a program that
+// is still at work while the test runs others beside it.
+RunResult RunPausedOnPath(const std::string& executable, const RunOptions& options,
+                          const std::vector<std::string>& syscalls, const std::string& hostPath,
+                          int delayMicros);
+
+// The same, with the program killed on entry to the first such call instead:
+// everything it holds is let go, everything it wrote stays.
+RunResult RunKilledOnPath(const std::string& executable, const RunOptions& options,
+                          const std::vector<std::string>& syscalls, const std::string& hostPath);
+
 // The text a failure message gives a kill point: "rename #3".
 std::string Describe(const KillPoint& point);
 

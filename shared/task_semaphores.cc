@@ -1,0 +1,83 @@
+#include "shared/task_semaphores.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/dir.h"
+#include "platform/dos_error.h"
+
+namespace shared {
+namespace {
+
+// A look at a semaphore that may end in its deletion: opened for writing, so
+// that its hold keeps both the semaphore's creator and any other such look
+// away until the look is over.
+constexpr platform::OpenSpec kDeletingLook{platform::Mode::Binary, platform::Access::ReadWrite,
+                                           platform::Share::DenyNone};
+// A look that only tests for a holder: held beside other such looks.
+constexpr platform::OpenSpec kTestingLook{platform::Mode::Binary, platform::Access::Read,
+                                          platform::Share::DenyNone};
+
+// A hold refused to a new semaphore is either another run's, which stays, or
+// another program's look at a leftover of that name, which is over within
+// moments: a few tries tell the two apart.
+constexpr int kCreateTries = 10;
+constexpr auto kBetweenTries = std::chrono::milliseconds(2);
+
+}  // namespace
+
+bool TaskSemaphore::Create(const std::string& path, const platform::OpenSpec& spec) {
+  file_.Close();
+  path_ = path;
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    platform::File file = platform::File::Open(path, spec);
+    if (file.TryHold()) {
+      // A leftover deleted after the open and before the hold: make it anew.
+      if (!file.StillNamed()) continue;
+      file_ = std::move(file);
+      return true;
+    }
+    file.Close();
+    std::this_thread::sleep_for(kBetweenTries);
+  }
+  return false;
+}
+
+void TaskSemaphore::Remove() {
+  if (!file_.IsOpen()) return;
+  // Deleted while still held, so that nobody sees it unheld before it goes.
+  try {
+    if (file_.StillNamed()) platform::Kill(path_);
+  } catch (const platform::DosError&) {
+    file_.Close();
+    throw;
+  }
+  file_.Close();
+}
+
+bool SemaphoreHeld(const std::string& path) {
+  if (!platform::Exists(path)) return false;
+  platform::File look;
+  try {
+    look = platform::File::Open(path, kTestingLook);
+  } catch (const platform::DosError& e) {
+    if (e.number == platform::kFileNotFound) return false;
+    throw;
+  }
+  return !look.TryHold();
+}
+
+void DeleteStaleSemaphore(const std::string& path) {
+  if (!platform::Exists(path)) return;
+  platform::File look = platform::File::Open(path, kDeletingLook);
+  if (!look.TryHold() || !look.StillNamed()) return;
+  platform::Kill(path);
+}
+
+void RemoveSemaphore(TaskSemaphore& own, const std::string& path) {
+  if (path.empty()) return;
+  if (own.Held() && own.Path() == path) own.Remove();
+  else DeleteStaleSemaphore(path);
+}
+
+}  // namespace shared

@@ -1,0 +1,172 @@
+// The programs meet on one task (cron's zovindex or zovstat on a task the
+// mailer's calls use too): a semaphore whose program is still at work is
+// never deleted, and the program that comes second answers busy as it would
+// beside a program on another task; a semaphore that a killed run left is
+// still cleared by the next run.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "shared/open_specs.h"
+#include "shared/task_semaphores.h"
+#include "support/kill_points.h"
+#include "zovix_e2e.h"
+
+namespace zovixe2e {
+namespace {
+
+constexpr int kPauseMicros = 3000000;
+const std::vector<std::string> kUnlinks = {"unlink", "unlinkat"};
+
+class OneTask : public ZovixTest {
+ protected:
+  void SetUp() override {
+    z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+    z.WriteConfig();
+    z.WriteIndex();
+    testsupport::WriteFileText(Host("C:\\TMP\\.keep"), "");
+    testsupport::WriteFileText(Host("C:\\WORK\\TMP\\.keep"), "");
+  }
+  // A call that asks for the file (the mailer writes the request list anew
+  // for every call; zovix deletes it at the end).
+  testsupport::RunResult Call() {
+    Request("FILE1.ZIP\r\n");
+    return Run();
+  }
+  // What cron gives zovindex and zovstat on the task the calls use.
+  std::map<std::string, std::string> CronEnv() const {
+    auto e = z.Env(1);
+    e["TMP"] = "C:\\TMP";
+    e["TEMP"] = "C:\\WORK\\TMP";
+    e["ZOVSCREEN"] = "none";
+    return e;
+  }
+  testsupport::RunOptions Cron(std::vector<std::string> args) const {
+    testsupport::RunOptions o;
+    o.args = std::move(args);
+    o.env = CronEnv();
+    o.workDir = Host("C:\\WORK");
+    o.timeoutSeconds = 60;
+    return o;
+  }
+  std::string Semaphore(const std::string& name) const { return Host("C:\\FD\\SEMA\\" + name); }
+  // The report of the last call: the packet its response list names first.
+  std::string LastReport() const {
+    std::string rsp = Response();
+    if (rsp.empty() || rsp[0] != '-') return {};
+    return Body(testsupport::ReadFileText(rsp.substr(1, rsp.find("\r\n") - 1)));
+  }
+  bool AnsweredBusy() const {
+    return LastReport().find("Busy on task 1, please call") != std::string::npos;
+  }
+  bool ServedTheFile() const { return Response().find("FILE1.ZIP") != std::string::npos; }
+
+  // Waits until a program's run has made its semaphore.
+  static bool MadeWithin(const std::string& path, std::chrono::seconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (testsupport::FileExists(path)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+// A run still at work holds its semaphore: a call on its task leaves it and
+// answers busy, with the busy task in the report, and sends no file.
+TEST_F(OneTask, ACallBesideARunOfItsTaskAnswersBusyAndLeavesItsSemaphore) {
+  for (const char* name : {"ZOVINDEX.1", "ZOVSTAT.1", "ZOVSETUP.1", "ZOVIX.1"}) {
+    SCOPED_TRACE(name);
+    shared::TaskSemaphore atWork;
+    ASSERT_TRUE(atWork.Create(Semaphore(name), shared::kAppendShared));
+    auto r = Call();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(AnsweredBusy()) << LastReport();
+    EXPECT_FALSE(ServedTheFile()) << Response();
+    EXPECT_TRUE(shared::SemaphoreHeld(Semaphore(name)));
+    atWork.Remove();
+    EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
+  }
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "");  // nothing served
+  // Once the runs have ended the call is served.
+  ASSERT_EQ(Call().exitCode, 0);
+  EXPECT_TRUE(ServedTheFile()) << Response();
+}
+
+// A run that was killed left its semaphore, which nobody holds: the next call
+// on the task deletes it and is served.
+TEST_F(OneTask, ASemaphoreAKilledRunLeftIsClearedByTheNextCall) {
+  ZOV_REQUIRE_STRACE();
+  ASSERT_EQ(Call().exitCode, 0);  // a served file for zovstat's YF
+  auto killed =
+      testsupport::RunKilledOnPath(ZOVSTAT_EXE, Cron({"YF"}), kUnlinks, Host("C:\\ZOV\\zovix.rq"));
+  ASSERT_EQ(killed.exitCode, 137) << killed.err;
+  ASSERT_TRUE(testsupport::FileExists(Semaphore("ZOVSTAT.1")));
+  EXPECT_FALSE(shared::SemaphoreHeld(Semaphore("ZOVSTAT.1")));
+  auto r = Call();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(AnsweredBusy()) << LastReport();
+  EXPECT_TRUE(ServedTheFile()) << Response();
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
+}
+
+// zovstat YF is at work on the served-files log (about to delete it) when a
+// call comes on its task: the call answers busy rather than append a line
+// that the deletion would lose, and a second zovstat ends with 255.  What
+// was served is archived whole.
+TEST_F(OneTask, ZovstatAtWorkKeepsCallsAndASecondZovstatAway) {
+  ZOV_REQUIRE_STRACE();
+  ASSERT_EQ(Call().exitCode, 0);
+  ASSERT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "2:5020/2 C:\\FILES\\PUB\\FILE1.ZIP\r\n");
+  std::atomic<bool> ended{false};
+  testsupport::RunResult first;
+  std::thread atWork([&] {
+    first = testsupport::RunPausedOnPath(ZOVSTAT_EXE, Cron({"YF"}), kUnlinks,
+                                         Host("C:\\ZOV\\zovix.rq"), kPauseMicros);
+    ended = true;
+  });
+  EXPECT_TRUE(MadeWithin(Semaphore("ZOVSTAT.1"), std::chrono::seconds(20)));
+  EXPECT_TRUE(shared::SemaphoreHeld(Semaphore("ZOVSTAT.1")));
+  auto call = Call();
+  auto second = testsupport::RunProgram(ZOVSTAT_EXE, Cron({"YF"}));
+  const bool besideIt = !ended;
+  atWork.join();
+  EXPECT_TRUE(besideIt) << "the paused zovstat ended before the others ran";
+  EXPECT_EQ(call.exitCode, 0) << call.err;
+  EXPECT_TRUE(AnsweredBusy()) << LastReport();
+  EXPECT_EQ(second.exitCode, 255) << second.err;
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovixreq.all"), "C:\\FILES\\PUB\\FILE1.ZIP\r\n");
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\zovix.rq"));
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
+}
+
+// zovindex at work on the task: a call answers busy, a second zovindex ends
+// at once with 255 instead of registering and indexing beside it.
+TEST_F(OneTask, ZovindexAtWorkKeepsCallsAndASecondZovindexAway) {
+  ZOV_REQUIRE_STRACE();
+  std::atomic<bool> ended{false};
+  testsupport::RunResult first;
+  std::thread atWork([&] {
+    first = testsupport::RunPausedOnPath(ZOVINDEX_EXE, Cron({}), kUnlinks, Semaphore("ZOVINDEX.1"),
+                                         kPauseMicros);
+    ended = true;
+  });
+  EXPECT_TRUE(MadeWithin(Semaphore("ZOVINDEX.1"), std::chrono::seconds(20)));
+  EXPECT_TRUE(shared::SemaphoreHeld(Semaphore("ZOVINDEX.1")));
+  auto call = Call();
+  auto second = testsupport::RunProgram(ZOVINDEX_EXE, Cron({}));
+  const bool besideIt = !ended;
+  atWork.join();
+  EXPECT_TRUE(besideIt) << "the paused zovindex ended before the others ran";
+  EXPECT_EQ(call.exitCode, 0) << call.err;
+  EXPECT_TRUE(AnsweredBusy()) << LastReport();
+  EXPECT_EQ(second.exitCode, 255) << second.err;
+  EXPECT_NE(second.err.find(" Task 1 is just indexing, I'll skip."), std::string::npos)
+      << second.err;
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace zovixe2e
