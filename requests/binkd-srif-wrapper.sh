@@ -10,9 +10,10 @@
 # binkd node configuration (one line):
 #   exec "env TASKS=1-4 ZOVIX=/srv/fido/zov MCM=/srv/fido/mcm ZOVWORK=/srv/fido/work /usr/local/bin/binkd-srif-wrapper *S" *.req
 #
-#   TASKS    the tasks this wrapper may take, numbers and ranges separated by
-#            blanks or commas ("1-4", "1 2 5"); each needs its record in
-#            SETUP.ZOV and its MCMAIL<task>.CFG.  Unset: TASK alone (default 1)
+#   TASKS    the tasks this wrapper may take, numbers 1 to 255 and ranges
+#            separated by blanks or commas ("1-4", "1 2 5"); each needs its
+#            record in SETUP.ZOV and its MCMAIL<task>.CFG.  Unset: TASK alone
+#            (default 1)
 #   ZOVIX    the home directory of SETUP.ZOV, FILES.ZOV, DIRS.ZOV, ...
 #   MCM      the mailer directory with MCMAIL<task>.CFG (SEMAPHORE, AKA,
 #            SYSOP, INBOUND lines); McMail mode gives the "+" prefix binkd needs;
@@ -24,11 +25,47 @@
 #   ZOVIXEXE the zovix executable; unset: the zovix beside this wrapper, else
 #            "zovix" from PATH
 #
-# Exit codes: zovix's own; 64 for a missing SRIF argument or MCM; 69 when
-# zovix or flock cannot be found; 73 when the SRIF copy cannot be made; 75
-# when no task became free in time.
+# The task lock is held until zovix has ended: zovix keeps it open too, so a
+# wrapper killed while zovix works does not free the task for another session.
+#
+# Exit codes: zovix's own; 0 after --help; 64 for a missing SRIF argument,
+# MCM or a bad TASKS; 69 when zovix or flock cannot be found; 73 when the
+# SRIF copy cannot be made; 75 when no task became free in time.
 me=binkd-srif-wrapper
 say() { echo "$me: $*" >&2; }
+
+usage() {
+  cat << EOF
+usage: $me SRIF-FILE
+zovix behind binkd: binkd's exec line hands over the SRIF file it wrote
+(its *S) for a batch that brought a .req file, one line in binkd.cfg:
+
+  exec "env TASKS=1-4 ZOVIX=/srv/fido/zov MCM=/srv/fido/mcm ZOVWORK=/srv/fido/work $me *S" *.req
+
+  TASKS        tasks the sessions may take: numbers 1 to 255 and ranges,
+               separated by blanks or commas ("1-4", "1 2 5"); unset: TASK
+               (default 1); each needs its record in SETUP.ZOV and its
+               MCMAIL<task>.CFG
+  ZOVIX        the home directory (SETUP.ZOV, FILES.ZOV, DIRS.ZOV, ...)
+  MCM          the directory of MCMAIL<task>.CFG, the task locks and the
+               SRIF copies
+  ZOVWORK      zovix's working directory (zovix.err, report packets);
+               unset: MCM
+  ZOVTASKWAIT  seconds to wait for a free task (default 60)
+  ZOVIXEXE     the zovix to run; unset: the zovix beside this wrapper
+
+Exit codes: zovix's own; 64 for a missing SRIF file, MCM or a bad TASKS;
+69 when zovix or flock is not found; 73 when the SRIF copy or the working
+directory fails; 75 when no task became free in time.
+EOF
+}
+
+case ${1:-} in
+  --help | -h | /h | /H | '/?' | -'?')
+    usage
+    exit 0
+    ;;
+esac
 
 srif=$1
 if [ -z "$srif" ] || [ ! -r "$srif" ]; then
@@ -58,24 +95,46 @@ if ! command -v flock > /dev/null 2>&1; then
   exit 69
 fi
 
-# The task set: numbers and ranges; a task outside 1-32767 is left out.
+# The task set: numbers 1 to 255 and ranges of them; anything else is
+# refused.  The words are no file name patterns (TASKS='*').
+set -f
+given=${TASKS:-${TASK:-1}}
+# A task number without its leading zeros ("007" is 7, "0" is 0); one of more
+# than three digits lies beyond every task.
+number() {
+  n=$1
+  while [ "${n#0}" != "$n" ]; do n=${n#0}; done
+  if [ ${#n} -gt 3 ]; then n=1000; fi
+  echo "${n:-0}"
+}
 tasks=
-for item in $(echo "${TASKS:-${TASK:-1}}" | tr ',' ' '); do
+for item in $(echo "$given" | tr ',' ' '); do
   case $item in
     *-*) first=${item%%-*} last=${item#*-} ;;
     *) first=$item last=$item ;;
   esac
-  case "$first$last" in
-    *[!0-9]*|'') say "TASKS: '$item' is not a task number or range"; exit 64 ;;
-  esac
+  for part in "$first" "$last"; do
+    case $part in
+      *[!0-9]*|'') say "TASKS: '$item' is not a task number or range"; exit 64 ;;
+    esac
+  done
+  first=$(number "$first") last=$(number "$last")
+  if [ "$first" -lt 1 ] || [ "$last" -gt 255 ]; then
+    say "TASKS: '$item': task numbers are 1 to 255"
+    exit 64
+  fi
+  if [ "$first" -gt "$last" ]; then
+    say "TASKS: '$item' runs backwards; write it as $last-$first"
+    exit 64
+  fi
   t=$first
   while [ "$t" -le "$last" ]; do
-    if [ "$t" -ge 1 ] && [ "$t" -le 32767 ]; then tasks="$tasks $t"; fi
+    tasks="$tasks $t"
     t=$((t + 1))
   done
 done
 if [ -z "$tasks" ]; then
-  say "TASKS: no task number in '${TASKS:-${TASK:-1}}'"
+  say "TASKS: no task number in '$given'"
   exit 64
 fi
 
@@ -122,5 +181,6 @@ if ! cd "$work"; then
 fi
 TASK=$task
 export TASK
-"$zovix" SRIF 9>&-
+# zovix keeps the task lock (descriptor 9) open until it ends.
+"$zovix" SRIF
 exit $?

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -292,6 +294,30 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
        srif,
        64,
        "TASKS: '1-x' is not a task number or range"},
+      {"task beyond 255",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"TASKS", "1-99999999999"}},
+       srif,
+       64,
+       "TASKS: '1-99999999999': task numbers are 1 to 255"},
+      {"task 0",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"TASKS", "0 1"}},
+       srif,
+       64,
+       "TASKS: '0': task numbers are 1 to 255"},
+      {"a pattern is no task",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"TASKS", "*"}},
+       srif,
+       64,
+       "TASKS: '*' is not a task number or range"},
+      {"backwards range",
+       Installed::Get().Bin("binkd-srif-wrapper"),
+       {{"TASKS", "4-1"}},
+       srif,
+       64,
+       "TASKS: '4-1' runs backwards; write it as 1-4"},
   };
   for (const auto& c : cases) {
     auto env = Env("1-8");
@@ -301,6 +327,44 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
     EXPECT_NE(r.err.find("binkd-srif-wrapper: " + c.message), std::string::npos) << c.what << r.err;
   }
   EXPECT_FALSE(testsupport::FileExists(Host("C:\\BINKD\\S1") + "/139c0002.rsp"));
+}
+
+// Killed while zovix works (binkd's session ended, a signal to the wrong
+// process), the wrapper must not free the task: zovix holds its lock until
+// it ends, so another session waits for another task.
+TEST_F(BinkdWrapper, TheTaskStaysTakenUntilZovixEndsThoughTheWrapperIsKilled) {
+  std::string srif = Session(1, "FILE1.ZIP\n");
+  const std::string dir = Host("C:\\STUB");
+  // A zovix that tells its parent (the wrapper) and works until told to end.
+  const std::string stub = dir + "/zovix";
+  testsupport::WriteFileText(
+      stub, "#!/bin/sh\necho $PPID > " + dir +
+                "/wrapper.pid\n"
+                "n=0\nwhile [ ! -e " +
+                dir + "/end ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done\n");
+  chmod(stub.c_str(), 0755);
+  auto env = Env("1");
+  env["ZOVIXEXE"] = stub;
+  env["ZOVTASKWAIT"] = "0";
+  testsupport::RunResult first;
+  std::thread session([&] { first = Wrap(srif, env); });
+  std::string pid;
+  for (int i = 0; i < 400 && pid.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    pid = testsupport::ReadFileText(dir + "/wrapper.pid");
+  }
+  EXPECT_FALSE(pid.empty());
+  if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+  // The wrapper is gone, its zovix works on: the task is still taken.
+  auto other = env;
+  other["ZOVIXEXE"] = "/bin/true";
+  auto second = Wrap(Session(2, "FILE2.ZIP\n"), other);
+  testsupport::WriteFileText(dir + "/end", "");
+  session.join();
+  EXPECT_EQ(second.exitCode, 75) << second.err;
+  EXPECT_EQ(first.exitCode, 128 + SIGKILL);
+  // Once zovix has ended the task is free again.
+  EXPECT_EQ(Wrap(Session(2, "FILE2.ZIP\n"), other).exitCode, 0);
 }
 
 }  // namespace
