@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "installed.h"
 #include "support/binkd_node.h"
 #include "support/peer_required.h"
 #include "zovix_e2e.h"
@@ -22,28 +23,6 @@ namespace zovixe2e {
 namespace {
 
 constexpr int kTasks = 8;
-
-// One installation per test program: cmake --install into a temporary prefix.
-class Installed {
- public:
-  static const Installed& Get() {
-    static Installed instance;
-    return instance;
-  }
-  std::string Bin(const std::string& name) const { return prefix_.path() + "/bin/" + name; }
-  const testsupport::RunResult& Result() const { return result_; }
-
- private:
-  Installed() : prefix_("zov-prefix-") {
-    testsupport::RunOptions o;
-    o.args = {"--install", ZOV_BINARY_DIR, "--prefix", prefix_.path()};
-    o.env = {{"PATH", "/usr/bin:/bin"}};
-    o.timeoutSeconds = 120;
-    result_ = testsupport::RunProgram(ZOV_CMAKE, o);
-  }
-  testsupport::TempDir prefix_;
-  testsupport::RunResult result_;
-};
 
 std::string Caller(int n) { return "2:5020/" + std::to_string(10 + n); }
 
