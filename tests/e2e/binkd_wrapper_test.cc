@@ -246,6 +246,7 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
   testsupport::WriteFileText(lone,
                              testsupport::ReadFileText(Installed::Get().Bin("binkd-srif-wrapper")));
   chmod(lone.c_str(), 0755);
+  const std::string wrapper = Installed::Get().Bin("binkd-srif-wrapper");
   struct Case {
     const char* what;
     std::string wrapper;
@@ -255,48 +256,19 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
     std::string message;
   } cases[] = {
       {"no zovix", lone, {}, srif, 69, "zovix not found beside " + lone + " nor on PATH"},
-      {"no SRIF",
-       Installed::Get().Bin("binkd-srif-wrapper"),
-       {},
-       Host("C:\\NOSUCH"),
-       64,
-       "no readable SRIF file given"},
+      {"no SRIF", wrapper, {}, Host("C:\\NOSUCH"), 64, "no readable SRIF file given"},
       {"no MCM",
-       Installed::Get().Bin("binkd-srif-wrapper"),
+       wrapper,
        {{"MCM", Host("C:\\NOSUCH")}},
        srif,
        64,
        "MCM must name the mailer directory"},
       {"bad task set",
-       Installed::Get().Bin("binkd-srif-wrapper"),
+       wrapper,
        {{"TASKS", "1-x"}},
        srif,
        64,
        "TASKS: '1-x' is not a task number or range"},
-      {"task beyond 255",
-       Installed::Get().Bin("binkd-srif-wrapper"),
-       {{"TASKS", "1-99999999999"}},
-       srif,
-       64,
-       "TASKS: '1-99999999999': task numbers are 1 to 255"},
-      {"task 0",
-       Installed::Get().Bin("binkd-srif-wrapper"),
-       {{"TASKS", "0 1"}},
-       srif,
-       64,
-       "TASKS: '0': task numbers are 1 to 255"},
-      {"a pattern is no task",
-       Installed::Get().Bin("binkd-srif-wrapper"),
-       {{"TASKS", "*"}},
-       srif,
-       64,
-       "TASKS: '*' is not a task number or range"},
-      {"backwards range",
-       Installed::Get().Bin("binkd-srif-wrapper"),
-       {{"TASKS", "4-1"}},
-       srif,
-       64,
-       "TASKS: '4-1' runs backwards; write it as 1-4"},
   };
   for (const auto& c : cases) {
     auto env = Env("1-8");
@@ -304,6 +276,18 @@ TEST_F(BinkdWrapper, MistakesAreNamedOnStandardError) {
     auto r = Wrap(c.arg, env, c.wrapper);
     EXPECT_EQ(r.exitCode, c.code) << c.what << r.err;
     EXPECT_NE(r.err.find("binkd-srif-wrapper: " + c.message), std::string::npos) << c.what << r.err;
+  }
+  // Task numbers are 1 to 255, and the words are no file name patterns.
+  const std::pair<std::string, std::string> badSets[] = {
+      {"1-99999999999", "'1-99999999999': task numbers are 1 to 255"},
+      {"0 1", "'0': task numbers are 1 to 255"},
+      {"*", "'*' is not a task number or range"},
+      {"4-1", "'4-1' runs backwards; write it as 1-4"},
+  };
+  for (const auto& [tasks, message] : badSets) {
+    auto r = Wrap(srif, Env(tasks));
+    EXPECT_EQ(r.exitCode, 64) << tasks << r.err;
+    EXPECT_EQ(r.err, "binkd-srif-wrapper: TASKS: " + message + "\n") << tasks;
   }
   EXPECT_FALSE(testsupport::FileExists(Host("C:\\BINKD\\S1") + "/139c0002.rsp"));
 }

@@ -8,14 +8,19 @@
 
 namespace {
 
-TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
+// The programs that take a drive map: name and executable.
+std::vector<std::pair<std::string, std::string>> Programs() {
   std::vector<std::pair<std::string, std::string>> programs = {{"zovix", ZOVIX_EXE},
                                                                {"zovindex", ZOVINDEX_EXE}};
 #ifdef ZOVSTAT_EXE
   programs.push_back({"zovstat", ZOVSTAT_EXE});
 #endif
+  return programs;
+}
+
+TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
   testsupport::TempDir dir;
-  for (const auto& [name, exe] : programs) {
+  for (const auto& [name, exe] : Programs()) {
     testsupport::RunOptions o;
     o.args = {"A2:5020/2"};
     o.env = {
@@ -36,14 +41,9 @@ TEST(DriveMapE2e, EveryProgramRefusesAMapItCannotUse) {
 // Two directories for one drive letter are refused as well: the programs
 // would put files where the sysop does not look for them.
 TEST(DriveMapE2e, ADriveLetterGivenTwiceIsRefused) {
-  std::vector<std::pair<std::string, std::string>> programs = {{"zovix", ZOVIX_EXE},
-                                                               {"zovindex", ZOVINDEX_EXE}};
-#ifdef ZOVSTAT_EXE
-  programs.push_back({"zovstat", ZOVSTAT_EXE});
-#endif
   testsupport::TempDir dir;
   const std::string a = dir.MakeDir("a"), b = dir.MakeDir("b");
-  for (const auto& [name, exe] : programs) {
+  for (const auto& [name, exe] : Programs()) {
     testsupport::RunOptions o;
     o.args = {"A2:5020/2"};
     o.env = {{"ZOVDRIVES", "C:=" + a + ";C:=" + b}, {"MCM", "C:\\"}, {"TASK", "1"}};

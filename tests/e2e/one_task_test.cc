@@ -61,6 +61,31 @@ class OneTask : public ZovixTest {
   }
   bool ServedTheFile() const { return Response().find("FILE1.ZIP") != std::string::npos; }
 
+  // What came of a program's run at work on task 1 (paused on entry to the
+  // deletion of `pausedOn`) and of a call and a second run of the same
+  // program beside it.
+  struct Beside {
+    testsupport::RunResult atWork, call, second;
+    bool whileAtWork = false;  // the others ran before the first one ended
+  };
+  Beside RunBesideOneAtWork(const std::string& exe, const std::vector<std::string>& args,
+                            const std::string& pausedOn, const std::string& semaphore) {
+    Beside b;
+    std::atomic<bool> ended{false};
+    std::thread atWork([&] {
+      b.atWork = testsupport::RunPausedOnPath(exe, Cron(args), kUnlinks, pausedOn, kPauseMicros);
+      ended = true;
+    });
+    EXPECT_TRUE(MadeWithin(Semaphore(semaphore), std::chrono::seconds(20)));
+    EXPECT_TRUE(shared::SemaphoreHeld(Semaphore(semaphore)));
+    b.call = Call();
+    b.second = testsupport::RunProgram(exe, Cron(args));
+    b.whileAtWork = !ended;
+    atWork.join();
+    EXPECT_TRUE(b.whileAtWork) << "the paused " << semaphore << " run ended before the others ran";
+    return b;
+  }
+
   // Waits until a program's run has made its semaphore.
   static bool MadeWithin(const std::string& path, std::chrono::seconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
@@ -118,24 +143,11 @@ TEST_F(OneTask, ZovstatAtWorkKeepsCallsAndASecondZovstatAway) {
   ZOV_REQUIRE_STRACE();
   ASSERT_EQ(Call().exitCode, 0);
   ASSERT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "2:5020/2 C:\\FILES\\PUB\\FILE1.ZIP\r\n");
-  std::atomic<bool> ended{false};
-  testsupport::RunResult first;
-  std::thread atWork([&] {
-    first = testsupport::RunPausedOnPath(ZOVSTAT_EXE, Cron({"YF"}), kUnlinks,
-                                         Host("C:\\ZOV\\zovix.rq"), kPauseMicros);
-    ended = true;
-  });
-  EXPECT_TRUE(MadeWithin(Semaphore("ZOVSTAT.1"), std::chrono::seconds(20)));
-  EXPECT_TRUE(shared::SemaphoreHeld(Semaphore("ZOVSTAT.1")));
-  auto call = Call();
-  auto second = testsupport::RunProgram(ZOVSTAT_EXE, Cron({"YF"}));
-  const bool besideIt = !ended;
-  atWork.join();
-  EXPECT_TRUE(besideIt) << "the paused zovstat ended before the others ran";
-  EXPECT_EQ(call.exitCode, 0) << call.err;
+  Beside b = RunBesideOneAtWork(ZOVSTAT_EXE, {"YF"}, Host("C:\\ZOV\\zovix.rq"), "ZOVSTAT.1");
+  EXPECT_EQ(b.call.exitCode, 0) << b.call.err;
   EXPECT_TRUE(AnsweredBusy()) << LastReport();
-  EXPECT_EQ(second.exitCode, 255) << second.err;
-  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(b.second.exitCode, 255) << b.second.err;
+  EXPECT_EQ(b.atWork.exitCode, 0) << b.atWork.err;
   EXPECT_EQ(z.Read("C:\\ZOV\\zovixreq.all"), "C:\\FILES\\PUB\\FILE1.ZIP\r\n");
   EXPECT_FALSE(z.Exists("C:\\ZOV\\zovix.rq"));
   EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
@@ -145,26 +157,13 @@ TEST_F(OneTask, ZovstatAtWorkKeepsCallsAndASecondZovstatAway) {
 // at once with 255 instead of registering and indexing beside it.
 TEST_F(OneTask, ZovindexAtWorkKeepsCallsAndASecondZovindexAway) {
   ZOV_REQUIRE_STRACE();
-  std::atomic<bool> ended{false};
-  testsupport::RunResult first;
-  std::thread atWork([&] {
-    first = testsupport::RunPausedOnPath(ZOVINDEX_EXE, Cron({}), kUnlinks, Semaphore("ZOVINDEX.1"),
-                                         kPauseMicros);
-    ended = true;
-  });
-  EXPECT_TRUE(MadeWithin(Semaphore("ZOVINDEX.1"), std::chrono::seconds(20)));
-  EXPECT_TRUE(shared::SemaphoreHeld(Semaphore("ZOVINDEX.1")));
-  auto call = Call();
-  auto second = testsupport::RunProgram(ZOVINDEX_EXE, Cron({}));
-  const bool besideIt = !ended;
-  atWork.join();
-  EXPECT_TRUE(besideIt) << "the paused zovindex ended before the others ran";
-  EXPECT_EQ(call.exitCode, 0) << call.err;
+  Beside b = RunBesideOneAtWork(ZOVINDEX_EXE, {}, Semaphore("ZOVINDEX.1"), "ZOVINDEX.1");
+  EXPECT_EQ(b.call.exitCode, 0) << b.call.err;
   EXPECT_TRUE(AnsweredBusy()) << LastReport();
-  EXPECT_EQ(second.exitCode, 255) << second.err;
-  EXPECT_NE(second.err.find(" Task 1 is just indexing, I'll skip."), std::string::npos)
-      << second.err;
-  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(b.second.exitCode, 255) << b.second.err;
+  EXPECT_NE(b.second.err.find(" Task 1 is just indexing, I'll skip."), std::string::npos)
+      << b.second.err;
+  EXPECT_EQ(b.atWork.exitCode, 0) << b.atWork.err;
   EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
 }
 
