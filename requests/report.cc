@@ -344,16 +344,19 @@ void CloseRunFiles(Outputs& out, NodeState& node, IndexSearch& index, RunLog& lo
   log.file.Close();
 }
 
+// The own semaphore when this run holds it, or a leftover under its name;
+// never one that another zovix of the task holds.
+void RemoveOwnSemaphore(Semaphores& semaphores) {
+  if (FileExists(semaphores.ownPath)) shared::RemoveSemaphore(semaphores.held, semaphores.ownPath);
+}
+
 // The hand-over files, the own semaphore, a cancelled packet and an empty
 // sent-files list.
 void DeleteRunFiles(const Caller& caller, Semaphores& semaphores, const Outputs& out,
                     FinishAttempts& attempts) {
   attempts.Try([&] { DeleteIfThere(caller.remoteInfoPath); });
   attempts.Try([&] { DeleteIfThere(caller.requestListPath); });
-  attempts.Try([&] {
-    if (FileExists(semaphores.ownPath))
-      shared::RemoveSemaphore(semaphores.held, semaphores.ownPath);
-  });
+  attempts.Try([&] { RemoveOwnSemaphore(semaphores); });
   if (out.packetCancel) attempts.Try([&] { DeleteIfThere(out.packetPath); });
   if (out.sentListEmptyMark) attempts.Try([&] { DeleteIfThere(out.sentListPath); });
 }
@@ -388,7 +391,7 @@ void LeaveAtOnce(RequestSession& s) {
     if (out.sysopCopyOpen) attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
   }
   CloseRunFiles(out, s.node, s.index, s.log);
-  attempts.Try([&] { DeleteIfThere(s.semaphores.ownPath); });
+  attempts.Try([&] { RemoveOwnSemaphore(s.semaphores); });
 }
 
 }  // namespace requests

@@ -16,7 +16,10 @@ namespace zovixe2e {
 namespace {
 
 constexpr int kPauseMicros = 3000000;
+// The calls that delete a file, and those that rename one (zovstat YF takes
+// zovix.rq aside by a rename before it counts it).
 const std::vector<std::string> kUnlinks = {"unlink", "unlinkat"};
+const std::vector<std::string> kRenames = {"rename", "renameat", "renameat2"};
 
 class OneTask : public ZovixTest {
  protected:
@@ -62,18 +65,19 @@ class OneTask : public ZovixTest {
   bool ServedTheFile() const { return Response().find("FILE1.ZIP") != std::string::npos; }
 
   // What came of a program's run at work on task 1 (paused on entry to the
-  // deletion of `pausedOn`) and of a call and a second run of the same
-  // program beside it.
+  // calls on `pausedOn`) and of a call and a second run of the same program
+  // beside it.
   struct Beside {
     testsupport::RunResult atWork, call, second;
     bool whileAtWork = false;  // the others ran before the first one ended
   };
   Beside RunBesideOneAtWork(const std::string& exe, const std::vector<std::string>& args,
-                            const std::string& pausedOn, const std::string& semaphore) {
+                            const std::vector<std::string>& calls, const std::string& pausedOn,
+                            const std::string& semaphore) {
     Beside b;
     std::atomic<bool> ended{false};
     std::thread atWork([&] {
-      b.atWork = testsupport::RunPausedOnPath(exe, Cron(args), kUnlinks, pausedOn, kPauseMicros);
+      b.atWork = testsupport::RunPausedOnPath(exe, Cron(args), calls, pausedOn, kPauseMicros);
       ended = true;
     });
     EXPECT_TRUE(MadeWithin(Semaphore(semaphore), std::chrono::seconds(20)));
@@ -124,7 +128,7 @@ TEST_F(OneTask, ASemaphoreAKilledRunLeftIsClearedByTheNextCall) {
   ZOV_REQUIRE_STRACE();
   ASSERT_EQ(Call().exitCode, 0);  // a served file for zovstat's YF
   auto killed =
-      testsupport::RunKilledOnPath(ZOVSTAT_EXE, Cron({"YF"}), kUnlinks, Host("C:\\ZOV\\zovix.rq"));
+      testsupport::RunKilledOnPath(ZOVSTAT_EXE, Cron({"YF"}), kRenames, Host("C:\\ZOV\\zovix.rq"));
   ASSERT_EQ(killed.exitCode, 137) << killed.err;
   ASSERT_TRUE(testsupport::FileExists(Semaphore("ZOVSTAT.1")));
   EXPECT_FALSE(shared::SemaphoreHeld(Semaphore("ZOVSTAT.1")));
@@ -135,15 +139,16 @@ TEST_F(OneTask, ASemaphoreAKilledRunLeftIsClearedByTheNextCall) {
   EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
 }
 
-// zovstat YF is at work on the served-files log (about to delete it) when a
-// call comes on its task: the call answers busy rather than append a line
-// that the deletion would lose, and a second zovstat ends with 255.  What
-// was served is archived whole.
+// zovstat YF is at work on the served-files log (about to take it aside for
+// counting) when a call comes on its task: the call answers busy rather than
+// serve and log beside it, and a second zovstat ends with 255 instead of
+// counting the same log.  What was served is archived once.
 TEST_F(OneTask, ZovstatAtWorkKeepsCallsAndASecondZovstatAway) {
   ZOV_REQUIRE_STRACE();
   ASSERT_EQ(Call().exitCode, 0);
   ASSERT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "2:5020/2 C:\\FILES\\PUB\\FILE1.ZIP\r\n");
-  Beside b = RunBesideOneAtWork(ZOVSTAT_EXE, {"YF"}, Host("C:\\ZOV\\zovix.rq"), "ZOVSTAT.1");
+  Beside b =
+      RunBesideOneAtWork(ZOVSTAT_EXE, {"YF"}, kRenames, Host("C:\\ZOV\\zovix.rq"), "ZOVSTAT.1");
   EXPECT_EQ(b.call.exitCode, 0) << b.call.err;
   EXPECT_TRUE(AnsweredBusy()) << LastReport();
   EXPECT_EQ(b.second.exitCode, 255) << b.second.err;
@@ -157,7 +162,7 @@ TEST_F(OneTask, ZovstatAtWorkKeepsCallsAndASecondZovstatAway) {
 // at once with 255 instead of registering and indexing beside it.
 TEST_F(OneTask, ZovindexAtWorkKeepsCallsAndASecondZovindexAway) {
   ZOV_REQUIRE_STRACE();
-  Beside b = RunBesideOneAtWork(ZOVINDEX_EXE, {}, Semaphore("ZOVINDEX.1"), "ZOVINDEX.1");
+  Beside b = RunBesideOneAtWork(ZOVINDEX_EXE, {}, kUnlinks, Semaphore("ZOVINDEX.1"), "ZOVINDEX.1");
   EXPECT_EQ(b.call.exitCode, 0) << b.call.err;
   EXPECT_TRUE(AnsweredBusy()) << LastReport();
   EXPECT_EQ(b.second.exitCode, 255) << b.second.err;
