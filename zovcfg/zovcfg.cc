@@ -1,4 +1,4 @@
-#include "tools/zovcfg.h"
+#include "zovcfg/zovcfg.h"
 
 #include <cstdio>
 #include <cstdlib>

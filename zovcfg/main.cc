@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formats/field.h"
-#include "tools/zovcfg.h"
+#include "zovcfg/zovcfg.h"
 
 namespace {
 
