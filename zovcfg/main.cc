@@ -63,7 +63,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
     return false;
   }
   bytes.clear();
-  std::vector<uint8_t> block(64 * 1024);
+  std::vector<uint8_t> block(size_t{64} * 1024);
   for (;;) {
     ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
@@ -77,8 +77,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
 }
 
 // Prints the text of a file; 1 when the file is not of its kind.
-int ShowFile(tools::Kind kind, const char* path, const std::vector<uint8_t>& input) {
-  tools::Result r = tools::Show(kind, input);
+int ShowFile(zovcfg::Kind kind, const char* path, const std::vector<uint8_t>& input) {
+  zovcfg::Result r = zovcfg::Show(kind, input);
   if (!r.ok) {
     std::fprintf(stderr, "zovcfg: %s: %s\n", path, r.error.c_str());
     return 1;
@@ -113,9 +113,9 @@ bool PutInPlace(const std::string& temp, const std::string& target) {
 
 // Makes the file from its text source; written beside the target and
 // renamed, so a program never reads half a file.
-int MakeFile(tools::Kind kind, const char* sourcePath, const std::vector<uint8_t>& input,
+int MakeFile(zovcfg::Kind kind, const char* sourcePath, const std::vector<uint8_t>& input,
              const char* output) {
-  tools::Result r = tools::Make(kind, std::string(input.begin(), input.end()));
+  zovcfg::Result r = zovcfg::Make(kind, std::string(input.begin(), input.end()));
   if (!r.ok) {
     std::fprintf(stderr, "zovcfg: %s: %s\n", sourcePath, r.error.c_str());
     return 1;
@@ -137,8 +137,8 @@ int Run(int argc, char** argv) {
   }
   if (argc < 4) return Usage();
   const std::string verb = argv[1];
-  tools::Kind kind;
-  if (!tools::ParseKind(argv[2], kind)) return Usage();
+  zovcfg::Kind kind;
+  if (!zovcfg::ParseKind(argv[2], kind)) return Usage();
   std::vector<uint8_t> input;
   std::string reason;
   if (!ReadFile(argv[3], input, reason)) {

@@ -8,23 +8,18 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+#include "zovcfg/result.h"
+
+namespace zovcfg {
 
 enum class Kind { Setup, Messages, Template, Limits, Packet };
 
 // Parses "setup", "messages", "template", "limits" or "packet".
 bool ParseKind(const std::string& word, Kind& kind);
 
-struct Result {
-  bool ok = false;
-  std::vector<uint8_t> bytes;  // Make: the file contents
-  std::string text;            // Show: the source text
-  std::string error;           // "line 12: unknown field 'logfile'"
-};
-
 // Builds the binary file from its text source (not for packets).
 Result Make(Kind kind, const std::string& source);
 // Turns a binary file back into its text source.
 Result Show(Kind kind, const std::vector<uint8_t>& bytes);
 
-}  // namespace tools
+}  // namespace zovcfg

@@ -6,7 +6,7 @@
 #include "formats/packet.h"
 #include "formats/setup_record.h"
 
-namespace tools {
+namespace zovcfg {
 namespace {
 
 std::string Str(const std::vector<uint8_t>& b, size_t off, size_t n) {
@@ -281,9 +281,9 @@ TEST(ZovCfg, ShowRefusesAFileOfAnotherKind) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace zovcfg
 
-namespace tools {
+namespace zovcfg {
 namespace {
 
 TEST(ZovCfgPacket, ShowsHeaderAndText) {
@@ -328,4 +328,4 @@ TEST(ZovCfgPacket, ShowsHeaderAndText) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace zovcfg
