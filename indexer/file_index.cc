@@ -10,7 +10,6 @@
 #include "indexer/open_specs.h"
 #include "platform/dir.h"
 #include "platform/file.h"
-#include "platform/hidden_names.h"
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/record_sort.h"
@@ -481,13 +480,15 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   std::string spec = directory;
   if (spec.empty() || spec.back() != '\\') spec += '\\';
   spec += "*.*";
-  // Only the names are needed: the walk reads no sizes or dates.
-  for (const std::string& name : platform::FindNames(spec, platform::kAttrNormal)) {
+  // Only the names are needed: the walk reads no sizes or dates.  One
+  // listing gives them and the files the DOS search cannot show.
+  platform::DirectoryFiles files = platform::FindDirectoryFiles(directory);
+  for (const std::string& name : files.names) {
     if (name.compare(0, 6, "FILES.") == 0) continue;
     AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
   }
   // Files the DOS search cannot show are not served; the sysop learns how many.
-  if (int32_t hidden = platform::FilesWithHostOnlyNames(directory))
+  if (int32_t hidden = files.hostOnlyNames)
     Log(run, LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
                                " files left out for their names (not DOS 8.3 names)"));
 }

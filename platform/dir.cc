@@ -26,6 +26,7 @@ namespace {
 
 constexpr int64_t kMaxDosSize = 0x7FFFFFFF;
 constexpr size_t kMaxDirLength = 64;
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 uint32_t CapSize(int64_t size) { return uint32_t(std::min<int64_t>(size, kMaxDosSize)); }
 
@@ -56,29 +57,43 @@ SearchTarget SplitPattern(std::string_view spec) {
   return t;
 }
 
-// The host directory of a location that names a directory: 76 when missing.
-std::string ResolveDir(const internal::Location& dir, const std::string& file) {
+// The host directory of a location that names a directory, on its drive
+// (68, 71 as ReadyDrive raises them): 76 when missing.
+std::string ResolveDir(const internal::Location& dir, const std::string& file, DriveSpec& drive) {
   try {
-    return internal::ResolveLocation(dir, false, file);
+    return internal::ResolveOnDrive(dir, false, file, drive);
   } catch (const DosError& e) {
     if (e.number == kFileNotFound) ThrowDos(kPathNotFound, file);
     throw;
   }
 }
 
+// A file a KILL is to delete, and whether it is read-only.
+struct KillTarget {
+  std::string host;
+  bool readOnly = false;
+};
+
 // The host files a KILL pattern names: every match of a wildcard pattern,
 // or the one file a plain name resolves to.
-std::vector<std::string> KillTargets(const SearchTarget& t, const DriveSpec& drive,
-                                     const std::string& hostDir) {
-  std::vector<std::string> out;
+std::vector<KillTarget> KillTargets(const SearchTarget& t, const DriveSpec& drive,
+                                    const std::string& hostDir) {
+  std::vector<KillTarget> out;
   if (internal::HasWildcard(t.pattern)) {
-    for (const auto& e :
-         internal::CollectEntries(hostDir, drive, t.pattern, 0, t.dir.parts.empty()))
-      out.push_back(e.hostPath);
-  } else if (auto name = internal::LookupEntry(hostDir, t.pattern)) {
+    for (auto& e : internal::CollectEntries(hostDir, drive, t.pattern, 0, t.dir.parts.empty()))
+      out.push_back({std::move(e.hostPath), (e.attr & kAttrReadOnly) != 0});
+  } else {
+    mode_t mode = 0;
+    auto name = internal::LookupEntry(hostDir, t.pattern, &mode);
+    if (!name) return out;
     std::string host = internal::JoinHost(hostDir, *name);
-    struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(host);
+    if (mode == 0 || S_ISLNK(mode)) {
+      // What a link names, or an entry the lookup found without a stat.
+      struct stat st;
+      if (::stat(host.c_str(), &st) != 0) return out;
+      mode = st.st_mode;
+    }
+    if (S_ISREG(mode)) out.push_back({std::move(host), internal::ReadOnlyEntry(drive, mode)});
   }
   return out;
 }
@@ -97,13 +112,13 @@ RenamePlan PlanRename(std::string_view from, std::string_view to) {
   internal::Location b = internal::ParseLocation(to);
   if (a.drive != b.drive) ThrowDos(kRenameAcrossDisks, name);
   RenamePlan plan;
-  plan.drive = internal::ReadyDrive(a.drive, name);
-  plan.from = internal::ResolveLocation(a, false, name, plan.drive);
+  plan.from = internal::ResolveOnDrive(a, false, name, plan.drive);
   if (internal::WriteProtected(plan.drive)) ThrowDos(kPathFileAccessError, name);
   if (b.parts.empty()) ThrowDos(kBadFileName, std::string(to));
   std::string last = b.parts.back();
   b.parts.pop_back();
-  plan.toDir = ResolveDir(b, std::string(to));
+  DriveSpec toDrive;
+  plan.toDir = ResolveDir(b, std::string(to), toDrive);
   if (auto existing = internal::LookupEntry(plan.toDir, last)) {
     plan.targetExists = true;
     plan.to = internal::JoinHost(plan.toDir, *existing);
@@ -206,9 +221,11 @@ Kind KindOf(int dirFd, const HostListing& listing, const HostListing::Item& item
 // directories are asked for), then the visible names that match through
 // item, which checks the kind against the mask.  Either returns false to
 // stop.  reserve learns how many entries may follow when all may match.
+// openFd is the directory when the caller has it open (and keeps it), else
+// -1.
 template <typename ReserveFn, typename DotFn, typename ItemFn>
 void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t attrMask, bool root,
-                 ReserveFn&& reserve, DotFn&& dot, ItemFn&& item) {
+                 int openFd, ReserveFn&& reserve, DotFn&& dot, ItemFn&& item) {
   FcbPattern match(pattern);
   bool dirs = attrMask & kAttrDirectory;
   if (dirs && !root) {
@@ -218,8 +235,15 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
       if (match.Matches(name) && ::stat(host.c_str(), &st) == 0 && !dot(name, host, st)) return;
     }
   }
-  int dirFd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = openFd >= 0 ? openFd : ::open(hostDir.c_str(), kDirectoryFlags);
   if (dirFd < 0) return;
+  struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+      if (own) ::close(fd);
+    }
+  } closer{dirFd, dirFd != openFd};
   if (auto plain = match.PlainName()) {
     // A plain name spelt on disk as DOS shows it is the smallest host name
     // of its DOS name, so it is the one the search finds; no need to read
@@ -237,7 +261,6 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
         one.items.push_back(only);
         item(dirFd, one, one.items.front(), dirs);
       }
-      ::close(dirFd);
       return;
     }
   }
@@ -247,16 +270,16 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
     if (!e.visible || !match.Matches(listing.Name(e))) continue;
     if (!item(dirFd, listing, e, dirs)) break;
   }
-  ::close(dirFd);
 }
 
 }  // namespace
 
 std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
-                                      std::string_view pattern, uint8_t attrMask, bool root) {
+                                      std::string_view pattern, uint8_t attrMask, bool root,
+                                      int dirFd) {
   std::vector<FindEntry> out;
   WalkMatches(
-      hostDir, pattern, attrMask, root, [](size_t) {},
+      hostDir, pattern, attrMask, root, dirFd, [](size_t) {},
       [&](const char* name, const std::string& host, const struct stat& st) {
         out.push_back(EntryOf(name, host, st, kAttrDirectory));
         return true;
@@ -278,11 +301,11 @@ std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpe
 }
 
 std::vector<std::string> CollectNames(const std::string& hostDir, std::string_view pattern,
-                                      uint8_t attrMask, bool root, size_t limit) {
+                                      uint8_t attrMask, bool root, size_t limit, int dirFd) {
   std::vector<std::string> out;
   if (limit == 0) return out;
   WalkMatches(
-      hostDir, pattern, attrMask, root,
+      hostDir, pattern, attrMask, root, dirFd,
       [&](size_t most) {
         if (limit == SIZE_MAX) out.reserve(most);
       },
@@ -308,17 +331,53 @@ FindState& FindState::operator=(FindState&&) noexcept = default;
 
 namespace {
 
-// A directory search: the DOS code of find first, with collect(hostDir,
-// drive, pattern, root) filling in what it finds.  The failure armed for
-// searches answers first.
+// The directory a search reads: its drive, its host path and, once opened,
+// its descriptor (-1 when it would not open), closed with it.
+struct OpenedDir {
+  DriveSpec drive;
+  std::string host;
+  int fd = -1;
+  OpenedDir() = default;
+  OpenedDir(const OpenedDir&) = delete;
+  OpenedDir& operator=(const OpenedDir&) = delete;
+  ~OpenedDir() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the directory a location names, on its drive: a path spelt on the
+// host as given at one open (the exact match wins at every step of a
+// resolution, so it is the directory the location names), anything else
+// resolved component by component, raising what the resolution raises.
+void OpenDirectory(const internal::Location& dir, const std::string& file, OpenedDir& out) {
+  const DriveSpec* mapped = internal::FindDrive(dir.drive);
+  if (mapped && !mapped->notReady) {
+    if (auto spelt = internal::SpeltPath(mapped->hostRoot, dir)) {
+      int fd = ::open(spelt->c_str(), kDirectoryFlags);
+      if (fd >= 0) {
+        out.drive = *mapped;
+        out.host = std::move(*spelt);
+        out.fd = fd;
+        return;
+      }
+    }
+  }
+  out.drive = internal::ReadyDrive(dir.drive, file);
+  out.host = internal::ResolveLocation(dir, false, file, out.drive);
+  out.fd = ::open(out.host.c_str(), kDirectoryFlags);
+}
+
+// A directory search: the DOS code of find first, with collect(dir,
+// pattern, root) filling in what it finds.  The failure armed for searches
+// answers first.
 template <typename Collect>
 int Search(std::string_view spec, Collect&& collect) {
   if (int16_t n = internal::TakeFailure(Op::Find)) return n;
   try {
     SearchTarget t = SplitPattern(spec);
-    DriveSpec drive = internal::ReadyDrive(t.dir.drive, std::string(spec));
-    std::string hostDir = internal::ResolveLocation(t.dir, false, std::string(spec), drive);
-    if (collect(hostDir, drive, t.pattern, t.dir.parts.empty())) return 0;
+    OpenedDir dir;
+    OpenDirectory(t.dir, std::string(spec), dir);
+    if (collect(dir, t.pattern, t.dir.parts.empty())) return 0;
     return internal::HasWildcard(t.pattern) ? 18 : 2;
   } catch (const DosError& e) {
     switch (e.number) {
@@ -330,9 +389,8 @@ int Search(std::string_view spec, Collect&& collect) {
 }
 
 int SearchEntries(std::string_view spec, uint8_t attrMask, std::vector<FindEntry>& out) {
-  return Search(spec, [&](const std::string& hostDir, const DriveSpec& drive,
-                          const std::string& pattern, bool root) {
-    out = internal::CollectEntries(hostDir, drive, pattern, attrMask, root);
+  return Search(spec, [&](const OpenedDir& dir, const std::string& pattern, bool root) {
+    out = internal::CollectEntries(dir.host, dir.drive, pattern, attrMask, root, dir.fd);
     return !out.empty();
   });
 }
@@ -363,12 +421,44 @@ std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask) {
 
 std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask) {
   std::vector<std::string> out;
-  int rc = Search(spec, [&](const std::string& hostDir, const DriveSpec&,
-                            const std::string& pattern, bool root) {
-    out = internal::CollectNames(hostDir, pattern, attrMask, root);
+  int rc = Search(spec, [&](const OpenedDir& dir, const std::string& pattern, bool root) {
+    out = internal::CollectNames(dir.host, pattern, attrMask, root, SIZE_MAX, dir.fd);
     return !out.empty();
   });
   if (rc != 0) out.clear();
+  return out;
+}
+
+DirectoryFiles FindDirectoryFiles(std::string_view dir) {
+  DirectoryFiles out;
+  std::string spec(dir);
+  if (spec.empty() || spec.back() != '\\') spec += '\\';
+  spec += "*.*";
+  // A search failure armed for a test takes the names, as it would from
+  // FindNames; what the host holds beside them is still counted.
+  const bool searchFails = internal::TakeFailure(Op::Find) != 0;
+  OpenedDir opened;
+  try {
+    OpenDirectory(SplitPattern(spec).dir, spec, opened);
+  } catch (const DosError&) {
+    return out;
+  }
+  const int dirFd = opened.fd;
+  if (dirFd < 0) return out;
+  // Read once, for this walk only: a fresh listing needs no check against
+  // the cache.
+  const internal::HostListing listing = internal::ReadListing(opened.host, dirFd);
+  if (!searchFails) out.names.reserve(listing.items.size());
+  for (const auto& e : listing.items) {
+    std::string_view name = listing.Name(e);
+    if (e.visible) {
+      if (!searchFails && internal::KindOf(dirFd, listing, e) == internal::Kind::File)
+        out.names.push_back(listing.DosName(e));
+    } else if (name.front() != '.' && !DosNameOf(name) &&
+               internal::KindOf(dirFd, listing, e) == internal::Kind::File) {
+      ++out.hostOnlyNames;
+    }
+  }
   return out;
 }
 
@@ -380,20 +470,37 @@ bool Exists(std::string_view pattern, uint8_t attrMask) {
   } catch (const DosError&) {
     return false;
   }
-  DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
-  std::string hostDir;
+  const bool wildcard = internal::HasWildcard(t.pattern);
+  OpenedDir dir;
+  std::string host;
+  mode_t mode = 0;
   try {
-    hostDir = internal::ResolveLocation(t.dir, false, name, drive);
-  } catch (const DosError&) {
+    if (wildcard) {
+      OpenDirectory(t.dir, name, dir);
+    } else {
+      // A plain name is looked up as an open looks it up, the name with its
+      // directory.
+      internal::Location whole = t.dir;
+      whole.parts.push_back(t.pattern);
+      host = internal::ResolveOnDrive(whole, false, name, dir.drive, &mode);
+    }
+  } catch (const DosError& e) {
+    // A drive that is not mapped or not ready is an error, a missing
+    // directory or name only a name that does not exist.
+    if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) throw;
     return false;
   }
-  if (internal::HasWildcard(t.pattern))
-    return !internal::CollectNames(hostDir, t.pattern, attrMask, t.dir.parts.empty(), 1).empty();
-  auto entry = internal::LookupEntry(hostDir, t.pattern);
-  struct stat st;
-  if (!entry || ::stat(internal::JoinHost(hostDir, *entry).c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return attrMask & kAttrDirectory;
-  return S_ISREG(st.st_mode);
+  if (wildcard)
+    return !internal::CollectNames(dir.host, t.pattern, attrMask, t.dir.parts.empty(), 1, dir.fd)
+                .empty();
+  if (mode == 0 || S_ISLNK(mode)) {
+    // What a link names, or an entry the lookup found without a stat.
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return false;
+    mode = st.st_mode;
+  }
+  if (S_ISDIR(mode)) return attrMask & kAttrDirectory;
+  return S_ISREG(mode);
 }
 
 void TouchDrive(char drive) {
@@ -407,16 +514,15 @@ void Kill(std::string_view pattern) {
   std::string name(pattern);
   internal::CheckFailure(Op::Delete, name);
   SearchTarget t = SplitPattern(pattern);
-  DriveSpec drive = internal::ReadyDrive(t.dir.drive, name);
-  std::string hostDir = ResolveDir(t.dir, name);
-  std::vector<std::string> targets = KillTargets(t, drive, hostDir);
+  DriveSpec drive;
+  std::string hostDir = ResolveDir(t.dir, name, drive);
+  std::vector<KillTarget> targets = KillTargets(t, drive, hostDir);
   if (targets.empty()) ThrowDos(kFileNotFound, name);
   internal::OwnChange deleting(hostDir);
-  for (const auto& host : targets) {
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0) continue;
-    if (internal::ReadOnlyEntry(drive, st)) ThrowDos(kPathFileAccessError, name);
+  for (const auto& [host, readOnly] : targets) {
+    if (readOnly) ThrowDos(kPathFileAccessError, name);
     if (::unlink(host.c_str()) != 0) {
+      if (errno == ENOENT) continue;  // gone since it was found
       internal::ForgetHostDir(hostDir);
       ThrowErrno(errno, Op::Delete, name);
     }
@@ -476,8 +582,8 @@ std::string RewriteTarget(std::string_view path) {
 void SyncFile(std::string_view path) {
   std::string name(path);
   internal::Location loc = internal::ParseLocation(path);
-  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
-  SyncHost(internal::ResolveLocation(loc, false, name, drive), path);
+  DriveSpec drive;
+  SyncHost(internal::ResolveOnDrive(loc, false, name, drive), path);
 }
 
 namespace {
@@ -500,8 +606,7 @@ int ChDirTarget(std::string_view path, char& letter, std::vector<std::string>& p
   std::string host;
   mode_t mode = 0;
   try {
-    drive = internal::ReadyDrive(loc.drive, name);
-    host = internal::ResolveLocation(loc, false, name, drive, &mode);
+    host = internal::ResolveOnDrive(loc, false, name, drive, &mode);
   } catch (const DosError& e) {
     if (e.number == kDeviceUnavailable || e.number == kDiskNotReady) return e.number;
     return kPathNotFound;

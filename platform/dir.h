@@ -63,6 +63,17 @@ std::vector<FindEntry> FindAll(std::string_view spec, uint8_t attrMask = kAttrNo
 // or fails.
 std::vector<std::string> FindNames(std::string_view spec, uint8_t attrMask = kAttrNormal);
 
+// The files of a directory, from one listing of it: the names that
+// FindNames(dir + "*.*") returns, and how many regular files beside them the
+// search cannot show because their host names are no DOS names (names
+// beginning with "." not counted).  Both empty when the directory cannot be
+// read.  The directory is a DOS path, with or without its final "\".
+struct DirectoryFiles {
+  std::vector<std::string> names;
+  int32_t hostOnlyNames = 0;
+};
+DirectoryFiles FindDirectoryFiles(std::string_view dir);
+
 // Whether a file (or, with kAttrDirectory in the mask, a directory) matching
 // the name or wildcard pattern exists.  An unmapped drive raises 68, a drive
 // that is not ready 71; a missing directory part answers false.  A plain name

@@ -94,8 +94,12 @@ DriveSpec ReadyDrive(char letter, const std::string& file) {
 
 bool WriteProtected(const DriveSpec& drive) { return drive.cdrom || drive.readOnly; }
 
+bool ReadOnlyEntry(const DriveSpec& drive, mode_t mode) {
+  return WriteProtected(drive) || (mode & S_IWUSR) == 0;
+}
+
 bool ReadOnlyEntry(const DriveSpec& drive, const struct stat& st) {
-  return WriteProtected(drive) || (st.st_mode & S_IWUSR) == 0;
+  return ReadOnlyEntry(drive, st.st_mode);
 }
 
 char CurrentDriveLetter() { return Started().current; }

@@ -198,8 +198,8 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
   if (spec.mode == Mode::Random && spec.recLen <= 0) ThrowDos(kBadFileMode, name);
 
   internal::Location loc = internal::ParseLocation(path);
-  DriveSpec drive = internal::ReadyDrive(loc.drive, name);
-  std::string host = internal::ResolveLocation(loc, mayCreate, name);
+  DriveSpec drive;
+  std::string host = internal::ResolveOnDrive(loc, mayCreate, name, drive);
   bool protectedDrive = internal::WriteProtected(drive);
 
   struct stat st;

@@ -77,8 +77,9 @@ DriveSpec* FindDrive(char letter);
 DriveSpec ReadyDrive(char letter, const std::string& file);
 // Files on a cdrom or readonly drive are read-only.
 bool WriteProtected(const DriveSpec& drive);
-// Whether a host entry has the DOS read-only attribute.
+// Whether a host entry has the DOS read-only attribute (mode: its stat mode).
 bool ReadOnlyEntry(const DriveSpec& drive, const struct stat& st);
+bool ReadOnlyEntry(const DriveSpec& drive, mode_t mode);
 char CurrentDriveLetter();
 void SetCurrentDriveLetter(char letter);
 // Current directory of a drive as components below its root (DOS spelling).
@@ -112,6 +113,19 @@ std::string ResolveLocation(const Location& loc, bool forCreate, const std::stri
 // or a name found through a fresh listing).
 std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file,
                             const DriveSpec& ready, mode_t* lastMode = nullptr);
+// The host path a location names when every component is spelt on the host
+// exactly as given (the exact match wins at every step of a resolution):
+// the drive root and the components joined, without asking the host;
+// nullopt for the root itself or a component no host name can be.
+// dirLength, when given, receives the length of the part that names the
+// last component's directory.
+std::optional<std::string> SpeltPath(const std::string& hostRoot, const Location& loc,
+                                     size_t* dirLength = nullptr);
+// ReadyDrive and then ResolveLocation on that drive, in one: drive receives
+// the drive.  A path whose components are all spelt on the host as given
+// costs one lstat and no check of the drive's root, which the path shows.
+std::string ResolveOnDrive(const Location& loc, bool forCreate, const std::string& file,
+                           DriveSpec& drive, mode_t* lastMode = nullptr);
 // The DOS text of a location: "E:\" or "C:\A\B".
 std::string LocationText(const Location& loc);
 
@@ -142,6 +156,11 @@ struct HostListing {
   // Approximate bytes held.
   size_t Bytes() const;
 };
+// Reads a host directory (through dirFd when the caller has just opened it
+// and read nothing from it): the names in byte order, their visibility, and
+// the case-insensitive order when some name needs it.  Empty when it cannot
+// be read.  Nothing is cached.
+HostListing ReadListing(const std::string& hostDir, int dirFd = -1);
 // The listing of a host directory, cached and checked against the
 // directory's device, inode and modification time; empty when it cannot be
 // read.  dirFd, when the caller has just opened the directory (and read
@@ -171,6 +190,12 @@ class OwnChange {
 // with entryMode, also its lstat mode when the lookup saw it (0 otherwise).
 std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,
                                        mode_t* entryMode = nullptr);
+// The same for a component known to have no entry spelt exactly as given;
+// dirStat, when given, is the directory's stat just taken.
+std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
+                                               std::string_view component,
+                                               mode_t* entryMode = nullptr,
+                                               const struct stat* dirStat = nullptr);
 // What the listing cache holds (tests): directories and approximate bytes.
 // Its bytes stay within kListingCacheBytes, except that the listing read last
 // is always kept, however large.
@@ -202,12 +227,16 @@ std::string HostParent(const std::string& hostPath);
 // ---- directory entries (dir.cc) ---------------------------------------------
 // The visible entries of a host directory that match an FCB pattern and the
 // attribute mask, in search order ("." and ".." first outside a root).
+// dirFd is the directory when the caller has it open (and keeps it), else
+// -1.
 std::vector<FindEntry> CollectEntries(const std::string& hostDir, const DriveSpec& drive,
-                                      std::string_view pattern, uint8_t attrMask, bool root);
+                                      std::string_view pattern, uint8_t attrMask, bool root,
+                                      int dirFd = -1);
 // The names of the same entries, without reading their sizes, dates and
 // attributes; at most limit of them.
 std::vector<std::string> CollectNames(const std::string& hostDir, std::string_view pattern,
-                                      uint8_t attrMask, bool root, size_t limit = SIZE_MAX);
+                                      uint8_t attrMask, bool root, size_t limit = SIZE_MAX,
+                                      int dirFd = -1);
 
 // ---- media (media.cc) ---------------------------------------------------------
 // The ".dosmedia" file of a drive or disc root.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <list>
@@ -130,28 +131,60 @@ bool IsDirectory(const std::string& host) {
 
 enum class Want { Existing, Create, Mailer };
 
-// Walks a location from its drive root, component by component.  With
-// ready, the drive has just been found ready and is not checked again;
-// lastMode receives the lstat mode of the last component when the walk saw
-// it (0 otherwise).
-std::string Walk(const Location& loc, Want want, const std::string& file,
-                 const DriveSpec* ready = nullptr, mode_t* lastMode = nullptr) {
-  std::string host;
-  if (lastMode) *lastMode = 0;
-  if (ready) {
-    host = ready->hostRoot;
-  } else if (want == Want::Mailer) {
-    const DriveSpec* d = FindDrive(loc.drive);
-    if (!d) ThrowDos(kDeviceUnavailable, file);
-    host = d->hostRoot;
-  } else {
-    host = ReadyDrive(loc.drive, file).hostRoot;
+}  // namespace
+
+std::optional<std::string> SpeltPath(const std::string& root, const Location& loc,
+                                     size_t* dirLength) {
+  if (loc.parts.empty()) return std::nullopt;
+  std::string host = root;
+  for (const std::string& comp : loc.parts) {
+    if (comp.empty() || comp.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+      return std::nullopt;
+    if (dirLength) *dirLength = host.size();
+    if (host.empty() || host.back() != '/') host += '/';
+    host += comp;
   }
-  for (size_t i = 0; i < loc.parts.size(); ++i) {
+  return host;
+}
+
+namespace {
+
+// What the host shows of a location spelt exactly as given, asked with one
+// lstat of the whole path and, when only that is missing, one stat of its
+// directory.  The walk below finds the same, since the exact match wins at
+// every step; and the drive's root is there.
+struct Spelt {
+  std::string host;    // the location's host path, or its directory's
+  bool whole = false;  // host is the location's; else its last component is missing as spelt
+  struct stat dir {};  // the directory's stat when not whole
+};
+std::optional<Spelt> SpeltOnHost(const std::string& root, const Location& loc, mode_t* lastMode) {
+  size_t dirLength = 0;
+  std::optional<std::string> host = SpeltPath(root, loc, &dirLength);
+  if (!host) return std::nullopt;
+  struct stat st;
+  if (::lstat(host->c_str(), &st) == 0) {
+    if (lastMode) *lastMode = st.st_mode;
+    return Spelt{std::move(*host), true};
+  }
+  if (errno != ENOENT) return std::nullopt;
+  host->resize(dirLength);
+  if (::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return Spelt{std::move(*host), false, st};
+}
+
+// The components of a location from number from on, looked up one by one
+// below host; with missingSpelt (host's stat), the first of them is known
+// to have no entry spelt exactly as given.
+std::string WalkFrom(const Location& loc, Want want, const std::string& file, std::string host,
+                     size_t from, const struct stat* missingSpelt, mode_t* lastMode) {
+  for (size_t i = from; i < loc.parts.size(); ++i) {
     const std::string& comp = loc.parts[i];
     bool last = i + 1 == loc.parts.size();
     mode_t mode = 0;
-    if (auto name = LookupEntry(host, comp, &mode)) {
+    auto name = i == from && missingSpelt ? LookupOtherSpelling(host, comp, &mode, missingSpelt)
+                                          : LookupEntry(host, comp, &mode);
+    if (name) {
       host = JoinHost(host, *name);
       if (!last && want != Want::Mailer && !S_ISDIR(mode) && !IsDirectory(host))
         ThrowDos(kPathNotFound, file);
@@ -170,6 +203,42 @@ std::string Walk(const Location& loc, Want want, const std::string& file,
     host = JoinHost(host, *spelt);
   }
   return host;
+}
+
+// Walks a location from its drive root, component by component.  With
+// ready, the drive has just been found ready and is not checked again.
+// Without it, what the host spelling shows is taken first, and found, when
+// given, receives the drive once it is known to be ready.  lastMode
+// receives the lstat mode of the last component when the walk saw it (0
+// otherwise).
+std::string Walk(const Location& loc, Want want, const std::string& file,
+                 const DriveSpec* ready = nullptr, mode_t* lastMode = nullptr,
+                 DriveSpec* found = nullptr) {
+  if (lastMode) *lastMode = 0;
+  if (!ready) {
+    const DriveSpec* mapped = FindDrive(loc.drive);
+    if (mapped && !mapped->notReady) {
+      if (auto spelt = SpeltOnHost(mapped->hostRoot, loc, lastMode)) {
+        if (found) *found = *mapped;
+        if (spelt->whole) return std::move(spelt->host);
+        return WalkFrom(loc, want, file, std::move(spelt->host), loc.parts.size() - 1, &spelt->dir,
+                        lastMode);
+      }
+    }
+  }
+  std::string host;
+  if (ready) {
+    host = ready->hostRoot;
+  } else if (want == Want::Mailer) {
+    const DriveSpec* d = FindDrive(loc.drive);
+    if (!d) ThrowDos(kDeviceUnavailable, file);
+    host = d->hostRoot;
+  } else {
+    DriveSpec d = ReadyDrive(loc.drive, file);
+    host = d.hostRoot;
+    if (found) *found = std::move(d);
+  }
+  return WalkFrom(loc, want, file, std::move(host), 0, nullptr, lastMode);
 }
 
 // Takes a path apart; with canonical set, the given components are cut to
@@ -288,8 +357,8 @@ int CompareUpper(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Reads a host directory: the names in byte order, their visibility, and
-// the case-insensitive order when some name needs it.
+}  // namespace
+
 HostListing ReadListing(const std::string& hostDir, int dirFd) {
   HostListing out;
   bool lowerCase = false;
@@ -341,6 +410,8 @@ HostListing ReadListing(const std::string& hostDir, int dirFd) {
   }
   return out;
 }
+
+namespace {
 
 // Reads a directory (through dirFd when it is open) into the cache.
 size_t listingReads = 0;
@@ -526,7 +597,22 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
     mode = st.st_mode;
     return exact;
   }
-  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return LookupOtherSpelling(hostDir, component, &mode);
+}
+
+std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
+                                               std::string_view component, mode_t* entryMode,
+                                               const struct stat* dirStat) {
+  mode_t ignored;
+  mode_t& mode = entryMode ? *entryMode : ignored;
+  mode = 0;
+  if (component.empty() ||
+      component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return std::nullopt;
+  struct stat st;
+  if (dirStat) st = *dirStat;
+  else if (::stat(hostDir.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISDIR(st.st_mode)) return std::nullopt;
   // A listing that may lack the newest entries still answers for the names it
   // has, once the name is seen to exist; a miss there reads the directory again.
   CachedDir* cached = Cache().Find(hostDir);
@@ -564,6 +650,11 @@ std::string ResolveLocation(const Location& loc, bool forCreate, const std::stri
 std::string ResolveLocation(const Location& loc, bool forCreate, const std::string& file,
                             const DriveSpec& ready, mode_t* lastMode) {
   return Walk(loc, forCreate ? Want::Create : Want::Existing, file, &ready, lastMode);
+}
+
+std::string ResolveOnDrive(const Location& loc, bool forCreate, const std::string& file,
+                           DriveSpec& drive, mode_t* lastMode) {
+  return Walk(loc, forCreate ? Want::Create : Want::Existing, file, nullptr, lastMode, &drive);
 }
 
 std::string LocationText(const Location& loc) {
