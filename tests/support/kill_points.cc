@@ -151,6 +151,17 @@ RunResult RunKilledOnPath(const std::string& executable, const RunOptions& optio
   return RunTamperedOnPath(executable, options, syscalls, hostPath, "signal=KILL:when=1");
 }
 
+std::map<std::string, int> CountCallsInLog(const std::string& logPath) {
+  std::map<std::string, int> counts;
+  std::ifstream log(logPath);
+  std::string line;
+  while (std::getline(log, line)) {
+    std::string name = CallName(line);
+    if (!name.empty()) ++counts[name];
+  }
+  return counts;
+}
+
 std::string Describe(const KillPoint& point) {
   return point.syscall + " #" + std::to_string(point.nth);
 }

@@ -4,6 +4,7 @@
 // that call never happens.  Calls are counted per system call and per
 // process, over the whole run of a clean program.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ RunResult RunKilledOnPath(const std::string& executable, const RunOptions& optio
 
 // The text a failure message gives a kill point: "rename #3".
 std::string Describe(const KillPoint& point);
+
+// The calls a log of strace -f -o holds, counted by system call name over
+// all processes (a call split by another process's counts once).
+std::map<std::string, int> CountCallsInLog(const std::string& logPath);
 
 }  // namespace testsupport
 
