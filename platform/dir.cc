@@ -244,7 +244,8 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
       if (own) ::close(fd);
     }
   } closer{dirFd, dirFd != openFd};
-  if (auto plain = match.PlainName()) {
+  const std::optional<std::string> plain = match.PlainName();
+  if (plain) {
     // A plain name spelt on disk as DOS shows it is the smallest host name
     // of its DOS name, so it is the one the search finds; no need to read
     // the whole directory.
@@ -265,6 +266,13 @@ void WalkMatches(const std::string& hostDir, std::string_view pattern, uint8_t a
     }
   }
   const HostListing& listing = ListHostDir(hostDir, dirFd);
+  if (plain) {
+    // Of the names a plain name matches only the visible one counts, and
+    // it is the first host name equal to it ignoring case.
+    const HostListing::Item* found = listing.FindItemIgnoringCase(*plain);
+    if (found && found->visible) item(dirFd, listing, *found, dirs);
+    return;
+  }
   if (match.MatchesAll()) reserve(listing.items.size() + 2);
   for (const auto& e : listing.items) {
     if (!e.visible || !match.Matches(listing.Name(e))) continue;

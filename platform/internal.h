@@ -153,6 +153,8 @@ struct HostListing {
   // The first host name (smallest in byte order) equal to the text ignoring
   // ASCII case.
   std::optional<std::string> FindIgnoringCase(std::string_view text) const;
+  // The item of that name, nullptr when there is none.
+  const Item* FindItemIgnoringCase(std::string_view text) const;
   // Approximate bytes held.
   size_t Bytes() const;
 };

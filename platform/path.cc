@@ -27,6 +27,8 @@ struct CachedDir {
   ino_t inode = 0;   // the same times but not the same device and inode
   timespec mtime{};
   bool trusted = false;  // false: read too soon after a change to rely on the mtime
+  // The mtime the layer's own last change left, when the listing took it in.
+  std::optional<timespec> afterOwnChange;
   HostListing listing;
 };
 
@@ -416,7 +418,14 @@ namespace {
 // Reads a directory (through dirFd when it is open) into the cache.
 size_t listingReads = 0;
 
-CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd = -1) {
+// Whether the directory is as the layer's own last change left it: nobody
+// else has changed it since, as far as its mtime tells.
+bool AsLeftByOwnChange(const CachedDir& cached, const struct stat& st);
+
+// Reads a directory (through dirFd when it is open) into the cache, in place
+// of what the cache held for it (previous, when anything).
+CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd = -1,
+                   const CachedDir* previous = nullptr) {
   ++listingReads;
   CachedDir fresh;
   fresh.device = st.st_dev;
@@ -426,11 +435,18 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd 
   // A change within the same timestamp tick as this read would leave the
   // mtime as it is, so a listing read that soon after a change is not trusted
   // to be complete (two seconds cover the coarsest file-system clocks).
+  // When the last change was the layer's own, a change by someone else in
+  // its tick is the one a listing amended with that change cannot see
+  // either: the read is trusted as that listing is.
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   double age =
       double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
   fresh.trusted = age > 2.0;
+  if (previous && AsLeftByOwnChange(*previous, st)) {
+    fresh.trusted = true;
+    fresh.afterOwnChange = previous->afterOwnChange;
+  }
   return Cache().Put(hostDir, std::move(fresh));
 }
 
@@ -438,6 +454,11 @@ CachedDir& Refresh(const std::string& hostDir, const struct stat& st, int dirFd 
 bool Unchanged(const CachedDir& cached, const struct stat& st) {
   return cached.device == st.st_dev && cached.inode == st.st_ino &&
          SameTime(cached.mtime, st.st_mtim);
+}
+
+bool AsLeftByOwnChange(const CachedDir& cached, const struct stat& st) {
+  return cached.afterOwnChange && cached.device == st.st_dev && cached.inode == st.st_ino &&
+         SameTime(*cached.afterOwnChange, st.st_mtim);
 }
 
 // Rules 2 and 3 of a component lookup over a listing.
@@ -452,7 +473,7 @@ std::optional<std::string> FindIn(const HostListing& listing, std::string_view c
 
 }  // namespace
 
-std::optional<std::string> HostListing::FindIgnoringCase(std::string_view text) const {
+const HostListing::Item* HostListing::FindItemIgnoringCase(std::string_view text) const {
   if (byUpper.empty()) {
     // No lower-case names: a name equal to the text ignoring case is the
     // text upper-cased.
@@ -460,14 +481,18 @@ std::optional<std::string> HostListing::FindIgnoringCase(std::string_view text) 
     auto it =
         std::lower_bound(items.begin(), items.end(), std::string_view(key),
                          [this](const Item& item, std::string_view k) { return Name(item) < k; });
-    if (it != items.end() && Name(*it) == key) return std::string(Name(*it));
-    return std::nullopt;
+    if (it != items.end() && Name(*it) == key) return &*it;
+    return nullptr;
   }
   auto it = std::lower_bound(
       byUpper.begin(), byUpper.end(), text,
       [this](uint32_t i, std::string_view k) { return CompareUpper(Name(items[i]), k) < 0; });
-  if (it != byUpper.end() && CompareUpper(Name(items[*it]), text) == 0)
-    return std::string(Name(items[*it]));
+  if (it != byUpper.end() && CompareUpper(Name(items[*it]), text) == 0) return &items[*it];
+  return nullptr;
+}
+
+std::optional<std::string> HostListing::FindIgnoringCase(std::string_view text) const {
+  if (const Item* item = FindItemIgnoringCase(text)) return std::string(Name(*item));
   return std::nullopt;
 }
 
@@ -483,7 +508,7 @@ const HostListing& ListHostDir(const std::string& hostDir, int dirFd) {
   if (rc != 0 || !S_ISDIR(st.st_mode)) return kNone;
   CachedDir* cached = Cache().Find(hostDir);
   if (cached && cached->trusted && Unchanged(*cached, st)) return cached->listing;
-  return Refresh(hostDir, st, dirFd).listing;
+  return Refresh(hostDir, st, dirFd, cached).listing;
 }
 
 void ForgetHostDir(const std::string& hostDir) { Cache().Erase(hostDir); }
@@ -515,8 +540,10 @@ bool AmendListing(HostListing& l, std::string_view name, bool added) {
   bool present = at != l.items.end() && l.Name(*at) == name;
   if (added == present) return false;
   const auto pos = static_cast<uint32_t>(at - l.items.begin());
-  if (l.byUpper.empty() && added && HasLowerCase(name)) {
-    // The first lower-case name: until now byte order was the upper-case order.
+  // The first lower-case name: until now byte order was the upper-case order
+  // (also when there was no name at all).
+  const bool upperOrder = !l.byUpper.empty() || (added && HasLowerCase(name));
+  if (upperOrder && l.byUpper.empty()) {
     l.byUpper.resize(l.items.size());
     for (size_t i = 0; i < l.byUpper.size(); ++i) l.byUpper[i] = static_cast<uint32_t>(i);
   }
@@ -530,7 +557,7 @@ bool AmendListing(HostListing& l, std::string_view name, bool added) {
     l.names.append(name);
     l.names.push_back('\0');
     l.items.insert(at, item);
-    if (!l.byUpper.empty()) {
+    if (upperOrder) {
       for (uint32_t& i : l.byUpper)
         if (i >= pos) ++i;
       auto place =
@@ -572,6 +599,7 @@ void OwnChange::Done(std::string_view name, bool added) {
         !AmendListing(dir.listing, name, added))
       return false;
     dir.mtime = st.st_mtim;
+    dir.afterOwnChange = st.st_mtim;
     return true;
   });
   // A further change through the same object starts from this state.
@@ -625,7 +653,7 @@ std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
     }
     if (!name && cached->trusted) return std::nullopt;
   }
-  return FindIn(Refresh(hostDir, st).listing, component);
+  return FindIn(Refresh(hostDir, st, -1, cached).listing, component);
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {

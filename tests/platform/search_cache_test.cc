@@ -177,6 +177,44 @@ TEST_F(Search, ACdromDriveIsListedAnewOnEveryIdentification) {
   EXPECT_TRUE(internal::IsListingCached(H("d/MORE")));  // other drives keep theirs
 }
 
+// The first name the layer writes into the cached listing of an empty
+// directory may be a lower-case host name; every lookup finds it under its
+// DOS name.
+TEST_F(Search, ALowerCaseFirstNameOfAnEmptyListedDirectoryIsFound) {
+  Dir("c/EMPTY");
+  testsupport::SetMtime(H("c/EMPTY"), 825681600);  // long unchanged: its listing is trusted
+  EXPECT_TRUE(FindNames("C:\\EMPTY\\*.*").empty());
+  File::Open(H("c/EMPTY/run.001"), {.mode = Mode::Output}).Close();
+  EXPECT_TRUE(Exists("C:\\EMPTY\\RUN.001"));
+  EXPECT_EQ(ResolveHost("C:\\EMPTY\\RUN.001"), H("c/EMPTY/run.001"));
+  EXPECT_EQ(FindNames("C:\\EMPTY\\RUN.001"), V{"RUN.001"});
+  EXPECT_EQ(FilesTotalSize("C:\\EMPTY\\RUN.001"), 0);
+  Write("c/EMPTY/run.001", "12345");
+  EXPECT_EQ(FilesTotalSize("C:\\EMPTY\\RUN.001"), 5);
+}
+
+// A directory changed a moment ago is read again on every miss, since a
+// change in the same tick as the read would not show in its mtime.  Once
+// the last change is the layer's own, one more read is trusted as a listing
+// amended with that change is; a change by someone else after it is still
+// seen.
+TEST_F(Search, AfterAnOwnChangeOneMoreReadOfARecentDirectoryIsTrusted) {
+  Write("c/BUSY/A.TXT", "");
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  File::Open("C:\\BUSY\\B.TXT", {.mode = Mode::Output}).Close();
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  const size_t reads = internal::ListingReads();
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  EXPECT_FALSE(Exists("C:\\BUSY\\OTHER.TXT"));
+  EXPECT_EQ(FindNames("C:\\BUSY\\*.*"), (V{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(internal::ListingReads(), reads);
+
+  Write("c/BUSY/other.txt", "");  // not through the layer
+  testsupport::SetMtime(H("c/BUSY"), 825681600);
+  EXPECT_TRUE(Exists("C:\\BUSY\\OTHER.TXT"));
+  EXPECT_EQ(FindNames("C:\\BUSY\\*.*"), (V{"A.TXT", "B.TXT", "OTHER.TXT"}));
+}
+
 // Files the layer itself creates, deletes and renames are written into the
 // cached listing: the directory is not read again, and every search sees the
 // change.  A change made by someone else in between makes it be read again.
