@@ -133,6 +133,13 @@ bool IsDirectory(const std::string& host) {
 
 enum class Want { Existing, Create, Mailer };
 
+// Whether a component can be the name of a host entry: not empty, no "/"
+// and no NUL.
+bool HostNameCanBe(std::string_view component) {
+  return !component.empty() &&
+         component.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> SpeltPath(const std::string& root, const Location& loc,
@@ -140,8 +147,7 @@ std::optional<std::string> SpeltPath(const std::string& root, const Location& lo
   if (loc.parts.empty()) return std::nullopt;
   std::string host = root;
   for (const std::string& comp : loc.parts) {
-    if (comp.empty() || comp.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-      return std::nullopt;
+    if (!HostNameCanBe(comp)) return std::nullopt;
     if (dirLength) *dirLength = host.size();
     if (host.empty() || host.back() != '/') host += '/';
     host += comp;
@@ -613,19 +619,15 @@ bool IsListingCached(const std::string& hostDir) { return Cache().Find(hostDir) 
 
 std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_view component,
                                        mode_t* entryMode) {
-  mode_t ignored;
-  mode_t& mode = entryMode ? *entryMode : ignored;
-  mode = 0;
-  if (component.empty() ||
-      component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-    return std::nullopt;
+  if (entryMode) *entryMode = 0;
+  if (!HostNameCanBe(component)) return std::nullopt;
   struct stat st;
   std::string exact(component);
   if (::lstat(JoinHost(hostDir, exact).c_str(), &st) == 0) {
-    mode = st.st_mode;
+    if (entryMode) *entryMode = st.st_mode;
     return exact;
   }
-  return LookupOtherSpelling(hostDir, component, &mode);
+  return LookupOtherSpelling(hostDir, component, entryMode);
 }
 
 std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
@@ -634,9 +636,7 @@ std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
   mode_t ignored;
   mode_t& mode = entryMode ? *entryMode : ignored;
   mode = 0;
-  if (component.empty() ||
-      component.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-    return std::nullopt;
+  if (!HostNameCanBe(component)) return std::nullopt;
   struct stat st;
   if (dirStat) st = *dirStat;
   else if (::stat(hostDir.c_str(), &st) != 0) return std::nullopt;
