@@ -11,7 +11,7 @@
 #
 # Each tree is generated under /tmp, measured and removed before the next
 # (1,000,000 empty files take about 1.1 million inodes and 100 MB).
-# Target: zovindex within 1.5x of the find | sort pipeline at every size,
+# Target: zovindex within 1.3x of the find | sort pipeline at every size,
 # growth exponent 1.0.  Not run by ctest.
 set -euo pipefail
 
@@ -89,7 +89,7 @@ while (( ${#sizes[@]} >= 2 )); do
     peak=$p
   done
   indexed=$(( $(stat -c %s "$root/tree/c/ZOV/FILES.ZOV") / 16 - 1 ))
-  rows+=("$(printf '%8d files, %6d dirs: find | LC_ALL=C sort %7.3f s, zovindex %7.3f s (%.2fx; target 1.5x), %d indexed, peak %d kB' \
+  rows+=("$(printf '%8d files, %6d dirs: find | LC_ALL=C sort %7.3f s, zovindex %7.3f s (%.2fx; target 1.3x), %d indexed, peak %d kB' \
     "$files" "$dirs" "$pipeline" "$zov" "$(echo "$zov / $pipeline" | bc -l)" "$indexed" "$peak")")
   echo "${rows[-1]}"
   if [[ -z $firstFiles ]]; then firstFiles=$files firstZov=$zov firstPipe=$pipeline; fi
