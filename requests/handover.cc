@@ -110,13 +110,11 @@ bool ApplyCallerLetter(char letter, const std::string& value, Caller& caller) {
   }
 }
 
-// The letters of FrontDoor and McMail: time limit, the hand-over files
-// (with a path as given, or a name in the system directory) and the call
-// cost.
+// The letters of FrontDoor and McMail: the hand-over files (with a path as
+// given, or a name in the system directory) and the call cost.
 void ApplyFrontDoorLetter(char letter, const std::string& value, const std::string& path,
                           const MailerContext& mailer, Caller& caller) {
   switch (letter) {
-    case 'H': caller.timeLimit = formats::DecimalValue(value); break;
     case 'F': caller.remoteInfoPath = platform::ToDosForm(path); break;
     case 'M': caller.remoteInfoPath = mailer.systemDir + path; break;
     case 'R': caller.requestListPath = platform::ToDosForm(path); break;
@@ -134,10 +132,10 @@ void ApplyFrontDoorLetter(char letter, const std::string& value, const std::stri
   }
 }
 
-// The letters of InterMail: the request list, which is copied (and whose
-// name becomes the response list), and the time limit.
-void ApplyInterMailLetter(char letter, const std::string& value, const std::string& path,
-                          Caller& caller, const RequestListCopy& copyList) {
+// The letter of InterMail: the request list, which is copied (and whose
+// name becomes the response list).
+void ApplyInterMailLetter(char letter, const std::string& path, Caller& caller,
+                          const RequestListCopy& copyList) {
   switch (letter) {
     case 'F': {
       std::string list = platform::ToDosForm(path);
@@ -145,7 +143,6 @@ void ApplyInterMailLetter(char letter, const std::string& value, const std::stri
       if (copyList) copyList(list);
       break;
     }
-    case 'M': caller.timeLimit = formats::DecimalValue(value); break;
     default: break;
   }
 }
@@ -170,7 +167,7 @@ void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Ca
     if (ApplyCallerLetter(letter, value, caller)) continue;
     if (fdOrMcm) ApplyFrontDoorLetter(letter, value, path, mailer, caller);
     else if (mailer.kind == MailerKind::InterMail)
-      ApplyInterMailLetter(letter, value, path, caller, copyList);
+      ApplyInterMailLetter(letter, path, caller, copyList);
   }
 }
 
@@ -192,8 +189,6 @@ void ApplySrifLine(Caller& caller, const std::string& given) {
     caller.responseListPath = from(14);
   } else if (key == "REQU") {
     caller.requestListPath = platform::ToDosForm(from(13));
-  } else if (key == "TIME") {
-    caller.timeLimit = formats::DecimalValue(from(6));
   } else if (key == "SITE") {
     caller.location = from(6);
   } else if (key == "SYSO") {

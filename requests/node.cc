@@ -98,7 +98,6 @@ bool FindCallerRecord(const Caller& caller, int32_t count, NodeState& node) {
     node.record = r;
     node.asRead = r;
     node.recordNumber = records.Number();
-    node.isNew = false;
     return true;
   }
   return false;
@@ -130,7 +129,6 @@ void CreateCallerRecord(const Caller& caller, const TaskSetup& setup, const std:
   node.record = r;
   node.asRead = r;
   node.recordNumber = recordNumber;
-  node.isNew = true;
 }
 
 // The help file for a new caller, when the task sends it.

@@ -61,8 +61,7 @@ struct Invocation {
   std::string versionText = kVersionText;
   std::string taskText = "1";
   int16_t taskNumber = 1;
-  std::string taskEnv;  // TASK exactly as set (TIC file names)
-  std::string lineEnd = kCrLf;
+  std::string taskEnv;             // TASK exactly as set (TIC file names)
   std::string commandTail;         // leading blanks gone, a-z upper-cased
   std::string commandTailAsGiven;  // the same characters in the spelling given
   bool srif = false;
@@ -93,7 +92,6 @@ struct MailerContext {
   std::string mainOwnAddress;
   bool ownZoneMatched = false;  // an own address in the caller's first zone
   int16_t ownAkaCount = 1;      // own addresses used
-  int16_t maxAddresses = 10;
   int16_t maxMatchesPerName = 20;
   int16_t maxNames = 50;
 };
@@ -107,7 +105,6 @@ struct Caller {
   std::string mainAddress;
   std::string sysop;
   std::string location;
-  int32_t timeLimit = 0;
   int16_t callCost = 0;
   int secured = 0;
   int listed = 0;
@@ -127,8 +124,8 @@ struct TaskSetup {
   formats::SetupRecord record;
   bool cdromFlag = false;
   int16_t offlineMode = 0;
-  std::string helpFilePath;       // cleaned, DOS form
-  std::string helpDir, helpName;  // SplitPathName of the field
+  std::string helpFilePath;  // cleaned, DOS form
+  std::string helpName;      // the name SplitPathName gives the field
   int16_t keepAliveSeconds = 0;
   int16_t comPort = 0;
   std::string ruleLine;  // " " + 75 "_" + CR LF
@@ -193,7 +190,6 @@ struct NodeState {
   formats::NodeStatsRecord record;  // the caller's record in memory
   formats::NodeStatsRecord asRead;  // as found (or created) at the set-up
   int32_t recordNumber = 0;
-  bool isNew = false;
   bool loaded = false;
   std::string runFilesBbsFlag;  // "Y" or other
   std::string runTicPassword;

@@ -25,10 +25,14 @@ std::string TaskTextFromValue(const std::optional<std::string>& value, int16_t& 
   return text;
 }
 
-std::string UpperTail(std::string_view tail) {
-  size_t b = tail.find_first_not_of(' ');
-  std::string t = b == std::string_view::npos ? std::string() : std::string(tail.substr(b));
-  return UpperAscii(t);
+std::string TailAsGiven(std::string_view tail) { return formats::TrimLeft(tail); }
+
+std::string UpperTail(std::string_view tail) { return UpperAscii(TailAsGiven(tail)); }
+
+void TakeCommandTail(std::string_view tail, Invocation& run) {
+  run.commandTailAsGiven = TailAsGiven(tail);
+  run.commandTail = UpperTail(tail);
+  run.srif = run.commandTail.find("SRIF") != std::string::npos;
 }
 
 bool IsUsageTail(std::string_view t) {
@@ -119,11 +123,9 @@ void TakeVersionAndTask(Invocation& run) {
   run.taskText = TaskTextFromValue(task, run.taskNumber);
 }
 
-// The line end, the maxima of addresses, matches and names, and the
-// caller's speed until the mailer gives it.
-void SetRunConstants(Invocation& run, MailerContext& mailer, Caller& caller) {
-  run.lineEnd = kCrLf;
-  mailer.maxAddresses = 10;
+// The maxima of matches and names, and the caller's speed until the mailer
+// gives it.
+void SetRunConstants(MailerContext& mailer, Caller& caller) {
   caller.speedText = "300";
   caller.cps = 30;
   mailer.maxMatchesPerName = 20;
@@ -140,33 +142,22 @@ void ClearScreenAndTakeDate(Invocation& run) {
   run.longDate = shared::LongDateText(day, month, year);
 }
 
-// The command tail as given and upper-cased, and whether it asks for SRIF.
-void TakeCommandTail(const std::string& given, const std::string& upper, Invocation& run) {
-  run.commandTail = upper;
-  run.commandTailAsGiven = given;
-  run.srif = upper.find("SRIF") != std::string::npos;
-}
-
 }  // namespace
 
 void StartUp(RequestSession& s, int argc, char** argv) {
-  std::string rawTail = platform::CommandTail(argc, argv);
-  size_t b = rawTail.find_first_not_of(' ');
-  const std::string given = b == std::string::npos ? std::string() : rawTail.substr(b);
-  const std::string upper = UpperAscii(given);
-  StopForUsage(upper);
+  TakeCommandTail(platform::CommandTail(argc, argv), s.run);
+  StopForUsage(s.run.commandTail);
   // The first log: zovix.err in the current directory.
   Step(s, [&] { OpenDataFile(s.log, "zovix.err", kAppendShared, s.log.file); });
   s.log.fileName = "zovix.err";
   TakeVersionAndTask(s.run);
-  SetRunConstants(s.run, s.mailer, s.caller);
+  SetRunConstants(s.mailer, s.caller);
   ClearScreenAndTakeDate(s.run);
   Step(s, [&] {
     s.paths.currentDir = platform::CurDir();
     AddBackslashCutNul(s.paths.currentDir);
   });
   FindHomeAndDataFiles(s.paths);
-  TakeCommandTail(given, upper, s.run);
   DetectMailer(s.run, s.paths, s.mailer);
   // Without the mailer's configuration the call cannot be served: the run
   // goes through its finish and ends with the code of a task that cannot

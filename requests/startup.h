@@ -15,8 +15,13 @@ namespace requests {
 // number.
 std::string TaskTextFromValue(const std::optional<std::string>& value, int16_t& number);
 
-// The command tail with leading blanks removed and a-z upper-cased.
+// The command tail with leading blanks removed, in the spelling given.
+std::string TailAsGiven(std::string_view tail);
+// The same with a-z upper-cased.
 std::string UpperTail(std::string_view tail);
+// The run's command tail as given and upper-cased, and whether it asks for
+// SRIF.
+void TakeCommandTail(std::string_view tail, Invocation& run);
 // True when the upper-cased tail asks for the usage screen.
 bool IsUsageTail(std::string_view upperTail);
 

@@ -70,16 +70,16 @@ void TakeCdromFlag(TaskSetup& setup) {
   setup.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
 }
 
-// The help file's directory, name and path; the field keeps what stands
+// The help file's name and path; the field keeps what stands
 // before its first NUL, cut after its first blank.
 void TakeHelpFile(TaskSetup& setup) {
   std::string help = setup.record.helpFile;
   size_t nul = help.find('\0');
   if (nul != std::string::npos) help.resize(nul);
-  setup.helpDir.clear();
   setup.helpName.clear();
   if (!help.empty()) {
-    SplitPathName(help, setup.helpDir, setup.helpName);
+    std::string helpDir;
+    SplitPathName(help, helpDir, setup.helpName);
     setup.record.helpFile = help;
   }
   setup.helpFilePath = platform::ToDosForm(CleanCutNul(help));

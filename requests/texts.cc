@@ -88,12 +88,6 @@ std::vector<MessageTextSlot> MessageTextSlots() {
   return slots;
 }
 
-int MessageTextLength(int position) {
-  for (const TextSlot& slot : kSlots)
-    if (static_cast<int>(slot.id) == position) return slot.length;
-  return 0;
-}
-
 std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& c) {
   std::map<int, std::string> texts;
   for (const TextSlot& slot : kSlots) {
@@ -249,7 +243,6 @@ void LoadTextsAndTemplates(RequestSession& s) {
                         s.texts.Text(ListedText(s.caller.listed));
   // Own addresses used and the minimum speed.
   s.mailer.ownAkaCount = s.setup.record.ownAkaCount == 0 ? int16_t{1} : s.setup.record.ownAkaCount;
-  s.mailer.maxAddresses = s.mailer.ownAkaCount;
   s.limits.minCps =
       Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
   Step(s, [&] { LoadTemplates(s.log, s.paths, s.run, s.texts); });

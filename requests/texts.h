@@ -27,8 +27,6 @@ struct MessageTextSlot {
   bool raw;
 };
 std::vector<MessageTextSlot> MessageTextSlots();
-// The length of the text at a position; 0 where no text starts.
-int MessageTextLength(int position);
 
 // Prepares every text of the 2221-byte block, by position.
 std::map<int, std::string> PrepareMessageTexts(std::string_view block, const TextContext& context);

@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mailer.kind = kinds[data[0] % 3];
   mailer.systemDir = "C:\\FD\\";
   std::string tail = zovixfuzz::Text(data + 1, size - 1);
-  run.commandTailAsGiven = tail;
-  run.commandTail = requests::UpperTail(tail);
-  size_t b = tail.find_first_not_of(' ');
-  run.commandTailAsGiven = b == std::string::npos ? std::string() : tail.substr(b);
+  requests::TakeCommandTail(tail, run);
   if (run.commandTailAsGiven.size() != run.commandTail.size()) return 0;
   requests::ParseSessionSwitches(run, mailer, caller, {});
   if (caller.addressCount > requests::kMaxCallerAddresses) __builtin_trap();

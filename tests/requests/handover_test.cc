@@ -38,6 +38,16 @@ TEST(UsageTail, WholeTailIsCompared) {
   EXPECT_FALSE(IsUsageTail(UpperTail("SRIF")));
 }
 
+TEST(CommandTail, LeadingBlanksGoTrailingOnesStayAndTheSpellingIsKept) {
+  Invocation run;
+  TakeCommandTail("  srif c:\\Mailer\\x.srf ", run);
+  EXPECT_EQ(run.commandTailAsGiven, "srif c:\\Mailer\\x.srf ");
+  EXPECT_EQ(run.commandTail, "SRIF C:\\MAILER\\X.SRF ");
+  EXPECT_TRUE(run.srif);
+  TakeCommandTail(" 2:240/5 S0 ", run);
+  EXPECT_FALSE(run.srif);
+}
+
 TEST(Speed, CharactersPerSecond) {
   EXPECT_EQ(CpsFromSpeed("2400"), 261);
   EXPECT_EQ(CpsFromSpeed("9600"), 1043);
@@ -60,8 +70,7 @@ struct HandOver {
 
 HandOver WithTail(std::string tail, MailerKind kind) {
   HandOver s;
-  s.run.commandTailAsGiven = tail;
-  s.run.commandTail = UpperTail(tail);
+  TakeCommandTail(tail, s.run);
   s.mailer.kind = kind;
   s.mailer.systemDir = "C:\\FD\\";
   return s;
@@ -84,7 +93,6 @@ TEST(LetterWords, CallerValues) {
   EXPECT_EQ(s.caller.secured, 1);
   EXPECT_EQ(s.caller.listed, 1);
   EXPECT_EQ(s.caller.callCost, 5);
-  EXPECT_EQ(s.caller.timeLimit, 30);
 }
 
 TEST(LetterWords, PathsKeepTheSpellingGiven) {
@@ -105,11 +113,11 @@ TEST(LetterWords, PathsKeepTheSpellingGiven) {
   EXPECT_EQ(s.caller.remoteInfoPath, "C:\\FD\\remote.dat");
 }
 
-TEST(LetterWords, InterMailMIsTheTimeLimit) {
+TEST(LetterWords, InterMailNamesNoListWithR) {
   HandOver s = WithTail("M45 H10 Rx.req", MailerKind::InterMail);
   ParseSessionSwitches(s);
-  EXPECT_EQ(s.caller.timeLimit, 45);
   EXPECT_EQ(s.caller.requestListPath, "");
+  EXPECT_EQ(s.caller.remoteInfoPath, "");
 }
 
 TEST(SrifLines, ItemsByTheirFirstFourCharacters) {
@@ -125,7 +133,6 @@ TEST(SrifLines, ItemsByTheirFirstFourCharacters) {
   EXPECT_EQ(s.caller.addresses[1], "2:5020/2");
   EXPECT_EQ(s.caller.addresses[2], "2:5020/22");
   EXPECT_EQ(s.caller.speedText, "115200");
-  EXPECT_EQ(s.caller.timeLimit, -1);
   EXPECT_EQ(s.caller.responseListPath, "C:\\X\\139c0002.rsp");
   EXPECT_EQ(s.caller.secured, 1);
   EXPECT_EQ(s.caller.listed, 1);

@@ -9,7 +9,11 @@
 
 namespace testsupport {
 
-int ZovixTextLength(int position) { return requests::MessageTextLength(position); }
+int ZovixTextLength(int position) {
+  for (const requests::MessageTextSlot& slot : requests::MessageTextSlots())
+    if (slot.position == position) return slot.length;
+  return 0;
+}
 
 const std::map<int, std::string>& ZovixTexts() {
   static const std::map<int, std::string> texts = {
