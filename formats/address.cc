@@ -32,16 +32,6 @@ std::string NormalizedAddressText(std::string_view text) {
   return AddressTextValid(text) ? std::string(text) : std::string("0:0/0");
 }
 
-std::string_view AddressWithoutPoint(std::string_view text) {
-  size_t dot = text.find('.');
-  return dot == std::string_view::npos ? text : text.substr(0, dot);
-}
-
-std::string_view ZonePart(std::string_view text) {
-  size_t colon = text.find(':');
-  return colon == std::string_view::npos ? std::string_view() : text.substr(0, colon + 1);
-}
-
 NodeAddress NodeAddress::Parse(std::string_view text) {
   NodeAddress a;
   if (!AddressTextValid(text)) return a;

@@ -39,11 +39,6 @@ struct NodeAddress {
 bool AddressTextValid(std::string_view text);
 // The text itself when valid, else "0:0/0".
 std::string NormalizedAddressText(std::string_view text);
-// The text up to the first "." (all of it when there is none).
-std::string_view AddressWithoutPoint(std::string_view text);
-// The zone part: the text up to and including the first ":" (empty without
-// one).
-std::string_view ZonePart(std::string_view text);
 // BASIC's VAL over a text: leading blanks and TABs skipped, optional sign,
 // decimal digits; saturates at the 32-bit range.
 int32_t DecimalValue(std::string_view text);

@@ -39,6 +39,4 @@ SentFileLine SentFileLine::Parse(std::string_view line) {
   return s;
 }
 
-std::string SentFileLine::Format() const { return UpperAscii(address + " " + path); }
-
 }  // namespace formats

@@ -1,6 +1,7 @@
 // Text-line files: the offline-request lists OFFL_URQ.<task>
 // (OfflineRequestLine) and the sent-files log zovix.rq (SentFileLine).
-// Format() gives the line without its line end; kLineEnd follows every line.
+// OfflineRequestLine::Format() gives the line without its line end;
+// kLineEnd follows every line.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,8 +40,6 @@ struct SentFileLine {
   // (everything to the end of the line).  A line without a blank is all
   // address.
   static SentFileLine Parse(std::string_view line);
-  // Upper case (ASCII) of address + " " + path.
-  std::string Format() const;
 };
 
 }  // namespace formats

@@ -55,8 +55,6 @@ std::string VolumeLine::Format() const {
          Fit(gap2, 1) + Fit(cdName, 12);
 }
 
-std::string VolumeLine::Key() const { return Fit(mediaId, 29) + Fit(checksumText, 5); }
-
 int32_t VolumeLine::VolumeNumber() const {
   if (volumeText.size() != 2) return 0;
   int hi = HexDigit(volumeText[0]);
@@ -78,8 +76,7 @@ std::string SlotVolumeKey(std::string_view mediaId, int32_t checksum) {
                     std::string(16, ' '));
 }
 
-int32_t ListingChecksum(std::string_view listing) {
-  int32_t sum = 0;
+int32_t ListingChecksum(std::string_view listing, int32_t sum) {
   for (unsigned char c : listing) sum = (sum + c) % 32767;
   return sum;
 }

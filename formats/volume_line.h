@@ -21,7 +21,7 @@ namespace formats {
 struct VolumeLine {
   static constexpr size_t kWidth = 50;
   static constexpr int32_t kLineBytes = 52;  // with CR LF
-  static constexpr size_t kKeyWidth = 34;
+  static constexpr size_t kKeyWidth = 34;    // the volume key: media id and checksum
 
   std::string mediaId;       // 29
   std::string checksumText;  // 5
@@ -39,8 +39,6 @@ struct VolumeLine {
   static VolumeLine Parse(std::string_view line);  // without its CR LF
   std::string Format() const;                      // 50 characters, no line end
 
-  // Columns 1 to 34: media id and checksum.
-  std::string Key() const;
   // The value of columns 36-37 read as hexadecimal (0 when not hex digits).
   int32_t VolumeNumber() const;
   // The CD name without trailing blanks.
@@ -53,10 +51,11 @@ std::string MediaIdText(std::string_view label, std::string_view serial,
                         std::string_view fileSystemType);
 // The 50-character key a drive slot holds: media id (fitted to 29) +
 // checksum right-aligned in 5 + 16 blanks, every NUL turned into a blank.
-// Its first 34 characters are compared with VolumeLine::Key().
+// Its first kKeyWidth characters are compared with a line's.
 std::string SlotVolumeKey(std::string_view mediaId, int32_t checksum);
 // The checksum of a root listing: the byte sum reduced modulo 32767 after
-// every addition.
-int32_t ListingChecksum(std::string_view listing);
+// every addition.  A listing read in pieces continues the sum of the pieces
+// before (`sum`).
+int32_t ListingChecksum(std::string_view listing, int32_t sum = 0);
 
 }  // namespace formats

@@ -291,11 +291,6 @@ bool PlausibleVolumeLine(std::string_view line) {
   return line[34] == ' ' && hex(line[35]) && hex(line[36]) && line[37] == ' ';
 }
 
-int32_t ContinueChecksum(int32_t sum, std::string_view bytes) {
-  for (unsigned char c : bytes) sum = (sum + c) % 32767;
-  return sum;
-}
-
 int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::string& drive) {
   log.currentFile = work.tempWorkName;
   platform::DirCommand(drive.substr(0, 2) + "\\", work.tempWorkName);
@@ -307,8 +302,8 @@ int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::strin
     size_t want = static_cast<size_t>(std::min<int64_t>(kListingPiece, length - pos + 1));
     std::span<uint8_t> part(piece.data(), want);
     listing.ReadAt(pos, part);
-    sum = ContinueChecksum(
-        sum, std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
+    sum = formats::ListingChecksum(
+        std::string_view(reinterpret_cast<const char*>(part.data()), part.size()), sum);
   }
   listing.Close();
   platform::Kill(work.tempWorkName);

@@ -35,7 +35,4 @@ int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::strin
 // characters, the checksum digits, the volume's two hex digits between blanks.
 bool PlausibleVolumeLine(std::string_view line);
 
-// Continues a checksum over more bytes: sum modulo 32,767 after each byte.
-int32_t ContinueChecksum(int32_t sum, std::string_view bytes);
-
 }  // namespace indexer

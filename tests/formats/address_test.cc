@@ -42,10 +42,6 @@ TEST(AddressText, Helpers) {
   EXPECT_FALSE(AddressTextValid("1:2"));
   EXPECT_EQ(NormalizedAddressText(""), "0:0/0");
   EXPECT_EQ(NormalizedAddressText("2:240/1.5"), "2:240/1.5");
-  EXPECT_EQ(AddressWithoutPoint("2:240/5.7"), "2:240/5");
-  EXPECT_EQ(AddressWithoutPoint("2:240/5"), "2:240/5");
-  EXPECT_EQ(ZonePart("2:240/5"), "2:");
-  EXPECT_EQ(ZonePart("240/5"), "");
   EXPECT_EQ(DecimalValue("  -12x"), -12);
   EXPECT_EQ(DecimalValue("abc"), 0);
   EXPECT_EQ(DecimalValue("99999999999"), INT32_MAX);

@@ -56,9 +56,7 @@ TEST(OfflineRequestLine, ParseOfHandMadeAndShortLines) {
   EXPECT_EQ(s.Format().size(), 67u);
 }
 
-TEST(SentFileLine, WholeLineUpperCase) {
-  SentFileLine s{"2:240/5.7", "c:\\files\\readme.txt"};
-  EXPECT_EQ(s.Format(), "2:240/5.7 C:\\FILES\\README.TXT");
+TEST(SentFileLine, AddressAndPathAtTheFirstBlank) {
   auto back = SentFileLine::Parse("2:240/5 C:\\MY FILES\\A.ZIP");
   EXPECT_EQ(back.address, "2:240/5");
   EXPECT_EQ(back.path, "C:\\MY FILES\\A.ZIP");

@@ -15,7 +15,6 @@ TEST(VolumeLine, ColumnsOfAHandMadeLine) {
   EXPECT_EQ(v.volumeText, "0A");
   EXPECT_EQ(v.VolumeNumber(), 10);
   EXPECT_EQ(v.CdName(), "SHAREWARE");
-  EXPECT_EQ(v.Key(), line.substr(0, 34));
   EXPECT_EQ(v.Format(), line);
 }
 
@@ -48,10 +47,11 @@ TEST(VolumeKey, SlotKeyMatchesTheLineKey) {
   ASSERT_EQ(slot.size(), 50u);
   EXPECT_EQ(slot.substr(34), std::string(16, ' '));
   auto line = VolumeLine::Make(media, 777, 3, "X");
-  EXPECT_EQ(slot.substr(0, 34), line.Key());
+  EXPECT_EQ(slot.substr(0, VolumeLine::kKeyWidth), line.Format().substr(0, VolumeLine::kKeyWidth));
   // NULs in the media id become blanks, so such a key matches a blanked line.
   std::string nul = std::string("AB\0\0", 4);
-  EXPECT_EQ(SlotVolumeKey(nul, 5).substr(0, 34), VolumeLine::Make("AB", 5, 1, "").Key());
+  EXPECT_EQ(SlotVolumeKey(nul, 5).substr(0, VolumeLine::kKeyWidth),
+            VolumeLine::Make("AB", 5, 1, "").Format().substr(0, VolumeLine::kKeyWidth));
 }
 
 TEST(VolumeKey, ListingChecksumReducesAfterEveryAddition) {
@@ -59,6 +59,10 @@ TEST(VolumeKey, ListingChecksumReducesAfterEveryAddition) {
   EXPECT_EQ(ListingChecksum("A"), 65);
   std::string big(200, '\xFF');  // 200 * 255 = 51000 -> 51000 - 32767
   EXPECT_EQ(ListingChecksum(big), 51000 - 32767);
+  EXPECT_EQ(ListingChecksum(std::string(300, '\xFF')), 76500 % 32767);
+  EXPECT_EQ(ListingChecksum("\x01", 32766), 0);
+  // A listing summed in pieces gives the sum of the whole.
+  EXPECT_EQ(ListingChecksum("def", ListingChecksum("abc")), ListingChecksum("abcdef"));
 }
 
 }  // namespace

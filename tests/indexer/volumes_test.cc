@@ -39,13 +39,6 @@ class VolumesTest : public IndexerTest {
   }
 };
 
-TEST_F(VolumesTest, ChecksumIsTheByteSumModulo32767) {
-  EXPECT_EQ(ContinueChecksum(0, ""), 0);
-  EXPECT_EQ(ContinueChecksum(0, std::string(300, '\xFF')), 76500 % 32767);
-  EXPECT_EQ(ContinueChecksum(32766, "\x01"), 0);
-  EXPECT_EQ(ContinueChecksum(ContinueChecksum(0, "abc"), "def"), ContinueChecksum(0, "abcdef"));
-}
-
 TEST_F(VolumesTest, RootListingChecksumReadsTheCapturedListingAndDeletesIt) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
