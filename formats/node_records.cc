@@ -78,6 +78,8 @@ bool NodeStatsRecord::IsPurged() const {
          static_cast<uint8_t>(name[2]) == 254;
 }
 
+void NodeStatsRecord::MarkPurged() { name = std::string("\xFE \xFE") + std::string(17, ' '); }
+
 void NodeStatsRecord::ClearToday() {
   callsToday = 0;
   kbToday = 0;

@@ -96,6 +96,8 @@ struct NodeStatsRecord {
 
   // The name field starts with the purge mark 254, 32, 254.
   bool IsPurged() const;
+  // The name becomes the purge mark followed by blanks; the counters stay.
+  void MarkPurged();
   // Today's calls, kilobytes, minutes and files back to 0 (a new day).
   void ClearToday();
 

@@ -21,9 +21,6 @@ constexpr int kStartRow = 12;
 constexpr int kDoneRow = 14;
 constexpr std::string_view kDone = "done ....";
 
-// The purge mark that replaces an idle requester's name.
-const std::string kPurgedName = std::string("\xFE \xFE") + std::string(17, ' ');
-
 using RecordBytes = std::array<uint8_t, formats::NodeStatsRecord::kSize>;
 
 // ALLNODES.ZOV open for the passes, record by record.
@@ -409,8 +406,8 @@ void PurgeIdleRequesters(const RunPaths& paths, const RunDates& dates, int16_t k
     nodes.Update(r, [&](formats::NodeStatsRecord& record) {
       int64_t lastCall = CallDateDayNumber(record.lastCallDate);
       if (today - lastCall <= killDays) return false;
-      if (record.name == kPurgedName) return false;
-      record.name = kPurgedName;
+      if (record.IsPurged()) return false;
+      record.MarkPurged();
       return true;
     });
   }

@@ -51,7 +51,6 @@ struct RunDates {
   platform::DateTime today;
   std::string longDate;
   std::string monthAbbrev;  // the program's own table ("Mai" for May)
-  int daysBeforeMonth = 0;
   bool firstOfMonth = false;
   std::string lastMonthAbbrev;  // on the first of a month only
   int yesterdayDay = 0, yesterdayMonth = 0, yesterdayYear = 0;

@@ -462,7 +462,6 @@ RunDates DatesFor(const platform::DateTime& today) {
   d.today = today;
   int month = today.month >= 1 && today.month <= 12 ? today.month : 1;
   d.monthAbbrev = kMonthNames[month - 1];
-  d.daysBeforeMonth = shared::DaysBeforeMonth(month);
   int16_t year = static_cast<int16_t>(today.year);
   d.longDate =
       shared::LongDateText(static_cast<int16_t>(today.day), static_cast<int16_t>(month), year);

@@ -303,6 +303,15 @@ TEST_F(ZovstatRankings, KillNeedsTuAndANumber) {
   EXPECT_TRUE(Nodes()[0].IsPurged());
 }
 
+// The mark's three bytes make a record purged, whatever follows them: the
+// purge leaves it as it stands.
+TEST_F(ZovstatRankings, ARecordThatBeginsWithTheMarkIsNotMarkedAgain) {
+  const std::string marked = std::string("\xFE \xFE") + "  left by hand";
+  WriteNodes({Node(marked, "2:1/1", 0, 0, 10, "01-01-1990")});
+  ASSERT_EQ(Stat({"TU", "KILL30"}, "1995-05-20 08:00:00").exitCode, 0);
+  EXPECT_EQ(Nodes()[0].name, Fit(marked, 20));
+}
+
 // TU only reads ALLNODES.ZOV, so a file it cannot write still gets its
 // bulletin; the purge of KILL that cannot write is logged and ends the run
 // with its error.

@@ -158,6 +158,11 @@ TEST(NodeStatsRecord, PurgeMark) {
   Image img(219);
   img.At(0, {254, 32, 254});
   EXPECT_TRUE(NodeStatsRecord::Parse(img.b).IsPurged());
+  NodeStatsRecord r = NodeStatsRecord::Parse(HandMadeStats().b);
+  r.MarkPurged();
+  EXPECT_TRUE(r.IsPurged());
+  EXPECT_EQ(r.name, std::string("\xFE \xFE") + std::string(17, ' '));
+  EXPECT_EQ(r.kbTotal, NodeStatsRecord::Parse(HandMadeStats().b).kbTotal);
 }
 
 // The counters of a record after one call, as {calls, kb, minutes, files}

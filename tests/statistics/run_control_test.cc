@@ -55,7 +55,6 @@ TEST(DatesFor, YesterdayAndTheMonthNames) {
   EXPECT_TRUE(d.firstOfMonth);
   EXPECT_EQ(d.lastMonthAbbrev, "Mai");
   EXPECT_EQ(d.monthAbbrev, "Jun");
-  EXPECT_EQ(d.daysBeforeMonth, 151);
   EXPECT_EQ(d.yesterdayShown, "31.05.1995");
   EXPECT_EQ(d.yesterdayCallDate, "05-31-1995");
   EXPECT_EQ(d.todayCallDate, "06-01-1995");
