@@ -37,7 +37,7 @@ bool DirectoryExists(std::string& path) { return shared::DirExists(path) == -1; 
 // directory once cut; such a path is left out.
 bool FitsPathField(RunLog& log, const std::string& path) {
   if (path.size() <= DirectoryRecord::kPathWidth) return true;
-  Log(log, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+  Log(log, shared::LogText("? ", "  " + path + " is longer than 64 characters, left out"));
   return false;
 }
 
@@ -60,7 +60,8 @@ void LogMissingDirectory(RunLog& log, const std::string& dir, const std::string&
                          int32_t& missing) {
   if (dir.find_first_not_of(' ') == std::string::npos) return;  // a blank line names none
   ++missing;
-  Log(log, LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
+  Log(log,
+      shared::LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
 }
 
 void CollectPasswordList(const MailerSettings& mailer, DirectoryOutput& dirs, RunLog& log,
@@ -69,7 +70,7 @@ void CollectPasswordList(const MailerSettings& mailer, DirectoryOutput& dirs, Ru
   if (name.empty()) return;
   log.currentFile = name;
   if (!platform::Exists(name)) return;
-  Log(log, LogText("+ ", "  working on password-secured files."));
+  Log(log, shared::LogText("+ ", "  working on password-secured files."));
   ShowAt(12, " working on password-secured dirs/files ...       ");
   platform::File file = platform::File::Open(name, kReadShared);
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
@@ -78,11 +79,13 @@ void CollectPasswordList(const MailerSettings& mailer, DirectoryOutput& dirs, Ru
     file.ReadAt(static_cast<int64_t>(n - 1) * int64_t{kPasswordEntrySize} + 1, bytes);
     PasswordEntry entry = ParsePasswordEntry(bytes);
     if (!entry.usable) {
-      Log(log, LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
+      Log(log,
+          shared::LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
       continue;
     }
     if (!PlausiblePathText(entry.text)) {
-      Log(log, LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
+      Log(log,
+          shared::LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
       continue;
     }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
@@ -131,12 +134,12 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
   std::string name = CleanBlankNul(field);
   if (name.empty()) return;
   name = platform::ToDosForm(name);
-  Log(log, LogText("+ ", source.logText));
+  Log(log, shared::LogText("+ ", source.logText));
   ShowAt(12, source.screenText);
   log.currentFile = name;
   if (!platform::Exists(name)) {
     ++missing;
-    Log(log, LogText("? ", "  " + name + " does not exist, no directories from it"));
+    Log(log, shared::LogText("? ", "  " + name + " does not exist, no directories from it"));
     return;
   }
   platform::File file = platform::File::Open(name, kTextReadShared);
@@ -150,7 +153,8 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
     CollectListLine(log, source, name, ListLine(raw, source.zoneList), out, missing);
   }
   if (damaged > 0)
-    Log(log, LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
+    Log(log,
+        shared::LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
 }
 
 void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& records,
@@ -311,8 +315,8 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
 
 void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
                               std::vector<DirectoryRecord>& collected) {
-  Log(log, LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
-                             " hd-directories"));
+  Log(log, shared::LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
+                                     " hd-directories"));
   ShowAt(12, " Thinking ...                           ");
   std::vector<size_t> changed = DeduplicateDirectories(collected);
   ShowAt(13, NumText(static_cast<int64_t>(collected.size())));
@@ -386,15 +390,15 @@ void AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs
   slot.listed = false;
   if (slot.drive.empty() || slot.volumeNumber <= 0) return;
   std::string list = paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
-  Log(log, LogText("- ", "  reading " + list));
+  Log(log, shared::LogText("- ", "  reading " + list));
   ShowAt(12, list + " reading ");
   log.currentFile = list;
   slot.listed = true;
   if (!platform::Exists(list)) return;  // counts as empty
   std::optional<std::vector<DirectoryRecord>> block = ReadVolumeBlock(slot, list, total);
   if (!block) {
-    Log(log, LogText("? ", "  " + list + " is damaged, volume" + NumText(slot.volumeNumber) +
-                               " left out"));
+    Log(log, shared::LogText("? ", "  " + list + " is damaged, volume" +
+                                       NumText(slot.volumeNumber) + " left out"));
     slot.listed = false;
     return;
   }

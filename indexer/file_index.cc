@@ -445,20 +445,20 @@ TargetWritten CopyIntoTarget(FileRuns& runs, const WorkFiles& work, RunTask& tas
 // The target must exist now (else error 99 ends the run); the count and the
 // size go to the log.
 void CheckTarget(IndexRun& run, const TargetWritten& written) {
-  Log(run, LogText("+ ", "  checking existance of " + run.runs.targetShown));
+  Log(run, shared::LogText("+ ", "  checking existance of " + run.runs.targetShown));
   bool exists = false;
   try {
     exists = platform::Exists(run.runs.target);
   } catch (const platform::DosError&) {
   }
   if (!exists) {
-    Log(run, LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
+    Log(run, shared::LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
     Raise(run, kErrIndexMissing);
   }
-  std::string lines = LogText("- ", "  " + std::to_string(written.files) + " files sorted") +
-                      "\r\n" +
-                      LogText("- ", "  " + run.runs.targetShown + " does exist ! (" +
-                                        std::to_string(written.length) + "bytes)");
+  std::string lines =
+      shared::LogText("- ", "  " + std::to_string(written.files) + " files sorted") + "\r\n" +
+      shared::LogText("- ", "  " + run.runs.targetShown + " does exist ! (" +
+                                std::to_string(written.length) + "bytes)");
   LogLine(run, lines);
 }
 
@@ -467,7 +467,7 @@ void CheckTarget(IndexRun& run, const TargetWritten& written) {
 void SortAndMergeIndex(IndexRun& run) {
   ReturnToStartDirectory(run.paths);
 
-  Log(run, LogText("+ ", "  Sorting all"));
+  Log(run, shared::LogText("+ ", "  Sorting all"));
   ClearProgressRows();
   CloseRun(run.runs);
   SortEveryRun(run.runs, run.work, run.task, run.log);
@@ -489,8 +489,8 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   }
   // Files the DOS search cannot show are not served; the sysop learns how many.
   if (int32_t hidden = files.hostOnlyNames)
-    Log(run, LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
-                               " files left out for their names (not DOS 8.3 names)"));
+    Log(run, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
+                                       " files left out for their names (not DOS 8.3 names)"));
 }
 
 bool PlausibleFileRecord(const formats::FileListRecord& record) {
@@ -521,7 +521,7 @@ void ListHardDiskFiles(IndexRun& run) {
 // Damaged records are left out and counted.
 void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   std::string list = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  Log(run, LogText("- ", "  reading " + list));
+  Log(run, shared::LogText("- ", "  reading " + list));
   ShowAt(12, " reading " + list);
   run.log.currentFile = list;
   if (!platform::Exists(list)) return;
@@ -540,8 +540,8 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   }
   reader.Close();
   if (rejected > 0)
-    Log(run,
-        LogText("? ", "  " + list + ": " + std::to_string(rejected) + " damaged records left out"));
+    Log(run, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
+                                       " damaged records left out"));
 }
 
 }  // namespace
@@ -549,10 +549,10 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
 void BuildFileRuns(IndexRun& run) {
   // The collected directory list becomes the one the walk reads.
   int32_t directories = run.dirs.file.RecordCount();
-  Log(run, LogText("+ ", " " + NumText(directories) + " directories overall"));
+  Log(run, shared::LogText("+ ", " " + NumText(directories) + " directories overall"));
   run.dirs.file.Close();
   DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
-  Log(run, LogText("- ", "  writing allfiles-list"));
+  Log(run, shared::LogText("- ", "  writing allfiles-list"));
   run.log.currentFile = run.paths.dirsZov;
   run.dirs.file = platform::File::Open(run.paths.newDirsName,
                                        RecordsReadShared(formats::DirectoryRecord::kSize));
@@ -597,7 +597,7 @@ void RecoverInterruptedIndex(const RunPaths& paths, RunLog& log) {
     // Stopped between the two renames: the new DIRS.ZOV is in place, its
     // FILES.ZOV is complete beside it.
     platform::ReplaceFile(paths.newFilesName, paths.filesZov);
-    Log(log, LogText("- ", "  " + paths.filesZov + " of an interrupted run put in place"));
+    Log(log, shared::LogText("- ", "  " + paths.filesZov + " of an interrupted run put in place"));
     return;
   }
   DeleteIfExists(paths.newDirsName, log.currentFile);

@@ -31,10 +31,14 @@ void DeleteIfExists(std::string_view name, std::string& lastFile) {
   if (platform::Exists(name)) platform::Kill(name);
 }
 
+namespace {
+// The index builder's log writer: an empty text is no line; a line while
+// no log is open is an error.
+constexpr shared::LogRules kLogRules{shared::ClosedLog::Raise, true, false};
+}  // namespace
+
 void LogLine(RunLog& log, std::string& text) {
-  if (text.empty()) return;
-  if (!log.file.IsOpen()) platform::ThrowDos(platform::kBadFileNameOrNumber, log.name);
-  log.file.Print(text + "\r\n");
+  shared::WriteLogLine(log.file, log.name, text, kLogRules);
   text.clear();
 }
 
@@ -44,10 +48,6 @@ void ReturnToStartDirectory(const RunPaths& paths) {
   if (!paths.startDrive.empty()) platform::ChDrive(paths.startDrive[0]);
   std::string start = paths.startDir;
   if (!start.empty() && shared::DirExists(start) == -1) platform::ChDir(paths.startDir);
-}
-
-std::string LogText(std::string_view prefix, std::string_view text) {
-  return std::string(prefix) + platform::TimeText() + std::string(text);
 }
 
 int16_t CopyFile(std::string_view src, std::string_view dst, int32_t& size) {

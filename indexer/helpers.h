@@ -9,6 +9,7 @@
 #include "formats/field.h"
 #include "formats/text_rules.h"
 #include "indexer/run.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 
@@ -36,16 +37,13 @@ void DeleteIfExists(std::string_view name, std::string& lastFile);
 void ReturnToStartDirectory(const RunPaths& paths);
 
 // Writes text as one log line (CR LF added) when it is not empty; text is
-// empty afterwards.
+// empty afterwards.  A line while no log is open raises 52.
 void LogLine(RunLog& log, std::string& text);
 // The same for a temporary text.
 void Log(RunLog& log, std::string text);
 // The same into the run's log.
 inline void LogLine(IndexRun& run, std::string& text) { LogLine(run.log, text); }
 inline void Log(IndexRun& run, std::string text) { Log(run.log, std::move(text)); }
-
-// "? " / "- " / "+ " + the time + text (text starts with its two blanks).
-std::string LogText(std::string_view prefix, std::string_view text);
 
 // Copies src to dst with the date and time of src; size = bytes of src.
 // 0 when done, 3 when the date and time could not be read or set (dst is

@@ -170,8 +170,8 @@ void WaitMailerScan(const MailerSettings& mailer, RunTask& task, RunLog& log,
     CountRound(task, kWaitRoundsPerSlice);
     ++waits;
     if (waits > kMailerScanWaits) return;
-    Log(log, LogText("? ", "  " + std::string(prefix) + " is scanning MSGs, waiting one sec, " +
-                               NumText(waits)));
+    Log(log, shared::LogText("? ", "  " + std::string(prefix) +
+                                       " is scanning MSGs, waiting one sec, " + NumText(waits)));
     platform::Sleep(kWaitMilliseconds);
   }
 }
@@ -209,12 +209,13 @@ class OwnScanSemaphore {
       }
     } catch (const platform::DosError& e) {
       if (e.number != platform::kDiskFull) throw;
-      Log(log, LogText("? ", "  " + path_ + " could not be written (" +
-                                 shared::ErrorName(e.number) + "), netmail scan skipped"));
+      Log(log, shared::LogText("? ", "  " + path_ + " could not be written (" +
+                                         shared::ErrorName(e.number) + "), netmail scan skipped"));
       return;
     }
     if (!placed_)
-      Log(log, LogText("? ", "  " + path_ + " was taken by a mailer, netmail scan skipped"));
+      Log(log,
+          shared::LogText("? ", "  " + path_ + " was taken by a mailer, netmail scan skipped"));
     owned_ = placed_;
   }
   ~OwnScanSemaphore() {
@@ -360,10 +361,10 @@ int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& reque
     run.offline.flag = 1;
   }
   if (leftOut > 0)
-    Log(run, LogText("? ", "  netmail request of " + request.requester + " at " + request.address +
-                               ": " + std::to_string(leftOut) +
-                               " names left out (queued already, or more than " +
-                               std::to_string(most) + " per request)"));
+    Log(run, shared::LogText("? ", "  netmail request of " + request.requester + " at " +
+                                       request.address + ": " + std::to_string(leftOut) +
+                                       " names left out (queued already, or more than " +
+                                       std::to_string(most) + " per request)"));
   return queued;
 }
 
@@ -535,7 +536,7 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
                  RequestQueue& queue, bool& queued) {
   std::optional<std::string> read = ReadScannedMessage(run.log, path);
   if (!read) {
-    Log(run, LogText("? ", "MSG too long:" + path));
+    Log(run, shared::LogText("? ", "MSG too long:" + path));
     return;
   }
   const std::string& bytes = *read;
@@ -543,7 +544,7 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
     if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, bytes, context);
     else TakeRequest(run, queue, path, bytes, context.own, queued);
   } catch (const MalformedMessage& bad) {
-    Log(run, LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
+    Log(run, shared::LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
   }
 }
 

@@ -207,7 +207,8 @@ bool CopyToHold(RunLog& log, const std::string& source, const std::string& hold,
     result = -1;
   }
   if (result == 0) return true;
-  Log(log, LogText("? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
+  Log(log, shared::LogText(
+               "? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
   return false;
 }
 
@@ -218,8 +219,9 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
                     const std::string& matched, int16_t dirRec) {
   std::string source = SourcePath(run.log, slot, volume, dirRec, matched);
   if (source.empty()) {
-    Log(run, LogText("? ", "  " + volume.cdDirList + " has no directory " + std::to_string(dirRec) +
-                               " for " + matched + ", the request stays queued"));
+    Log(run, shared::LogText("? ", "  " + volume.cdDirList + " has no directory " +
+                                       std::to_string(dirRec) + " for " + matched +
+                                       ", the request stays queued"));
     return false;
   }
   std::string hold = context.holdDir + matched;
@@ -249,8 +251,8 @@ bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   if (Trim(line).empty()) return false;
   QueuedRequest request = ReadQueuedRequest(line);
   if (request.address.empty()) {
-    Log(run, LogText("? ", "  " + listName + ": " + request.name +
-                               " has no requester address, the request is dropped"));
+    Log(run, shared::LogText("? ", "  " + listName + ": " + request.name +
+                                       " has no requester address, the request is dropped"));
     return false;
   }
   bool expired = RequestAgeDays(context.today, request.date) > run.setup.ageLimitDays;
@@ -325,7 +327,7 @@ void NotifySysop(IndexRun& run) {
   std::vector<std::string> lists =
       platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
-  Log(run, LogText("- ", "  notifying left requests to sysop"));
+  Log(run, shared::LogText("- ", "  notifying left requests to sysop"));
   ShowAt(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
@@ -423,17 +425,19 @@ std::string HoldDirectory(const formats::SetupRecord& setup) {
 
 void ServiceOfflineRequests(IndexRun& run) {
   run.offline.flag = 0;
-  Log(run, LogText("- ", "  servicing offline-requests"));
+  Log(run, shared::LogText("- ", "  servicing offline-requests"));
   ServiceContext context;
   context.holdDir = HoldDirectory(run.setup);
   if (context.holdDir.empty()) {
-    Log(run, LogText("? ", "  no hold directory in the task record, offline requests not served"));
+    Log(run, shared::LogText(
+                 "? ", "  no hold directory in the task record, offline requests not served"));
     return;
   }
   if (!HoldDirectoryFitsSubject(context.holdDir)) {
-    Log(run, LogText("? ", "  hold directory " + context.holdDir +
-                               " leaves no room for a file name in a file-attach subject, " +
-                               "offline requests not served"));
+    Log(run,
+        shared::LogText("? ", "  hold directory " + context.holdDir +
+                                  " leaves no room for a file name in a file-attach subject, " +
+                                  "offline requests not served"));
     return;
   }
   context.today = platform::Now();

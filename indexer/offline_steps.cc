@@ -25,7 +25,7 @@ void ShowStep(std::string_view text) {
 // messages are worked on under their own marker; the rest of it under the
 // marker the offline steps began with.  True when it ran to its end.
 bool PurgeOldFileAttaches(IndexRun& run, StepMarker phase) {
-  Log(run, LogText("- ", "  checking and purging old fileattaches"));
+  Log(run, shared::LogText("- ", "  checking and purging old fileattaches"));
   platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '),
                     kStatusAttribute);
   ShowStep("Looking for old fileattaches");
@@ -45,12 +45,12 @@ StepMarker AfterPurge(bool offlineSupport, bool purged, StepMarker phase) {
 // ends the step there.
 void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
   if (!Attempt(run, marker, [&] {
-        Log(run, LogText("- ", "  checking netmailrequests"));
+        Log(run, shared::LogText("- ", "  checking netmailrequests"));
         ShowStep("checking netmail-requests");
       }))
     return;
   if (!Attempt(run, marker, [&] { ScanNetmail(run, ScanMode::Requests); }))
-    Attempt(run, marker, [&] { Log(run, LogText("? ", "  skipping netmail-requests")); });
+    Attempt(run, marker, [&] { Log(run, shared::LogText("? ", "  skipping netmail-requests")); });
 }
 
 // The hidden work files that a run killed while it wrote a netmail or its
@@ -80,7 +80,7 @@ bool RunRequestSteps(IndexRun& run) {
   const bool purged = offlineSupport && PurgeOldFileAttaches(run, phase);
   const StepMarker next = AfterPurge(offlineSupport, purged, phase);
   if (!purged &&
-      !Attempt(run, next, [&] { Log(run, LogText("? ", "  skipping old fileattaches")); }))
+      !Attempt(run, next, [&] { Log(run, shared::LogText("? ", "  skipping old fileattaches")); }))
     return true;
   TakeNetmailRequests(run, next);
   return true;

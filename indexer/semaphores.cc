@@ -52,7 +52,7 @@ void ShowSemaphoreCheck() {
   const std::string task = std::to_string(t);
   platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
   shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
-  Log(log, LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
+  Log(log, shared::LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
   CloseAllFiles(log, runs);
   throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
 }
@@ -64,7 +64,8 @@ void ShowSemaphoreCheck() {
   platform::Locate(16, 17);
   platform::PrintLine(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
   shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
-  Log(log, LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
+  Log(log,
+      shared::LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
   CloseAllFiles(log, runs);
   platform::Locate(25, 1);
   platform::SetCursorVisible(true);

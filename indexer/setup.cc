@@ -33,7 +33,7 @@ void RequireSetupFile(IndexRun& run) {
   platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
   shared::NoticeOffScreen(run.paths.setupZov + " empty !");
   platform::Beep();
-  Log(run, LogText("? ", "  " + run.paths.setupZov + " empty !"));
+  Log(run, shared::LogText("? ", "  " + run.paths.setupZov + " empty !"));
   run.errors.failedStart = kErrSetupUnusable;
   Raise(run, kErrSetupUnusable);
 }
@@ -42,7 +42,7 @@ void RequireSetupFile(IndexRun& run) {
 [[noreturn]] void RejectUnconfiguredTask(IndexRun& run, platform::File& file) {
   file.Close();
   platform::Beep();
-  Log(run, LogText("? ", "  Task " + run.task.taskText + " not configured !"));
+  Log(run, shared::LogText("? ", "  Task " + run.task.taskText + " not configured !"));
   shared::NoticeOffScreen("Task " + run.task.taskText + " not configured !");
   run.errors.failedStart = kErrSetupUnusable;
   Raise(run, kErrSetupUnusable);

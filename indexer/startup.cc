@@ -129,7 +129,7 @@ void SaveScreenPage(Switches& sw) {
                                       int code) {
   std::string header = log.headerText;
   LogLine(log, header);
-  Log(log, LogText("? ", "  " + logged));
+  Log(log, shared::LogText("? ", "  " + logged));
   shared::SayOnStderr("zovindex", said);
   log.file.Close();
   RestoreScreen(sw, screen);

@@ -40,8 +40,9 @@ void CreateRescanFiles(const MailerSettings& mailer, RunLog& log) {
 bool AddressesFitHeader(const Netmail& mail, RunLog& log) {
   for (const std::string* address : {&mail.toAddress, &mail.fromAddress}) {
     if (!FitsMessageHeader(formats::NodeAddress::Parse(*address))) {
-      Log(log, LogText("? ", "  overflow: address " + *address + " does not fit a netmail, " +
-                                 "netmail to " + mail.toName + " not written"));
+      Log(log,
+          shared::LogText("? ", "  overflow: address " + *address + " does not fit a netmail, " +
+                                    "netmail to " + mail.toName + " not written"));
       return false;
     }
   }
@@ -170,8 +171,8 @@ bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const Run
       StoredMessageBytes(withText, now, dates.monthAbbrev, serial, withText.fromName);
   const int lastNumber = mail.mayTakeLastNumber ? kLastMessageNumber : kLastMessageNumber - 1;
   if (!CreateUnderFreeNumber(dir, bytes, TakenMessageNumbers(dir, offline, log), log, lastNumber)) {
-    Log(log, LogText("? ", "  no free message number in " + dir + ", netmail to " + mail.toName +
-                               " not written"));
+    Log(log, shared::LogText("? ", "  no free message number in " + dir + ", netmail to " +
+                                       mail.toName + " not written"));
     return false;
   }
   CreateRescanFiles(mailer, log);

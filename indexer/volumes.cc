@@ -39,8 +39,8 @@ std::string StartDirectory(Switches& sw, RunLog& log, const CdDriveSlot& slot) {
   std::string start = sw.baseDir;
   sw.baseDrive.clear();
   if (shared::DirExists(start) != -1) {
-    Log(log, LogText("? ", "  " + sw.baseDir + " not found, CD-ROM " + slot.drive +
-                               " is read from its root"));
+    Log(log, shared::LogText("? ", "  " + sw.baseDir + " not found, CD-ROM " + slot.drive +
+                                       " is read from its root"));
     return root;
   }
   return start;
@@ -72,12 +72,13 @@ void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& 
     if (name.empty() || name[0] == '.') continue;
     std::string path = current + name + "\\";
     if (path.size() > DirectoryRecord::kPathWidth) {
-      Log(log, LogText("? ", "  " + path + " is longer than 64 characters, left out"));
+      Log(log, shared::LogText("? ", "  " + path + " is longer than 64 characters, left out"));
       continue;
     }
     if (queue.written >= kMaxDirectories) {
-      Log(log, LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
-                                 " directories on CD-ROM " + slot.drive + ", not imported !"));
+      Log(log,
+          shared::LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
+                                    " directories on CD-ROM " + slot.drive + ", not imported !"));
       throw shared::Stop{shared::StopKind::Import, 0,
                          "more than " + std::to_string(kMaxDirectories) + " directories"};
     }
@@ -108,7 +109,7 @@ bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::strin
       AddBackslash(current);
       return true;
     } catch (const platform::DosError&) {
-      Log(log, LogText("? ", "  " + path + " cannot be entered, left out"));
+      Log(log, shared::LogText("? ", "  " + path + " cannot be entered, left out"));
     }
   }
 }
@@ -132,8 +133,8 @@ void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
 // every number is taken.
 bool NumberVolume(VolumePhase& phase, RunLog& log, CdDriveSlot& slot) {
   if (phase.highestVolume >= 255) {
-    Log(log,
-        LogText("? ", "  255 volumes are registered, CD-ROM " + slot.drive + " not imported !"));
+    Log(log, shared::LogText(
+                 "? ", "  255 volumes are registered, CD-ROM " + slot.drive + " not imported !"));
     return false;
   }
   slot.volumeNumber = static_cast<int16_t>(phase.highestVolume + 1);
@@ -215,7 +216,7 @@ bool ListAndRegister(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists)
     return false;
   Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
   Attempt(run, StepMarker::VolumePhase,
-          [&] { Log(run, LogText("- ", "  working on CD-ROM " + slot.drive)); });
+          [&] { Log(run, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
   ListVolumeIntoRuns(run, slot, cdDir, lists.dirName);
 
   // The file list of the volume sorted into its CD_VOL file.
@@ -251,7 +252,7 @@ void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
   slot.volumeNumber = 0;
   if (!logged)
     Attempt(run, StepMarker::VolumePhase,
-            [&] { Log(run, LogText("? ", "  CD-ROM " + slot.drive + " not imported !")); });
+            [&] { Log(run, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !")); });
   shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + reason);
 }
 
@@ -272,7 +273,7 @@ void ImportSlot(IndexRun& run, int index) {
     if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
     logged = stop.kind == shared::StopKind::Import;  // its line says it
     if (stop.kind == shared::StopKind::Refused)
-      Attempt(run, StepMarker::VolumePhase, [&] { Log(run, LogText("? ", stop.text)); });
+      Attempt(run, StepMarker::VolumePhase, [&] { Log(run, shared::LogText("? ", stop.text)); });
     reason = RefusalReason(stop, lists.volName);
   }
   if (imported) return;
@@ -320,7 +321,7 @@ void IdentifyDrives(IndexRun& run) {
     // The first drive's line is written before any drive has been checked,
     // so an error in it is under the general rules.
     Attempt(run, AfterVolumePhase(run.volumes),
-            [&] { Log(run, LogText("- ", "  checking CD-ROM " + slot.drive)); });
+            [&] { Log(run, shared::LogText("- ", "  checking CD-ROM " + slot.drive)); });
     run.log.currentFile = "CD-ROM " + slot.drive;
     run.volumes.driveChecked = true;
     run.errors.lastError = 0;
@@ -378,7 +379,7 @@ void LookUpSlot(const RunPaths& paths, VolumePhase& phase, RunLog& log, CdDriveS
   volumes.Close();
   if (damaged > 0 && !phase.damageLogged) {
     phase.damageLogged = true;
-    Log(log, LogText("? ", "  " + paths.volumesZov + " holds damaged lines"));
+    Log(log, shared::LogText("? ", "  " + paths.volumesZov + " holds damaged lines"));
   }
 }
 

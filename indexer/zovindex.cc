@@ -51,9 +51,9 @@ int32_t LogIndexSummary(const RunPaths& paths, RunLog& log) {
   int32_t files = std::max(0, records(paths.filesZov, formats::FileListRecord::kSize) - 1);
   int32_t directories = records(paths.dirsZov, formats::DirectoryRecord::kSize);
   int32_t volumes = records(paths.volumesZov, formats::VolumeLine::kLineBytes);
-  Log(log, LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
-                             std::to_string(directories) + " directories, " +
-                             std::to_string(volumes) + " CD-ROM volumes registered"));
+  Log(log, shared::LogText("- ", "  index in force: " + std::to_string(files) + " files in " +
+                                     std::to_string(directories) + " directories, " +
+                                     std::to_string(volumes) + " CD-ROM volumes registered"));
   return files;
 }
 
@@ -85,7 +85,7 @@ void BuildIndex(IndexRun& run) {
       DiscardNewIndex(run.paths, run.dirs, run.runs);
       shared::SayOnStderr("zovindex", Trim(stop.text));
       Attempt(run, StepMarker::General, [&] {
-        Log(run, LogText("? ", stop.text));
+        Log(run, shared::LogText("? ", stop.text));
         BeginRuns(run.runs, run.work, run.log);
       });
       platform::Cls();

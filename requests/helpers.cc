@@ -10,6 +10,7 @@
 #include "requests/keep_alive.h"
 #include "shared/error_line.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 
 namespace requests {
 
@@ -101,11 +102,15 @@ void RemoveResponseLine(const Caller& caller, Outputs& out, const std::string& l
 
 // ------------------------------------------------------------------ log
 
+namespace {
+// The request processor's log writer: a message that names the log file
+// stays out of it, and one while no log is open is lost.
+constexpr shared::LogRules kLogRules{shared::ClosedLog::Drop, false, true};
+}  // namespace
+
 void LogLine(RunLog& log) {
-  if (!log.file.IsOpen()) return;
-  if (!log.fileName.empty() && log.message.find(log.fileName) != std::string::npos) return;
   try {
-    log.file.Print(log.message + kCrLf);
+    shared::WriteLogLine(log.file, log.fileName, log.message, kLogRules);
   } catch (const platform::DosError& e) {
     // The line is not in the log (the write is undone whole); the log is
     // given up for this run and the failure said on standard error.

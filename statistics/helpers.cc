@@ -15,22 +15,18 @@
 #include "shared/error_line.h"
 #include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 
 namespace statistics {
 
-std::string LogText(std::string_view prefix, std::string_view text) {
-  return std::string(prefix) + platform::TimeText() + "  " + std::string(text);
-}
+namespace {
+// The statistics program's log writer: every text is a line, and one while
+// no log is open goes to standard error.
+constexpr shared::LogRules kLogRules{shared::ClosedLog::StandardError, false, false};
+}  // namespace
 
 void LogLine(RunLog& log, std::string_view text) {
-  std::string line = std::string(text) + "\r\n";
-  if (log.opened && log.file.IsOpen()) {
-    log.file.Print(line);
-    return;
-  }
-  std::string shown(text);
-  while (!shown.empty() && (shown.front() == '\r' || shown.front() == '\n')) shown.erase(0, 1);
-  shared::SayLineOnStderr(shown);
+  shared::WriteLogLine(log.file, log.name, text, kLogRules);
 }
 
 std::string WorkNameBeside(std::string_view path) {

@@ -8,6 +8,7 @@
 
 #include "formats/field.h"
 #include "formats/text_rules.h"
+#include "shared/run_log.h"
 #include "shared/step_guard.h"
 #include "statistics/run.h"
 
@@ -18,8 +19,6 @@ using formats::AddBackslash;
 using formats::CleanBlankNul;
 using formats::NumText;
 
-// "? " / "- " / "+ " + the time + two blanks + text.
-std::string LogText(std::string_view prefix, std::string_view text);
 // Writes the text and CR LF to the open log in one write; a run without a
 // log gives the text to standard error.
 void LogLine(RunLog& log, std::string_view text);

@@ -243,8 +243,9 @@ void CloseMonth(const RunTask& task, const RunPaths& paths, const RunDates& date
   if (!image) {
     if (DatedToday(log, paths.monthlyArchive)) {
       result.monthClosedAlready = true;
-      LogLine(log, LogText("- ", dates.lastMonthAbbrev + " was closed today already: " +
-                                     paths.monthlyArchive + " and its bulletin are kept"));
+      LogLine(log, shared::LogText("- ", "  " + dates.lastMonthAbbrev +
+                                             " was closed today already: " + paths.monthlyArchive +
+                                             " and its bulletin are kept"));
       return;
     }
     image = TakeMonthImage(paths, nodes, log);

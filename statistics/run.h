@@ -90,8 +90,7 @@ struct StatsMailer {
 struct RunLog {
   platform::File file;
   std::string name = "zovix.err";
-  std::string currentFile;  // the file opened last, named by error lines
-  bool opened = false;
+  std::string currentFile;   // the file opened last, named by error lines
   bool failureTold = false;  // the step that raised the failure said it on standard error
   int16_t goneOnPast = 0;    // the first failure a step told of and went on past
 };

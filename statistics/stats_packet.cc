@@ -106,7 +106,8 @@ void SendStatsMail(const RunTask& task, const RunPaths& paths, const StatsMailer
                    const std::vector<std::string>& lines) {
   const std::string& own = mailer.ownAddress;
   if (!formats::AddressTextValid(own)) {
-    LogLine(log, LogText("? ", "no own address in the mailer's configuration, no statistics mail"));
+    LogLine(log, shared::LogText(
+                     "? ", "  no own address in the mailer's configuration, no statistics mail"));
     return;
   }
   if (!formats::NodeAddress::Parse(own).FitsSigned16())

@@ -159,7 +159,6 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
   TellAboutTheWords(s.sw);
   s.log.currentFile = InCurrentDirectory(s.log.name);
   s.log.file = platform::File::Open(s.log.name, shared::kAppendShared);
-  s.log.opened = true;
   shared::DetectMultitasker(s.task.multitasker);
   std::optional<std::string> task = platform::GetEnv("TASK");
   s.task.taskEnv = task.value_or("");
@@ -247,7 +246,7 @@ void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDate
   platform::PrintLine();
   platform::PrintLine();
   platform::PrintLine(text);
-  LogLine(log, LogText("? ", text));
+  LogLine(log, shared::LogText("? ", "  " + text));
   shared::SayOnStderr(kProgramName,
                       "there is no record for task " + task.taskText + " in " + paths.setupZov);
   log.failureTold = true;
@@ -259,7 +258,7 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
   log.currentFile = paths.setupZov;
   if (!platform::Exists(paths.setupZov)) {
     platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
-    LogLine(log, LogText("? ", "SETUP.ZOV missing !"));
+    LogLine(log, shared::LogText("? ", "  SETUP.ZOV missing !"));
     shared::SayOnStderr(kProgramName,
                         paths.setupZov + " is missing: there is no task record to run by");
     log.failureTold = true;
@@ -269,7 +268,7 @@ void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
       platform::File::Open(paths.setupZov, shared::RecordsReadShared(formats::SetupRecord::kSize));
   if (file.Lof() == 0) {
     platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
-    LogLine(log, LogText("? ", "SETUP.ZOV empty !"));
+    LogLine(log, shared::LogText("? ", "  SETUP.ZOV empty !"));
     shared::SayOnStderr(kProgramName, paths.setupZov + " is empty: it holds no record for task " +
                                           task.taskText + ", so no log file is named");
     platform::Beep();
@@ -291,7 +290,6 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
   std::string name = formats::TrimRightPad(setup.logFile);
   name = platform::ToDosForm(CleanBlankNul(name));
   log.file.Close();
-  log.opened = false;
   log.name = name;
   log.currentFile = name;
   if (name.empty()) {
@@ -301,9 +299,8 @@ void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupR
     platform::ThrowDos(platform::kBadFileName, name);
   }
   log.file = platform::File::Open(name, shared::kAppendShared);
-  log.opened = true;
   LogLine(log, "\r\n----------  " + dates.longDate + ", " + task.versionText + " on Task " +
-                   task.taskText + "\r\n" + LogText("+ ", "doing stats"));
+                   task.taskText + "\r\n" + shared::LogText("+ ", "  doing stats"));
 }
 
 // ------------------------------------------------------------- sections
@@ -370,7 +367,7 @@ int ErrorHandler(RunLog& log, const shared::Failure& failure) {
   try {
     LogLine(log, message);
   } catch (const platform::DosError&) {
-    log.opened = false;
+    log.file.Close();
     LogLine(log, message);
   }
   if (!log.failureTold) {
