@@ -14,30 +14,21 @@ namespace {
 
 constexpr double kSemaphoreWaitSeconds = 15.0;
 
-bool AnyExists(const std::string& dir, const char* const (&stems)[4], const std::string& ext) {
-  for (const char* stem : stems)
-    if (platform::Exists(dir + stem + ext)) return true;
-  return false;
-}
-
-// The programs whose semaphores keep the index builder from its work.
-const char* const kPrograms[4] = {"ZOVIX.", "ZOVINDEX.", "ZOVSETUP.", "ZOVSTAT."};
+// The own task's leftovers of every program go first, the own one last;
+// every program's semaphore on any task keeps the index builder from its
+// work: another index builder at once, the others after one wait.
+constexpr std::string_view kClearedFirst[] = {shared::kZovixName, shared::kZovStatName,
+                                              shared::kZovSetupName, shared::kZovIndexName};
+constexpr std::string_view kBusyWith[] = {shared::kZovixName, shared::kZovIndexName,
+                                          shared::kZovSetupName, shared::kZovStatName};
+constexpr std::string_view kIndexBuilders[] = {shared::kZovIndexName};
+constexpr std::string_view kWaitedFor[] = {shared::kZovixName, shared::kZovSetupName,
+                                           shared::kZovStatName};
+constexpr shared::SemaphoreRules kRules{shared::kZovIndexName, kClearedFirst, kBusyWith, 0};
 
 void CloseAllFiles(RunLog& log, FileRuns& runs) {
   log.file.Close();
   runs.file.Close();
-}
-
-// The own task's semaphores, of every program, that runs which did not end
-// left behind go; those of runs still working stay, and are found below.
-// The own semaphore's name is the last one.
-void DeleteStaleSemaphores(const std::string& dir, const RunTask& task, RunLog& log,
-                           ErrorState& errors) {
-  for (const char* stem : {"ZOVIX.", "ZOVSTAT.", "ZOVSETUP.", "ZOVINDEX."}) {
-    errors.ownSemaphore = dir + stem + task.taskText;
-    log.currentFile = errors.ownSemaphore;
-    shared::DeleteStaleSemaphore(errors.ownSemaphore);
-  }
 }
 
 void ShowSemaphoreCheck() {
@@ -82,34 +73,36 @@ void WaitForSemaphoreClearing(RunTask& task, double noted) {
   }
 }
 
-// The semaphores of task t: another index builder ends the run at once, the
-// other programs after one wait.
-void CheckTask(const std::string& dir, int t, RunTask& task, RunLog& log, FileRuns& runs) {
-  const std::string ext = std::to_string(t);
-  if (!AnyExists(dir, kPrograms, ext)) return;
+// The semaphores of task t, which the scan found: another index builder
+// ends the run at once, the other programs after one wait.
+void CheckTask(const shared::SemaphoreScan& scan, int t, RunTask& task, RunLog& log,
+               FileRuns& runs) {
   double noted = platform::Timer();
   platform::Locate(16, 20);
-  if (platform::Exists(dir + "ZOVINDEX." + ext)) EndBesideIndexer(t, log, runs);
+  if (scan.Has(kIndexBuilders, t)) EndBesideIndexer(t, log, runs);
   WaitForSemaphoreClearing(task, noted);
   platform::Locate(16, 22);
-  if (platform::Exists(dir + "ZOVIX." + ext) || platform::Exists(dir + "ZOVSETUP." + ext) ||
-      platform::Exists(dir + "ZOVSTAT." + ext))
-    EndBesideOtherProgram(t, log, runs);
+  if (scan.Has(kWaitedFor, t)) EndBesideOtherProgram(t, log, runs);
 }
 
 }  // namespace
 
 void GuardSemaphores(IndexRun& run) {
   const std::string& dir = run.mailer.semaphoreDir;
-  DeleteStaleSemaphores(dir, run.task, run.log, run.errors);
+  // Leftovers of runs that did not end go; those of runs still working stay
+  // and are found below.  The own semaphore's name is the last one.
+  shared::ClearStaleSemaphores(dir, kRules, run.task.taskText, [&](const std::string& name) {
+    run.errors.ownSemaphore = name;
+    run.log.currentFile = name;
+  });
   ShowSemaphoreCheck();
-  if (!AnyExists(dir, kPrograms, "*")) return;
-  for (int t = 0; t <= 255; ++t) CheckTask(dir, t, run.task, run.log, run.runs);
+  shared::SemaphoreScan scan(dir, kRules);
+  while (std::optional<int> t = scan.Next()) CheckTask(scan, *t, run.task, run.log, run.runs);
 }
 
 void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLog& log,
                         ErrorState& errors) {
-  log.currentFile = mailer.semaphoreDir + "ZOVINDEX." + task.taskText;
+  log.currentFile = shared::SemaphoreName(mailer.semaphoreDir, kRules.own, task.taskText);
   errors.ownSemaphore = log.currentFile;
   // Another index builder that began on this task at the same moment holds it.
   if (!errors.heldSemaphore.Create(log.currentFile, kAppendShared)) {

@@ -10,35 +10,34 @@
 
 namespace requests {
 
+namespace {
+
+// The own task's leftovers of every program go first; the other programs'
+// semaphores on the tasks 1 to 255 make the run busy.  Another zovix does
+// not: several may run on different tasks.  A directory that cannot be
+// looked at holds none: the own semaphore's creation gives the error.
+constexpr std::string_view kClearedFirst[] = {shared::kZovSetupName, shared::kZovIndexName,
+                                              shared::kZovStatName, shared::kZovixName};
+constexpr std::string_view kBusyWith[] = {shared::kZovSetupName, shared::kZovIndexName,
+                                          shared::kZovStatName};
+constexpr shared::SemaphoreRules kRules{shared::kZovixName, kClearedFirst, kBusyWith, 1, true};
+
+}  // namespace
+
 void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& mailer,
                      const RunPaths& paths, Semaphores& semaphores) {
-  static const char* const kOthers[] = {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT."};
   const std::string& dir = mailer.semaphoreDir;
-  // Semaphores of this task that a broken run may have left; those of runs
-  // still working stay.
-  for (const char* prog : {"ZOVSETUP.", "ZOVINDEX.", "ZOVSTAT.", "ZOVIX."}) {
-    std::string name = dir + prog + run.taskText;
-    log.lastFile = "FILE: " + name;
-    if (FileExists(name)) shared::DeleteStaleSemaphore(name);
-  }
-  // Another program of the family active on a task 1 to 255.
-  bool any = false;
-  for (const char* prog : kOthers)
-    if (FileExists(dir + prog + "*")) any = true;
-  if (any) {
-    for (int16_t task = 1; task <= 255 && !semaphores.busy; ++task) {
-      for (const char* prog : kOthers) {
-        if (FileExists(dir + prog + std::to_string(task))) {
-          semaphores.busy = 1;
-          semaphores.busyTask = task;
-          break;
-        }
-      }
-    }
+  // Leftovers of broken runs go; those of runs still working stay.
+  shared::ClearStaleSemaphores(dir, kRules, run.taskText,
+                               [&](const std::string& name) { log.lastFile = "FILE: " + name; });
+  shared::SemaphoreScan scan(dir, kRules);
+  if (std::optional<int> task = scan.Next()) {
+    semaphores.busy = 1;
+    semaphores.busyTask = static_cast<int16_t>(*task);
   }
   // The own semaphore, an empty file.  Another zovix still working on this
   // task holds it: this one is busy as beside any other program.
-  semaphores.ownPath = dir + "ZOVIX." + run.taskText;
+  semaphores.ownPath = shared::SemaphoreName(dir, kRules.own, run.taskText);
   log.lastFile = "FILE: " + semaphores.ownPath;
   if (!semaphores.held.Create(semaphores.ownPath, kTextWriteShared) && !semaphores.busy) {
     semaphores.busy = 1;

@@ -24,6 +24,9 @@ constexpr platform::OpenSpec kTestingLook{platform::Mode::Binary, platform::Acce
 constexpr int kCreateTries = 10;
 constexpr auto kBetweenTries = std::chrono::milliseconds(2);
 
+// The highest task a scan looks at.
+constexpr int kHighestTask = 255;
+
 }  // namespace
 
 bool TaskSemaphore::Create(const std::string& path, const platform::OpenSpec& spec) {
@@ -78,6 +81,60 @@ void RemoveSemaphore(TaskSemaphore& own, const std::string& path) {
   if (path.empty()) return;
   if (own.Held() && own.Path() == path) own.Remove();
   else DeleteStaleSemaphore(path);
+}
+
+std::string SemaphoreName(std::string_view dir, std::string_view program, std::string_view task) {
+  return std::string(dir) + std::string(program) + "." + std::string(task);
+}
+
+namespace {
+
+// Whether a semaphore (or a pattern of them) is there; a quiet look takes a
+// directory it cannot reach for an empty one.
+bool SemaphoreThere(const std::string& pattern, bool quietly) {
+  try {
+    return platform::Exists(pattern);
+  } catch (const platform::DosError&) {
+    if (quietly) return false;
+    throw;
+  }
+}
+
+}  // namespace
+
+void ClearStaleSemaphores(const std::string& dir, const SemaphoreRules& rules,
+                          std::string_view task,
+                          const std::function<void(const std::string&)>& naming) {
+  for (std::string_view program : rules.clearedFirst) {
+    const std::string name = SemaphoreName(dir, program, task);
+    naming(name);
+    if (SemaphoreThere(name, rules.lookQuietly)) DeleteStaleSemaphore(name);
+  }
+}
+
+SemaphoreScan::SemaphoreScan(std::string dir, const SemaphoreRules& rules)
+    : dir_(std::move(dir)), rules_(rules), task_(rules.firstTask) {}
+
+bool SemaphoreScan::Any(std::span<const std::string_view> programs, std::string_view task) const {
+  for (std::string_view program : programs)
+    if (SemaphoreThere(SemaphoreName(dir_, program, task), rules_.lookQuietly)) return true;
+  return false;
+}
+
+bool SemaphoreScan::Has(std::span<const std::string_view> programs, int task) const {
+  return Any(programs, std::to_string(task));
+}
+
+std::optional<int> SemaphoreScan::Next(const std::function<void()>& eachTask) {
+  if (!looked_) {
+    looked_ = true;
+    if (!Any(rules_.busyWith, "*")) task_ = kHighestTask + 1;
+  }
+  for (; task_ <= kHighestTask; ++task_) {
+    if (eachTask) eachTask();
+    if (Has(rules_.busyWith, task_)) return task_++;
+  }
+  return std::nullopt;
 }
 
 }  // namespace shared

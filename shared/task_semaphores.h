@@ -5,12 +5,70 @@
 // the process ends, however it ends.  So a semaphore that no process holds
 // is one a run left behind when it broke off, and may be deleted; one that
 // is held belongs to a run that is still working, and is never deleted.
+//
+// The check of a run is written here once: the own task's leftovers go, the
+// other programs' semaphores are looked for task by task, the own one is
+// made.  Each program passes its rules (SemaphoreRules): its own name, the
+// leftovers it clears, which programs' semaphores keep it from its work and
+// the tasks it looks at; what it does when it finds one is its own.
 #pragma once
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/file.h"
 
 namespace shared {
+
+// The programs of the family by the names of their semaphores.
+inline constexpr std::string_view kZovixName = "ZOVIX";
+inline constexpr std::string_view kZovIndexName = "ZOVINDEX";
+inline constexpr std::string_view kZovStatName = "ZOVSTAT";
+inline constexpr std::string_view kZovSetupName = "ZOVSETUP";
+
+// The semaphore of a program on a task: dir + program + "." + task.
+std::string SemaphoreName(std::string_view dir, std::string_view program, std::string_view task);
+
+// What a program passes to the check of its task.
+struct SemaphoreRules {
+  std::string_view own;                            // the program's own name
+  std::span<const std::string_view> clearedFirst;  // the own task's leftovers, in this order
+  std::span<const std::string_view> busyWith;      // whose semaphores keep the run from its work
+  int firstTask = 0;                               // the lowest task looked at; 255 the highest
+  // A directory that cannot be looked at (its drive not there) holds no
+  // semaphore: the error comes with the own semaphore's creation.
+  bool lookQuietly = false;
+};
+
+// Deletes the own task's leftovers (rules.clearedFirst, in that order) that
+// no run holds; naming(name) is told each name before it is touched, so
+// that an error names it.
+void ClearStaleSemaphores(const std::string& dir, const SemaphoreRules& rules,
+                          std::string_view task,
+                          const std::function<void(const std::string&)>& naming);
+
+// The tasks on which another program of rules.busyWith has a semaphore,
+// from rules.firstTask to 255 in order.  The first look is one over every
+// task (the extension "*"): when it finds nothing, no task is looked at.
+class SemaphoreScan {
+ public:
+  SemaphoreScan(std::string dir, const SemaphoreRules& rules);
+  // The next such task after the one found last; none when there is no
+  // more.  eachTask() runs before each task is looked at.
+  std::optional<int> Next(const std::function<void()>& eachTask = {});
+  // Whether one of the programs has a semaphore on the task.
+  bool Has(std::span<const std::string_view> programs, int task) const;
+
+ private:
+  bool Any(std::span<const std::string_view> programs, std::string_view task) const;
+
+  std::string dir_;
+  SemaphoreRules rules_;
+  int task_;  // the next task to look at
+  bool looked_ = false;
+};
 
 class TaskSemaphore {
  public:

@@ -38,8 +38,12 @@ namespace {
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "Mai", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-constexpr const char* kSemaphorePrograms[] = {"ZOVINDEX", "ZOVIX", "ZOVSETUP", "ZOVSTAT"};
-constexpr int kHighestTask = 255;
+// Only the own task's leftover goes first; any program's semaphore on any
+// task, another zovstat's too, ends the run.
+constexpr std::string_view kClearedFirst[] = {shared::kZovStatName};
+constexpr std::string_view kBusyWith[] = {shared::kZovIndexName, shared::kZovixName,
+                                          shared::kZovSetupName, shared::kZovStatName};
+constexpr shared::SemaphoreRules kSemaphoreRules{shared::kZovStatName, kClearedFirst, kBusyWith, 0};
 constexpr int kBoxTop = 10, kBoxBottom = 20, kBoxCol = 15, kBoxWidth = 53;
 constexpr int kTextCol = 16;
 
@@ -180,28 +184,20 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
 // ------------------------------------------------------------ semaphores
 
 std::string OwnSemaphoreName(const RunTask& task, const StatsMailer& mailer) {
-  return mailer.semaphoreDir + "ZOVSTAT." + task.taskText;
+  return shared::SemaphoreName(mailer.semaphoreDir, kSemaphoreRules.own, task.taskText);
 }
 
 void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
   const std::string& dir = mailer.semaphoreDir;
-  std::string own = OwnSemaphoreName(task, mailer);
-  log.currentFile = own;
-  shared::DeleteStaleSemaphore(own);
+  shared::ClearStaleSemaphores(dir, kSemaphoreRules, task.taskText,
+                               [&](const std::string& name) { log.currentFile = name; });
   platform::PrintAt(14, kTextCol, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
   platform::PrintAt(16, 21, " on other tasks. ", 3);
-  bool any = false;
-  for (const char* program : kSemaphorePrograms)
-    if (platform::Exists(dir + program + ".*")) any = true;
-  if (!any) return;
-  for (int t = 0; t <= kHighestTask; ++t) {
-    ReleaseTimeSlice(task);
-    for (const char* program : kSemaphorePrograms) {
-      if (!platform::Exists(dir + program + "." + std::to_string(t))) continue;
-      platform::PrintAt(14, kTextCol, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
-      platform::PrintAt(16, 21, "        is active on task " + std::to_string(t) + ". ", 3);
-      throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
-    }
+  shared::SemaphoreScan scan(dir, kSemaphoreRules);
+  if (std::optional<int> t = scan.Next([&] { ReleaseTimeSlice(task); })) {
+    platform::PrintAt(14, kTextCol, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
+    platform::PrintAt(16, 21, "        is active on task " + std::to_string(*t) + ". ", 3);
+    throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
   }
 }
 

@@ -117,5 +117,60 @@ TEST_F(Semaphores, AHoldEndsWithItsProcessHoweverItEnds) {
   EXPECT_FALSE(There("ZOVINDEX.4"));
 }
 
+constexpr std::string_view kCleared[] = {kZovSetupName, kZovixName};
+constexpr std::string_view kOthers[] = {kZovIndexName, kZovStatName};
+constexpr SemaphoreRules kRules{kZovixName, kCleared, kOthers, 1};
+
+TEST_F(Semaphores, TheOwnTasksLeftoversGoInTheirOrderAndHeldOnesStay) {
+  Leftover("ZOVSETUP.3");
+  Leftover("ZOVSETUP.4");
+  TaskSemaphore other;
+  ASSERT_TRUE(other.Create("C:\\SEMA\\ZOVIX.3", kTextWriteShared));
+  std::vector<std::string> named;
+  ClearStaleSemaphores("C:\\SEMA\\", kRules, "3",
+                       [&](const std::string& name) { named.push_back(name); });
+  EXPECT_EQ(named, (std::vector<std::string>{"C:\\SEMA\\ZOVSETUP.3", "C:\\SEMA\\ZOVIX.3"}));
+  EXPECT_FALSE(There("ZOVSETUP.3"));
+  EXPECT_TRUE(There("ZOVSETUP.4")) << "another task's";
+  EXPECT_TRUE(There("ZOVIX.3")) << "held by a run still working";
+}
+
+TEST_F(Semaphores, AScanFindsTheTasksOfTheProgramsItLooksForInOrder) {
+  for (const char* name : {"ZOVSTAT.0", "ZOVINDEX.7", "ZOVSTAT.7", "ZOVIX.9", "ZOVSTAT.200",
+                           "ZOVSTAT.256", "ZOVINDEX.LOG"})
+    Leftover(name);
+  SemaphoreScan scan("C:\\SEMA\\", kRules);
+  int looked = 0;
+  std::vector<int> found;
+  while (std::optional<int> t = scan.Next([&] { ++looked; })) found.push_back(*t);
+  // Task 0 is below the first task, 256 above the last; zovix is not looked for.
+  EXPECT_EQ(found, (std::vector<int>{7, 200}));
+  EXPECT_EQ(looked, 255);
+  constexpr std::string_view kIndex[] = {kZovIndexName};
+  EXPECT_TRUE(scan.Has(kIndex, 7));
+  EXPECT_FALSE(scan.Has(kIndex, 200));
+}
+
+TEST_F(Semaphores, AScanThatFindsNoSemaphoreLooksAtNoTask) {
+  Leftover("ZOVIX.5");  // not one the rules look for
+  SemaphoreScan scan("C:\\SEMA\\", kRules);
+  int looked = 0;
+  EXPECT_FALSE(scan.Next([&] { ++looked; }));
+  EXPECT_EQ(looked, 0);
+}
+
+TEST_F(Semaphores, ADirectoryOnADriveThatIsNotThereIsAnErrorUnlessLookedAtQuietly) {
+  SemaphoreScan loud("Q:\\SEMA\\", kRules);
+  EXPECT_THROW(loud.Next(), platform::DosError);
+  EXPECT_THROW(ClearStaleSemaphores("Q:\\SEMA\\", kRules, "1", [](const std::string&) {}),
+               platform::DosError);
+  SemaphoreRules quiet = kRules;
+  quiet.lookQuietly = true;
+  SemaphoreScan scan("Q:\\SEMA\\", quiet);
+  EXPECT_FALSE(scan.Next());
+  EXPECT_NO_THROW(ClearStaleSemaphores("Q:\\SEMA\\", quiet, "1", [](const std::string&) {}));
+  EXPECT_EQ(SemaphoreName("Q:\\SEMA\\", kZovixName, "1"), "Q:\\SEMA\\ZOVIX.1");
+}
+
 }  // namespace
 }  // namespace shared
