@@ -1,7 +1,5 @@
 #include "formats/setup_record.h"
 
-#include <algorithm>
-
 #include "formats/layout.h"
 
 namespace formats {
@@ -50,16 +48,6 @@ std::optional<SetupRecord> FindTaskRecord(int32_t count, int16_t task,
     if (record.taskNumber == task) return record;
   }
   return std::nullopt;
-}
-
-std::optional<SetupRecord> FindTaskRecord(ByteSpan file, int16_t task) {
-  const int32_t count = RecordCount(static_cast<int64_t>(file.size()), SetupRecord::kSize);
-  return FindTaskRecord(count, task, [&](int32_t n, MutableByteSpan bytes) {
-    const size_t start = static_cast<size_t>(n - 1) * SetupRecord::kSize;
-    const size_t take = start < file.size() ? std::min(bytes.size(), file.size() - start) : 0;
-    std::fill(bytes.begin(), bytes.end(), uint8_t{0});
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), take, bytes.begin());
-  });
 }
 
 }  // namespace formats

@@ -154,8 +154,5 @@ using SetupRecordReader = std::function<void(int32_t n, MutableByteSpan bytes)>;
 // none when no record holds the task.
 std::optional<SetupRecord> FindTaskRecord(int32_t count, int16_t task,
                                           const SetupRecordReader& read);
-// The same over the bytes of a whole SETUP.ZOV, whose record count is rounded
-// as for every record file (a last part of more than half a record counts).
-std::optional<SetupRecord> FindTaskRecord(ByteSpan file, int16_t task);
 
 }  // namespace formats

@@ -12,14 +12,14 @@
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/run_checks.h"
+#include "shared/task_record.h"
 
 namespace indexer {
 
 namespace {
 
 // A run without SETUP.ZOV cannot start its job.
-void RequireSetupFile(IndexRun& run) {
-  if (platform::Exists(run.paths.setupZov)) return;
+[[noreturn]] void RejectMissingSetup(IndexRun& run) {
   platform::PrintAt(13, 12, run.paths.setupZov + " missing !", 180);
   shared::NoticeOffScreen(run.paths.setupZov + " missing !");
   run.errors.failedStart = kErrSetupMissing;
@@ -28,8 +28,7 @@ void RequireSetupFile(IndexRun& run) {
 
 // A SETUP.ZOV without one whole record: a truncated file counts as empty, so
 // it never makes the run rewrite the index from an empty record.
-[[noreturn]] void RejectEmptySetup(IndexRun& run, platform::File& file) {
-  file.Close();
+[[noreturn]] void RejectEmptySetup(IndexRun& run) {
   platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
   shared::NoticeOffScreen(run.paths.setupZov + " empty !");
   platform::Beep();
@@ -39,8 +38,7 @@ void RequireSetupFile(IndexRun& run) {
 }
 
 // SETUP.ZOV holds no record of the task.
-[[noreturn]] void RejectUnconfiguredTask(IndexRun& run, platform::File& file) {
-  file.Close();
+[[noreturn]] void RejectUnconfiguredTask(IndexRun& run) {
   platform::Beep();
   Log(run, shared::LogText("? ", "  Task " + run.task.taskText + " not configured !"));
   shared::NoticeOffScreen("Task " + run.task.taskText + " not configured !");
@@ -52,16 +50,10 @@ void RequireSetupFile(IndexRun& run) {
 
 void LoadSetupRecord(IndexRun& run) {
   run.log.currentFile = run.paths.setupZov;
-  RequireSetupFile(run);
-  platform::File file =
-      platform::File::Open(run.paths.setupZov, RecordsReadShared(formats::SetupRecord::kSize));
-  const int32_t records = formats::RecordCount(file.Lof(), formats::SetupRecord::kSize);
-  if (records == 0) RejectEmptySetup(run, file);
-  std::optional<formats::SetupRecord> record = formats::FindTaskRecord(
-      records, run.task.taskNumber,
-      [&](int32_t n, formats::MutableByteSpan bytes) { file.Get(n, bytes); });
-  if (!record) RejectUnconfiguredTask(run, file);
-  run.setup = *record;
+  const shared::SetupRefusals refusals{
+      [&] { RejectMissingSetup(run); }, [&] { RejectEmptySetup(run); },
+      [&] { RejectEmptySetup(run); }, [&] { RejectUnconfiguredTask(run); }};
+  run.setup = shared::LoadSetupRecord(run.paths.setupZov, run.task.taskNumber, refusals);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "requests/keep_alive.h"
 #include "requests/session.h"
 #include "shared/run_checks.h"
+#include "shared/task_record.h"
 
 namespace requests {
 
@@ -32,27 +33,25 @@ namespace {
   throw shared::Stop{shared::StopKind::Exit, kExitTaskCannotRun};
 }
 
+// A SETUP.ZOV that is missing or empty is error 202.
+[[noreturn]] void SetupMissing(const RunPaths& paths) {
+  throw platform::DosError(kErrSetupMissing, paths.setupPath);
+}
+
 }  // namespace
 
 void LoadSetupRecord(RequestSession& s) {
   s.setup.record = formats::SetupRecord();
   s.setup.record.taskNumber = s.run.taskNumber;
+  // A file shorter than half a record holds none, so the task has no
+  // record there.
+  const shared::SetupRefusals refusals{[&] { SetupMissing(s.paths); },
+                                       [&] { SetupMissing(s.paths); }, [&] { NoRecordForTask(s); },
+                                       [&] { NoRecordForTask(s); }};
   // The configuration-error handler.
   bool read = Step(s, Handler::Config, [&] {
-    // Missing or empty: error 202.
-    if (!FileExists(s.paths.setupPath))
-      throw platform::DosError(kErrSetupMissing, s.paths.setupPath);
-    platform::File f;
-    OpenDataFile(s.log, s.paths.setupPath, kReadRecordsShared, f, formats::SetupRecord::kSize);
-    if (f.Lof() == 0) throw platform::DosError(kErrSetupMissing, s.paths.setupPath);
-    // The first record of the task.  A file shorter than half a record
-    // holds none, so the task has no record there.
-    std::optional<formats::SetupRecord> found =
-        formats::FindTaskRecord(f.RecordCount(), s.run.taskNumber,
-                                [&](int32_t k, formats::MutableByteSpan b) { f.Get(k, b); });
-    if (!found) NoRecordForTask(s);
-    s.setup.record = *found;
-    f.Close();
+    s.log.lastFile = "FILE: " + s.paths.setupPath;
+    s.setup.record = shared::LoadSetupRecord(s.paths.setupPath, s.run.taskNumber, refusals);
   });
   // After an error the run goes on with an all-zero record.
   if (!read) s.setup.record = formats::SetupRecord();

@@ -21,6 +21,7 @@
 #include "shared/screen.h"
 #include "shared/step_guard.h"
 #include "shared/system_routines.h"
+#include "shared/task_record.h"
 #include "shared/task_semaphores.h"
 #include "statistics/bulletins.h"
 #include "statistics/download_counters.h"
@@ -249,36 +250,34 @@ void ClearOldWorkFiles(const RunTask& task, const RunPaths& paths, const RunDate
   platform::ThrowDos(kExitNoTaskRecord, paths.setupZov);
 }
 
-void LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log,
-                     formats::SetupRecord& setup) {
+// Without SETUP.ZOV the run ends with 254.
+[[noreturn]] void RefuseWithoutSetup(const RunPaths& paths, RunLog& log) {
+  platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
+  LogLine(log, shared::LogText("? ", "  SETUP.ZOV missing !"));
+  shared::SayOnStderr(kProgramName,
+                      paths.setupZov + " is missing: there is no task record to run by");
+  log.failureTold = true;
+  platform::ThrowDos(kExitSetupMissing, paths.setupZov);
+}
+
+// An empty SETUP.ZOV is told of, and the run goes on with a record of
+// zeros.
+void NoteEmptySetup(const RunTask& task, const RunPaths& paths, RunLog& log) {
+  platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
+  LogLine(log, shared::LogText("? ", "  SETUP.ZOV empty !"));
+  shared::SayOnStderr(kProgramName, paths.setupZov + " is empty: it holds no record for task " +
+                                        task.taskText + ", so no log file is named");
+  platform::Beep();
+}
+
+formats::SetupRecord LoadSetupRecord(const RunTask& task, const RunPaths& paths, RunLog& log) {
   log.currentFile = paths.setupZov;
-  if (!platform::Exists(paths.setupZov)) {
-    platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
-    LogLine(log, shared::LogText("? ", "  SETUP.ZOV missing !"));
-    shared::SayOnStderr(kProgramName,
-                        paths.setupZov + " is missing: there is no task record to run by");
-    log.failureTold = true;
-    platform::ThrowDos(kExitSetupMissing, paths.setupZov);
-  }
-  platform::File file =
-      platform::File::Open(paths.setupZov, shared::RecordsReadShared(formats::SetupRecord::kSize));
-  if (file.Lof() == 0) {
-    platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
-    LogLine(log, shared::LogText("? ", "  SETUP.ZOV empty !"));
-    shared::SayOnStderr(kProgramName, paths.setupZov + " is empty: it holds no record for task " +
-                                          task.taskText + ", so no log file is named");
-    platform::Beep();
-    file.Close();
-    return;
-  }
-  std::optional<formats::SetupRecord> record = formats::FindTaskRecord(
-      file.RecordCount(), task.taskNumber, [&](int32_t n, formats::MutableByteSpan bytes) {
-        ReleaseTimeSlice(task);
-        file.Get(n, bytes);
-      });
-  file.Close();
-  if (!record) RefuseWithoutTaskRecord(task, paths, log);
-  setup = *record;
+  const shared::SetupRefusals refusals{[&] { RefuseWithoutSetup(paths, log); },
+                                       [&] { NoteEmptySetup(task, paths, log); },
+                                       [&] { RefuseWithoutTaskRecord(task, paths, log); },
+                                       [&] { RefuseWithoutTaskRecord(task, paths, log); }};
+  return shared::LoadSetupRecord(paths.setupZov, task.taskNumber, refusals,
+                                 [&] { ReleaseTimeSlice(task); });
 }
 
 void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupRecord& setup,
@@ -503,8 +502,7 @@ void RunSteps(ZovStat& s, std::string_view commandTail) {
   GuardSemaphores(s.task, s.mailer, s.log);
   s.ownSemaphore = CreateOwnSemaphore(s.task, s.mailer, s.log, s.heldSemaphore);
   ClearOldWorkFiles(s.task, s.paths, s.dates, s.log);
-  formats::SetupRecord setup;
-  LoadSetupRecord(s.task, s.paths, s.log, setup);
+  const formats::SetupRecord setup = LoadSetupRecord(s.task, s.paths, s.log);
   SwitchLog(s.task, s.dates, setup, s.log);
   s.cdDrives = setup.cdDrives;
   ClearBox();

@@ -227,40 +227,6 @@ TEST(SetupRecord, DefaultTextsAreNulAtTheirWidths) {
   for (uint8_t b : bytes) ASSERT_EQ(b, 0);
 }
 
-// The task's record in a whole SETUP.ZOV: the first of the task, none for a
-// task without one, and the record count rounded as for every record file.
-TEST(SetupRecord, FindTaskRecordTakesTheFirstRecordOfTheTask) {
-  auto record = [](int16_t task, std::string_view sysop) {
-    SetupRecord r;
-    r.taskNumber = task;
-    r.sysopName = std::string(sysop);
-    return r;
-  };
-  std::vector<uint8_t> file =
-      testsupport::SetupZovBytes({record(1, "One"), record(3, "First"), record(3, "Second")});
-  std::optional<SetupRecord> found = FindTaskRecord(file, 3);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(CleanBlankNul(found->sysopName), "First");
-  EXPECT_FALSE(FindTaskRecord(file, 2));
-  EXPECT_FALSE(FindTaskRecord(ByteSpan(), 0));
-
-  struct Case {
-    size_t length;  // bytes of a file holding one record of task 5
-    bool found;
-  };
-  const Case cases[] = {{940, false}, {941, true}, {1880, true}, {1000, true}};
-  std::vector<uint8_t> one = testsupport::SetupZovBytes({record(5, "Five")});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    EXPECT_EQ(FindTaskRecord(ByteSpan(one).first(c.length), 5).has_value(), c.found);
-  }
-  // A part record past the whole ones reads with zeros, so a part of more than
-  // half a record may hold task 0.
-  std::vector<uint8_t> withPart = testsupport::SetupZovBytes({record(1, "One")});
-  withPart.resize(SetupRecord::kSize + 1000, 0);
-  EXPECT_TRUE(FindTaskRecord(withPart, 0));
-}
-
 TEST(SetupRecord, FindTaskRecordReadsNoFurtherThanTheTasksRecord) {
   std::vector<int32_t> read;
   SetupRecord two;
