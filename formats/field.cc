@@ -96,6 +96,10 @@ std::string CleanCutNul(std::string_view field) {
   return TrimBlanks(std::move(text));
 }
 
+std::string Clean(std::string_view field, NulRule rule) {
+  return rule == NulRule::Cut ? CleanCutNul(field) : CleanBlankNul(field);
+}
+
 std::string_view BeforeNul(std::string_view field) {
   size_t nul = field.find('\0');
   return nul == std::string_view::npos ? field : field.substr(0, nul);

@@ -49,6 +49,13 @@ std::string CleanBlankNul(std::string_view field);
 // The value of a text field cut before its first NUL, TAB read as blank, and
 // the blanks at both ends removed (the cleaning of the request processor).
 std::string CleanCutNul(std::string_view field);
+// Which of the two cleanings a program gives the texts it takes from other
+// programs' files.
+enum class NulRule {
+  Blank,  // NUL read as a blank: CleanBlankNul (the index builder, the statistics program)
+  Cut,    // NUL ends the text: CleanCutNul (the request processor)
+};
+std::string Clean(std::string_view field, NulRule rule);
 // The text before the first NUL (all of it when there is none).
 std::string_view BeforeNul(std::string_view field);
 // A text without trailing blanks and NULs.

@@ -8,19 +8,6 @@ namespace formats {
 
 bool MailerVariableSet(const std::optional<std::string>& value) { return value && !value->empty(); }
 
-bool McMailLineValue(std::string& line, std::string& value) {
-  line = CleanBlankNul(line);
-  if (!line.empty() && line[0] == ';') return false;
-  size_t blank = line.find(' ');
-  if (blank == std::string::npos) return false;
-  value = line.substr(blank + 1);
-  return true;
-}
-
-bool StartsWithKeyword(std::string_view line, std::string_view keyword) {
-  return line.size() >= keyword.size() && UpperAscii(line.substr(0, keyword.size())) == keyword;
-}
-
 bool SetupAddressWords::FitsSigned16() const {
   return zone <= 32767 && net <= 32767 && node <= 32767 && point <= 32767;
 }
@@ -106,6 +93,16 @@ SetupAddressWords ReadSetupAddress(platform::File& file, int index) {
   uint16_t w[4];
   for (size_t k = 0; k < 4; ++k) w[k] = static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8));
   return {w[0], w[1], w[2], w[3]};
+}
+
+FdSetupTexts ReadFdSetupTexts(platform::File& file, size_t width) {
+  namespace pos = mailer_setup;
+  auto text = [&](int64_t position) {
+    return width == 0 ? ReadSetupZString(file, position)
+                      : ReadSetupFixedString(file, position, width);
+  };
+  return {text(pos::kSystemDir),  text(pos::kNetmailDir),  text(pos::kSemaphoreDir),
+          text(pos::kInboundDir), text(pos::kInboundDir2), text(pos::kSysopName)};
 }
 
 }  // namespace formats

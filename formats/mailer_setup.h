@@ -1,7 +1,8 @@
 // The fixed positions of the FrontDoor SETUP.FD / InterMail FD.SYS binary
-// setup file and low-level readers over it.  Positions are 1-based byte
-// positions in the file.  Each program makes paths absolute and cleans the
-// values by its own rules.
+// setup file and readers over it.  Positions are 1-based byte positions in
+// the file.  The values are given as they stand; cleaning them and making
+// paths absolute is the reading program's (shared/mailer_config).  The
+// McMail keyword file is read in mcmail_config.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -24,14 +25,6 @@ enum class MailerKind { None, FrontDoor, InterMail, McMail };
 // A mailer's environment variable (FD, IM, MCM) counts when it is set and
 // not empty.
 bool MailerVariableSet(const std::optional<std::string>& value);
-
-// --- the McMail configuration, a text of "KEYWORD value" lines
-// Cleans the line (CleanBlankNul) and gives the text after its first blank;
-// false for a comment (";" first) and for a line without a blank.
-bool McMailLineValue(std::string& line, std::string& value);
-// Whether the line begins with the keyword (given in upper case), the line
-// compared without regard to case.
-bool StartsWithKeyword(std::string_view line, std::string_view keyword);
 
 namespace mailer_setup {
 inline constexpr int64_t kRequestPolicy = 1274;  // 1 byte
@@ -83,5 +76,12 @@ std::string ReadSetupFixedString(platform::File& file, int64_t position,
                                  size_t width = mailer_setup::kFieldWidth);
 uint8_t ReadSetupByte(platform::File& file, int64_t position);
 SetupAddressWords ReadSetupAddress(platform::File& file, int index);
+
+// The texts of the file as they stand: each read up to its NUL
+// (ReadSetupZString), or, with a width, as ReadSetupFixedString reads it.
+struct FdSetupTexts {
+  std::string systemDir, netmailDir, semaphoreDir, inboundDir, inboundDir2, sysopName;
+};
+FdSetupTexts ReadFdSetupTexts(platform::File& file, size_t width = 0);
 
 }  // namespace formats

@@ -54,6 +54,11 @@ void AddBackslashCutNul(std::string& path) {
   if (path.empty() || path.back() != '\\') path += '\\';
 }
 
+void AddBackslash(std::string& path, NulRule rule) {
+  if (rule == NulRule::Cut) AddBackslashCutNul(path);
+  else AddBackslash(path);
+}
+
 void SplitPathName(std::string& fullPath, std::string& dir, std::string& name) {
   if (fullPath.empty()) platform::ThrowDos(platform::kIllegalFunctionCall, "");
   size_t blank = fullPath.find(' ');

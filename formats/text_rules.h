@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/field.h"
+
 namespace formats {
 
 // A number as the system writes it: a leading blank for 0 and above, "-" for
@@ -35,6 +37,8 @@ void AddBackslash(std::string& path);
 // The same with the path cleaned by CleanCutNul (the request processor's
 // rule).
 void AddBackslashCutNul(std::string& path);
+// The same with the path cleaned by the rule given.
+void AddBackslash(std::string& path, NulRule rule);
 
 // Cuts the path after its first blank (the blank stays, written back), then
 // splits it at its last "\": directory up to and including it, and the name

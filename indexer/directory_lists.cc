@@ -64,7 +64,7 @@ void LogMissingDirectory(RunLog& log, const std::string& dir, const std::string&
       shared::LogText("? ", "  " + dir + " (listed in " + list + ") does not exist, left out"));
 }
 
-void CollectPasswordList(const MailerSettings& mailer, DirectoryOutput& dirs, RunLog& log,
+void CollectPasswordList(const shared::MailerSettings& mailer, DirectoryOutput& dirs, RunLog& log,
                          std::vector<DirectoryRecord>& out) {
   std::string name = PasswordListName(mailer);
   if (name.empty()) return;

@@ -15,16 +15,6 @@
 
 namespace indexer {
 
-void MakeAbsolute(std::string& path, std::string_view base) {
-  if (!path.empty()) AddBackslash(path);
-  if (path.size() >= 2 && path[1] == ':') return;
-  if (!path.empty() && path[0] == '\\') {
-    path = UpperAscii(std::string(base.substr(0, 2)) + path);
-  } else {
-    path = UpperAscii(std::string(base) + path);
-  }
-}
-
 void DeleteIfExists(std::string_view name, std::string& lastFile) {
   lastFile = std::string(name);
   if (name.empty()) return;

@@ -23,11 +23,6 @@ using formats::TrimLeft;
 using formats::TrimRight;
 using formats::UpperAscii;
 
-// Makes path absolute against base (which ends in "\"): a non-empty path gets
-// AddBackslash; a path with a drive stays; one beginning with "\" takes the
-// drive of base; any other is appended to base; the last two upper-cased.
-void MakeAbsolute(std::string& path, std::string_view base);
-
 // lastFile = name; deletes every file matching name when name is not empty
 // and a match exists.
 void DeleteIfExists(std::string_view name, std::string& lastFile);

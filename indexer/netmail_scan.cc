@@ -164,7 +164,7 @@ bool MailerScanning(const std::string& semaphoreDir, std::string_view prefix) {
   return false;
 }
 
-void WaitMailerScan(const MailerSettings& mailer, RunTask& task, RunLog& log,
+void WaitMailerScan(const shared::MailerSettings& mailer, RunTask& task, RunLog& log,
                     std::string_view prefix, int& waits) {
   while (MailerScanning(mailer.semaphoreDir, prefix)) {
     CountRound(task, kWaitRoundsPerSlice);
@@ -176,7 +176,7 @@ void WaitMailerScan(const MailerSettings& mailer, RunTask& task, RunLog& log,
   }
 }
 
-std::string OwnScanSemaphoreName(const MailerSettings& mailer, const RunTask& task) {
+std::string OwnScanSemaphoreName(const shared::MailerSettings& mailer, const RunTask& task) {
   switch (mailer.kind) {
     case MailerKind::FrontDoor: return mailer.semaphoreDir + "FDSCAN." + task.taskText;
     case MailerKind::InterMail: return mailer.semaphoreDir + "IMSCAN." + task.taskText;
@@ -254,7 +254,7 @@ struct ScanContext {
   std::set<std::string> keptHoldFiles;
 };
 
-ScanContext ReadScanContext(const MailerSettings& mailer, const formats::SetupRecord& setup,
+ScanContext ReadScanContext(const shared::MailerSettings& mailer, const formats::SetupRecord& setup,
                             RunLog& log) {
   ScanContext context;
   context.own = ReadOwnAddresses(mailer, setup, log);
@@ -377,7 +377,7 @@ void TakeRequest(IndexRun& run, RequestQueue& queue, const std::string& path,
   platform::Kill(path);
 }
 
-void ForceMailerRescan(const MailerSettings& mailer, RunLog& log) {
+void ForceMailerRescan(const shared::MailerSettings& mailer, RunLog& log) {
   platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
   std::vector<std::string_view> names;
   if (mailer.kind == MailerKind::FrontDoor)

@@ -55,7 +55,7 @@ void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
 
 // The hidden work files that a run killed while it wrote a netmail or its
 // scan semaphore left in the mailer's directories.
-void RemoveAbandonedWorkFiles(const MailerSettings& mailer) {
+void RemoveAbandonedWorkFiles(const shared::MailerSettings& mailer) {
   for (const std::string* dir : {&mailer.netmailDir, &mailer.semaphoreDir})
     if (!dir->empty()) platform::RemoveAbandonedNewFiles(*dir);
 }

@@ -15,6 +15,7 @@
 #include "formats/password.h"
 #include "formats/setup_record.h"
 #include "platform/file.h"
+#include "shared/mailer_config.h"
 #include "shared/step_guard.h"
 #include "shared/task_semaphores.h"
 
@@ -38,19 +39,8 @@ struct CdDriveSlot {
   bool ready = false;        // the drive answered when it was checked last
 };
 
-// Which mailer the run works beside, and what its configuration gave.
+// Which mailer the run works beside.
 using formats::MailerKind;
-
-struct MailerSettings {
-  MailerKind kind = MailerKind::None;
-  std::string mailerDir;   // the variable's value with "\" appended
-  std::string configFile;  // full name of SETUP.FD / FD.SYS / MCMAILn.cfg
-  std::string systemDir;
-  std::string netmailDir;
-  std::string semaphoreDir;
-  std::string mainAddress;
-  std::vector<std::string> akas;  // McMail: every AKA line's address, the first one first
-};
 
 // The command line and its switch flags (true = given).
 struct Switches {
@@ -186,7 +176,7 @@ struct IndexRun {
   ErrorState errors;
   ScreenState screen;
   WorkFiles work;
-  MailerSettings mailer;
+  shared::MailerSettings mailer;  // what the mailer's configuration gave
   formats::SetupRecord setup;
   std::array<CdDriveSlot, kCdSlots> slots;
   VolumePhase volumes;

@@ -100,7 +100,7 @@ void GuardSemaphores(IndexRun& run) {
   while (std::optional<int> t = scan.Next()) CheckTask(scan, *t, run.task, run.log, run.runs);
 }
 
-void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLog& log,
+void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
                         ErrorState& errors) {
   log.currentFile = shared::SemaphoreName(mailer.semaphoreDir, kRules.own, task.taskText);
   errors.ownSemaphore = log.currentFile;

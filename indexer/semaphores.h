@@ -10,7 +10,7 @@ namespace indexer {
 void GuardSemaphores(IndexRun& run);
 
 // Creates the own semaphore, which the way out deletes.
-void CreateOwnSemaphore(const MailerSettings& mailer, const RunTask& task, RunLog& log,
+void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
                         ErrorState& errors);
 
 }  // namespace indexer

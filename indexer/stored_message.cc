@@ -28,7 +28,7 @@ std::string MessageName(const std::string& netmailDir, int number) {
 
 uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 
-void CreateRescanFiles(const MailerSettings& mailer, RunLog& log) {
+void CreateRescanFiles(const shared::MailerSettings& mailer, RunLog& log) {
   for (const char* name : kRescanFiles) {
     log.currentFile = mailer.semaphoreDir + name;
     platform::File::Open(log.currentFile, kTextWriteNoClause).Close();
@@ -155,8 +155,8 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const RunDates& dates,
-                  OfflineState& offline, RunLog& log, Netmail& mail) {
+bool WriteNetmail(const RunPaths& paths, const shared::MailerSettings& mailer,
+                  const RunDates& dates, OfflineState& offline, RunLog& log, Netmail& mail) {
   mail.toAddress = formats::NormalizedAddressText(mail.toAddress);
   mail.fromAddress = formats::NormalizedAddressText(mail.fromAddress);
   std::string text;

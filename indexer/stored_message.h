@@ -64,7 +64,7 @@ std::string StoredMessageBytes(const Netmail& mail, const platform::DateTime& no
 // "? " log line; the answer is whether the message was written.  The MSGID
 // serial is taken from the installation's record in the home directory
 // (shared/netmail_serial.h).  File errors go to the caller as DosError.
-bool WriteNetmail(const RunPaths& paths, const MailerSettings& mailer, const RunDates& dates,
-                  OfflineState& offline, RunLog& log, Netmail& mail);
+bool WriteNetmail(const RunPaths& paths, const shared::MailerSettings& mailer,
+                  const RunDates& dates, OfflineState& offline, RunLog& log, Netmail& mail);
 
 }  // namespace indexer

@@ -204,7 +204,7 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
   ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
   d.versionText = s.run.versionText;
   d.callerAddress = s.caller.mainAddress;
-  d.ourAddress = s.mailer.mainOwnAddress;
+  d.ourAddress = s.mailer.mainAddress;
   d.description = ticDescription;
   d.password = CleanCutNul(s.node.record.ticPassword);
   d.area = CleanCutNul(s.node.record.ticArea);

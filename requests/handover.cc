@@ -201,7 +201,7 @@ void ApplySrifLine(Caller& caller, const std::string& given) {
 }
 
 void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& mailer, Caller& caller) {
-  std::string path = mailer.dir + "SRIF.$" + run.taskText;
+  std::string path = mailer.mailerDir + "SRIF.$" + run.taskText;
   if (!FileExists(path)) return;
   platform::File f;
   OpenDataFile(log, path, kTextReadShared, f);

@@ -31,7 +31,7 @@ void TakeNodeLimits(const formats::NodeLimitRecord& r, Limits& limits, NodeState
 
 void ReadOwnAddresses(RunLog& log, const Caller& caller, MailerContext& mailer) {
   platform::File f;
-  OpenDataFile(log, mailer.setupPath, kReadShared, f);
+  OpenDataFile(log, mailer.configFile, kReadShared, f);
   std::string callerZone = ZoneOf(caller.addresses[1]);
   for (int i = 1; i <= mailer.ownAkaCount; ++i) {
     formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
@@ -40,13 +40,13 @@ void ReadOwnAddresses(RunLog& log, const Caller& caller, MailerContext& mailer) 
     if (w.SignedPoint() > 0) text += "." + std::to_string(w.SignedPoint());
     mailer.ownAddresses.push_back(text);
     if (ZoneOf(text) == callerZone) {
-      mailer.mainOwnAddress = text;
+      mailer.mainAddress = text;
       mailer.ownZoneMatched = true;
       break;
     }
   }
   if (!mailer.ownZoneMatched && !mailer.ownAddresses.empty())
-    mailer.mainOwnAddress = mailer.ownAddresses.front();
+    mailer.mainAddress = mailer.ownAddresses.front();
   f.Close();
 }
 
@@ -246,7 +246,7 @@ void ShowStatusScreen(const Invocation& run, const Texts& texts, Caller& caller)
 // in the zone of the main own address answers.
 void AnswerInOwnZone(const MailerContext& mailer, Caller& caller) {
   if (mailer.ownZoneMatched) return;
-  std::string zone = ZoneOf(mailer.mainOwnAddress);
+  std::string zone = ZoneOf(mailer.mainAddress);
   int slots = std::min<int>(mailer.ownAkaCount, kCallerAddressSlots);
   for (int i = 1; i <= slots; ++i) {
     if (caller.addresses[i].empty()) continue;
@@ -281,7 +281,7 @@ void FillOwnSystemTemplate(const MailerContext& mailer, const NodeState& node, T
   for (int round = 0; round < 2; ++round) {
     ReplaceAll(text, "@LSYSOP@", mailer.sysopName);
     ReplaceAll(text, "@LSYS@", node.systemName);
-    ReplaceAll(text, "@LAKA@", mailer.mainOwnAddress);
+    ReplaceAll(text, "@LAKA@", mailer.mainAddress);
   }
 }
 
@@ -296,8 +296,8 @@ void SetUpCallerAndNode(RequestSession& s) {
   if (s.mailer.kind == MailerKind::FrontDoor || s.mailer.kind == MailerKind::InterMail) {
     Step(s, [&] { ReadOwnAddresses(s.log, s.caller, s.mailer); });
   } else {
-    s.mailer.ownZoneMatched = !s.mailer.mainOwnAddress.empty() &&
-                              ZoneOf(s.mailer.mainOwnAddress) == ZoneOf(s.caller.addresses[1]);
+    s.mailer.ownZoneMatched = !s.mailer.mainAddress.empty() &&
+                              ZoneOf(s.mailer.mainAddress) == ZoneOf(s.caller.addresses[1]);
   }
   // The caller's main address and the speeds default where the hand-over
   // left them open.

@@ -31,7 +31,7 @@ void OpenReportPacket(RequestSession& s) {
   s.outputs.packetPath =
       NextPacketName(s.outputs.packetCounter, s.run.taskText, s.paths.currentDir);
   std::string text = BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
-                                        s.mailer.mainOwnAddress, s.run.versionText, kCrLf,
+                                        s.mailer.mainAddress, s.run.versionText, kCrLf,
                                         s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.reportPacketPath = s.outputs.packetPath;
   s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
@@ -45,9 +45,9 @@ void OpenReportPacket(RequestSession& s) {
 void OpenSysopCopy(RequestSession& s) {
   s.outputs.packetPath =
       NextPacketName(s.outputs.packetCounter, s.run.taskText, s.mailer.inboundDir);
-  std::string own = s.mailer.mainOwnAddress;
+  std::string own = s.mailer.mainAddress;
   std::string copy =
-      BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainOwnAddress,
+      BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainAddress,
                          s.run.versionText, kCrLf, s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.sysopCopyPath = s.outputs.packetPath;
   OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.sysopCopy);
@@ -219,7 +219,7 @@ void AppendOptionSummary(RequestSession& s) {
   s.outputs.report += options + kCrLf + Rule('_') + kCrLf + s.texts.trailer + kCrLf;
   // Tear line.
   s.outputs.report += std::string(kCrLf) + kCrLf + "--- " + s.run.versionText + " (" +
-                      s.mailer.mainOwnAddress + ")" + kCrLf + kCrLf;
+                      s.mailer.mainAddress + ")" + kCrLf + kCrLf;
   // The cursor leaves the status screen.
   platform::Locate(25, 1);
   platform::SetCursorVisible(false);

@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
 #include "requests/message_ids.h"
+#include "shared/mailer_config.h"
 #include "shared/step_guard.h"
 #include "shared/task_semaphores.h"
 
@@ -76,20 +77,11 @@ struct RunPaths {
   std::string cdVolStem, cdDirStem;
 };
 
-// The mailer that started the run, what its configuration holds, and the
-// maxima of addresses, matches and names.
-struct MailerContext {
-  MailerKind kind = MailerKind::None;
-  std::string dir;  // ends in "\"
-  std::string setupPath;
-  std::string responsePrefix;  // "+" or empty
-  std::string systemDir;
-  std::string sysopName;  // the own sysop
-  std::string semaphoreDir;
-  std::string inboundDir;
-  int16_t requestPolicy = 0;  // 0 all, 1 listed only, 2 none
-  std::vector<std::string> ownAddresses;
-  std::string mainOwnAddress;
+// The mailer that started the run and what its configuration holds (with
+// no mailer, the mailer directory is the current directory), and the maxima
+// of matches and names.
+struct MailerContext : shared::MailerSettings {
+  std::string responsePrefix;   // "+" or empty
   bool ownZoneMatched = false;  // an own address in the caller's first zone
   int16_t ownAkaCount = 1;      // own addresses used
   int16_t maxMatchesPerName = 20;

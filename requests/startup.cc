@@ -78,35 +78,6 @@ void FindHomeAndDataFiles(RunPaths& paths) {
   paths.cdDirStem = paths.homeDir + "CD_DIR";
 }
 
-// The mailer by its environment: the first of FD, IM, MCM that is set wins.
-void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& mailer) {
-  if (auto fd = NonEmptyEnv("FD")) {
-    mailer.kind = MailerKind::FrontDoor;
-    mailer.responsePrefix = "+";
-    mailer.dir = platform::ToDosForm(CleanCutNul(*fd));
-    AddBackslashCutNul(mailer.dir);
-    mailer.setupPath = mailer.dir + "setup.fd";
-  } else if (auto im = NonEmptyEnv("IM")) {
-    mailer.kind = MailerKind::InterMail;
-    mailer.responsePrefix.clear();
-    mailer.dir = platform::ToDosForm(CleanCutNul(*im));
-    AddBackslashCutNul(mailer.dir);
-    mailer.setupPath = mailer.dir + "fd.sys";
-  } else if (auto mcm = NonEmptyEnv("MCM")) {
-    mailer.kind = MailerKind::McMail;
-    mailer.responsePrefix = "+";
-    mailer.dir = platform::ToDosForm(CleanCutNul(*mcm));
-    AddBackslashCutNul(mailer.dir);
-    mailer.setupPath = mailer.dir + "MCMAIL" + run.taskText + ".CFG";
-  } else {
-    mailer.kind = MailerKind::None;
-    mailer.responsePrefix.clear();
-    mailer.dir = paths.currentDir;
-    AddBackslashCutNul(mailer.dir);
-    mailer.setupPath.clear();
-  }
-}
-
 // The usage text comes before the first log is opened, so a call for it
 // leaves no zovix.err behind.
 void StopForUsage(const std::string& upperTail) {
@@ -173,94 +144,39 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   }
 }
 
+const shared::MailerRules kMailerRules{
+    .choice = shared::MailerChoiceRule::FirstSet,
+    .frontDoorFile = "setup.fd",
+    .interMailFile = "fd.sys",
+    .mcMailExtension = ".CFG",
+    .nul = formats::NulRule::Cut,
+    .fieldWidth = formats::mailer_setup::kFieldWidth,
+    .blankFieldIsEmpty = true,
+    .mcMail = {.keywords = {.semaphore = true,
+                            .inbound = true,
+                            .secureInbound = true,
+                            .sysop = true,
+                            .aka = true},
+               .lineWithoutBlankIsValue = true,
+               .akaKeyword = "AKA ",
+               .maxAkas = 10},
+    .mcMailMustExist = true,
+    .mcMailSystemDirIsMailerDir = true,
+};
+
+void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& mailer) {
+  shared::ChooseMailer(shared::MailerVariablesOfEnvironment(), run.taskText, kMailerRules, mailer);
+  const bool plus = mailer.kind == MailerKind::FrontDoor || mailer.kind == MailerKind::McMail;
+  mailer.responsePrefix = plus ? "+" : "";
+  if (mailer.kind != MailerKind::None) return;
+  mailer.mailerDir = paths.currentDir;
+  AddBackslashCutNul(mailer.mailerDir);
+}
+
 void ReadMailerConfig(RunLog& log, MailerContext& mailer) {
-  switch (mailer.kind) {
-    case MailerKind::FrontDoor:
-    case MailerKind::InterMail: ReadFdSetup(log, mailer); break;
-    case MailerKind::McMail: ReadMcMailConfig(log, mailer); break;
-    case MailerKind::None: mailer.requestPolicy = 0; break;
-  }
-}
-
-std::string MakeMailerAbsolute(const MailerContext& mailer, std::string path) {
-  if (path.size() >= 2 && path[1] == ':') return path;
-  if (!path.empty() && path[0] == '\\') return UpperAscii(mailer.dir.substr(0, 2) + path);
-  return UpperAscii(mailer.dir + path);
-}
-
-namespace {
-
-// A directory value from a mailer file: cleaned, host form turned into DOS
-// form, "\" appended.
-std::string DirectoryValue(std::string raw) {
-  std::string v = platform::ToDosForm(CleanCutNulInPlace(raw));
-  AddBackslashCutNul(v);
-  return v;
-}
-
-}  // namespace
-
-void ReadFdSetup(RunLog& log, MailerContext& mailer) {
-  namespace ms = formats::mailer_setup;
-  platform::File f;
-  OpenDataFile(log, mailer.setupPath, kReadShared, f);
-  // System directory.
-  mailer.systemDir =
-      MakeMailerAbsolute(mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kSystemDir)));
-  // Sysop name.
-  std::string sysop = formats::ReadSetupFixedString(f, ms::kSysopName);
-  mailer.sysopName = CleanCutNulInPlace(sysop);
-  // Semaphore directory: "\" only when the field is not empty.
-  std::string sema = formats::ReadSetupFixedString(f, ms::kSemaphoreDir);
-  sema = platform::ToDosForm(CleanCutNulInPlace(sema));
-  if (!sema.empty()) AddBackslashCutNul(sema);
-  mailer.semaphoreDir = MakeMailerAbsolute(mailer, sema);
-  // Inbound, or the second inbound field when the first is too short.
-  mailer.inboundDir =
-      MakeMailerAbsolute(mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir)));
-  if (mailer.inboundDir.size() < 4)
-    mailer.inboundDir = MakeMailerAbsolute(
-        mailer, DirectoryValue(formats::ReadSetupFixedString(f, ms::kInboundDir2)));
-  // Request policy.
-  mailer.requestPolicy = static_cast<int16_t>(
-      formats::RequestPolicyFromByte(formats::ReadSetupByte(f, ms::kRequestPolicy)));
-  f.Close();
-}
-
-void ApplyMcMailLine(MailerContext& mailer, std::string raw, std::string& secureInbound) {
-  std::string line = CleanCutNulInPlace(raw);
-  if (!line.empty() && line[0] == ';') return;
-  std::string upper = UpperAscii(line);
-  size_t blank = line.find(' ');
-  std::string value = blank == std::string::npos ? line : line.substr(blank + 1);
-  auto starts = [&](std::string_view key) { return upper.compare(0, key.size(), key) == 0; };
-  auto directory = [&](std::string v) {
-    std::string d = UpperAscii(platform::ToDosForm(CleanCutNulInPlace(v)));
-    AddBackslashCutNul(d);
-    return MakeMailerAbsolute(mailer, d);
-  };
-  if (starts("SEMAPHOR")) mailer.semaphoreDir = directory(value);
-  if (starts("SYSOP")) mailer.sysopName = CleanCutNul(value);
-  if (starts("AKA ") && mailer.ownAddresses.size() < 10) {
-    std::string aka = CleanCutNul(line.substr(3));
-    size_t at = aka.find('@');
-    if (at != std::string::npos) aka.resize(at);
-    mailer.ownAddresses.push_back(aka);
-  }
-  if (starts("SECUREINBOUND")) secureInbound = directory(value);
-  if (starts("INBOUND")) mailer.inboundDir = directory(value);
-}
-
-void ReadMcMailConfig(RunLog& log, MailerContext& mailer) {
-  mailer.systemDir = mailer.dir;
-  AddBackslashCutNul(mailer.systemDir);
-  std::string secureInbound;
-  platform::File f;
-  OpenDataFile(log, mailer.setupPath, kTextReadShared, f);
-  while (!f.Eof()) ApplyMcMailLine(mailer, f.LineInput(), secureInbound);
-  if (!secureInbound.empty()) mailer.inboundDir = secureInbound;
-  if (!mailer.ownAddresses.empty()) mailer.mainOwnAddress = mailer.ownAddresses.front();
-  f.Close();
+  if (mailer.kind == MailerKind::None) return;
+  log.lastFile = "FILE: " + mailer.configFile;
+  shared::ReadMailerConfig(mailer, kMailerRules);
 }
 
 }  // namespace requests

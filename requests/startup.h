@@ -30,18 +30,21 @@ bool IsUsageTail(std::string_view upperTail);
 // configuration read (the usage screen ends the program with 0).
 void StartUp(RequestSession& s, int argc, char** argv);
 
+// The request processor's rules for the mailer's configuration: the first
+// of FD, IM, MCM set; texts cut at their first NUL, those of SETUP.FD /
+// FD.SYS read from 80 bytes; every directory against the mailer directory,
+// a semaphore field of blanks taken as empty; the sysop name and the
+// request policy, no address (the own addresses come with the caller).  The
+// McMail file must exist: SEMAPHOR, SYSOP, INBOUND, SECUREINBOUND and up to
+// ten lines "AKA " (with the blank); a line without a blank is its own
+// value.
+extern const shared::MailerRules kMailerRules;
+
+// The mailer by its environment (the first of FD, IM, MCM that is set), its
+// response prefix, and the current directory as the mailer directory when
+// there is none.
+void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& mailer);
 // The FrontDoor/InterMail setup file or the McMail keyword file.
 void ReadMailerConfig(RunLog& log, MailerContext& mailer);
-void ReadFdSetup(RunLog& log, MailerContext& mailer);
-void ReadMcMailConfig(RunLog& log, MailerContext& mailer);
-// One line of the McMail keyword file; a SECUREINBOUND value goes to
-// secureInbound.
-void ApplyMcMailLine(MailerContext& mailer, std::string line, std::string& secureInbound);
-
-// A directory of the mailer's configuration made absolute against the
-// mailer directory: a path with a drive stays; one beginning with "\" gets
-// the mailer directory's drive; any other gets the whole mailer directory;
-// the result is upper-cased.
-std::string MakeMailerAbsolute(const MailerContext& mailer, std::string path);
 
 }  // namespace requests

@@ -11,6 +11,7 @@
 #include "formats/setup_record.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "shared/mailer_config.h"
 #include "shared/task_semaphores.h"
 
 namespace statistics {
@@ -72,19 +73,8 @@ struct RunPaths {
   std::string monthlyArchive;  // on the first of a month
 };
 
-// What the run takes from the mailer's configuration.
+// Which mailer the run works beside.
 using formats::MailerKind;
-
-struct StatsMailer {
-  MailerKind kind = MailerKind::None;
-  std::string mailerDir;
-  std::string configFile;
-  std::string systemDir;
-  std::string semaphoreDir;
-  std::string inboundDir;
-  std::string sysopName;
-  std::string ownAddress;
-};
 
 // The open log and the texts the error lines take.
 struct RunLog {
@@ -119,7 +109,7 @@ struct ZovStat {
   Switches sw;
   RunDates dates;
   RunPaths paths;
-  StatsMailer mailer;
+  shared::MailerSettings mailer;  // what the mailer's configuration gave
   RunLog log;
   CdDriveEntries cdDrives;
   std::string ownSemaphore;  // set once the semaphore check has passed

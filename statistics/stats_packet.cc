@@ -101,10 +101,10 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
   platform::ThrowDos(platform::kFileAlreadyExists, name);
 }
 
-void SendStatsMail(const RunTask& task, const RunPaths& paths, const StatsMailer& mailer,
+void SendStatsMail(const RunTask& task, const RunPaths& paths, const shared::MailerSettings& mailer,
                    const RunDates& dates, RunLog& log, MailSerial& previous, MailType type,
                    const std::vector<std::string>& lines) {
-  const std::string& own = mailer.ownAddress;
+  const std::string& own = mailer.mainAddress;
   if (!formats::AddressTextValid(own)) {
     LogLine(log, shared::LogText(
                      "? ", "  no own address in the mailer's configuration, no statistics mail"));

@@ -54,7 +54,7 @@ std::string StatsPacketName(const std::string& inboundDir, MailType type,
 // (shared/netmail_serial.h); when another program wrote a serial of that
 // moment or a later one, the mail carries the record's next serial in the
 // lower-case form of the other programs instead, so that no MSGID repeats.
-void SendStatsMail(const RunTask& task, const RunPaths& paths, const StatsMailer& mailer,
+void SendStatsMail(const RunTask& task, const RunPaths& paths, const shared::MailerSettings& mailer,
                    const RunDates& dates, RunLog& log, MailSerial& previous, MailType type,
                    const std::vector<std::string>& lines);
 

@@ -184,11 +184,11 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
 
 // ------------------------------------------------------------ semaphores
 
-std::string OwnSemaphoreName(const RunTask& task, const StatsMailer& mailer) {
+std::string OwnSemaphoreName(const RunTask& task, const shared::MailerSettings& mailer) {
   return shared::SemaphoreName(mailer.semaphoreDir, kSemaphoreRules.own, task.taskText);
 }
 
-void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log) {
+void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, RunLog& log) {
   const std::string& dir = mailer.semaphoreDir;
   shared::ClearStaleSemaphores(dir, kSemaphoreRules, task.taskText,
                                [&](const std::string& name) { log.currentFile = name; });
@@ -205,8 +205,8 @@ void GuardSemaphores(const RunTask& task, const StatsMailer& mailer, RunLog& log
 // An empty file that marks zovstat as active on its task, held until the
 // end; its name.  Another zovstat that began on this task at the same moment
 // holds it: the run ends as beside any other program.
-std::string CreateOwnSemaphore(const RunTask& task, const StatsMailer& mailer, RunLog& log,
-                               shared::TaskSemaphore& held) {
+std::string CreateOwnSemaphore(const RunTask& task, const shared::MailerSettings& mailer,
+                               RunLog& log, shared::TaskSemaphore& held) {
   std::string own = OwnSemaphoreName(task, mailer);
   log.currentFile = own;
   if (!held.Create(own, shared::kAppendShared))

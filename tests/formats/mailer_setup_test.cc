@@ -91,42 +91,6 @@ TEST(MailerVariable, CountsWhenSetAndNotEmpty) {
   EXPECT_TRUE(MailerVariableSet(std::string("C:\\FD")));
 }
 
-// A McMail line: cleaned (NUL and TAB as blanks), a comment or a lone word gives no value, the
-// value is everything after the first blank.
-TEST(McMailLine, ValueAfterTheFirstBlank) {
-  struct Case {
-    std::string line;
-    bool taken;
-    std::string cleaned;
-    std::string value;
-  } cases[] = {
-      {"  Semaphore C:\\SEMA  ", true, "Semaphore C:\\SEMA", "C:\\SEMA"},
-      {std::string("AKA\t2:240/5@fidonet") + '\0' + "x", true, "AKA 2:240/5@fidonet x",
-       "2:240/5@fidonet x"},
-      {"Inbound  E:\\IN", true, "Inbound  E:\\IN", " E:\\IN"},
-      {"; Semaphore C:\\SEMA", false, "", ""},
-      {"Netmail", false, "", ""},
-      {"", false, "", ""},
-  };
-  for (const auto& c : cases) {
-    std::string value;
-    std::string line = c.line;
-    EXPECT_EQ(McMailLineValue(line, value), c.taken) << c.line;
-    if (!c.taken) continue;
-    EXPECT_EQ(line, c.cleaned);
-    EXPECT_EQ(value, c.value);
-  }
-}
-
-TEST(McMailLine, KeywordWithoutRegardToCase) {
-  EXPECT_TRUE(StartsWithKeyword("semaphor C:\\SEMA", "SEMAPHOR"));
-  EXPECT_TRUE(StartsWithKeyword("SecureInbound E:\\SEC", "SECUREINBOUND"));
-  EXPECT_TRUE(StartsWithKeyword("INBOUND E:\\IN", "INBOUND"));
-  EXPECT_FALSE(StartsWithKeyword("SECUREINBOUND E:\\SEC", "INBOUND"));
-  EXPECT_FALSE(StartsWithKeyword("AK", "AKA"));
-  EXPECT_FALSE(StartsWithKeyword("", "AKA"));
-}
-
 TEST(MailerSetup, FixtureBuilderPlacesTheValues) {
   auto bytes = testsupport::FdSetupBuilder()
                    .Fill(0xEE)
@@ -187,6 +151,27 @@ TEST_F(MailerSetupFile, TextRunningToTheEndOfTheFile) {
       "C:\\FD.SYS", {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
   EXPECT_EQ(ReadSetupZString(f, ms::kSystemDir), std::string(600, 'D'));
   EXPECT_EQ(ReadSetupZString(f, ms::kSysopName), "");
+}
+
+TEST_F(MailerSetupFile, TheTextsToTheirNulOrOfAWidth) {
+  testsupport::FdSetupBuilder()
+      .SystemDir("c:\\fd ")
+      .NetmailDir("NETMAIL")
+      .SemaphoreDir("")
+      .InboundDir("E:")
+      .InboundDir2("E:\\INBOUND")
+      .SysopName(std::string(100, 'S'))
+      .Write(dir_ / "SETUP.FD");
+  platform::File f = platform::File::Open(
+      "C:\\SETUP.FD", {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyNone});
+  FdSetupTexts t = ReadFdSetupTexts(f);
+  EXPECT_EQ(t.systemDir, "c:\\fd ");
+  EXPECT_EQ(t.netmailDir, "NETMAIL");
+  EXPECT_EQ(t.semaphoreDir, "");
+  EXPECT_EQ(t.inboundDir, "E:");
+  EXPECT_EQ(t.inboundDir2, "E:\\INBOUND");
+  EXPECT_EQ(t.sysopName, std::string(100, 'S'));
+  EXPECT_EQ(ReadFdSetupTexts(f, 80).sysopName, std::string(80, 'S'));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The dense text rules of zovindex: paths, switches, task number, McMail
-// keywords, the screen lines and the password-list entries.
+// The dense text rules of zovindex: switches, task number, the screen
+// lines and the password-list entries.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,35 +7,12 @@
 #include "indexer/directory_lists.h"
 #include "indexer/errors.h"
 #include "indexer/helpers.h"
-#include "indexer/mailer.h"
 #include "indexer/startup.h"
 #include "indexer/switches.h"
 #include "platform/dos_error.h"
 
 namespace indexer {
 namespace {
-
-TEST(MakeAbsolute, Table) {
-  struct Case {
-    const char* path;
-    const char* base;
-    const char* expected;
-  } cases[] = {
-      {"NETMAIL", "C:\\FD\\", "C:\\FD\\NETMAIL\\"},
-      {"\\SEMA", "C:\\FD\\", "C:\\SEMA\\"},
-      {"d:\\sema", "C:\\FD\\", "d:\\sema\\"},  // a drive keeps its case
-      {"", "c:\\fd\\", "C:\\FD\\"},            // empty: the base, upper-cased
-      {"sub\\dir\\", "C:\\FD\\", "C:\\FD\\SUB\\DIR\\"},
-      {"  out\t", "C:\\FD\\", "C:\\FD\\OUT\\"},  // cleaned before the rules
-      {"\\", "E:\\X\\", "E:\\"},
-      {"E:", "C:\\", "E:\\"},
-  };
-  for (const Case& c : cases) {
-    std::string path = c.path;
-    MakeAbsolute(path, c.base);
-    EXPECT_EQ(path, c.expected) << c.path;
-  }
-}
 
 TEST(Helpers, HexToIntAndPadToEven) {
   int16_t v = 1;
@@ -128,63 +105,6 @@ TEST(Switches, TaskNumber) {
     EXPECT_EQ(id.text, c.text) << c.value.value_or("(unset)");
     EXPECT_EQ(id.number, c.number) << c.value.value_or("(unset)");
   }
-}
-
-TEST(Mailer, ExactlyOneVariableChoosesTheMailer) {
-  auto none = ChooseMailer(std::nullopt, "", std::nullopt);
-  EXPECT_EQ(none.result, MailerChoiceResult::NoneSet);
-  auto fd = ChooseMailer(std::nullopt, "C:\\FD", "");
-  EXPECT_EQ(fd.result, MailerChoiceResult::Chosen);
-  EXPECT_EQ(fd.kind, MailerKind::FrontDoor);
-  EXPECT_EQ(fd.value, "C:\\FD");
-  EXPECT_EQ(ChooseMailer("C:\\IM", std::nullopt, std::nullopt).kind, MailerKind::InterMail);
-  EXPECT_EQ(ChooseMailer(std::nullopt, std::nullopt, "c:\\mcm").kind, MailerKind::McMail);
-  EXPECT_EQ(ChooseMailer("C:\\IM", "C:\\FD", std::nullopt).result, MailerChoiceResult::SeveralSet);
-}
-
-TEST(Mailer, McMailKeywordLines) {
-  MailerSettings m;
-  m.mailerDir = "D:\\MCMAIL\\";
-  m.systemDir = "D:\\MCMAIL\\";
-  bool aka = false;
-  ApplyMcMailLine("NETMAIL   e:\\mail", m, aka);
-  EXPECT_EQ(m.netmailDir, "E:\\MAIL\\");
-  ApplyMcMailLine("SEMAPHORE \\sema", m, aka);  // a longer word counts as SEMAPHOR
-  EXPECT_EQ(m.semaphoreDir, "D:\\SEMA\\");
-  ApplyMcMailLine("semaphor flags", m, aka);  // later lines replace; relative to the system dir
-  EXPECT_EQ(m.semaphoreDir, "D:\\MCMAIL\\FLAGS\\");
-  ApplyMcMailLine("\tAKA\t2:246/1.5@fidonet", m, aka);
-  EXPECT_EQ(m.mainAddress, "2:246/1.5");
-  ApplyMcMailLine("AKA 9:99/9", m, aka);  // only the first AKA
-  EXPECT_EQ(m.mainAddress, "2:246/1.5");
-  MailerSettings before = m;
-  ApplyMcMailLine("; NETMAIL C:\\COMMENT", m, aka);
-  ApplyMcMailLine("NETMAIL", m, aka);  // a keyword alone
-  ApplyMcMailLine("INBOUND C:\\IN", m, aka);
-  EXPECT_EQ(m.netmailDir, before.netmailDir);
-  EXPECT_EQ(m.semaphoreDir, before.semaphoreDir);
-}
-
-TEST(Mailer, AddressTexts) {
-  EXPECT_EQ(AddressText(2, 246, 1, 0), "2:246/1");
-  EXPECT_EQ(AddressText(2, 246, 1, 5), "2:246/1.5");
-  try {
-    AddressText(2, 40000, 1, 0);
-    FAIL() << "a word above 32767 overflows";
-  } catch (const platform::DosError& e) {
-    EXPECT_EQ(e.number, 6);
-  }
-}
-
-TEST(Mailer, PasswordListName) {
-  MailerSettings m;
-  m.systemDir = "C:\\FD\\SYS\\";
-  m.kind = MailerKind::FrontDoor;
-  EXPECT_EQ(PasswordListName(m), "C:\\FD\\SYS\\request.FD");
-  m.kind = MailerKind::InterMail;
-  EXPECT_EQ(PasswordListName(m), "C:\\FD\\SYS\\REQUEST.CFG");
-  m.kind = MailerKind::McMail;
-  EXPECT_EQ(PasswordListName(m), "");
 }
 
 TEST(Screen, SystemAndDeviceLines) {
