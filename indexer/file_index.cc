@@ -154,65 +154,6 @@ void AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
 
 namespace {
 
-// The two-way merge of two sorted record streams into o: by name, and of
-// equal names the first stream's record first, then the second's.
-template <class NextA, class NextB>
-void MergeTwoStreams(NextA&& nextA, NextB&& nextB, RecordWriter& o) {
-  const uint8_t* ra = nextA();
-  const uint8_t* rb = nextB();
-  for (;;) {
-    if ((o.Count() & 1023) == 0) ShowTotal(14, o.Count() + 1);
-    if (ra == nullptr) {
-      for (; rb != nullptr; rb = nextB()) o.Add(rb);
-      return;
-    }
-    if (rb == nullptr) {
-      for (; ra != nullptr; ra = nextA()) o.Add(ra);
-      return;
-    }
-    int order = std::memcmp(ra, rb, formats::FileListRecord::kNameWidth);
-    if (order == 0) {
-      o.Add(ra);
-      o.Add(rb);
-      ra = nextA();
-      rb = nextB();
-    } else if (order > 0) {
-      o.Add(rb);
-      rb = nextB();
-    } else {
-      o.Add(ra);
-      ra = nextA();
-    }
-  }
-}
-
-}  // namespace
-
-int64_t MergeRunFiles(RunTask& task, RunLog& log, std::string_view a, std::string_view b,
-                      std::string_view out) {
-  log.currentFile = std::string(out);
-  RecordWriter o(out);
-  ShowAt(12, "Sorting " + std::string(out) + " ...");
-  log.currentFile = std::string(a);
-  RecordReader inA(a);
-  log.currentFile = std::string(b);
-  RecordReader inB;
-  if (platform::Exists(b)) inB = RecordReader(b);
-  MergeTwoStreams(
-      [&] {
-        CountRound(task, 100);
-        return inA.Next();
-      },
-      [&] { return inB.Next(); }, o);
-  int64_t written = o.Count();
-  o.Close();
-  inA.Close();
-  inB.Close();
-  return written;
-}
-
-namespace {
-
 // The 12 name bytes of a record as two numbers that order as the bytes do.
 struct Key {
   uint64_t high = 0;

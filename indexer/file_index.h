@@ -39,13 +39,9 @@ void CloseRun(FileRuns& runs);
 // target (error 99 when it is missing) and sets the run number back to 0.
 void SortAndMergeIndex(IndexRun& run);
 
-// Merges two sorted 16-byte record files into out (equal keys: a first).
-// Returns the number of records written.
-int64_t MergeRunFiles(RunTask& task, RunLog& log, std::string_view a, std::string_view b,
-                      std::string_view out);
-
 // Merges sorted 16-byte record files into out in one pass, in the order the
-// pairwise passes would give: MergeRunFiles of inputs 1+2, 3+4, ..., then of
+// pairwise passes would give: two-way merges (by name; of equal names the
+// first input's record, then the second's) of inputs 1+2, 3+4, ..., then of
 // those results pairwise, a last odd one carried on to the next pass.
 // Returns the number of records written.
 int64_t MergeAllRunFiles(RunTask& task, RunLog& log, const std::vector<std::string>& inputs,

@@ -824,11 +824,4 @@ std::string FullDosPath(std::string_view path) {
   return internal::LocationText(internal::Parse(path, true));
 }
 
-std::pair<std::string, std::string> SplitDirName(std::string_view path) {
-  size_t at = path.find_last_of('\\');
-  if (at == std::string_view::npos) at = path.find_last_of(':');
-  if (at == std::string_view::npos) return {"", std::string(path)};
-  return {std::string(path.substr(0, at + 1)), std::string(path.substr(at + 1))};
-}
-
 }  // namespace platform

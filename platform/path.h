@@ -74,8 +74,4 @@ bool DosPatternMatch(std::string_view name, std::string_view pattern);
 // name, 76 when ".." climbs above the root.
 std::string FullDosPath(std::string_view path);
 
-// Splits a path at its last '\' (or ':' when there is no '\'): the directory
-// part keeps its trailing separator ("C:\A\" + "B.TXT"; "X:" + "NAME").
-std::pair<std::string, std::string> SplitDirName(std::string_view path);
-
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "indexer/file_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "formats/index_records.h"
@@ -150,12 +151,39 @@ TEST_F(RunsTest, MergeTakesTheRestOfTheLongerInputOnce) {
   testsupport::WriteFileList(H("c/TMP/B.RUN"), {{"A.ZIP", 2}, {"C.ZIP", 2}, {"D.ZIP", 2}}, true,
                              false);
   EXPECT_EQ(
-      MergeRunFiles(run_.task, run_.log, "C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN", "C:\\TMP\\O.RUN"), 4);
+      MergeAllRunFiles(run_.task, run_.log, {"C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN"}, "C:\\TMP\\O.RUN"),
+      4);
   std::vector<Rec> got = ReadList(H("c/TMP/O.RUN"));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].name, formats::FileListKey("A.ZIP"));
   EXPECT_EQ(got[1].name, formats::FileListKey("B.ZIP"));
   EXPECT_EQ(got[3].name, formats::FileListKey("D.ZIP"));
+}
+
+// The two-way merge of one pairwise pass, over the bytes of two sorted
+// record files: by name; of equal names the first input's record, then the
+// second's, both taken at once; the rest of the longer input at the end.
+std::vector<uint8_t> MergeTwo(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  constexpr size_t kRecord = 16, kName = 12;
+  std::vector<uint8_t> out;
+  size_t i = 0, j = 0;
+  auto take = [&](const std::vector<uint8_t>& from, size_t& at) {
+    out.insert(out.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
+               from.begin() + static_cast<std::ptrdiff_t>(at + kRecord));
+    at += kRecord;
+  };
+  while (i < a.size() || j < b.size()) {
+    if (i == a.size()) {
+      take(b, j);
+    } else if (j == b.size()) {
+      take(a, i);
+    } else {
+      int order = std::memcmp(&a[i], &b[j], kName);
+      if (order <= 0) take(a, i);
+      if (order >= 0) take(b, j);
+    }
+  }
+  return out;
 }
 
 // The one-pass merge against the pairwise passes it stands for, with names
@@ -178,25 +206,18 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
       });
       testsupport::WriteFileList(H("c/TMP/IN" + std::to_string(r) + ".RUN"), files, false, false);
     }
-    // The pairwise passes, on copies of the inputs.
-    std::vector<std::string> pass = inputs;
-    int step = 0;
+    // The pairwise passes over the inputs' bytes.
+    std::vector<std::vector<uint8_t>> pass;
+    for (int r = 0; r < runs; ++r)
+      pass.push_back(testsupport::ReadFileBytes(H("c/TMP/IN" + std::to_string(r) + ".RUN")));
     while (pass.size() > 1) {
-      std::vector<std::string> next;
-      for (size_t i = 0; i < pass.size(); i += 2) {
-        if (i + 1 == pass.size()) {
-          next.push_back(pass[i]);
-          continue;
-        }
-        std::string out = "C:\\TMP\\P" + std::to_string(step++) + ".RUN";
-        MergeRunFiles(run_.task, run_.log, pass[i], pass[i + 1], out);
-        next.push_back(out);
-      }
+      std::vector<std::vector<uint8_t>> next;
+      for (size_t i = 0; i < pass.size(); i += 2)
+        next.push_back(i + 1 == pass.size() ? pass[i] : MergeTwo(pass[i], pass[i + 1]));
       pass = next;
     }
     int64_t written = MergeAllRunFiles(run_.task, run_.log, inputs, "C:\\TMP\\ALL.RUN");
-    std::string host = "c/TMP/" + pass[0].substr(pass[0].rfind('\\') + 1);
-    std::vector<uint8_t> pairwise = testsupport::ReadFileBytes(H(host));
+    const std::vector<uint8_t>& pairwise = pass[0];
     EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/ALL.RUN")), pairwise);
     EXPECT_EQ(written * 16, static_cast<int64_t>(pairwise.size()));
     for (const std::string& f : TempFiles()) std::remove(H("c/TMP/" + f).c_str());

@@ -247,12 +247,6 @@ TEST_F(PathMap, CanonicalFormAndSplitting) {
   EXPECT_EQ(FullDosPath("C:\\A\\..\\B."), "C:\\B");
   EXPECT_EQ(DOS_ERROR_OF(FullDosPath("C:\\..")), kPathNotFound);
   EXPECT_EQ(DOS_ERROR_OF(FullDosPath("C:\\A+B")), kBadFileName);
-
-  using P = std::pair<std::string, std::string>;
-  EXPECT_EQ(SplitDirName("C:\\A\\B.TXT"), P("C:\\A\\", "B.TXT"));
-  EXPECT_EQ(SplitDirName("X:NAME"), P("X:", "NAME"));
-  EXPECT_EQ(SplitDirName("NAME"), P("", "NAME"));
-  EXPECT_EQ(SplitDirName("\\"), P("\\", ""));
 }
 
 TEST_F(PathMap, ListingCacheSeesNewEntries) {
