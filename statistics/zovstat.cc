@@ -374,10 +374,11 @@ int ErrorHandler(RunLog& log, const shared::Failure& failure) {
   return number;
 }
 
+// The own semaphore goes, or a leftover under its name; nothing is said of
+// a failure, the run's code stands.
 void ProgramEnd(shared::TaskSemaphore& held, const std::string& ownSemaphore) {
-  if (ownSemaphore.empty()) return;
   try {
-    if (platform::Exists(ownSemaphore)) shared::RemoveSemaphore(held, ownSemaphore);
+    shared::RemoveSemaphore(held, ownSemaphore);
   } catch (const platform::DosError&) {
   }
 }

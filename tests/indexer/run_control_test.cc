@@ -1,0 +1,77 @@
+// zovindex's own rules for the run control it shares with the other
+// programs: its log writer and the check of the task semaphores.
+#include <gtest/gtest.h>
+
+#include "indexer/errors.h"
+#include "indexer/helpers.h"
+#include "indexer/semaphores.h"
+#include "indexer_fixture.h"
+#include "platform/dos_error.h"
+
+namespace indexer {
+namespace {
+
+using RunControlTest = IndexerTest;
+
+TEST_F(RunControlTest, AnEmptyTextIsNoLineAndALineWithoutALogIsAnError) {
+  std::string text = "- 10:00:00  a line";
+  LogLine(run_, text);
+  EXPECT_EQ(text, "") << "the text is taken";
+  LogLine(run_, text);
+  EXPECT_EQ(LogText(), "- 10:00:00  a line\r\n");
+  run_.log.file.Close();
+  text = "- 10:00:00  lost";
+  try {
+    LogLine(run_, text);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, platform::kBadFileNameOrNumber);
+    EXPECT_EQ(e.file, "C:\\ZOV\\TEST.LOG");
+  }
+}
+
+// The semaphores of every program on the tasks 0 to 255 keep the index
+// builder from its work: another index builder at once, the others after a
+// wait for their task; the own task's leftovers of every program go first.
+TEST_F(RunControlTest, WhichSemaphoresEndTheRun) {
+  struct Case {
+    std::vector<const char*> there;
+    bool ends;
+    const char* logged;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"ZOVIX.1", "ZOVSTAT.1", "ZOVSETUP.1", "ZOVINDEX.1"}, false, "", {}},
+      {{"ZOVINDEX.0"}, true, "? 10:00:00  ZOVINDEX is active on task # 0 !", {"ZOVINDEX.0"}},
+      {{"ZOVSETUP.9", "ZOVINDEX.7"},
+       true,
+       "? 10:00:00  ZOVINDEX is active on task # 7 !",
+       {"ZOVINDEX.7", "ZOVSETUP.9"}},
+      {{"ZOVIX.255"},
+       true,
+       "? 10:00:15  ZOVIX, ZOVSTAT, ZOVSETUP is active on task # 255 !",
+       {"ZOVIX.255"}},
+      {{"ZOVIX.256", "ZOVSTAT.X"}, false, "", {"ZOVIX.256", "ZOVSTAT.X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.there.front());
+    tmp_.MakeDir("c/SEMA");
+    for (const char* name : c.there) Write(std::string("c/SEMA/") + name, "");
+    Map("C:=@c");
+    run_.mailer.semaphoreDir = "C:\\SEMA\\";
+    bool ended = false;
+    try {
+      GuardSemaphores(run_);
+    } catch (const shared::Stop& stop) {
+      ended = stop.kind == shared::StopKind::Exit && stop.code == kExitOtherProgramActive;
+    }
+    EXPECT_EQ(ended, c.ends);
+    EXPECT_EQ(LogText(), c.ends ? std::string(c.logged) + "\r\n" : "");
+    EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), c.left);
+    EXPECT_EQ(run_.errors.ownSemaphore, "C:\\SEMA\\ZOVINDEX.1");
+    std::filesystem::remove_all(H("c/SEMA"));
+    std::filesystem::remove(H("c/ZOV/TEST.LOG"));
+  }
+}
+
+}  // namespace
+}  // namespace indexer
