@@ -24,7 +24,11 @@ constexpr std::string_view kBusyWith[] = {shared::kZovixName, shared::kZovIndexN
 constexpr std::string_view kIndexBuilders[] = {shared::kZovIndexName};
 constexpr std::string_view kWaitedFor[] = {shared::kZovixName, shared::kZovSetupName,
                                            shared::kZovStatName};
-constexpr shared::SemaphoreRules kRules{shared::kZovIndexName, kClearedFirst, kBusyWith, 0};
+constexpr shared::SemaphoreRules kRules{.own = shared::kZovIndexName,
+                                        .clearedFirst = kClearedFirst,
+                                        .busyWith = kBusyWith,
+                                        .firstTask = 0,
+                                        .createAs = kAppendShared};
 
 void CloseAllFiles(RunLog& log, FileRuns& runs) {
   log.file.Close();
@@ -102,10 +106,12 @@ void GuardSemaphores(IndexRun& run) {
 
 void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
                         ErrorState& errors) {
-  log.currentFile = shared::SemaphoreName(mailer.semaphoreDir, kRules.own, task.taskText);
-  errors.ownSemaphore = log.currentFile;
   // Another index builder that began on this task at the same moment holds it.
-  if (!errors.heldSemaphore.Create(log.currentFile, kAppendShared)) {
+  if (!shared::CreateOwnSemaphore(errors.heldSemaphore, mailer.semaphoreDir, kRules, task.taskText,
+                                  [&](const std::string& name) {
+                                    log.currentFile = name;
+                                    errors.ownSemaphore = name;
+                                  })) {
     FileRuns none;
     EndBesideIndexer(task.taskNumber, log, none);
   }

@@ -20,7 +20,12 @@ constexpr std::string_view kClearedFirst[] = {shared::kZovSetupName, shared::kZo
                                               shared::kZovStatName, shared::kZovixName};
 constexpr std::string_view kBusyWith[] = {shared::kZovSetupName, shared::kZovIndexName,
                                           shared::kZovStatName};
-constexpr shared::SemaphoreRules kRules{shared::kZovixName, kClearedFirst, kBusyWith, 1, true};
+constexpr shared::SemaphoreRules kRules{.own = shared::kZovixName,
+                                        .clearedFirst = kClearedFirst,
+                                        .busyWith = kBusyWith,
+                                        .firstTask = 1,
+                                        .lookQuietly = true,
+                                        .createAs = kTextWriteShared};
 
 }  // namespace
 
@@ -37,9 +42,12 @@ void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& ma
   }
   // The own semaphore, an empty file.  Another zovix still working on this
   // task holds it: this one is busy as beside any other program.
-  semaphores.ownPath = shared::SemaphoreName(dir, kRules.own, run.taskText);
-  log.lastFile = "FILE: " + semaphores.ownPath;
-  if (!semaphores.held.Create(semaphores.ownPath, kTextWriteShared) && !semaphores.busy) {
+  const bool made = shared::CreateOwnSemaphore(semaphores.held, dir, kRules, run.taskText,
+                                               [&](const std::string& name) {
+                                                 semaphores.ownPath = name;
+                                                 log.lastFile = "FILE: " + name;
+                                               });
+  if (!made && !semaphores.busy) {
     semaphores.busy = 1;
     semaphores.busyTask = run.taskNumber;
   }

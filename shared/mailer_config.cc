@@ -19,11 +19,6 @@ MailerVariables MailerVariablesOfEnvironment() {
 
 namespace {
 
-struct Candidate {
-  const std::optional<std::string>* value;
-  MailerKind kind;
-};
-
 // The mailer's configuration file in its directory.
 std::string ConfigFileName(MailerKind kind, std::string_view task, const MailerRules& rules) {
   switch (kind) {
@@ -43,24 +38,38 @@ std::string DosText(std::string_view raw, const MailerRules& rules) {
 
 }  // namespace
 
+namespace {
+
+// A mailer whose variable is set.
+struct Candidate {
+  MailerKind kind;
+  std::string value;
+};
+
+// The mailers whose variables are set, in the order the rule looks at them.
+std::vector<Candidate> SetVariables(const MailerVariables& vars, MailerChoiceRule rule) {
+  using Variable = std::pair<MailerKind, const std::optional<std::string>*>;
+  const Variable fd{MailerKind::FrontDoor, &vars.fd}, im{MailerKind::InterMail, &vars.im},
+      mcm{MailerKind::McMail, &vars.mcm};
+  const bool imFirst = rule == MailerChoiceRule::ExactlyOne;
+  const Variable order[] = {imFirst ? im : fd, imFirst ? fd : im, mcm};
+  std::vector<Candidate> set;
+  for (const auto& [kind, value] : order)
+    if (formats::MailerVariableSet(*value)) set.push_back({kind, **value});
+  return set;
+}
+
+}  // namespace
+
 MailerChoice ChooseMailer(const MailerVariables& vars, std::string_view task,
                           const MailerRules& rules, MailerSettings& m) {
   m = MailerSettings{};
-  const bool exactlyOne = rules.choice == MailerChoiceRule::ExactlyOne;
-  const Candidate fd{&vars.fd, MailerKind::FrontDoor}, im{&vars.im, MailerKind::InterMail},
-      mcm{&vars.mcm, MailerKind::McMail};
-  const Candidate order[] = {exactlyOne ? im : fd, exactlyOne ? fd : im, mcm};
-  const Candidate* chosen = nullptr;
-  int set = 0;
-  for (const Candidate& c : order) {
-    if (!formats::MailerVariableSet(*c.value)) continue;
-    ++set;
-    if (chosen == nullptr) chosen = &c;
-  }
-  if (set == 0) return MailerChoice::NoneSet;
-  if (set > 1 && exactlyOne) return MailerChoice::SeveralSet;
-  m.kind = chosen->kind;
-  m.mailerDir = DosText(**chosen->value, rules);
+  const std::vector<Candidate> set = SetVariables(vars, rules.choice);
+  if (set.empty()) return MailerChoice::NoneSet;
+  if (set.size() > 1 && rules.choice == MailerChoiceRule::ExactlyOne)
+    return MailerChoice::SeveralSet;
+  m.kind = set.front().kind;
+  m.mailerDir = DosText(set.front().value, rules);
   formats::AddBackslash(m.mailerDir, rules.nul);
   m.configFile = m.mailerDir + ConfigFileName(m.kind, task, rules);
   return MailerChoice::Chosen;

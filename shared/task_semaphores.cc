@@ -112,6 +112,14 @@ void ClearStaleSemaphores(const std::string& dir, const SemaphoreRules& rules,
   }
 }
 
+bool CreateOwnSemaphore(TaskSemaphore& held, const std::string& dir, const SemaphoreRules& rules,
+                        std::string_view task,
+                        const std::function<void(const std::string&)>& naming) {
+  const std::string name = SemaphoreName(dir, rules.own, task);
+  naming(name);
+  return held.Create(name, rules.createAs);
+}
+
 SemaphoreScan::SemaphoreScan(std::string dir, const SemaphoreRules& rules)
     : dir_(std::move(dir)), rules_(rules), task_(rules.firstTask) {}
 

@@ -22,54 +22,6 @@
 
 namespace shared {
 
-// The programs of the family by the names of their semaphores.
-inline constexpr std::string_view kZovixName = "ZOVIX";
-inline constexpr std::string_view kZovIndexName = "ZOVINDEX";
-inline constexpr std::string_view kZovStatName = "ZOVSTAT";
-inline constexpr std::string_view kZovSetupName = "ZOVSETUP";
-
-// The semaphore of a program on a task: dir + program + "." + task.
-std::string SemaphoreName(std::string_view dir, std::string_view program, std::string_view task);
-
-// What a program passes to the check of its task.
-struct SemaphoreRules {
-  std::string_view own;                            // the program's own name
-  std::span<const std::string_view> clearedFirst;  // the own task's leftovers, in this order
-  std::span<const std::string_view> busyWith;      // whose semaphores keep the run from its work
-  int firstTask = 0;                               // the lowest task looked at; 255 the highest
-  // A directory that cannot be looked at (its drive not there) holds no
-  // semaphore: the error comes with the own semaphore's creation.
-  bool lookQuietly = false;
-};
-
-// Deletes the own task's leftovers (rules.clearedFirst, in that order) that
-// no run holds; naming(name) is told each name before it is touched, so
-// that an error names it.
-void ClearStaleSemaphores(const std::string& dir, const SemaphoreRules& rules,
-                          std::string_view task,
-                          const std::function<void(const std::string&)>& naming);
-
-// The tasks on which another program of rules.busyWith has a semaphore,
-// from rules.firstTask to 255 in order.  The first look is one over every
-// task (the extension "*"): when it finds nothing, no task is looked at.
-class SemaphoreScan {
- public:
-  SemaphoreScan(std::string dir, const SemaphoreRules& rules);
-  // The next such task after the one found last; none when there is no
-  // more.  eachTask() runs before each task is looked at.
-  std::optional<int> Next(const std::function<void()>& eachTask = {});
-  // Whether one of the programs has a semaphore on the task.
-  bool Has(std::span<const std::string_view> programs, int task) const;
-
- private:
-  bool Any(std::span<const std::string_view> programs, std::string_view task) const;
-
-  std::string dir_;
-  SemaphoreRules rules_;
-  int task_;  // the next task to look at
-  bool looked_ = false;
-};
-
 class TaskSemaphore {
  public:
   // Creates the semaphore at `path` (opened as `spec` says: the programs
@@ -100,5 +52,63 @@ void DeleteStaleSemaphore(const std::string& path);
 // The way out of a run: the semaphore `path` goes when this run holds it
 // (`own`) or when no process holds it; one that another run holds stays.
 void RemoveSemaphore(TaskSemaphore& own, const std::string& path);
+
+// The programs of the family by the names of their semaphores.
+inline constexpr std::string_view kZovixName = "ZOVIX";
+inline constexpr std::string_view kZovIndexName = "ZOVINDEX";
+inline constexpr std::string_view kZovStatName = "ZOVSTAT";
+inline constexpr std::string_view kZovSetupName = "ZOVSETUP";
+
+// The semaphore of a program on a task: dir + program + "." + task.
+std::string SemaphoreName(std::string_view dir, std::string_view program, std::string_view task);
+
+// What a program passes to the check of its task.
+struct SemaphoreRules {
+  std::string_view own;                            // the program's own name
+  std::span<const std::string_view> clearedFirst;  // the own task's leftovers, in this order
+  std::span<const std::string_view> busyWith;      // whose semaphores keep the run from its work
+  int firstTask = 0;                               // the lowest task looked at; 255 the highest
+  // A directory that cannot be looked at (its drive not there) holds no
+  // semaphore: the error comes with the own semaphore's creation.
+  bool lookQuietly = false;
+  // How the own semaphore is made: created for output or for appending.
+  platform::OpenSpec createAs{platform::Mode::Append, platform::Access::Write,
+                              platform::Share::DenyNone};
+};
+
+// Deletes the own task's leftovers (rules.clearedFirst, in that order) that
+// no run holds; naming(name) is told each name before it is touched, so
+// that an error names it.
+void ClearStaleSemaphores(const std::string& dir, const SemaphoreRules& rules,
+                          std::string_view task,
+                          const std::function<void(const std::string&)>& naming);
+
+// Creates the own semaphore of the task (rules.own, made as rules.createAs)
+// and holds it; naming(name) is told its name first.  False when another run
+// of the program holds it.
+bool CreateOwnSemaphore(TaskSemaphore& held, const std::string& dir, const SemaphoreRules& rules,
+                        std::string_view task,
+                        const std::function<void(const std::string&)>& naming);
+
+// The tasks on which another program of rules.busyWith has a semaphore,
+// from rules.firstTask to 255 in order.  The first look is one over every
+// task (the extension "*"): when it finds nothing, no task is looked at.
+class SemaphoreScan {
+ public:
+  SemaphoreScan(std::string dir, const SemaphoreRules& rules);
+  // The next such task after the one found last; none when there is no
+  // more.  eachTask() runs before each task is looked at.
+  std::optional<int> Next(const std::function<void()>& eachTask = {});
+  // Whether one of the programs has a semaphore on the task.
+  bool Has(std::span<const std::string_view> programs, int task) const;
+
+ private:
+  bool Any(std::span<const std::string_view> programs, std::string_view task) const;
+
+  std::string dir_;
+  SemaphoreRules rules_;
+  int task_;  // the next task to look at
+  bool looked_ = false;
+};
 
 }  // namespace shared

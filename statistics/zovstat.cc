@@ -44,7 +44,11 @@ constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "Mai", "Jun
 constexpr std::string_view kClearedFirst[] = {shared::kZovStatName};
 constexpr std::string_view kBusyWith[] = {shared::kZovIndexName, shared::kZovixName,
                                           shared::kZovSetupName, shared::kZovStatName};
-constexpr shared::SemaphoreRules kSemaphoreRules{shared::kZovStatName, kClearedFirst, kBusyWith, 0};
+constexpr shared::SemaphoreRules kSemaphoreRules{.own = shared::kZovStatName,
+                                                 .clearedFirst = kClearedFirst,
+                                                 .busyWith = kBusyWith,
+                                                 .firstTask = 0,
+                                                 .createAs = shared::kAppendShared};
 constexpr int kBoxTop = 10, kBoxBottom = 20, kBoxCol = 15, kBoxWidth = 53;
 constexpr int kTextCol = 16;
 
@@ -184,10 +188,6 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
 
 // ------------------------------------------------------------ semaphores
 
-std::string OwnSemaphoreName(const RunTask& task, const shared::MailerSettings& mailer) {
-  return shared::SemaphoreName(mailer.semaphoreDir, kSemaphoreRules.own, task.taskText);
-}
-
 void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, RunLog& log) {
   const std::string& dir = mailer.semaphoreDir;
   shared::ClearStaleSemaphores(dir, kSemaphoreRules, task.taskText,
@@ -207,11 +207,10 @@ void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, 
 // holds it: the run ends as beside any other program.
 std::string CreateOwnSemaphore(const RunTask& task, const shared::MailerSettings& mailer,
                                RunLog& log, shared::TaskSemaphore& held) {
-  std::string own = OwnSemaphoreName(task, mailer);
-  log.currentFile = own;
-  if (!held.Create(own, shared::kAppendShared))
+  if (!shared::CreateOwnSemaphore(held, mailer.semaphoreDir, kSemaphoreRules, task.taskText,
+                                  [&](const std::string& name) { log.currentFile = name; }))
     throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
-  return own;
+  return held.Path();
 }
 
 // The work files of an earlier run go only once this run may work.

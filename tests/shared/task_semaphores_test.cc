@@ -135,6 +135,22 @@ TEST_F(Semaphores, TheOwnTasksLeftoversGoInTheirOrderAndHeldOnesStay) {
   EXPECT_TRUE(There("ZOVIX.3")) << "held by a run still working";
 }
 
+TEST_F(Semaphores, TheOwnSemaphoreIsMadeAsTheRulesSayAndHeldByOneRun) {
+  SemaphoreRules rules = kRules;
+  rules.createAs = kTextWriteShared;
+  Leftover("ZOVIX.6");
+  testsupport::WriteFileText(tmp_ / "SEMA/ZOVIX.6", "left");
+  TaskSemaphore first, second;
+  std::string named;
+  ASSERT_TRUE(CreateOwnSemaphore(first, "C:\\SEMA\\", rules, "6",
+                                 [&](const std::string& name) { named = name; }));
+  EXPECT_EQ(named, "C:\\SEMA\\ZOVIX.6");
+  EXPECT_EQ(first.Path(), named);
+  EXPECT_EQ(testsupport::ReadFileText(tmp_ / "SEMA/ZOVIX.6"), "") << "made anew for output";
+  EXPECT_FALSE(CreateOwnSemaphore(second, "C:\\SEMA\\", rules, "6", [](const std::string&) {}));
+  first.Remove();
+}
+
 TEST_F(Semaphores, AScanFindsTheTasksOfTheProgramsItLooksForInOrder) {
   for (const char* name : {"ZOVSTAT.0", "ZOVINDEX.7", "ZOVSTAT.7", "ZOVIX.9", "ZOVSTAT.200",
                            "ZOVSTAT.256", "ZOVINDEX.LOG"})
