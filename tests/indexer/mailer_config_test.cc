@@ -100,6 +100,11 @@ TEST_F(MailerConfigTest, SetupFileFields) {
     EXPECT_EQ(run_.mailer.semaphoreDir, c.semaphore) << c.what;
     EXPECT_EQ(run_.mailer.mainAddress, c.main) << c.what;
   }
+  // A host path is cleaned before it takes its DOS form, so blanks around it
+  // do not hide it.
+  testsupport::FdSetupBuilder().NetmailDir(" " + H("c/Net") + "\t").Write(H("c/FD/SETUP.FD"));
+  ASSERT_EQ(Read({"FD=C:\\FD"}), 0);
+  EXPECT_EQ(run_.mailer.netmailDir, "C:\\Net\\");
   testsupport::FdSetupBuilder().Address(2, 40000, 1).Write(H("c/IM/FD.SYS"));
   EXPECT_EQ(Read({"IM=C:\\IM"}), platform::kOverflow);
   EXPECT_EQ(run_.log.currentFile, "C:\\IM\\FD.SYS");
