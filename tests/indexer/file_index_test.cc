@@ -9,6 +9,7 @@
 #include "formats/index_records.h"
 #include "indexer/errors.h"
 #include "indexer_fixture.h"
+#include "support/expect_stop.h"
 #include "support/fixtures.h"
 
 namespace indexer {
@@ -229,26 +230,18 @@ TEST_F(RunsTest, AThousandthRunIsRefused) {
   AddToRuns(run_, FileListRecord::Make("X.ZIP", 1));
   run_.runs.number = 999;
   run_.runs.records = 1500;
-  try {
-    AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1));
-    FAIL() << "a 1000th run must be refused";
-  } catch (const shared::Stop& refused) {
-    EXPECT_EQ(refused.kind, shared::StopKind::Refused);
-  }
+  testsupport::ExpectStop(shared::StopKind::Refused,
+                          [&] { AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1)); });
 }
 
 TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
   BeginRuns(run_.runs, run_.work, run_.log);
   AddScrambled(20);
   platform::testing::SetShellAvailable(false);  // the sort cannot copy the run
-  try {
-    SortAndMergeIndex(run_);
-    FAIL() << "an unsorted run must not be merged";
-  } catch (const shared::Stop& refused) {
-    EXPECT_EQ(refused.kind, shared::StopKind::Refused);
-    EXPECT_EQ(refused.text,
-              "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
-  }
+  shared::Stop refused =
+      testsupport::ExpectStop(shared::StopKind::Refused, [&] { SortAndMergeIndex(run_); });
+  EXPECT_EQ(refused.text,
+            "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
   platform::testing::SetShellAvailable(true);
   EXPECT_FALSE(testsupport::FileExists(Target()));
 }

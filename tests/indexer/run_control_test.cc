@@ -7,6 +7,7 @@
 #include "indexer/semaphores.h"
 #include "indexer_fixture.h"
 #include "platform/dos_error.h"
+#include "support/expect_stop.h"
 
 namespace indexer {
 namespace {
@@ -58,13 +59,12 @@ TEST_F(RunControlTest, WhichSemaphoresEndTheRun) {
     for (const char* name : c.there) Write(std::string("c/SEMA/") + name, "");
     Map("C:=@c");
     run_.mailer.semaphoreDir = "C:\\SEMA\\";
-    bool ended = false;
-    try {
-      GuardSemaphores(run_);
-    } catch (const shared::Stop& stop) {
-      ended = stop.kind == shared::StopKind::Exit && stop.code == kExitOtherProgramActive;
+    std::optional<shared::Stop> stop = testsupport::StopOf([&] { GuardSemaphores(run_); });
+    EXPECT_EQ(stop.has_value(), c.ends);
+    if (stop) {
+      EXPECT_EQ(stop->kind, shared::StopKind::Exit);
+      EXPECT_EQ(stop->code, kExitOtherProgramActive);
     }
-    EXPECT_EQ(ended, c.ends);
     EXPECT_EQ(LogText(), c.ends ? std::string(c.logged) + "\r\n" : "");
     EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), c.left);
     EXPECT_EQ(run_.errors.ownSemaphore, "C:\\SEMA\\ZOVINDEX.1");
