@@ -6,15 +6,20 @@
 
 #include "formats/field.h"
 #include "formats/password.h"
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
-#include "indexer/helpers.h"
+#include "indexer/file_routines.h"
 #include "indexer/mailer.h"
-#include "indexer/open_specs.h"
+#include "indexer/progress_box.h"
+#include "indexer/run_log.h"
+#include "indexer/time_slice.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
+#include "shared/run_log.h"
 #include "shared/screen.h"
 
 namespace indexer {
@@ -44,14 +49,14 @@ bool FitsPathField(RunLog& log, const std::string& path) {
 // A line of a sysop's list: blanks at both ends removed, a host path at its
 // start turned into DOS form, then upper case.
 std::string ListLine(std::string_view raw, bool firstWordOnly) {
-  std::string line = Trim(raw);
+  std::string line = formats::Trim(raw);
   if (!line.empty() && line[0] == '/') {
     size_t end = firstWordOnly ? line.find(' ') : std::string::npos;
     std::string path = line.substr(0, end);
     std::string rest = end == std::string::npos ? std::string() : line.substr(end);
     line = platform::ToDosForm(path) + rest;
   }
-  return UpperAscii(line);
+  return formats::UpperAscii(line);
 }
 
 // A directory the sysop listed that is not there is left out, named and
@@ -72,25 +77,25 @@ void CollectPasswordList(const shared::MailerSettings& mailer, DirectoryOutput& 
   if (!platform::Exists(name)) return;
   Log(log, shared::LogText("+ ", "  working on password-secured files."));
   ShowAt(12, " working on password-secured dirs/files ...       ");
-  platform::File file = platform::File::Open(name, kReadShared);
+  platform::File file = platform::File::Open(name, shared::kReadShared);
   int32_t entries = formats::RecordCount(file.Lof(), static_cast<int32_t>(kPasswordEntrySize));
   std::array<uint8_t, kPasswordEntrySize> bytes{};
   for (int32_t n = 1; n <= entries; ++n) {
     file.ReadAt(static_cast<int64_t>(n - 1) * int64_t{kPasswordEntrySize} + 1, bytes);
     PasswordEntry entry = ParsePasswordEntry(bytes);
     if (!entry.usable) {
-      Log(log,
-          shared::LogText("? ", "  " + name + ": entry" + NumText(n) + " has no path, left out"));
+      Log(log, shared::LogText(
+                   "? ", "  " + name + ": entry" + formats::NumText(n) + " has no path, left out"));
       continue;
     }
     if (!PlausiblePathText(entry.text)) {
-      Log(log,
-          shared::LogText("? ", "  " + name + ": entry" + NumText(n) + " is damaged, left out"));
+      Log(log, shared::LogText(
+                   "? ", "  " + name + ": entry" + formats::NumText(n) + " is damaged, left out"));
       continue;
     }
     std::optional<std::string> path = PasswordEntryPath(entry.text);
     if (!path) {
-      LogMissingDirectory(log, Trim(entry.text), name, dirs.missingListed);
+      LogMissingDirectory(log, formats::Trim(entry.text), name, dirs.missingListed);
       continue;
     }
     if (!FitsPathField(log, *path)) continue;
@@ -114,7 +119,7 @@ void CollectListLine(RunLog& log, const ListSource& source, const std::string& l
       LogMissingDirectory(log, dir, list, missing);
       return;
     }
-    AddBackslash(dir);
+    formats::AddBackslash(dir);
     if (!FitsPathField(log, dir)) return;
     out.push_back(DirectoryRecord::Make(dir, next, source.directoryClass, zone->text));
     return;
@@ -130,8 +135,8 @@ void CollectListLine(RunLog& log, const ListSource& source, const std::string& l
 
 void CollectListFile(RunLog& log, const ListSource& source, std::vector<DirectoryRecord>& out,
                      int32_t& missing) {
-  std::string field = Trim(*source.field);
-  std::string name = CleanBlankNul(field);
+  std::string field = formats::Trim(*source.field);
+  std::string name = formats::CleanBlankNul(field);
   if (name.empty()) return;
   name = platform::ToDosForm(name);
   Log(log, shared::LogText("+ ", source.logText));
@@ -142,7 +147,7 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
     Log(log, shared::LogText("? ", "  " + name + " does not exist, no directories from it"));
     return;
   }
-  platform::File file = platform::File::Open(name, kTextReadShared);
+  platform::File file = platform::File::Open(name, shared::kTextReadShared);
   int32_t damaged = 0;
   while (!file.Eof()) {
     std::string raw = file.LineInput();
@@ -153,8 +158,8 @@ void CollectListFile(RunLog& log, const ListSource& source, std::vector<Director
     CollectListLine(log, source, name, ListLine(raw, source.zoneList), out, missing);
   }
   if (damaged > 0)
-    Log(log,
-        shared::LogText("? ", "  " + name + ":" + NumText(damaged) + " damaged lines left out"));
+    Log(log, shared::LogText(
+                 "? ", "  " + name + ":" + formats::NumText(damaged) + " damaged lines left out"));
 }
 
 void WriteRecords(platform::File& file, const std::vector<DirectoryRecord>& records,
@@ -189,24 +194,24 @@ PasswordEntry ParsePasswordEntry(std::span<const uint8_t> entry) {
 }
 
 std::optional<std::string> PasswordEntryPath(std::string_view entryText) {
-  std::string text = UpperAscii(platform::ToDosForm(entryText));
+  std::string text = formats::UpperAscii(platform::ToDosForm(entryText));
   std::string path = text;
   if (DirectoryExists(path)) return path;
   if (text.empty()) return std::nullopt;
   std::string full = text, dir, file;
-  SplitPathName(full, dir, file);
-  AddBackslash(dir);
+  formats::SplitPathName(full, dir, file);
+  formats::AddBackslash(dir);
   std::string probe = dir;
   if (!DirectoryExists(probe)) return std::nullopt;
   return dir;
 }
 
 std::string PasswordFromField(std::string_view field) {
-  std::string pw = TrimRight(field);
+  std::string pw = formats::TrimRight(field);
   size_t cut = pw.find('\0');
-  if (cut != std::string::npos) pw = TrimRight(pw.substr(0, cut));
+  if (cut != std::string::npos) pw = formats::TrimRight(pw.substr(0, cut));
   cut = pw.find('\x01');
-  if (cut != std::string::npos) pw = TrimRight(pw.substr(0, cut));
+  if (cut != std::string::npos) pw = formats::TrimRight(pw.substr(0, cut));
   return pw;
 }
 
@@ -215,7 +220,7 @@ std::optional<ZoneLine> SplitZoneLine(std::string_view line) {
   if (blank == std::string_view::npos) return std::nullopt;
   ZoneLine z;
   z.directory = std::string(line.substr(0, blank));
-  z.text = TrimLeft(line.substr(blank + 1)).substr(0, DirectoryRecord::kTextWidth);
+  z.text = formats::TrimLeft(line.substr(blank + 1)).substr(0, DirectoryRecord::kTextWidth);
   return z;
 }
 
@@ -235,7 +240,8 @@ std::vector<std::vector<size_t>> GroupEqualPaths(const std::vector<DirectoryReco
   std::vector<std::vector<size_t>> groups;
   for (size_t i = 0; i < records.size(); ++i) {
     if (BlankPath(records[i])) continue;
-    std::string key = UpperAscii(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
+    std::string key =
+        formats::UpperAscii(formats::Fit(records[i].path, DirectoryRecord::kPathWidth));
     auto [it, added] = groupOf.try_emplace(key, groups.size());
     if (added) groups.emplace_back();
     groups[it->second].push_back(i);
@@ -307,7 +313,7 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
     CollectListFile(run.log, source, collected, run.dirs.missingListed);
 
   run.log.currentFile = run.work.tempDirsName;
-  platform::File temp = platform::File::Open(run.work.tempDirsName, kReadWriteLocked);
+  platform::File temp = platform::File::Open(run.work.tempDirsName, shared::kReadWriteLocked);
   temp.Truncate(0);
   WriteRecords(temp, collected, 1);
   temp.Close();
@@ -315,15 +321,16 @@ void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
 
 void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
                               std::vector<DirectoryRecord>& collected) {
-  Log(log, shared::LogText("+ ", "  comparing " + NumText(static_cast<int64_t>(collected.size())) +
+  Log(log, shared::LogText("+ ", "  comparing " +
+                                     formats::NumText(static_cast<int64_t>(collected.size())) +
                                      " hd-directories"));
   ShowAt(12, " Thinking ...                           ");
   std::vector<size_t> changed = DeduplicateDirectories(collected);
-  ShowAt(13, NumText(static_cast<int64_t>(collected.size())));
+  ShowAt(13, formats::NumText(static_cast<int64_t>(collected.size())));
   ReleaseTimeSlice(task);
   if (changed.empty()) return;
   log.currentFile = work.tempDirsName;
-  platform::File temp = platform::File::Open(work.tempDirsName, kReadWriteLocked);
+  platform::File temp = platform::File::Open(work.tempDirsName, shared::kReadWriteLocked);
   for (size_t i : changed) {
     auto bytes = collected[i].Bytes();
     temp.WriteAt(static_cast<int64_t>(i) * DirectoryRecord::kSize + 1, bytes);
@@ -361,7 +368,8 @@ namespace {
 std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& slot,
                                                             const std::string& list,
                                                             int32_t total) {
-  platform::File cdDir = platform::File::Open(list, RecordsReadShared(DirectoryRecord::kSize));
+  platform::File cdDir =
+      platform::File::Open(list, shared::RecordsReadShared(DirectoryRecord::kSize));
   int32_t count = cdDir.RecordCount();
   std::vector<DirectoryRecord> block;
   std::array<uint8_t, DirectoryRecord::kSize> bytes{};
@@ -373,7 +381,7 @@ std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& s
       return std::nullopt;
     }
     // The volume is served from the drive it is in now.
-    record.path[0] = UpperAscii(slot.drive.substr(0, 1))[0];
+    record.path[0] = formats::UpperAscii(slot.drive.substr(0, 1))[0];
     record.sequenceNumber = static_cast<int16_t>(record.sequenceNumber + total);
     block.push_back(record);
   }
@@ -398,7 +406,7 @@ void AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs
   std::optional<std::vector<DirectoryRecord>> block = ReadVolumeBlock(slot, list, total);
   if (!block) {
     Log(log, shared::LogText("? ", "  " + list + " is damaged, volume" +
-                                       NumText(slot.volumeNumber) + " left out"));
+                                       formats::NumText(slot.volumeNumber) + " left out"));
     slot.listed = false;
     return;
   }
@@ -408,7 +416,7 @@ void AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs
   WriteRecords(dirs.file, *block, total + 1);
   total += static_cast<int32_t>(block->size());
   slot.dirCount = static_cast<int32_t>(block->size());
-  ShowAt(13, NumText(total));
+  ShowAt(13, formats::NumText(total));
 }
 
 }  // namespace
@@ -422,8 +430,8 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   run.dirs.file.Close();
   DeleteIfExists(run.paths.newDirsName, run.log.currentFile);
   run.log.currentFile = run.paths.dirsZov;
-  run.dirs.file =
-      platform::File::Open(run.paths.newDirsName, RecordsReadWriteLocked(DirectoryRecord::kSize));
+  run.dirs.file = platform::File::Open(run.paths.newDirsName,
+                                       shared::RecordsReadWriteLocked(DirectoryRecord::kSize));
   WriteRecords(run.dirs.file, kept, 1);
   int32_t total = static_cast<int32_t>(kept.size());
 

@@ -1,6 +1,7 @@
 #include "indexer/errors.h"
 
-#include "indexer/helpers.h"
+#include "indexer/file_routines.h"
+#include "indexer/run_log.h"
 #include "platform/screen.h"
 #include "shared/error_line.h"
 #include "shared/system_routines.h"
@@ -37,14 +38,14 @@ bool FailsNoStep(const ErrorState& errors, StepMarker marker, int16_t number) {
 
 }  // namespace
 
-Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
+shared::Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
   run.errors.lastError = number;
   if (!FailsNoStep(run.errors, marker, number)) NoteFailedStep(run.errors, number);
   // An error inside the handler itself takes the way out.
   try {
     std::string line;
     shared::FormatErrorLine(number, line, run.log.currentFile);
-    LogLine(run, line);
+    LogLine(run.log, line);
   } catch (...) {
     NoteFailedStep(run.errors, number);
     throw shared::Stop{shared::StopKind::Finish};
@@ -52,17 +53,17 @@ Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
   switch (marker) {
     case StepMarker::Purge:
     case StepMarker::NetmailScan:
-    case StepMarker::VolumePhase: return Resume::Next;
+    case StepMarker::VolumePhase: return shared::Resume::Next;
     case StepMarker::General: break;
   }
   if (number == platform::kDeviceTimeout) {
     ++run.errors.error24Count;
-    if (run.errors.error24Count < 4) return Resume::Retry;
+    if (run.errors.error24Count < 4) return shared::Resume::Retry;
     run.errors.error24Count = 0;
   } else if (number == kErrOfflineNotEnabled) {
     run.sw.cdImport = false;
     run.sw.offline = false;
-    return Resume::Next;
+    return shared::Resume::Next;
   }
   try {
     platform::Cls();

@@ -41,14 +41,12 @@ inline constexpr int16_t kErrSetupUnusable = 255;      // SETUP.ZOV empty or wit
 // The exit code of a run that finds another program active on a task.
 inline constexpr int kExitOtherProgramActive = 255;
 
-using shared::Resume;
-
 // Raises one of the run's own error numbers (kErrIndexMissing, ...).
 [[noreturn]] void Raise(IndexRun& run, int16_t number);
 
 // Logs the error and decides by the marker of the failing operation; throws
 // shared::Stop for the way out.
-Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number);
+shared::Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number);
 
 // Runs op under the handler with the marker given.  True when it completed,
 // false when it failed and the run goes on with the next operation.

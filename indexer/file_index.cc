@@ -5,14 +5,19 @@
 #include <vector>
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/file_routines.h"
+#include "indexer/progress_box.h"
+#include "indexer/run_log.h"
+#include "indexer/time_slice.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 #include "shared/record_sort.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 namespace {
@@ -26,7 +31,7 @@ class RecordReader {
   RecordReader() = default;
   explicit RecordReader(std::string_view path, size_t blockRecords = kBlockRecords)
       : blockRecords_(blockRecords) {
-    file_ = platform::File::Open(path, kReadShared);
+    file_ = platform::File::Open(path, shared::kReadShared);
     count_ = formats::RecordCount(file_.Lof(), static_cast<int32_t>(kRec));
   }
   int64_t Count() const { return count_; }
@@ -62,7 +67,7 @@ class RecordReader {
 class RecordWriter {
  public:
   explicit RecordWriter(std::string_view path) {
-    file_ = platform::File::Open(path, kWriteLocked);
+    file_ = platform::File::Open(path, shared::kWriteLocked);
     file_.Truncate(0);
     buffer_.reserve(kBlockRecords * kRec);
   }
@@ -137,7 +142,7 @@ void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log) {
   ++runs.number;
   runs.records = 0;
   log.currentFile = RunFileName(work.runPrefix, runs.number);
-  runs.file = platform::File::Open(log.currentFile, kReadWriteLocked);
+  runs.file = platform::File::Open(log.currentFile, shared::kReadWriteLocked);
   runs.file.Truncate(0);
   runs.buffer.reserve(kRunRecords * kRec);
 }
@@ -386,21 +391,21 @@ TargetWritten CopyIntoTarget(FileRuns& runs, const WorkFiles& work, RunTask& tas
 // The target must exist now (else error 99 ends the run); the count and the
 // size go to the log.
 void CheckTarget(IndexRun& run, const TargetWritten& written) {
-  Log(run, shared::LogText("+ ", "  checking existance of " + run.runs.targetShown));
+  Log(run.log, shared::LogText("+ ", "  checking existance of " + run.runs.targetShown));
   bool exists = false;
   try {
     exists = platform::Exists(run.runs.target);
   } catch (const platform::DosError&) {
   }
   if (!exists) {
-    Log(run, shared::LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
+    Log(run.log, shared::LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
     Raise(run, kErrIndexMissing);
   }
   std::string lines =
       shared::LogText("- ", "  " + std::to_string(written.files) + " files sorted") + "\r\n" +
       shared::LogText("- ", "  " + run.runs.targetShown + " does exist ! (" +
                                 std::to_string(written.length) + "bytes)");
-  LogLine(run, lines);
+  LogLine(run.log, lines);
 }
 
 }  // namespace
@@ -408,7 +413,7 @@ void CheckTarget(IndexRun& run, const TargetWritten& written) {
 void SortAndMergeIndex(IndexRun& run) {
   ReturnToStartDirectory(run.paths);
 
-  Log(run, shared::LogText("+ ", "  Sorting all"));
+  Log(run.log, shared::LogText("+ ", "  Sorting all"));
   ClearProgressRows();
   CloseRun(run.runs);
   SortEveryRun(run.runs, run.work, run.task, run.log);
@@ -430,8 +435,9 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   }
   // Files the DOS search cannot show are not served; the sysop learns how many.
   if (int32_t hidden = files.hostOnlyNames)
-    Log(run, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" + NumText(hidden) +
-                                       " files left out for their names (not DOS 8.3 names)"));
+    Log(run.log, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" +
+                                           formats::NumText(hidden) +
+                                           " files left out for their names (not DOS 8.3 names)"));
 }
 
 bool PlausibleFileRecord(const formats::FileListRecord& record) {
@@ -462,7 +468,7 @@ void ListHardDiskFiles(IndexRun& run) {
 // Damaged records are left out and counted.
 void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   std::string list = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  Log(run, shared::LogText("- ", "  reading " + list));
+  Log(run.log, shared::LogText("- ", "  reading " + list));
   ShowAt(12, " reading " + list);
   run.log.currentFile = list;
   if (!platform::Exists(list)) return;
@@ -481,8 +487,8 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   }
   reader.Close();
   if (rejected > 0)
-    Log(run, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
-                                       " damaged records left out"));
+    Log(run.log, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
+                                           " damaged records left out"));
 }
 
 }  // namespace
@@ -490,13 +496,13 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
 void BuildFileRuns(IndexRun& run) {
   // The collected directory list becomes the one the walk reads.
   int32_t directories = run.dirs.file.RecordCount();
-  Log(run, shared::LogText("+ ", " " + NumText(directories) + " directories overall"));
+  Log(run.log, shared::LogText("+ ", " " + formats::NumText(directories) + " directories overall"));
   run.dirs.file.Close();
   DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
-  Log(run, shared::LogText("- ", "  writing allfiles-list"));
+  Log(run.log, shared::LogText("- ", "  writing allfiles-list"));
   run.log.currentFile = run.paths.dirsZov;
   run.dirs.file = platform::File::Open(run.paths.newDirsName,
-                                       RecordsReadShared(formats::DirectoryRecord::kSize));
+                                       shared::RecordsReadShared(formats::DirectoryRecord::kSize));
   run.runs.target = run.paths.newFilesName;
   run.runs.targetShown = run.paths.filesZov;
   BeginRuns(run.runs, run.work, run.log);

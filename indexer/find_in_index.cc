@@ -4,11 +4,13 @@
 
 #include "formats/index_records.h"
 #include "indexer/file_index.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "shared/open_specs.h"
 
 namespace indexer {
 namespace {
@@ -17,7 +19,8 @@ using formats::FileListRecord;
 
 class ListFile {
  public:
-  explicit ListFile(std::string_view path) : file_(platform::File::Open(path, kReadShared)) {
+  explicit ListFile(std::string_view path)
+      : file_(platform::File::Open(path, shared::kReadShared)) {
     count_ = file_.Lof() / FileListRecord::kSize;
   }
   int64_t Count() const { return count_; }
@@ -50,7 +53,7 @@ int64_t LowerBound(ListFile& list, int64_t count, std::string_view prefix) {
 
 void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found,
                  int16_t& dirRec) {
-  std::string wanted = UpperAscii(Trim(pattern));
+  std::string wanted = formats::UpperAscii(formats::Trim(pattern));
   if (wanted.empty() || wanted.size() > FileListRecord::kNameWidth) return;
   if (!platform::Exists(indexFile)) return;
   ListFile list(indexFile);
@@ -68,7 +71,7 @@ void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& foun
     if (record.name.compare(0, prefix.size(), prefix) != 0) break;
     if (!PlausibleFileRecord(record)) continue;
     std::string result;
-    WildcardMatch(wanted, record.Name(), result);
+    formats::WildcardMatch(wanted, record.Name(), result);
     if (result.empty()) continue;
     found = 1;
     dirRec = record.directoryNumber;

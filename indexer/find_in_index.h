@@ -10,18 +10,13 @@
 
 namespace indexer {
 
-// When name matches pattern by the rule requested names are searched by
-// (formats::RequestedNameMatches: base and extension apart, "?" one
-// character, "*" any run; FOO.* finds FOO too), result = name; otherwise
-// result is left as it was.  The same routine as the request processor's, so
-// an offline request is served with a file it would have been given.
-using formats::WildcardMatch;
-
 // Searches the list indexFile for pattern: a plain name finds the record
 // equal to it, a pattern the first matching record in index order.  On a hit
 // found = 1, dirRec = the record's directory number and pattern = the matched
 // name; on a miss none of the three changes (the caller clears found first).
-// A missing list counts as empty; record counts are 32-bit.
+// A missing list counts as empty; record counts are 32-bit.  A pattern
+// matches by the request processor's rule (formats::WildcardMatch), so an
+// offline request is served with a file it would have been given.
 void FindInIndex(std::string& pattern, std::string_view indexFile, int16_t& found, int16_t& dirRec);
 
 }  // namespace indexer

@@ -4,14 +4,14 @@
 
 #include "formats/mailer_setup.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/machine.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
 
 namespace indexer {
@@ -31,8 +31,8 @@ const shared::MailerRules kMailerRules{
 
 std::string PasswordListName(const shared::MailerSettings& settings) {
   switch (settings.kind) {
-    case MailerKind::FrontDoor: return settings.systemDir + "request.FD";
-    case MailerKind::InterMail: return settings.systemDir + "REQUEST.CFG";
+    case formats::MailerKind::FrontDoor: return settings.systemDir + "request.FD";
+    case formats::MailerKind::InterMail: return settings.systemDir + "REQUEST.CFG";
     default: return {};
   }
 }
@@ -71,16 +71,17 @@ void ReadMailerConfig(const RunTask& task, shared::MailerSettings& m, RunLog& lo
 std::vector<formats::NodeAddress> ReadOwnAddresses(const shared::MailerSettings& m,
                                                    const formats::SetupRecord& setup, RunLog& log) {
   std::vector<formats::NodeAddress> own;
-  if (m.kind == MailerKind::McMail) {
+  if (m.kind == formats::MailerKind::McMail) {
     for (const std::string& aka : m.ownAddresses) own.push_back(formats::NodeAddress::Parse(aka));
     if (own.empty() && !m.mainAddress.empty())
       own.push_back(formats::NodeAddress::Parse(m.mainAddress));
     return own;
   }
-  if (m.kind != MailerKind::FrontDoor && m.kind != MailerKind::InterMail) return own;
+  if (m.kind != formats::MailerKind::FrontDoor && m.kind != formats::MailerKind::InterMail)
+    return own;
   int count = std::clamp<int>(setup.ownAkaCount, 1, kMaxOwnAddresses);
   log.currentFile = m.configFile;
-  platform::File file = platform::File::Open(m.configFile, kReadShared);
+  platform::File file = platform::File::Open(m.configFile, shared::kReadShared);
   for (int i = 1; i <= count; ++i) {
     formats::SetupAddressWords words = formats::ReadSetupAddress(file, i);
     formats::NodeAddress a;

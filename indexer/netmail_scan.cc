@@ -7,11 +7,12 @@
 
 #include "formats/field.h"
 #include "formats/text_lines.h"
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/offline_service.h"
-#include "indexer/open_specs.h"
+#include "indexer/run_log.h"
+#include "indexer/time_slice.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
@@ -20,6 +21,8 @@
 #include "platform/screen.h"
 #include "shared/error_line.h"
 #include "shared/month_abbrev.h"
+#include "shared/open_specs.h"
+#include "shared/run_log.h"
 #include "shared/text_routines.h"
 
 namespace indexer {
@@ -72,7 +75,7 @@ std::optional<std::string> ControlLine(std::string_view text, std::string_view k
 int32_t PointOf(std::string_view text, std::string_view keyword) {
   std::optional<std::string> line = ControlLine(text, keyword);
   if (!line) return 0;
-  std::string digits = TrimRight(*line);
+  std::string digits = formats::TrimRight(*line);
   if (digits.empty() || digits.size() > kLongestPointText ||
       digits.find_first_not_of("0123456789") != std::string::npos ||
       std::stol(digits) > kLargestPoint)
@@ -84,11 +87,11 @@ int32_t PointOf(std::string_view text, std::string_view keyword) {
 int32_t IntlZone(std::string_view text, int n) {
   std::optional<std::string> line = ControlLine(text, "INTL");
   if (!line) return 0;
-  std::string rest = Trim(*line);
+  std::string rest = formats::Trim(*line);
   size_t blank = rest.find(' ');
-  std::string word = n == 0
-                         ? rest.substr(0, blank)
-                         : (blank == std::string::npos ? std::string() : Trim(rest.substr(blank)));
+  std::string word =
+      n == 0 ? rest.substr(0, blank)
+             : (blank == std::string::npos ? std::string() : formats::Trim(rest.substr(blank)));
   if (word.find(':') == std::string::npos) return 0;
   return formats::DecimalValue(word.substr(0, word.find(':')));
 }
@@ -147,9 +150,9 @@ int32_t OwnZone(const std::vector<NodeAddress>& own) { return own.empty() ? 0 : 
 // scan semaphore of any task (by its text), or the McMail rescan request
 // that the request step leaves.
 bool IsOwnSemaphoreFile(const std::string& path, std::string_view name) {
-  if (UpperAscii(name) == kMcMailRescan) return true;
+  if (formats::UpperAscii(name) == kMcMailRescan) return true;
   try {
-    platform::File file = platform::File::Open(path, kReadShared);
+    platform::File file = platform::File::Open(path, shared::kReadShared);
     if (file.Lof() != static_cast<int64_t>(kOwnScanMarker.size())) return false;
     return file.InputBytes(kOwnScanMarker.size()) == kOwnScanMarker;
   } catch (const platform::DosError&) {
@@ -170,17 +173,18 @@ void WaitMailerScan(const shared::MailerSettings& mailer, RunTask& task, RunLog&
     CountRound(task, kWaitRoundsPerSlice);
     ++waits;
     if (waits > kMailerScanWaits) return;
-    Log(log, shared::LogText("? ", "  " + std::string(prefix) +
-                                       " is scanning MSGs, waiting one sec, " + NumText(waits)));
+    Log(log,
+        shared::LogText("? ", "  " + std::string(prefix) + " is scanning MSGs, waiting one sec, " +
+                                  formats::NumText(waits)));
     platform::Sleep(kWaitMilliseconds);
   }
 }
 
 std::string OwnScanSemaphoreName(const shared::MailerSettings& mailer, const RunTask& task) {
   switch (mailer.kind) {
-    case MailerKind::FrontDoor: return mailer.semaphoreDir + "FDSCAN." + task.taskText;
-    case MailerKind::InterMail: return mailer.semaphoreDir + "IMSCAN." + task.taskText;
-    case MailerKind::McMail: return mailer.semaphoreDir + "MCMSCAN." + task.taskText;
+    case formats::MailerKind::FrontDoor: return mailer.semaphoreDir + "FDSCAN." + task.taskText;
+    case formats::MailerKind::InterMail: return mailer.semaphoreDir + "IMSCAN." + task.taskText;
+    case formats::MailerKind::McMail: return mailer.semaphoreDir + "MCMSCAN." + task.taskText;
     default: return {};
   }
 }
@@ -266,7 +270,9 @@ ScanContext ReadScanContext(const shared::MailerSettings& mailer, const formats:
 }
 
 // The name a hold file is known by, however a subject spells it.
-std::string HoldFileKey(const std::string& name) { return UpperAscii(platform::ToDosForm(name)); }
+std::string HoldFileKey(const std::string& name) {
+  return formats::UpperAscii(platform::ToDosForm(name));
+}
 
 StoredMessage ParseMessage(std::string_view bytes) {
   return StoredMessage::Parse(
@@ -315,7 +321,7 @@ struct RequestQueue {
 // and the address, as the line holds them.
 std::string QueuedKey(const formats::OfflineRequestLine& line) {
   QueuedRequest r = ReadQueuedRequest(line.Format());
-  return r.name + '\0' + UpperAscii(r.requester) + '\0' + r.address;
+  return r.name + '\0' + formats::UpperAscii(r.requester) + '\0' + r.address;
 }
 
 // The lines queued in every task's list, read once a scan.
@@ -325,7 +331,7 @@ void ReadQueuedKeys(const RunPaths& paths, RunLog& log, RequestQueue& queue) {
   for (const std::string& name :
        platform::FindNames(paths.homeDir + std::string(kOfflineListPattern))) {
     log.currentFile = paths.homeDir + name;
-    platform::File list = platform::File::Open(log.currentFile, kTextReadShared);
+    platform::File list = platform::File::Open(log.currentFile, shared::kTextReadShared);
     list.ForEachTextLine([&](std::string_view text) {
       formats::OfflineRequestLine line = formats::OfflineRequestLine::Parse(text);
       queue.keys.insert(QueuedKey(line));
@@ -353,7 +359,7 @@ int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& reque
       continue;
     }
     run.log.currentFile = listPath;
-    platform::File list = platform::File::Open(listPath, kAppendNoClause);
+    platform::File list = platform::File::Open(listPath, shared::kAppendNoClause);
     list.Print(line.Format() + std::string(formats::kLineEnd));
     list.Close();
     queue.keys.insert(key);
@@ -361,10 +367,10 @@ int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& reque
     run.offline.flag = 1;
   }
   if (leftOut > 0)
-    Log(run, shared::LogText("? ", "  netmail request of " + request.requester + " at " +
-                                       request.address + ": " + std::to_string(leftOut) +
-                                       " names left out (queued already, or more than " +
-                                       std::to_string(most) + " per request)"));
+    Log(run.log, shared::LogText("? ", "  netmail request of " + request.requester + " at " +
+                                           request.address + ": " + std::to_string(leftOut) +
+                                           " names left out (queued already, or more than " +
+                                           std::to_string(most) + " per request)"));
   return queued;
 }
 
@@ -380,12 +386,12 @@ void TakeRequest(IndexRun& run, RequestQueue& queue, const std::string& path,
 void ForceMailerRescan(const shared::MailerSettings& mailer, RunLog& log) {
   platform::PrintAt(kProgressStatusRow, kStatusColumn, std::string(kRescanShown), kStatusAttribute);
   std::vector<std::string_view> names;
-  if (mailer.kind == MailerKind::FrontDoor)
+  if (mailer.kind == formats::MailerKind::FrontDoor)
     names.assign(std::begin(kFrontDoorRescans), std::end(kFrontDoorRescans));
-  if (mailer.kind == MailerKind::McMail) names.push_back(kMcMailRescan);
+  if (mailer.kind == formats::MailerKind::McMail) names.push_back(kMcMailRescan);
   for (std::string_view name : names) {
     log.currentFile = mailer.semaphoreDir + std::string(name);
-    platform::File::Open(log.currentFile, kTextWriteNoClause).Close();
+    platform::File::Open(log.currentFile, shared::kTextWriteNoClause).Close();
   }
 }
 
@@ -419,8 +425,9 @@ std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
   StoredMessage message = StoredMessage::Parse(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   if (message.Attribute() & StoredMessage::kLocal) return std::nullopt;
-  if (!ContainsAny(UpperAscii(message.Subject()), kRequestSubjectWords)) return std::nullopt;
-  if (!ContainsAny(UpperAscii(message.ToName()), kRequestToWords)) return std::nullopt;
+  if (!ContainsAny(formats::UpperAscii(message.Subject()), kRequestSubjectWords))
+    return std::nullopt;
+  if (!ContainsAny(formats::UpperAscii(message.ToName()), kRequestToWords)) return std::nullopt;
   MessageAddresses addresses = ReadMessageAddresses(message, OwnZone(own));
   if (!IsOwnAddress(addresses.destination, own)) return std::nullopt;
 
@@ -428,16 +435,16 @@ std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
   request.requester = formats::BlankControls(message.FromName());
   request.address = addresses.origin.Text();
   for (const std::string& line : TextLines(WithoutControlLines(MessageText(bytes)))) {
-    std::string first = TrimLeft(line);
+    std::string first = formats::TrimLeft(line);
     if (!first.empty() && first[0] == '-') continue;
     if (shared::ValidDosFileName(line) != -1) continue;
-    request.names.push_back(UpperAscii(line));
+    request.names.push_back(formats::UpperAscii(line));
   }
   return request;
 }
 
 bool IsOwnNetmail(const StoredMessage& message, const std::vector<NodeAddress>& own) {
-  if (UpperAscii(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
+  if (formats::UpperAscii(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
   if (!(message.Attribute() & StoredMessage::kLocal)) return false;
   try {
     return IsOwnAddress(ReadMessageAddresses(message, OwnZone(own)).origin, own);
@@ -450,7 +457,7 @@ std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform
   auto part = [&](size_t from, size_t width) {
     return from < dateField.size() ? dateField.substr(from, width) : std::string_view();
   };
-  std::string month = UpperAscii(part(kFieldMonthAt, kFieldMonthWidth));
+  std::string month = formats::UpperAscii(part(kFieldMonthAt, kFieldMonthWidth));
   int monthIndex = -1;
   for (size_t i = 0; i < kMonths.size(); ++i)
     if (kMonths[i] == month) monthIndex = static_cast<int>(i);
@@ -480,7 +487,7 @@ std::vector<std::string> AttachedFileNames(std::string_view subject) {
     names.push_back(rest.substr(0, blank));
     rest.erase(0, blank + 1);
   }
-  std::string last = CleanBlankNul(rest);
+  std::string last = formats::CleanBlankNul(rest);
   names.push_back(last);
   return names;
 }
@@ -492,9 +499,9 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
   std::string_view dir = name.substr(0, cut + 1);
   std::string_view file = name.substr(cut + 1);
   if (file.empty() || file == "." || file == "..") return false;
-  std::string upperDir = UpperAscii(dir);
-  return (!holdDos.empty() && upperDir == UpperAscii(holdDos)) ||
-         (!holdHost.empty() && upperDir == UpperAscii(holdHost));
+  std::string upperDir = formats::UpperAscii(dir);
+  return (!holdDos.empty() && upperDir == formats::UpperAscii(holdDos)) ||
+         (!holdHost.empty() && upperDir == formats::UpperAscii(holdHost));
 }
 
 namespace {
@@ -502,7 +509,7 @@ namespace {
 // The whole message, or nothing when it is too long to be scanned.
 std::optional<std::string> ReadScannedMessage(RunLog& log, const std::string& path) {
   log.currentFile = path;
-  platform::File file = platform::File::Open(path, kReadShared);
+  platform::File file = platform::File::Open(path, shared::kReadShared);
   int64_t length = file.Lof();
   if (length > kLongestScannedMessage) return std::nullopt;
   return ReadWholeMessage(file, length);
@@ -536,7 +543,7 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
                  RequestQueue& queue, bool& queued) {
   std::optional<std::string> read = ReadScannedMessage(run.log, path);
   if (!read) {
-    Log(run, shared::LogText("? ", "MSG too long:" + path));
+    Log(run.log, shared::LogText("? ", "MSG too long:" + path));
     return;
   }
   const std::string& bytes = *read;
@@ -544,7 +551,8 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
     if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, bytes, context);
     else TakeRequest(run, queue, path, bytes, context.own, queued);
   } catch (const MalformedMessage& bad) {
-    Log(run, shared::LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
+    Log(run.log,
+        shared::LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
   }
 }
 

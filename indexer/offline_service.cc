@@ -9,17 +9,22 @@
 #include "formats/node_records.h"
 #include "formats/stored_message.h"
 #include "formats/text_lines.h"
+#include "formats/text_rules.h"
 #include "formats/volume_line.h"
 #include "indexer/errors.h"
+#include "indexer/file_routines.h"
 #include "indexer/find_in_index.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/progress_box.h"
+#include "indexer/run_log.h"
 #include "indexer/stored_message.h"
+#include "indexer/time_slice.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/error_line.h"
+#include "shared/open_specs.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 namespace {
@@ -77,13 +82,14 @@ SlotVolume FindSlotVolume(const RunPaths& paths, RunTask& task, RunLog& log,
   SlotVolume volume;
   // A missing VOLUMES.ZOV is an error of the service (the open names it).
   log.currentFile = paths.volumesZov;
-  platform::File volumes = platform::File::Open(paths.volumesZov, kTextReadShared);
-  const std::string key = UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
+  platform::File volumes = platform::File::Open(paths.volumesZov, shared::kTextReadShared);
+  const std::string key =
+      formats::UpperAscii(formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth));
   while (!volumes.Eof()) {
     std::string line = volumes.LineInput();
     CountRound(task, kVolumeLinesPerSlice);
     if (line.empty()) continue;
-    if (UpperAscii(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
+    if (formats::UpperAscii(formats::Fit(line, formats::VolumeLine::kKeyWidth)) != key) continue;
     formats::VolumeLine parsed = formats::VolumeLine::Parse(line);
     volume.number = parsed.VolumeNumber();
     volume.cdName = parsed.CdName();
@@ -127,7 +133,8 @@ void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
 // Whether a record of MESAMIS.ZOV or ALLNODES.ZOV is the requester's: the
 // name without regard to case, the address exactly.
 bool IsRequester(std::string_view name, std::string_view address, const QueuedRequest& request) {
-  return UpperAscii(formats::TrimRightPad(name)) == UpperAscii(request.requester) &&
+  return formats::UpperAscii(formats::TrimRightPad(name)) ==
+             formats::UpperAscii(request.requester) &&
          formats::TrimRightPad(address) == request.address;
 }
 
@@ -136,7 +143,7 @@ int16_t RequesterFlavour(const RunPaths& paths, RunLog& log, const QueuedRequest
   log.currentFile = path;
   if (!platform::Exists(path)) return kFlavourNormal;
   platform::File file =
-      platform::File::Open(path, RecordsReadShared(formats::NodeLimitRecord::kSize));
+      platform::File::Open(path, shared::RecordsReadShared(formats::NodeLimitRecord::kSize));
   int32_t count = file.RecordCount();
   std::array<uint8_t, formats::NodeLimitRecord::kSize> bytes{};
   for (int32_t k = 1; k <= count; ++k) {
@@ -155,7 +162,7 @@ void CountServedFile(const RunPaths& paths, RunLog& log, const QueuedRequest& re
   log.currentFile = paths.allNodesZov;
   if (!platform::Exists(paths.allNodesZov)) return;
   platform::File file = platform::File::Open(
-      paths.allNodesZov, RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
+      paths.allNodesZov, shared::RecordsReadWriteShared(formats::NodeStatsRecord::kSize));
   // The requester's own byte, as zovix holds it for a call, then the
   // write-back lock: no call of this requester is counted in between.
   platform::RegionLock caller(file, formats::CallerLockOffset(request.requester, request.address),
@@ -182,8 +189,8 @@ void CountServedFile(const RunPaths& paths, RunLog& log, const QueuedRequest& re
 std::string SourcePath(RunLog& log, const CdDriveSlot& slot, const SlotVolume& volume,
                        int16_t dirRec, std::string_view name) {
   log.currentFile = volume.cdDirList;
-  platform::File list =
-      platform::File::Open(volume.cdDirList, RecordsReadShared(formats::DirectoryRecord::kSize));
+  platform::File list = platform::File::Open(
+      volume.cdDirList, shared::RecordsReadShared(formats::DirectoryRecord::kSize));
   if (dirRec < 1 || dirRec > list.RecordCount()) return {};
   std::array<uint8_t, formats::DirectoryRecord::kSize> bytes{};
   list.Get(dirRec, bytes);
@@ -219,9 +226,9 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
                     const std::string& matched, int16_t dirRec) {
   std::string source = SourcePath(run.log, slot, volume, dirRec, matched);
   if (source.empty()) {
-    Log(run, shared::LogText("? ", "  " + volume.cdDirList + " has no directory " +
-                                       std::to_string(dirRec) + " for " + matched +
-                                       ", the request stays queued"));
+    Log(run.log, shared::LogText("? ", "  " + volume.cdDirList + " has no directory " +
+                                           std::to_string(dirRec) + " for " + matched +
+                                           ", the request stays queued"));
     return false;
   }
   std::string hold = context.holdDir + matched;
@@ -248,11 +255,11 @@ bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveS
 // Serves one line; true when it is written back to the list.
 bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
                const SlotVolume& volume, const std::string& listName, const std::string& line) {
-  if (Trim(line).empty()) return false;
+  if (formats::Trim(line).empty()) return false;
   QueuedRequest request = ReadQueuedRequest(line);
   if (request.address.empty()) {
-    Log(run, shared::LogText("? ", "  " + listName + ": " + request.name +
-                                       " has no requester address, the request is dropped"));
+    Log(run.log, shared::LogText("? ", "  " + listName + ": " + request.name +
+                                           " has no requester address, the request is dropped"));
     return false;
   }
   bool expired = RequestAgeDays(context.today, request.date) > run.setup.ageLimitDays;
@@ -279,16 +286,16 @@ void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& 
   const std::string tempPath = run.paths.homeDir + std::string(kServiceTempName);
   run.log.currentFile = listPath;
   if (!platform::Exists(listPath)) return;
-  platform::File list = platform::File::Open(listPath, kTextReadShared);
+  platform::File list = platform::File::Open(listPath, shared::kTextReadShared);
   run.log.currentFile = tempPath;
-  platform::File kept = platform::File::Open(tempPath, kTextWriteAlone);
+  platform::File kept = platform::File::Open(tempPath, shared::kTextWriteAlone);
   while (!list.Eof()) {
     run.log.currentFile = listPath;
     std::string line = list.LineInput();
     bool keep = true;
     Attempt(run, context.marker,
             [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
-    if (keep && !Trim(line).empty()) {
+    if (keep && !formats::Trim(line).empty()) {
       run.log.currentFile = tempPath;
       kept.Print(line + std::string(kCrLf));
     }
@@ -327,14 +334,14 @@ void NotifySysop(IndexRun& run) {
   std::vector<std::string> lists =
       platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
-  Log(run, shared::LogText("- ", "  notifying left requests to sysop"));
+  Log(run.log, shared::LogText("- ", "  notifying left requests to sysop"));
   ShowAt(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
     run.log.currentFile = run.paths.homeDir + name;
-    platform::File list = platform::File::Open(run.log.currentFile, kTextReadShared);
+    platform::File list = platform::File::Open(run.log.currentFile, shared::kTextReadShared);
     while (!list.Eof()) {
-      std::string line = TrimRight(list.LineInput());
+      std::string line = formats::TrimRight(list.LineInput());
       if (!line.empty()) text += line + "\r";
       ReleaseIfSlicing(run.task);
     }
@@ -358,10 +365,10 @@ bool HoldDirectoryFitsSubject(const std::string& holdDir) {
 QueuedRequest ReadQueuedRequest(std::string_view line) {
   formats::OfflineRequestLine columns = formats::OfflineRequestLine::Parse(line);
   QueuedRequest request;
-  request.name = UpperAscii(TrimRight(columns.name));
-  request.requester = TrimRight(columns.requester);
-  request.address = TrimRight(columns.address);
-  request.date = TrimRight(columns.date);
+  request.name = formats::UpperAscii(formats::TrimRight(columns.name));
+  request.requester = formats::TrimRight(columns.requester);
+  request.address = formats::TrimRight(columns.address);
+  request.date = formats::TrimRight(columns.date);
   return request;
 }
 
@@ -399,8 +406,8 @@ std::string NotFoundNoticeText(std::string_view requester, std::string_view name
          "Sorry, I just worked on your request for " + std::string(name) +
          " offline, but i couldn't find it." + crlf + crlf + "You requested " + std::string(name) +
          " on " + std::string(requestDate) + ", remember, that I will kill this request " +
-         NumText(ageLimit) + " days after it's coming in." + crlf + crlf + crlf + " Your's, " +
-         std::string(kVersionText) + crlf + "\r\r";
+         formats::NumText(ageLimit) + " days after it's coming in." + crlf + crlf + crlf +
+         " Your's, " + std::string(kVersionText) + crlf + "\r\r";
 }
 
 std::string FoundNoticeText(std::string_view requester, std::string_view name) {
@@ -416,25 +423,25 @@ std::string FoundNoticeText(std::string_view requester, std::string_view name) {
 }
 
 std::string HoldDirectory(const formats::SetupRecord& setup) {
-  std::string hold = CleanBlankNul(setup.holdDir);
+  std::string hold = formats::CleanBlankNul(setup.holdDir);
   if (hold.empty()) return hold;
   hold = platform::ToDosForm(hold);
-  AddBackslash(hold);
+  formats::AddBackslash(hold);
   return hold;
 }
 
 void ServiceOfflineRequests(IndexRun& run) {
   run.offline.flag = 0;
-  Log(run, shared::LogText("- ", "  servicing offline-requests"));
+  Log(run.log, shared::LogText("- ", "  servicing offline-requests"));
   ServiceContext context;
   context.holdDir = HoldDirectory(run.setup);
   if (context.holdDir.empty()) {
-    Log(run, shared::LogText(
-                 "? ", "  no hold directory in the task record, offline requests not served"));
+    Log(run.log, shared::LogText(
+                     "? ", "  no hold directory in the task record, offline requests not served"));
     return;
   }
   if (!HoldDirectoryFitsSubject(context.holdDir)) {
-    Log(run,
+    Log(run.log,
         shared::LogText("? ", "  hold directory " + context.holdDir +
                                   " leaves no room for a file name in a file-attach subject, " +
                                   "offline requests not served"));

@@ -1,12 +1,13 @@
 #include "indexer/offline_steps.h"
 
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
 #include "indexer/netmail_scan.h"
 #include "indexer/offline_service.h"
 #include "indexer/request_review.h"
+#include "indexer/run_log.h"
 #include "platform/new_file.h"
 #include "platform/screen.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 namespace {
@@ -25,7 +26,7 @@ void ShowStep(std::string_view text) {
 // messages are worked on under their own marker; the rest of it under the
 // marker the offline steps began with.  True when it ran to its end.
 bool PurgeOldFileAttaches(IndexRun& run, StepMarker phase) {
-  Log(run, shared::LogText("- ", "  checking and purging old fileattaches"));
+  Log(run.log, shared::LogText("- ", "  checking and purging old fileattaches"));
   platform::PrintAt(kProgressDetailRow, kStatusColumn, std::string(kStatusWidth, ' '),
                     kStatusAttribute);
   ShowStep("Looking for old fileattaches");
@@ -45,12 +46,13 @@ StepMarker AfterPurge(bool offlineSupport, bool purged, StepMarker phase) {
 // ends the step there.
 void TakeNetmailRequests(IndexRun& run, StepMarker marker) {
   if (!Attempt(run, marker, [&] {
-        Log(run, shared::LogText("- ", "  checking netmailrequests"));
+        Log(run.log, shared::LogText("- ", "  checking netmailrequests"));
         ShowStep("checking netmail-requests");
       }))
     return;
   if (!Attempt(run, marker, [&] { ScanNetmail(run, ScanMode::Requests); }))
-    Attempt(run, marker, [&] { Log(run, shared::LogText("? ", "  skipping netmail-requests")); });
+    Attempt(run, marker,
+            [&] { Log(run.log, shared::LogText("? ", "  skipping netmail-requests")); });
 }
 
 // The hidden work files that a run killed while it wrote a netmail or its
@@ -79,8 +81,9 @@ bool RunRequestSteps(IndexRun& run) {
   const bool offlineSupport = run.setup.offlineMode > 0;
   const bool purged = offlineSupport && PurgeOldFileAttaches(run, phase);
   const StepMarker next = AfterPurge(offlineSupport, purged, phase);
-  if (!purged &&
-      !Attempt(run, next, [&] { Log(run, shared::LogText("? ", "  skipping old fileattaches")); }))
+  if (!purged && !Attempt(run, next, [&] {
+        Log(run.log, shared::LogText("? ", "  skipping old fileattaches"));
+      }))
     return true;
   TakeNetmailRequests(run, next);
   return true;

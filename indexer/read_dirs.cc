@@ -1,6 +1,6 @@
 #include "indexer/read_dirs.h"
 
-#include "indexer/open_specs.h"
+#include "shared/open_specs.h"
 
 namespace indexer {
 namespace {
@@ -25,7 +25,7 @@ int16_t DosFindNext(FindRecord& area) { return Take(area, area.state.Next()); }
 void ReadDirs(std::string_view spec, uint16_t attr, std::string_view outFile,
               platform::File& channel) {
   channel.Close();
-  channel = platform::File::Open(outFile, kTextWriteShared);
+  channel = platform::File::Open(outFile, shared::kTextWriteShared);
   FindRecord area;
   std::string lines;
   for (int16_t found = DosFindFirst(area, spec, attr); found; found = DosFindNext(area)) {

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "indexer/helpers.h"
+#include "formats/field.h"
+#include "indexer/file_routines.h"
 #include "indexer/offline_service.h"
-#include "indexer/open_specs.h"
+#include "indexer/questions.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 
 namespace indexer {
 namespace {
@@ -27,7 +29,7 @@ void ShowReviewRow(int row, std::string_view text) {
 // Asks for every line of one list; the kept ones are appended to `kept`.
 void ReviewList(RunTask& task, RunLog& log, const std::string& listPath, platform::File& kept) {
   log.currentFile = listPath;
-  platform::File list = platform::File::Open(listPath, kTextReadLocked);
+  platform::File list = platform::File::Open(listPath, shared::kTextReadLocked);
   while (!list.Eof()) {
     std::string line = list.LineInput();
     if (line.empty()) continue;
@@ -49,7 +51,7 @@ void ReviewOfflineRequests(const RunPaths& paths, RunTask& task, RunLog& log) {
   std::vector<std::string> lists =
       platform::FindNames(paths.homeDir + std::string(kOfflineListPattern));
   log.currentFile = tempPath;
-  platform::File kept = platform::File::Open(tempPath, kAppendAlone);
+  platform::File kept = platform::File::Open(tempPath, shared::kAppendAlone);
   for (const std::string& name : lists) ReviewList(task, log, paths.homeDir + name, kept);
   int64_t keptBytes = kept.Lof();
   kept.Close();
@@ -62,9 +64,9 @@ void ReviewOfflineRequests(const RunPaths& paths, RunTask& task, RunLog& log) {
     DeleteIfExists(tempPath, log.currentFile);
     DeleteIfExists(ownList, log.currentFile);
   }
-  const std::string ownName = UpperAscii(std::string(kOfflineListStem) + task.taskText);
+  const std::string ownName = formats::UpperAscii(std::string(kOfflineListStem) + task.taskText);
   for (const std::string& name : lists)
-    if (UpperAscii(name) != ownName) DeleteIfExists(paths.homeDir + name, log.currentFile);
+    if (formats::UpperAscii(name) != ownName) DeleteIfExists(paths.homeDir + name, log.currentFile);
 }
 
 }  // namespace indexer

@@ -39,9 +39,6 @@ struct CdDriveSlot {
   bool ready = false;        // the drive answered when it was checked last
 };
 
-// Which mailer the run works beside.
-using formats::MailerKind;
-
 // The command line and its switch flags (true = given).
 struct Switches {
   bool mono = false;

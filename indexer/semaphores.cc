@@ -1,12 +1,16 @@
 #include "indexer/semaphores.h"
 
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/progress_box.h"
+#include "indexer/run_log.h"
+#include "indexer/time_slice.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 #include "shared/task_semaphores.h"
 
 namespace indexer {
@@ -28,7 +32,7 @@ constexpr shared::SemaphoreRules kRules{.own = shared::kZovIndexName,
                                         .clearedFirst = kClearedFirst,
                                         .busyWith = kBusyWith,
                                         .firstTask = 0,
-                                        .createAs = kAppendShared};
+                                        .createAs = shared::kAppendShared};
 
 void CloseAllFiles(RunLog& log, FileRuns& runs) {
   log.file.Close();
@@ -47,7 +51,7 @@ void ShowSemaphoreCheck() {
   const std::string task = std::to_string(t);
   platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
   shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
-  Log(log, shared::LogText("? ", "  ZOVINDEX is active on task #" + NumText(t) + " !"));
+  Log(log, shared::LogText("? ", "  ZOVINDEX is active on task #" + formats::NumText(t) + " !"));
   CloseAllFiles(log, runs);
   throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
 }
@@ -59,8 +63,8 @@ void ShowSemaphoreCheck() {
   platform::Locate(16, 17);
   platform::PrintLine(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
   shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
-  Log(log,
-      shared::LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" + NumText(t) + " !"));
+  Log(log, shared::LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" +
+                                     formats::NumText(t) + " !"));
   CloseAllFiles(log, runs);
   platform::Locate(25, 1);
   platform::SetCursorVisible(true);

@@ -4,14 +4,16 @@
 #include <optional>
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/run_log.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 #include "shared/task_record.h"
 
 namespace indexer {
@@ -32,7 +34,7 @@ namespace {
   platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
   shared::NoticeOffScreen(run.paths.setupZov + " empty !");
   platform::Beep();
-  Log(run, shared::LogText("? ", "  " + run.paths.setupZov + " empty !"));
+  Log(run.log, shared::LogText("? ", "  " + run.paths.setupZov + " empty !"));
   run.errors.failedStart = kErrSetupUnusable;
   Raise(run, kErrSetupUnusable);
 }
@@ -40,7 +42,7 @@ namespace {
 // SETUP.ZOV holds no record of the task.
 [[noreturn]] void RejectUnconfiguredTask(IndexRun& run) {
   platform::Beep();
-  Log(run, shared::LogText("? ", "  Task " + run.task.taskText + " not configured !"));
+  Log(run.log, shared::LogText("? ", "  Task " + run.task.taskText + " not configured !"));
   shared::NoticeOffScreen("Task " + run.task.taskText + " not configured !");
   run.errors.failedStart = kErrSetupUnusable;
   Raise(run, kErrSetupUnusable);
@@ -63,13 +65,13 @@ namespace {
 void OpenTaskLog(const formats::SetupRecord& setup, const RunPaths& paths, RunLog& log) {
   const std::string& field = setup.logFile;
   if (!field.empty() && static_cast<uint8_t>(field[0]) > 0) {
-    std::string name = TrimRight(field);
-    name = platform::ToDosForm(CleanBlankNul(name));
+    std::string name = formats::TrimRight(field);
+    name = platform::ToDosForm(formats::CleanBlankNul(name));
     log.name = name.empty() ? paths.zovixErr : name;
   }
   log.file.Close();
   log.currentFile = log.name;
-  log.file = platform::File::Open(log.name, kAppendShared);
+  log.file = platform::File::Open(log.name, shared::kAppendShared);
   std::string header = log.headerText;
   LogLine(log, header);
 }
@@ -80,7 +82,7 @@ void TakeCdDrives(const formats::SetupRecord& setup, std::array<CdDriveSlot, kCd
     const std::string& slot = setup.cdDrives[k];
     bool blank = slot.find_first_not_of(' ') == std::string::npos;
     if (!blank && !slot.empty() && static_cast<uint8_t>(slot[0]) > 0)
-      slots[k].drive = CleanBlankNul(slot);
+      slots[k].drive = formats::CleanBlankNul(slot);
   }
 }
 

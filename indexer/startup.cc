@@ -1,9 +1,11 @@
 #include "indexer/startup.h"
 
+#include "formats/field.h"
 #include "formats/index_records.h"
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/progress_box.h"
+#include "indexer/run_log.h"
 #include "indexer/switches.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
@@ -14,7 +16,9 @@
 #include "shared/date_text.h"
 #include "shared/month_abbrev.h"
 #include "shared/multitasker.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 #include "shared/screen.h"
 #include "shared/system_routines.h"
 
@@ -29,7 +33,7 @@ constexpr std::string_view kKnownSwitches =
 std::string PathFromEnv(const char* name) {
   std::optional<std::string> value = platform::GetEnv(name);
   if (!value || value->empty()) return {};
-  return UpperAscii(platform::ToDosForm(*value));
+  return formats::UpperAscii(platform::ToDosForm(*value));
 }
 
 void RestoreScreen(const Switches& sw, const ScreenState& screen) {
@@ -49,11 +53,11 @@ namespace {
 // The start directory and drive and the home directory (ZOVIX, else the
 // start directory) with the names of the data files in it.
 void SetHomePaths(RunPaths& paths) {
-  paths.startDir = UpperAscii(platform::CurDir());
-  paths.startDrive = UpperAscii(paths.startDir.substr(0, 2) + "\\");
+  paths.startDir = formats::UpperAscii(platform::CurDir());
+  paths.startDrive = formats::UpperAscii(paths.startDir.substr(0, 2) + "\\");
   paths.homeDir = PathFromEnv("ZOVIX");
   if (paths.homeDir.empty()) paths.homeDir = paths.startDir;
-  AddBackslash(paths.homeDir);
+  formats::AddBackslash(paths.homeDir);
   NameDataFiles(paths);
 }
 
@@ -61,9 +65,9 @@ void SetHomePaths(RunPaths& paths) {
 // log is opened, so it leaves no ZOVIX.ERR.
 void ReadCommandLine(Switches& sw, std::string_view commandTail) {
   sw.commandLineAsGiven = RewriteDashSwitches(commandTail);
-  sw.commandLine = UpperAscii(sw.commandLineAsGiven);
+  sw.commandLine = formats::UpperAscii(sw.commandLineAsGiven);
   ReadSwitchFlags(sw.commandLine, sw);
-  if (UpperAscii(commandTail).find("--HELP") != std::string::npos) sw.help = true;
+  if (formats::UpperAscii(commandTail).find("--HELP") != std::string::npos) sw.help = true;
   if (sw.help) {
     platform::Cls();
     ShowHelp();
@@ -84,7 +88,7 @@ void OpenFirstLog(const RunPaths& paths, RunLog& log) {
   }
   log.name = paths.zovixErr;
   log.currentFile = log.name;
-  log.file = platform::File::Open(log.name, kAppendShared);
+  log.file = platform::File::Open(log.name, shared::kAppendShared);
 }
 
 // Today's texts and the header of the run's part of the log.
@@ -143,7 +147,7 @@ void SetTempDirectory(IndexRun& run) {
   tempDir = PathFromEnv("TMP");
   if (tempDir.empty()) tempDir = PathFromEnv("TEMP");
   if (tempDir.empty()) {
-    std::string root = UpperAscii(std::string(1, platform::CurrentDrive()) + ":\\");
+    std::string root = formats::UpperAscii(std::string(1, platform::CurrentDrive()) + ":\\");
     tempDir = shared::DirExists(root) == -1 ? root : "\\";
   }
   if (shared::DirExists(tempDir) != -1) {
@@ -199,7 +203,7 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
 
 void MakeTempNames(WorkFiles& work, Switches& sw) {
   std::string tempDir = work.tempDir;
-  AddBackslash(tempDir);
+  formats::AddBackslash(tempDir);
   work = WorkFilesIn(tempDir);
   platform::Cls();
   ReadWordSwitches(sw.commandLine, sw.commandLineAsGiven, sw);
@@ -231,7 +235,7 @@ std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter) 
   std::string line;
   if (ramDiskLetter != 0)
     line += " Ramdisk " + std::string(1, static_cast<char>(ramDiskLetter)) + ":" +
-            NumText(ramDiskFree) + " Byte ";
+            formats::NumText(ramDiskFree) + " Byte ";
   if (cdromLetter != 0) line += " CD-Rom " + std::string(1, static_cast<char>(cdromLetter)) + ": ";
   if (!line.empty()) line += "detected ";
   return line;
@@ -251,7 +255,7 @@ void ShowSystemInfo(RunTask& task) {
   task.timeSliceFlag = task.multitasker != shared::kMultitaskerNone ? -1 : 0;
   int16_t width = static_cast<int16_t>(system.size() + 2);
   std::string centred = shared::CenterText(system, width);
-  platform::PrintAt(4, CentredColumn(system.size()), centred, 3);
+  platform::PrintAt(4, shared::CentredColumn(system.size()), centred, 3);
 
   int ram = platform::RamDiskLetter();
   int32_t ramFree = ram != 0 ? platform::DiskFreeBytes(ram - 64) : 0;
@@ -259,7 +263,7 @@ void ShowSystemInfo(RunTask& task) {
   if (!device.empty()) {
     width = static_cast<int16_t>(device.size());
     centred = shared::CenterText(device, width);
-    platform::PrintAt(6, CentredColumn(device.size()), centred, 3);
+    platform::PrintAt(6, shared::CentredColumn(device.size()), centred, 3);
   }
   DrawProgressBox();
 }

@@ -38,7 +38,6 @@ void ShowSystemInfo(RunTask& task);
 std::string SystemLine(int cpu, int fpu, int16_t multitasker, std::string_view dosVersion);
 // The device line: RAM disk with its free bytes, first CD-ROM drive.
 std::string DeviceLine(int ramDiskLetter, int32_t ramDiskFree, int cdromLetter);
-using shared::CentredColumn;
 
 // The header text: CR LF + "----------  " + long date + " " + version + " working".
 std::string HeaderText(std::string_view longDate);

@@ -6,13 +6,14 @@
 #include "formats/netmail_control.h"
 #include "formats/packet.h"
 #include "formats/stored_message.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/run_log.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/new_file.h"
 #include "shared/error_line.h"
 #include "shared/netmail_serial.h"
+#include "shared/open_specs.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 namespace {
@@ -31,7 +32,7 @@ uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 void CreateRescanFiles(const shared::MailerSettings& mailer, RunLog& log) {
   for (const char* name : kRescanFiles) {
     log.currentFile = mailer.semaphoreDir + name;
-    platform::File::Open(log.currentFile, kTextWriteNoClause).Close();
+    platform::File::Open(log.currentFile, shared::kTextWriteNoClause).Close();
   }
 }
 

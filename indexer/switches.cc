@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "indexer/helpers.h"
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/path.h"
 
 namespace indexer {
@@ -81,7 +82,7 @@ std::vector<std::string> UnknownSwitchWords(std::string_view commandTail) {
   for (const Word& w : Words(commandTail)) {
     std::string_view given = commandTail.substr(w.start, w.length);
     if (given[0] != '/' && given[0] != '-') continue;
-    std::string word = UpperAscii(given);
+    std::string word = formats::UpperAscii(given);
     word[0] = '/';
     bool known = word.rfind("/DELREQ", 0) == 0;
     for (std::string_view sw : kAnywhere) known = known || Holds(word, sw);
@@ -97,9 +98,9 @@ void ReadWordSwitches(std::string_view upperLine, std::string_view asGiven, Swit
       std::string value;
       if (w.length > 9) {
         std::string_view given = asGiven.substr(w.start, w.length).substr(9);
-        value = UpperAscii(platform::ToDosForm(given));
+        value = formats::UpperAscii(platform::ToDosForm(given));
       }
-      AddBackslash(value);
+      formats::AddBackslash(value);
       sw.baseDir = value;
       sw.baseDrive = value.substr(0, 2);
     }

@@ -4,18 +4,23 @@
 
 #include "formats/field.h"
 #include "formats/index_records.h"
+#include "formats/text_rules.h"
 #include "formats/volume_line.h"
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
-#include "indexer/helpers.h"
-#include "indexer/open_specs.h"
+#include "indexer/file_routines.h"
+#include "indexer/progress_box.h"
+#include "indexer/questions.h"
 #include "indexer/read_dirs.h"
+#include "indexer/run_log.h"
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 #include "shared/screen.h"
 #include "shared/step_guard.h"
 #include "shared/system_routines.h"
@@ -35,7 +40,8 @@ bool Usable(const CdDriveSlot& slot) { return !slot.drive.empty() && slot.ready;
 // the first disc imported from its drive, else the root.
 std::string StartDirectory(Switches& sw, RunLog& log, const CdDriveSlot& slot) {
   std::string root = slot.drive.substr(0, 2);
-  if (sw.baseDrive.empty() || UpperAscii(sw.baseDrive) != UpperAscii(root)) return root;
+  if (sw.baseDrive.empty() || formats::UpperAscii(sw.baseDrive) != formats::UpperAscii(root))
+    return root;
   std::string start = sw.baseDir;
   sw.baseDrive.clear();
   if (shared::DirExists(start) != -1) {
@@ -65,7 +71,7 @@ void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& 
   ReadDirs("*.*", platform::kAttrDirectory, work.tempWorkName, channel40);
   channel40.Close();
   if (!platform::Exists(work.tempWorkName)) return;
-  platform::File names = platform::File::Open(work.tempWorkName, kTextReadShared);
+  platform::File names = platform::File::Open(work.tempWorkName, shared::kTextReadShared);
   if (names.Lof() == 0) return;
   while (!names.Eof()) {
     std::string name = names.LineInput();
@@ -106,7 +112,7 @@ bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::strin
     try {
       platform::ChDir(dir);
       current = platform::CurDir(letter);
-      AddBackslash(current);
+      formats::AddBackslash(current);
       return true;
     } catch (const platform::DosError&) {
       Log(log, shared::LogText("? ", "  " + path + " cannot be entered, left out"));
@@ -117,9 +123,9 @@ bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::strin
 // The walk of one disc, breadth first, with its CD_DIR list as the queue.
 void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
                      const std::string& listName) {
-  char letter = UpperAscii(slot.drive.substr(0, 1))[0];
+  char letter = formats::UpperAscii(slot.drive.substr(0, 1))[0];
   std::string current = platform::CurDir(letter);
-  AddBackslash(current);
+  formats::AddBackslash(current);
   DirectoryQueue queue{cdDir, listName};
   platform::File channel40;
   do {
@@ -146,7 +152,7 @@ bool NumberVolume(VolumePhase& phase, RunLog& log, CdDriveSlot& slot) {
 void AppendVolumeLine(const RunPaths& paths, RunLog& log, const CdDriveSlot& slot,
                       int32_t checksum) {
   log.currentFile = paths.volumesZov;
-  platform::File volumes = platform::File::Open(paths.volumesZov, kAppendLocked);
+  platform::File volumes = platform::File::Open(paths.volumesZov, shared::kAppendLocked);
   std::string cdName = slot.cdName.substr(0, std::min<size_t>(slot.cdName.size(), 12));
   formats::VolumeLine line = formats::VolumeLine::Make(formats::Fit(slot.volumeKey, 29), checksum,
                                                        slot.volumeNumber, cdName);
@@ -161,12 +167,12 @@ void AppendVolumeLine(const RunPaths& paths, RunLog& log, const CdDriveSlot& slo
 void CreateDirectoryList(RunLog& log, const std::string& dirName, platform::File& cdDir) {
   log.currentFile = dirName;
   if (platform::Exists(dirName)) platform::Kill(dirName);
-  cdDir = platform::File::Open(dirName, RecordsReadWriteLocked(DirectoryRecord::kSize));
+  cdDir = platform::File::Open(dirName, shared::RecordsReadWriteLocked(DirectoryRecord::kSize));
 }
 
 // Makes the start directory of the import the current one on the disc's drive.
 void EnterStartDirectory(RunLog& log, const CdDriveSlot& slot, const std::string& start) {
-  char letter = UpperAscii(slot.drive.substr(0, 1))[0];
+  char letter = formats::UpperAscii(slot.drive.substr(0, 1))[0];
   platform::ChDrive(letter);
   std::string dir = start;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
@@ -216,7 +222,7 @@ bool ListAndRegister(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists)
     return false;
   Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
   Attempt(run, StepMarker::VolumePhase,
-          [&] { Log(run, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
+          [&] { Log(run.log, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
   ListVolumeIntoRuns(run, slot, cdDir, lists.dirName);
 
   // The file list of the volume sorted into its CD_VOL file.
@@ -233,7 +239,7 @@ bool ListAndRegister(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists)
 // What a refusal of the runs says, without what it leaves undone for the
 // target ("..., C:\ZOV\CD_VOL1.ZOV not rebuilt !").
 std::string RefusalReason(const shared::Stop& stop, const std::string& target) {
-  std::string reason = Trim(stop.text);
+  std::string reason = formats::Trim(stop.text);
   size_t cut = reason.find(", " + target);
   return cut == std::string::npos ? reason : reason.substr(0, cut);
 }
@@ -251,8 +257,9 @@ void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
   if (run.volumes.highestVolume == slot.volumeNumber) --run.volumes.highestVolume;
   slot.volumeNumber = 0;
   if (!logged)
-    Attempt(run, StepMarker::VolumePhase,
-            [&] { Log(run, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !")); });
+    Attempt(run, StepMarker::VolumePhase, [&] {
+      Log(run.log, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !"));
+    });
   shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + reason);
 }
 
@@ -273,7 +280,8 @@ void ImportSlot(IndexRun& run, int index) {
     if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
     logged = stop.kind == shared::StopKind::Import;  // its line says it
     if (stop.kind == shared::StopKind::Refused)
-      Attempt(run, StepMarker::VolumePhase, [&] { Log(run, shared::LogText("? ", stop.text)); });
+      Attempt(run, StepMarker::VolumePhase,
+              [&] { Log(run.log, shared::LogText("? ", stop.text)); });
     reason = RefusalReason(stop, lists.volName);
   }
   if (imported) return;
@@ -295,7 +303,7 @@ bool PlausibleVolumeLine(std::string_view line) {
 int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::string& drive) {
   log.currentFile = work.tempWorkName;
   platform::DirCommand(drive.substr(0, 2) + "\\", work.tempWorkName);
-  platform::File listing = platform::File::Open(work.tempWorkName, kReadShared);
+  platform::File listing = platform::File::Open(work.tempWorkName, shared::kReadShared);
   int64_t length = listing.Lof();
   int32_t sum = 0;
   std::vector<uint8_t> piece(kListingPiece);
@@ -321,7 +329,7 @@ void IdentifyDrives(IndexRun& run) {
     // The first drive's line is written before any drive has been checked,
     // so an error in it is under the general rules.
     Attempt(run, AfterVolumePhase(run.volumes),
-            [&] { Log(run, shared::LogText("- ", "  checking CD-ROM " + slot.drive)); });
+            [&] { Log(run.log, shared::LogText("- ", "  checking CD-ROM " + slot.drive)); });
     run.log.currentFile = "CD-ROM " + slot.drive;
     run.volumes.driveChecked = true;
     run.errors.lastError = 0;
@@ -362,7 +370,7 @@ namespace {
 void LookUpSlot(const RunPaths& paths, VolumePhase& phase, RunLog& log, CdDriveSlot& slot) {
   slot.volumeNumber = 0;
   log.currentFile = paths.volumesZov;
-  platform::File volumes = platform::File::Open(paths.volumesZov, kTextReadLocked);
+  platform::File volumes = platform::File::Open(paths.volumesZov, shared::kTextReadLocked);
   int32_t lines = formats::RecordCount(volumes.Lof(), formats::VolumeLine::kLineBytes);
   phase.highestVolume = lines;
   std::string key = formats::Fit(slot.volumeKey, formats::VolumeLine::kKeyWidth);

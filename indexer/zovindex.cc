@@ -4,21 +4,23 @@
 #include <vector>
 
 #include "formats/index_records.h"
+#include "formats/text_rules.h"
 #include "formats/volume_line.h"
 #include "indexer/directory_lists.h"
 #include "indexer/errors.h"
 #include "indexer/file_index.h"
-#include "indexer/helpers.h"
 #include "indexer/mailer.h"
 #include "indexer/offline_steps.h"
-#include "indexer/open_specs.h"
+#include "indexer/run_log.h"
 #include "indexer/semaphores.h"
 #include "indexer/setup.h"
 #include "indexer/startup.h"
 #include "indexer/volumes.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 
 namespace indexer {
 namespace {
@@ -45,7 +47,7 @@ int32_t LogIndexSummary(const RunPaths& paths, RunLog& log) {
   auto records = [&](const std::string& name, int length) -> int32_t {
     log.currentFile = name;
     if (!platform::Exists(name)) return 0;
-    platform::File f = platform::File::Open(name, RecordsReadShared(length));
+    platform::File f = platform::File::Open(name, shared::RecordsReadShared(length));
     return f.RecordCount();
   };
   int32_t files = std::max(0, records(paths.filesZov, formats::FileListRecord::kSize) - 1);
@@ -83,9 +85,9 @@ void BuildIndex(IndexRun& run) {
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Refused) {
       DiscardNewIndex(run.paths, run.dirs, run.runs);
-      shared::SayOnStderr("zovindex", Trim(stop.text));
+      shared::SayOnStderr("zovindex", formats::Trim(stop.text));
       Attempt(run, StepMarker::General, [&] {
-        Log(run, shared::LogText("? ", stop.text));
+        Log(run.log, shared::LogText("? ", stop.text));
         BeginRuns(run.runs, run.work, run.log);
       });
       platform::Cls();

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "formats/field.h"
 #include "formats/index_records.h"
 #include "indexer/directory_lists.h"
-#include "indexer/helpers.h"
 
 namespace indexer {
 namespace {
@@ -23,7 +23,7 @@ void PairwiseReference(std::vector<DirectoryRecord>& file) {
     for (size_t j = i + 1; j < n; ++j) {
       DirectoryRecord b = file[j];
       if (BlankPath(b)) continue;
-      if (UpperAscii(a.path) != UpperAscii(b.path)) continue;
+      if (formats::UpperAscii(a.path) != formats::UpperAscii(b.path)) continue;
       if (a.directoryClass == 0 || b.directoryClass == 0) {
         a.directoryClass = 0;
         b.path = std::string(64, ' ');

@@ -2,6 +2,7 @@
 // lines, and the blocks of the mounted volumes in DIRS.ZOV.
 #include "indexer/directory_lists.h"
 
+#include "formats/field.h"
 #include "formats/index_records.h"
 #include "indexer/errors.h"
 #include "indexer_fixture.h"

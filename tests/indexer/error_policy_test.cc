@@ -10,7 +10,7 @@ namespace {
 using shared::Resume;
 
 // What the handler decided: a resume, or the way out (nullopt).
-using Decision = std::optional<Resume>;
+using Decision = std::optional<shared::Resume>;
 
 class ErrorPolicyTest : public IndexerTest {
  protected:
@@ -34,16 +34,16 @@ TEST_F(ErrorPolicyTest, EachMarkerDecidesBeforeTheNumber) {
   const Case cases[] = {
       {StepMarker::General, platform::kFileNotFound, std::nullopt},
       {StepMarker::General, platform::kDiskFull, std::nullopt},
-      {StepMarker::General, platform::kDeviceTimeout, Resume::Retry},
-      {StepMarker::General, kErrOfflineNotEnabled, Resume::Next},
+      {StepMarker::General, platform::kDeviceTimeout, shared::Resume::Retry},
+      {StepMarker::General, kErrOfflineNotEnabled, shared::Resume::Next},
       {StepMarker::General, kErrSetupMissing, std::nullopt},
-      {StepMarker::Purge, platform::kFileNotFound, Resume::Next},
-      {StepMarker::Purge, platform::kDeviceTimeout, Resume::Next},
-      {StepMarker::NetmailScan, platform::kDiskFull, Resume::Next},
-      {StepMarker::NetmailScan, platform::kDeviceTimeout, Resume::Next},
-      {StepMarker::VolumePhase, platform::kDiskNotReady, Resume::Next},
-      {StepMarker::VolumePhase, platform::kDeviceTimeout, Resume::Next},
-      {StepMarker::VolumePhase, kErrOfflineNotEnabled, Resume::Next},
+      {StepMarker::Purge, platform::kFileNotFound, shared::Resume::Next},
+      {StepMarker::Purge, platform::kDeviceTimeout, shared::Resume::Next},
+      {StepMarker::NetmailScan, platform::kDiskFull, shared::Resume::Next},
+      {StepMarker::NetmailScan, platform::kDeviceTimeout, shared::Resume::Next},
+      {StepMarker::VolumePhase, platform::kDiskNotReady, shared::Resume::Next},
+      {StepMarker::VolumePhase, platform::kDeviceTimeout, shared::Resume::Next},
+      {StepMarker::VolumePhase, kErrOfflineNotEnabled, shared::Resume::Next},
   };
   for (const Case& c : cases) {
     PrepareRun();
@@ -71,14 +71,14 @@ TEST_F(ErrorPolicyTest, EveryErrorIsLoggedWhateverTheMarker) {
 }
 
 TEST_F(ErrorPolicyTest, TheFourthDeviceTimeoutOfARunTakesTheWayOut) {
-  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), Resume::Retry);
-  EXPECT_EQ(Decide(StepMarker::VolumePhase, platform::kDeviceTimeout), Resume::Next);
-  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), Resume::Retry);
-  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), Resume::Retry);
+  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
+  EXPECT_EQ(Decide(StepMarker::VolumePhase, platform::kDeviceTimeout), shared::Resume::Next);
+  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
+  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
   EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), std::nullopt);
   EXPECT_EQ(run_.errors.error24Count, 0);
   // The count starts again.
-  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), Resume::Retry);
+  EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
 }
 
 TEST_F(ErrorPolicyTest, AnErrorWhileLoggingTakesTheWayOutUnderAnyMarker) {

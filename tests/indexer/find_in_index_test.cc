@@ -127,10 +127,10 @@ TEST_F(FindTest, DamagedRecordsAreNeverAHit) {
 
 TEST(WildcardMatch, ResultOnlyOnAMatch) {
   std::string result = "kept";
-  WildcardMatch("FOO*.ZIP", "FOOBAR.ZIP", result);
+  formats::WildcardMatch("FOO*.ZIP", "FOOBAR.ZIP", result);
   EXPECT_EQ(result, "FOOBAR.ZIP");
   result = "kept";
-  WildcardMatch("FOO*.ZIP", "FOOBAR.ARJ", result);
+  formats::WildcardMatch("FOO*.ZIP", "FOOBAR.ARJ", result);
   EXPECT_EQ(result, "kept");
 }
 

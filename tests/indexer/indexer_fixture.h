@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "indexer/helpers.h"
 #include "indexer/run.h"
 #include "platform/clock.h"
 #include "platform/file.h"

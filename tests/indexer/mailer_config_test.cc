@@ -58,7 +58,7 @@ TEST_F(MailerConfigTest, McMailLines) {
     for (const std::string& line : c.lines) cfg.Line(line);
     cfg.Write(H("c/MCM/MCMAIL1.CFG"));
     ASSERT_EQ(Read({"MCM=C:\\MCM"}), 0);
-    EXPECT_EQ(run_.mailer.kind, MailerKind::McMail);
+    EXPECT_EQ(run_.mailer.kind, formats::MailerKind::McMail);
     EXPECT_EQ(run_.mailer.configFile, "C:\\MCM\\MCMAIL1.cfg");
     EXPECT_EQ(run_.mailer.systemDir, "C:\\MCM\\");
     EXPECT_EQ(run_.mailer.netmailDir, c.netmail) << c.lines[0];
@@ -116,17 +116,17 @@ TEST_F(MailerConfigTest, ExactlyOneMailerVariable) {
   EXPECT_EQ(Read({}), -1);
   EXPECT_EQ(Read({"FD=C:\\FD", "MCM=C:\\MCM"}), -1);
   EXPECT_EQ(Read({"FD=C:\\FD", "MCM="}), 0);
-  EXPECT_EQ(run_.mailer.kind, MailerKind::FrontDoor);
+  EXPECT_EQ(run_.mailer.kind, formats::MailerKind::FrontDoor);
 }
 
 TEST(Mailer, PasswordListName) {
   shared::MailerSettings m;
   m.systemDir = "C:\\FD\\SYS\\";
-  m.kind = MailerKind::FrontDoor;
+  m.kind = formats::MailerKind::FrontDoor;
   EXPECT_EQ(PasswordListName(m), "C:\\FD\\SYS\\request.FD");
-  m.kind = MailerKind::InterMail;
+  m.kind = formats::MailerKind::InterMail;
   EXPECT_EQ(PasswordListName(m), "C:\\FD\\SYS\\REQUEST.CFG");
-  m.kind = MailerKind::McMail;
+  m.kind = formats::MailerKind::McMail;
   EXPECT_EQ(PasswordListName(m), "");
 }
 

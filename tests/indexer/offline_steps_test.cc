@@ -17,7 +17,7 @@ class OfflineStepsTest : public IndexerTest {
     tmp_.MakeDir("c/NET");
     run_.task.taskText = "1";
     run_.task.taskNumber = 1;
-    run_.mailer.kind = MailerKind::FrontDoor;
+    run_.mailer.kind = formats::MailerKind::FrontDoor;
     run_.mailer.netmailDir = "C:\\NET\\";
     run_.mailer.semaphoreDir = "C:\\NOSEMA\\";  // missing: each scan fails outside its messages
     run_.mailer.mainAddress = "2:246/1";

@@ -4,11 +4,12 @@
 
 #include <array>
 
+#include "formats/field.h"
 #include "indexer/directory_lists.h"
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
 #include "indexer/startup.h"
 #include "indexer/switches.h"
+#include "indexer/text_routines.h"
 #include "platform/dos_error.h"
 
 namespace indexer {
@@ -64,14 +65,14 @@ TEST(Switches, FlagsAnywhereInTheLine) {
   }
   // Lower case and dashes after the command line is upper-cased and rewritten.
   Switches sw;
-  ReadSwitchFlags(UpperAscii(RewriteDashSwitches("-offline -more")), sw);
+  ReadSwitchFlags(formats::UpperAscii(RewriteDashSwitches("-offline -more")), sw);
   EXPECT_TRUE(sw.offline && sw.more && sw.cdImport);
 }
 
 TEST(Switches, WordSwitches) {
   Switches sw;
   std::string line =
-      UpperAscii(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
+      formats::UpperAscii(RewriteDashSwitches("/basedir=e:\\pub -delreqX /BASEDIR=F:\\CD-ROM"));
   ReadWordSwitches(line, line, sw);
   EXPECT_EQ(sw.baseDir, "F:\\CD-ROM\\");  // the last such word wins
   EXPECT_EQ(sw.baseDrive, "F:");
@@ -116,9 +117,9 @@ TEST(Screen, SystemAndDeviceLines) {
   EXPECT_EQ(DeviceLine(0, 0, 0), "");
   EXPECT_EQ(DeviceLine('R', 4000000, 'E'), " Ramdisk R: 4000000 Byte  CD-Rom E: detected ");
   EXPECT_EQ(DeviceLine(0, 0, 'F'), " CD-Rom F: detected ");
-  EXPECT_EQ(CentredColumn(31), 24);  // 24.5 rounds to the even 24
-  EXPECT_EQ(CentredColumn(33), 24);  // 23.5 rounds to the even 24
-  EXPECT_EQ(CentredColumn(30), 25);
+  EXPECT_EQ(shared::CentredColumn(31), 24);  // 24.5 rounds to the even 24
+  EXPECT_EQ(shared::CentredColumn(33), 24);  // 23.5 rounds to the even 24
+  EXPECT_EQ(shared::CentredColumn(30), 25);
 }
 
 TEST(Screen, HeaderText) {

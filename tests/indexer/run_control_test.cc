@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "indexer/errors.h"
-#include "indexer/helpers.h"
+#include "indexer/run_log.h"
 #include "indexer/semaphores.h"
 #include "indexer_fixture.h"
 #include "platform/dos_error.h"
@@ -16,14 +16,14 @@ using RunControlTest = IndexerTest;
 
 TEST_F(RunControlTest, AnEmptyTextIsNoLineAndALineWithoutALogIsAnError) {
   std::string text = "- 10:00:00  a line";
-  LogLine(run_, text);
+  LogLine(run_.log, text);
   EXPECT_EQ(text, "") << "the text is taken";
-  LogLine(run_, text);
+  LogLine(run_.log, text);
   EXPECT_EQ(LogText(), "- 10:00:00  a line\r\n");
   run_.log.file.Close();
   text = "- 10:00:00  lost";
   try {
-    LogLine(run_, text);
+    LogLine(run_.log, text);
     ADD_FAILURE() << "no error";
   } catch (const platform::DosError& e) {
     EXPECT_EQ(e.number, platform::kBadFileNameOrNumber);

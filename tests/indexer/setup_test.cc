@@ -1,6 +1,7 @@
 // The task's SetupRecord: which record is found, and the failures.
 #include "indexer/setup.h"
 
+#include "formats/text_rules.h"
 #include "indexer/errors.h"
 #include "indexer_fixture.h"
 #include "support/fixtures.h"
@@ -34,7 +35,7 @@ TEST_F(SetupTest, TheFirstRecordOfTheTaskIsUsed) {
   run_.task.taskNumber = 3;
   run_.task.taskText = "3";
   EXPECT_EQ(Load(), 0);
-  EXPECT_EQ(Trim(run_.setup.sysopName), "First");
+  EXPECT_EQ(formats::Trim(run_.setup.sysopName), "First");
 }
 
 TEST_F(SetupTest, RecordCountRoundsAndAPartRecordIsRead) {
@@ -57,7 +58,7 @@ TEST_F(SetupTest, RecordCountRoundsAndAPartRecordIsRead) {
   WriteSetup(with1400);
   EXPECT_EQ(Load(), 0);  // 5 records: the fifth as far as the file goes
   EXPECT_EQ(run_.setup.taskNumber, 5);
-  EXPECT_EQ(Trim(run_.setup.inboundList), "C:\\IN.LST");
+  EXPECT_EQ(formats::Trim(run_.setup.inboundList), "C:\\IN.LST");
 }
 
 TEST_F(SetupTest, MissingEmptyAndTruncatedFiles) {

@@ -4,6 +4,7 @@
 // leaves no room in a file-attach subject.
 #include "indexer/stored_message.h"
 
+#include "formats/field.h"
 #include "indexer/offline_service.h"
 #include "indexer_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formats/field.h"
 #include "formats/index_records.h"
 #include "formats/volume_line.h"
 #include "indexer_fixture.h"
