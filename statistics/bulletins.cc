@@ -1,9 +1,10 @@
 #include "statistics/bulletins.h"
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/file.h"
 #include "shared/open_specs.h"
-#include "statistics/helpers.h"
+#include "statistics/rewrite_file.h"
 
 namespace statistics {
 namespace {
@@ -55,7 +56,9 @@ const std::string kShadow = Repeat(kShade, 2);
 
 // A number right-aligned in a field, its leading characters lost when it is
 // longer.
-std::string Number(int64_t value, size_t width) { return formats::FitRight(NumText(value), width); }
+std::string Number(int64_t value, size_t width) {
+  return formats::FitRight(formats::NumText(value), width);
+}
 std::string Rank(int rank, size_t width) { return formats::FitRight(std::to_string(rank), width); }
 
 bool EntryUsed(const RankEntry& e) {

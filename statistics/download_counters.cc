@@ -13,7 +13,10 @@
 #include "shared/open_specs.h"
 #include "shared/step_guard.h"
 #include "statistics/file_counts.h"
-#include "statistics/helpers.h"
+#include "statistics/rewrite_file.h"
+#include "statistics/run_log.h"
+#include "statistics/time_slice.h"
+#include "statistics/title_screen.h"
 
 namespace statistics {
 namespace {

@@ -4,12 +4,14 @@
 #include <array>
 
 #include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/screen.h"
 #include "shared/open_specs.h"
-#include "statistics/helpers.h"
+#include "statistics/time_slice.h"
+#include "statistics/title_screen.h"
 
 namespace statistics {
 namespace {
@@ -175,12 +177,13 @@ void ShowCountPass(const PathCounter& counter, const Progress& progress) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!progress.Draws(i + 1, entries.size())) continue;
     const std::string& path = entries[i].path;
-    std::string where = "#" + NumText(static_cast<int64_t>(counter.FirstCounted(i))) + "," +
-                        NumText(static_cast<int64_t>(i + 1));
+    std::string where = "#" + formats::NumText(static_cast<int64_t>(counter.FirstCounted(i))) +
+                        "," + formats::NumText(static_cast<int64_t>(i + 1));
     DrawFitted<kCountLineColumns>(kPathRow, kProgressCol, where);
     std::string tail = "..." + path.substr(path.size() - std::min(path.size(), kPathTail));
     DrawFitted<kCountCol - kCountPathCol>(kPathRow, kCountPathCol, tail);
-    ShowProgress(kPathRow, kCountCol, formats::FitRight(NumText(entries[i].count), kLineColumns));
+    ShowProgress(kPathRow, kCountCol,
+                 formats::FitRight(formats::NumText(entries[i].count), kLineColumns));
     progress.Drawn(i + 1);
   }
 }

@@ -11,7 +11,11 @@
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "shared/open_specs.h"
-#include "statistics/helpers.h"
+#include "shared/run_log.h"
+#include "statistics/rewrite_file.h"
+#include "statistics/run_log.h"
+#include "statistics/time_slice.h"
+#include "statistics/title_screen.h"
 
 namespace statistics {
 namespace {
@@ -73,7 +77,7 @@ class NodeFile {
   int32_t count_ = 0;
 };
 
-bool DateIsSet(const std::string& date) { return !CleanBlankNul(date).empty(); }
+bool DateIsSet(const std::string& date) { return !formats::CleanBlankNul(date).empty(); }
 
 // MM-DD-YYYY as YYYYMMDD, for comparing dates in calendar order.
 std::string CalendarKey(const std::string& date) {

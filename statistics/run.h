@@ -73,9 +73,6 @@ struct RunPaths {
   std::string monthlyArchive;  // on the first of a month
 };
 
-// Which mailer the run works beside.
-using formats::MailerKind;
-
 // The open log and the texts the error lines take.
 struct RunLog {
   platform::File file;

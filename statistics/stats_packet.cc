@@ -10,7 +10,8 @@
 #include "shared/month_abbrev.h"
 #include "shared/netmail_serial.h"
 #include "shared/open_specs.h"
-#include "statistics/helpers.h"
+#include "shared/run_log.h"
+#include "statistics/run_log.h"
 
 namespace statistics {
 namespace {

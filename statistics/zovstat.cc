@@ -18,6 +18,7 @@
 #include "shared/multitasker.h"
 #include "shared/open_specs.h"
 #include "shared/run_checks.h"
+#include "shared/run_log.h"
 #include "shared/screen.h"
 #include "shared/step_guard.h"
 #include "shared/system_routines.h"
@@ -26,10 +27,12 @@
 #include "statistics/bulletins.h"
 #include "statistics/download_counters.h"
 #include "statistics/file_counts.h"
-#include "statistics/helpers.h"
 #include "statistics/mailer_config.h"
 #include "statistics/rankings.h"
+#include "statistics/run_log.h"
 #include "statistics/stats_packet.h"
+#include "statistics/time_slice.h"
+#include "statistics/title_screen.h"
 
 namespace statistics {
 namespace {
@@ -49,8 +52,6 @@ constexpr shared::SemaphoreRules kSemaphoreRules{.own = shared::kZovStatName,
                                                  .busyWith = kBusyWith,
                                                  .firstTask = 0,
                                                  .createAs = shared::kAppendShared};
-constexpr int kBoxTop = 10, kBoxBottom = 20, kBoxCol = 15, kBoxWidth = 53;
-constexpr int kTextCol = 16;
 
 std::string Four(int v) {
   std::string t = std::to_string(v);
@@ -59,40 +60,8 @@ std::string Four(int v) {
 }
 
 std::optional<std::string> NonEmpty(const std::optional<std::string>& v) {
-  if (!v || CleanBlankNul(*v).empty()) return std::nullopt;
+  if (!v || formats::CleanBlankNul(*v).empty()) return std::nullopt;
   return v;
-}
-
-// ------------------------------------------------------------ title screen
-
-void ClearBox() {
-  for (int row = kBoxTop + 1; row <= kBoxBottom; ++row)
-    platform::PrintAt(row, kBoxCol, std::string(kBoxWidth, ' ') + std::string(2, '\xB0'), 8);
-}
-
-void ShowTitleScreen(const RunTask& task) {
-  std::string version = shared::DosVersionText();
-  std::string osLine;
-  if (version.find("20.") != std::string::npos) {
-    std::string v = version.size() >= 2 && version.substr(version.size() - 2) == "30"
-                        ? "Warp 3"
-                        : "2." + (version.size() > 3 ? version.substr(3) : std::string());
-    osLine = " OS/2 " + v + " (DOS) ";
-  } else {
-    osLine = " DOS " + version + " ";
-  }
-  std::string banner(kBannerText);
-  platform::PrintAt(1, 1, shared::CenterText(banner, platform::kCols), 3);
-  platform::PrintAt(2, 1, std::string(platform::kCols, '\xCD'), 1);
-  for (int row = 3; row <= 23; ++row)
-    platform::PrintAt(row, 1, std::string(platform::kCols, '\xB2'), 8);
-  platform::PrintAt(24, 1, std::string(platform::kCols, '\xC4'), 1);
-  platform::PrintAt(4, shared::CentredColumn(osLine.size()), osLine, 3);
-  std::string versionLine = " " + task.versionText + " ";
-  platform::PrintAt(8, shared::CentredColumn(versionLine.size()), versionLine, 3);
-  platform::PrintAt(kBoxTop, kBoxCol, std::string(kBoxWidth, ' '), 3);
-  ClearBox();
-  platform::PrintAt(kBoxBottom + 1, kBoxCol + 1, std::string(kBoxWidth + 1, '\xB0'), 8);
 }
 
 void ShowHelp(const RunTask& task) {
@@ -155,7 +124,7 @@ void TellAboutTheWords(const Switches& sw) {
 // The log's name with the directory it lies in, for the texts that name it.
 std::string InCurrentDirectory(const std::string& name) {
   std::string dir = platform::CurDir();
-  AddBackslash(dir);
+  formats::AddBackslash(dir);
   return dir + name;
 }
 
@@ -178,8 +147,8 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
   s.dates = DatesFor(platform::Now());
 
   if (auto home = NonEmpty(platform::GetEnv("ZOVIX"))) {
-    s.paths.homeDir = platform::ToDosForm(CleanBlankNul(*home));
-    AddBackslash(s.paths.homeDir);
+    s.paths.homeDir = platform::ToDosForm(formats::CleanBlankNul(*home));
+    formats::AddBackslash(s.paths.homeDir);
   }
   NameDataFiles(s.dates, s.paths);
   ShowTitleScreen(s.task);
@@ -192,11 +161,11 @@ void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, 
   const std::string& dir = mailer.semaphoreDir;
   shared::ClearStaleSemaphores(dir, kSemaphoreRules, task.taskText,
                                [&](const std::string& name) { log.currentFile = name; });
-  platform::PrintAt(14, kTextCol, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
+  platform::PrintAt(14, kBoxTextColumn, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
   platform::PrintAt(16, 21, " on other tasks. ", 3);
   shared::SemaphoreScan scan(dir, kSemaphoreRules);
   if (std::optional<int> t = scan.Next([&] { ReleaseTimeSlice(task); })) {
-    platform::PrintAt(14, kTextCol, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
+    platform::PrintAt(14, kBoxTextColumn, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
     platform::PrintAt(16, 21, "        is active on task " + std::to_string(*t) + ". ", 3);
     throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
   }
@@ -282,7 +251,7 @@ formats::SetupRecord LoadSetupRecord(const RunTask& task, const RunPaths& paths,
 void SwitchLog(const RunTask& task, const RunDates& dates, const formats::SetupRecord& setup,
                RunLog& log) {
   std::string name = formats::TrimRightPad(setup.logFile);
-  name = platform::ToDosForm(CleanBlankNul(name));
+  name = platform::ToDosForm(formats::CleanBlankNul(name));
   log.file.Close();
   log.name = name;
   log.currentFile = name;
@@ -344,7 +313,7 @@ void RunSections(ZovStat& s) {
 void FinishStatistics(ZovStat& s) {
   platform::Locate(platform::kRows, 1);
   platform::SetCursorVisible(false);
-  platform::PrintAt(14, kTextCol, std::string(45, ' '), 3);
+  platform::PrintAt(14, kBoxTextColumn, std::string(45, ' '), 3);
   if (s.sw.files) ServedBatch::Finish(s.paths, s.log);
   if (s.sw.overall && s.sw.kill && platform::Exists(s.paths.allNodes))
     PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
@@ -478,7 +447,7 @@ std::string WorkDirectory(const std::optional<std::string>& temp,
   if (!value) value = NonEmpty(tmp);
   std::string dir;
   if (value) {
-    dir = platform::ToDosForm(CleanBlankNul(*value));
+    dir = platform::ToDosForm(formats::CleanBlankNul(*value));
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
   } else {
     dir = std::string(1, platform::CurrentDrive()) + ":";
@@ -494,7 +463,7 @@ namespace {
 void RunSteps(ZovStat& s, std::string_view commandTail) {
   StartUp(s, commandTail);
   ReadMailerConfig(s.task, s.mailer, s.log);
-  if (s.mailer.kind == MailerKind::None)
+  if (s.mailer.kind == formats::MailerKind::None)
     shared::SayOnStderr(
         kProgramName, std::string("none of FD, IM, MCM is set: no mailer's configuration is read, "
                                   "the semaphores are looked for in the current directory") +

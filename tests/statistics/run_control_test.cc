@@ -4,8 +4,8 @@
 
 #include "platform/dir.h"
 #include "shared/open_specs.h"
-#include "statistics/helpers.h"
 #include "statistics/mailer_config.h"
+#include "statistics/run_log.h"
 #include "statistics/zovstat.h"
 #include "statistics_fixture.h"
 #include "support/files.h"
@@ -130,7 +130,7 @@ class MailerConfigTest : public DriveTest {
 TEST_F(MailerConfigTest, TheFirstVariableSetWins) {
   testsupport::FdSetupBuilder().Write(dir_ / "FD/setup.fd");
   ASSERT_EQ(Read({"FD=C:\\FD", "IM=C:\\IM"}), 0);
-  EXPECT_EQ(s.mailer.kind, MailerKind::FrontDoor);
+  EXPECT_EQ(s.mailer.kind, formats::MailerKind::FrontDoor);
   EXPECT_EQ(s.mailer.configFile, "C:\\FD\\setup.fd");
   EXPECT_EQ(s.log.currentFile, "C:\\FD\\setup.fd");
   EXPECT_EQ(Read({"IM=C:\\FD"}), platform::kFileNotFound);
@@ -138,7 +138,7 @@ TEST_F(MailerConfigTest, TheFirstVariableSetWins) {
   ASSERT_EQ(Read({"MCM=C:\\MCM\\"}), 0);  // a missing McMail file is skipped
   EXPECT_EQ(s.mailer.configFile, "C:\\MCM\\MCMAIL3.cfg");
   ASSERT_EQ(Read({}), 0);
-  EXPECT_EQ(s.mailer.kind, MailerKind::None);
+  EXPECT_EQ(s.mailer.kind, formats::MailerKind::None);
   EXPECT_EQ(s.mailer.configFile, "");
 }
 

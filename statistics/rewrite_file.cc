@@ -1,33 +1,16 @@
-#include "statistics/helpers.h"
+#include "statistics/rewrite_file.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <optional>
 
-#include "formats/field.h"
-#include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
-#include "platform/machine.h"
 #include "platform/path.h"
-#include "platform/screen.h"
-#include "shared/error_line.h"
 #include "shared/open_specs.h"
-#include "shared/run_checks.h"
-#include "shared/run_log.h"
 
 namespace statistics {
-
-namespace {
-// The statistics program's log writer: every text is a line, and one while
-// no log is open goes to standard error.
-constexpr shared::LogRules kLogRules{shared::ClosedLog::StandardError, false, false};
-}  // namespace
-
-void LogLine(RunLog& log, std::string_view text) {
-  shared::WriteLogLine(log.file, log.name, text, kLogRules);
-}
 
 std::string WorkNameBeside(std::string_view path) {
   size_t separator = path.find_last_of("\\/:");
@@ -83,22 +66,6 @@ void RewriteFile(RunLog& log, const std::string& path, std::string_view bytes, u
     DeleteQuietly(partial);
     throw;
   }
-}
-
-void ReportAndGoOn(RunLog& log, const shared::Failure& failure, std::string_view text) {
-  std::string line;
-  shared::FormatErrorLine(failure.number, line, log.currentFile);
-  LogLine(log, line);
-  shared::SayOnStderr(kProgramName, std::string(text) + ": " + shared::FailureText(failure));
-  if (log.goneOnPast == 0) log.goneOnPast = failure.number;
-}
-
-void ReleaseTimeSlice(const RunTask& task) {
-  if (task.multitasker != 0) platform::ReleaseTimeSlice();
-}
-
-void ShowProgress(int row, int col, std::string_view text, int attribute) {
-  platform::PrintAt(row, col, text, attribute);
 }
 
 }  // namespace statistics
