@@ -14,6 +14,7 @@
 #include "indexer/errors.h"
 #include "indexer/file_routines.h"
 #include "indexer/find_in_index.h"
+#include "indexer/offline_notices.h"
 #include "indexer/progress_box.h"
 #include "indexer/run_log.h"
 #include "indexer/stored_message.h"
@@ -33,14 +34,6 @@ using formats::StoredMessage;
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kServiceTempName = "$$$$OFFL.ZOV";
-constexpr std::string_view kNoticeSubject = "Offline answer to your request";
-constexpr std::string_view kSummarySubject = "There are offline-requests left";
-constexpr std::string_view kAttachText =
-    "\x01"
-    "FLAGS DIR KFS\r\r";
-constexpr int16_t kFlavourNormal = 'N';
-constexpr int16_t kFlavourHold = 'H';
-constexpr int16_t kFlavourCrash = 'C';
 constexpr int32_t kDaysPerAgeYear = 366;
 constexpr int32_t kDaysPerAgeMonth = 31;
 constexpr int32_t kBytesPerKilobyte = 1024;
@@ -54,9 +47,6 @@ constexpr size_t kDateMonthAt = 0, kDateDayAt = 3, kDateYearAt = 6;
 constexpr size_t kDatePartWidth = 2, kDateYearWidth = 4;
 constexpr size_t kDriveWidth = 2;  // "E:"
 constexpr int kStatusAttribute = 3;
-
-constexpr uint8_t Low(uint16_t attribute) { return static_cast<uint8_t>(attribute & 0xFF); }
-constexpr uint8_t High(uint16_t attribute) { return static_cast<uint8_t>(attribute >> 8); }
 
 // The registered disc of a drive slot, as VOLUMES.ZOV names it.
 struct SlotVolume {
@@ -115,8 +105,8 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
   mail.fromName = std::string(kVersionText);
   mail.fromAddress = run.mailer.mainAddress;
   mail.subject = std::string(subject);
-  mail.attributeLow = Low(attribute);
-  mail.attributeHigh = High(attribute);
+  mail.attributeLow = static_cast<uint8_t>(attribute & 0xFF);
+  mail.attributeHigh = static_cast<uint8_t>(attribute >> 8);
   mail.text = std::move(text);
   mail.mayTakeLastNumber = mayTakeLastNumber;
   return WriteNetmail(run.paths, run.mailer, run.dates, run.offline, run.log, mail);
@@ -125,8 +115,7 @@ bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddr
 void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
   ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(
-      run, request.requester, request.address, kNoticeSubject,
-      StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
+      run, request.requester, request.address, kNoticeSubject, kPlainNoticeAttribute,
       NotFoundNoticeText(request.requester, request.name, request.date, run.setup.ageLimitDays));
 }
 
@@ -348,9 +337,7 @@ void NotifySysop(IndexRun& run) {
   }
   if (text.empty()) return;
   SendNetmail(run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress,
-              kSummarySubject,
-              StoredMessage::kPrivate | StoredMessage::kKillSent | StoredMessage::kLocal,
-              std::move(text), true);
+              kSummarySubject, kPlainNoticeAttribute, std::move(text), true);
 }
 
 // The hold directory's host form must leave a file name room in the
@@ -382,44 +369,6 @@ int32_t RequestAgeDays(const platform::DateTime& today, std::string_view request
   int64_t age = (today.year - year) * kDaysPerAgeYear + (today.month - month) * kDaysPerAgeMonth +
                 (today.day - day);
   return formats::Clamp32(age);
-}
-
-FlavourAttributes AttributesForFlavour(int16_t flavour) {
-  constexpr uint8_t kNotice = Low(StoredMessage::kPrivate | StoredMessage::kKillSent);
-  constexpr uint8_t kAttach = kNotice | Low(StoredMessage::kFileAttached);
-  constexpr uint8_t kCrash = Low(StoredMessage::kCrash);
-  constexpr uint8_t kLocal = High(StoredMessage::kLocal);
-  constexpr uint8_t kHold = High(StoredMessage::kHold);
-  switch (flavour) {
-    case kFlavourHold: return {kNotice, kLocal, kAttach, static_cast<uint8_t>(kLocal | kHold)};
-    case kFlavourCrash:
-      return {static_cast<uint8_t>(kNotice | kCrash), kLocal,
-              static_cast<uint8_t>(kAttach | kCrash), kLocal};
-    default: return {kNotice, kLocal, kAttach, kLocal};
-  }
-}
-
-std::string NotFoundNoticeText(std::string_view requester, std::string_view name,
-                               std::string_view requestDate, int16_t ageLimit) {
-  const std::string crlf(kCrLf);
-  return crlf + "Dear " + std::string(requester) + "," + crlf +
-         "Sorry, I just worked on your request for " + std::string(name) +
-         " offline, but i couldn't find it." + crlf + crlf + "You requested " + std::string(name) +
-         " on " + std::string(requestDate) + ", remember, that I will kill this request " +
-         formats::NumText(ageLimit) + " days after it's coming in." + crlf + crlf + crlf +
-         " Your's, " + std::string(kVersionText) + crlf + "\r\r";
-}
-
-std::string FoundNoticeText(std::string_view requester, std::string_view name) {
-  const std::string crlf(kCrLf);
-  return crlf + "Dear " + std::string(requester) + "," + crlf + "Great, I found " +
-         std::string(name) + " and placed it on hold for you." + crlf + crlf + " Your's, " +
-         std::string(kVersionText) + crlf +
-         "\x01"
-         "FREQ " +
-         std::string(kVersionText) + " offline" + crlf +
-         "\x01"
-         "FLAGS DIR\r\r";
 }
 
 std::string HoldDirectory(const formats::SetupRecord& setup) {

@@ -38,19 +38,6 @@ QueuedRequest ReadQueuedRequest(std::string_view line);
 // difference).  Parts that are not numbers count as 0.
 int32_t RequestAgeDays(const platform::DateTime& today, std::string_view requestDate);
 
-// The attribute bytes of the two netmails for a served file by the
-// requester's mail flavour: 'H' puts the attach on hold, 'C' sends both
-// crash; every other code is taken as 'N'.
-struct FlavourAttributes {
-  uint8_t noticeLow, noticeHigh, attachLow, attachHigh;
-};
-FlavourAttributes AttributesForFlavour(int16_t flavour);
-
-// The notice texts.
-std::string NotFoundNoticeText(std::string_view requester, std::string_view name,
-                               std::string_view requestDate, int16_t ageLimit);
-std::string FoundNoticeText(std::string_view requester, std::string_view name);
-
 // The hold directory of the task record as the service uses it: cleaned,
 // a host path turned into DOS form, "\" at the end; empty when the record
 // names none.
