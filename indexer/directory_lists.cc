@@ -357,10 +357,9 @@ bool PlausibleCdDirRecord(const DirectoryRecord& record) {
 
 namespace {
 
-[[noreturn]] void RefuseTooManyDirectories(const RunPaths& paths) {
-  throw shared::Stop{shared::StopKind::Refused, 0,
-                     "  more than " + std::to_string(kMaxDirectories) + " directories, " +
-                         paths.dirsZov + " not rebuilt !"};
+Refusal TooManyDirectories(const RunPaths& paths) {
+  return {"  more than " + std::to_string(kMaxDirectories) + " directories, " + paths.dirsZov +
+          " not rebuilt !"};
 }
 
 // The records of a volume's CD_DIR list, moved to the drive the disc is in
@@ -391,42 +390,44 @@ std::optional<std::vector<DirectoryRecord>> ReadVolumeBlock(const CdDriveSlot& s
 
 // Appends the directory block of the registered volume in a drive to the new
 // DIRS.ZOV; the slot learns where its block begins and how long it is.
-void AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs, CdDriveSlot& slot,
-                       int32_t& total) {
+std::optional<Refusal> AppendVolumeBlock(const RunPaths& paths, RunLog& log, DirectoryOutput& dirs,
+                                         CdDriveSlot& slot, int32_t& total) {
   slot.dirBase = total;
   slot.dirCount = 0;
   slot.listed = false;
-  if (slot.drive.empty() || slot.volumeNumber <= 0) return;
+  if (slot.drive.empty() || slot.volumeNumber <= 0) return std::nullopt;
   std::string list = paths.homeDir + formats::CdDirFileName(slot.volumeNumber);
   Log(log, shared::LogText("- ", "  reading " + list));
   ShowAt(12, list + " reading ");
   log.currentFile = list;
   slot.listed = true;
-  if (!platform::Exists(list)) return;  // counts as empty
+  if (!platform::Exists(list)) return std::nullopt;  // counts as empty
   std::optional<std::vector<DirectoryRecord>> block = ReadVolumeBlock(slot, list, total);
   if (!block) {
     Log(log, shared::LogText("? ", "  " + list + " is damaged, volume" +
                                        formats::NumText(slot.volumeNumber) + " left out"));
     slot.listed = false;
-    return;
+    return std::nullopt;
   }
   if (static_cast<int64_t>(total) + static_cast<int64_t>(block->size()) > kMaxDirectories)
-    RefuseTooManyDirectories(paths);
+    return TooManyDirectories(paths);
   log.currentFile = paths.dirsZov;
   WriteRecords(dirs.file, *block, total + 1);
   total += static_cast<int32_t>(block->size());
   slot.dirCount = static_cast<int32_t>(block->size());
   ShowAt(13, formats::NumText(total));
+  return std::nullopt;
 }
 
 }  // namespace
 
-void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& collected) {
+std::optional<Refusal> WriteDirectoryList(IndexRun& run,
+                                          const std::vector<DirectoryRecord>& collected) {
   // Compaction into the new DIRS.ZOV (put in place with FILES.ZOV).
   std::vector<DirectoryRecord> kept;
   for (const DirectoryRecord& r : collected)
     if (!BlankPath(r)) kept.push_back(r);
-  if (kept.size() > static_cast<size_t>(kMaxDirectories)) RefuseTooManyDirectories(run.paths);
+  if (kept.size() > static_cast<size_t>(kMaxDirectories)) return TooManyDirectories(run.paths);
   run.dirs.file.Close();
   DeleteIfExists(run.paths.newDirsName, run.log.currentFile);
   run.log.currentFile = run.paths.dirsZov;
@@ -436,7 +437,11 @@ void WriteDirectoryList(IndexRun& run, const std::vector<DirectoryRecord>& colle
   int32_t total = static_cast<int32_t>(kept.size());
 
   // The blocks of the registered volumes in the drives.
-  for (CdDriveSlot& slot : run.slots) AppendVolumeBlock(run.paths, run.log, run.dirs, slot, total);
+  for (CdDriveSlot& slot : run.slots)
+    if (std::optional<Refusal> refusal =
+            AppendVolumeBlock(run.paths, run.log, run.dirs, slot, total))
+      return refusal;
+  return std::nullopt;
 }
 
 }  // namespace indexer

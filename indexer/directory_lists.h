@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/index_records.h"
+#include "indexer/file_index.h"
 #include "indexer/run.h"
 
 namespace indexer {
@@ -67,8 +68,9 @@ void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
 
 // Writes the surviving records into the new DIRS.ZOV, then appends the block
 // of each drive slot whose disc is a registered volume.  DIRS.ZOV stays open
-// in run.dirs.file.  More than 32,767 directories are refused (shared::Stop, kind Refused).
-void WriteDirectoryList(IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
+// in run.dirs.file.  More than 32,767 directories are refused.
+[[nodiscard]] std::optional<Refusal> WriteDirectoryList(
+    IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
 
 // Whether a CD_DIR record is one the import writes: a path with a drive,
 // ending in "\", CR LF.

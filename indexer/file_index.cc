@@ -132,12 +132,10 @@ void CloseRun(FileRuns& runs) {
   runs.file.Close();
 }
 
-void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log) {
-  if (runs.number >= kMaxRuns) {
-    throw shared::Stop{shared::StopKind::Refused, 0,
-                       "  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
-                           runs.targetShown + ", not rebuilt !"};
-  }
+std::optional<Refusal> OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log) {
+  if (runs.number >= kMaxRuns)
+    return Refusal{"  more than " + std::to_string(kMaxRuns * kRunRecords) + " files for " +
+                   runs.targetShown + ", not rebuilt !"};
   CloseRun(runs);
   ++runs.number;
   runs.records = 0;
@@ -145,16 +143,19 @@ void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log) {
   runs.file = platform::File::Open(log.currentFile, shared::kReadWriteLocked);
   runs.file.Truncate(0);
   runs.buffer.reserve(kRunRecords * kRec);
+  return std::nullopt;
 }
 
-void AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
-  if (run.runs.records % kRunRecords == 0) OpenNextRun(run.runs, run.work, run.log);
+std::optional<Refusal> AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
+  if (run.runs.records % kRunRecords == 0)
+    if (std::optional<Refusal> refusal = OpenNextRun(run.runs, run.work, run.log)) return refusal;
   ++run.runs.records;
   auto bytes = record.Bytes();
   run.runs.buffer.insert(run.runs.buffer.end(), bytes.begin(), bytes.end());
   CountRound(run.task, 100);
   int64_t total = static_cast<int64_t>(run.runs.number - 1) * kRunRecords + run.runs.records;
   if (total % 64 == 1) ShowTotal(14, total);
+  return std::nullopt;
 }
 
 namespace {
@@ -323,7 +324,8 @@ namespace {
 // Sorts every run file on its own.  An unsorted run would be merged into a
 // list that the bisection of the request processor cannot search: such a
 // build is refused and the index in force stays.
-void SortEveryRun(const FileRuns& runs, const WorkFiles& work, RunTask& task, RunLog& log) {
+std::optional<Refusal> SortEveryRun(const FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                    RunLog& log) {
   for (int32_t r = 1; r <= runs.number; ++r) {
     std::string name = RunFileName(work.runPrefix, r);
     ShowAt(12, "Sorting " + name + " ...");
@@ -332,10 +334,9 @@ void SortEveryRun(const FileRuns& runs, const WorkFiles& work, RunTask& task, Ru
     int16_t done = 0;
     shared::SortRecordFile(name, 1, 12, 16, done);
     if (done != -1)
-      throw shared::Stop{
-          shared::StopKind::Refused, 0,
-          "  " + name + " could not be sorted, " + runs.targetShown + " not rebuilt !"};
+      return Refusal{"  " + name + " could not be sorted, " + runs.targetShown + " not rebuilt !"};
   }
+  return std::nullopt;
 }
 
 // Merges the sorted runs into the merged list, all in one pass; a single run
@@ -410,19 +411,22 @@ void CheckTarget(IndexRun& run, const TargetWritten& written) {
 
 }  // namespace
 
-void SortAndMergeIndex(IndexRun& run) {
+std::optional<Refusal> SortAndMergeIndex(IndexRun& run) {
   ReturnToStartDirectory(run.paths);
 
   Log(run.log, shared::LogText("+ ", "  Sorting all"));
   ClearProgressRows();
   CloseRun(run.runs);
-  SortEveryRun(run.runs, run.work, run.task, run.log);
+  if (std::optional<Refusal> refusal = SortEveryRun(run.runs, run.work, run.task, run.log))
+    return refusal;
   bool haveMerged = MergeRuns(run.runs, run.work, run.task, run.log);
   TargetWritten written = CopyIntoTarget(run.runs, run.work, run.task, run.log, haveMerged);
   CheckTarget(run, written);
+  return std::nullopt;
 }
 
-void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber) {
+std::optional<Refusal> ListFilesIntoRuns(IndexRun& run, const std::string& directory,
+                                         int16_t directoryNumber) {
   std::string spec = directory;
   if (spec.empty() || spec.back() != '\\') spec += '\\';
   spec += "*.*";
@@ -431,13 +435,16 @@ void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t dire
   platform::DirectoryFiles files = platform::FindDirectoryFiles(directory);
   for (const std::string& name : files.names) {
     if (name.compare(0, 6, "FILES.") == 0) continue;
-    AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber));
+    if (std::optional<Refusal> refusal =
+            AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber)))
+      return refusal;
   }
   // Files the DOS search cannot show are not served; the sysop learns how many.
   if (int32_t hidden = files.hostOnlyNames)
     Log(run.log, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" +
                                            formats::NumText(hidden) +
                                            " files left out for their names (not DOS 8.3 names)"));
+  return std::nullopt;
 }
 
 bool PlausibleFileRecord(const formats::FileListRecord& record) {
@@ -451,7 +458,7 @@ bool PlausibleFileRecord(const formats::FileListRecord& record) {
 namespace {
 
 // Puts the files of every hard-disk directory of the new DIRS.ZOV into runs.
-void ListHardDiskFiles(IndexRun& run) {
+std::optional<Refusal> ListHardDiskFiles(IndexRun& run) {
   platform::RecordBlocks dirRecords(run.dirs.file, formats::DirectoryRecord::kSize,
                                     run.slots[0].dirBase);
   for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
@@ -459,19 +466,21 @@ void ListHardDiskFiles(IndexRun& run) {
     std::string path = formats::DirectoryRecord::Parse(bytes).Path();
     ShowAt(12, "searching files in : " + path);
     if (path.empty() || path.back() != '\\') path += '\\';
-    ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
+    if (std::optional<Refusal> refusal = ListFilesIntoRuns(run, path, static_cast<int16_t>(d)))
+      return refusal;
   }
+  return std::nullopt;
 }
 
 // Puts the files of a mounted registered volume, read from its CD_VOL list,
 // into runs with their directory numbers moved to the volume's block.
 // Damaged records are left out and counted.
-void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
+std::optional<Refusal> ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
   std::string list = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
   Log(run.log, shared::LogText("- ", "  reading " + list));
   ShowAt(12, " reading " + list);
   run.log.currentFile = list;
-  if (!platform::Exists(list)) return;
+  if (!platform::Exists(list)) return std::nullopt;
   RecordReader reader(list);
   int64_t rejected = 0;
   while (const uint8_t* raw = reader.Next()) {
@@ -483,18 +492,18 @@ void ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
       continue;
     }
     record.directoryNumber = static_cast<int16_t>(record.directoryNumber + slot.dirBase);
-    AddToRuns(run, record);
+    if (std::optional<Refusal> refusal = AddToRuns(run, record)) return refusal;
   }
   reader.Close();
   if (rejected > 0)
     Log(run.log, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
                                            " damaged records left out"));
+  return std::nullopt;
 }
 
-}  // namespace
-
-void BuildFileRuns(IndexRun& run) {
-  // The collected directory list becomes the one the walk reads.
+// The collected directory list becomes the one the walk reads, and the runs
+// begin for FILES.ZOV.
+void BeginFileIndex(IndexRun& run) {
   int32_t directories = run.dirs.file.RecordCount();
   Log(run.log, shared::LogText("+ ", " " + formats::NumText(directories) + " directories overall"));
   run.dirs.file.Close();
@@ -506,17 +515,31 @@ void BuildFileRuns(IndexRun& run) {
   run.runs.target = run.paths.newFilesName;
   run.runs.targetShown = run.paths.filesZov;
   BeginRuns(run.runs, run.work, run.log);
+}
 
-  ListHardDiskFiles(run);
-  for (const CdDriveSlot& slot : run.slots)
-    if (!slot.drive.empty() && slot.volumeNumber > 0 && slot.listed) ListVolumeFiles(run, slot);
+// The files of the hard-disk directories, then those of the mounted
+// registered volumes.
+std::optional<Refusal> ListIndexedFiles(IndexRun& run) {
+  if (std::optional<Refusal> refusal = ListHardDiskFiles(run)) return refusal;
+  for (const CdDriveSlot& slot : run.slots) {
+    if (slot.drive.empty() || slot.volumeNumber <= 0 || !slot.listed) continue;
+    if (std::optional<Refusal> refusal = ListVolumeFiles(run, slot)) return refusal;
+  }
+  return std::nullopt;
+}
 
+}  // namespace
+
+std::optional<Refusal> BuildFileRuns(IndexRun& run) {
+  BeginFileIndex(run);
+  if (std::optional<Refusal> refusal = ListIndexedFiles(run)) return refusal;
   // The last run closed, then everything sorted and put in place.
   ClearProgressRows();
   CloseRun(run.runs);
   run.dirs.file.Close();
-  SortAndMergeIndex(run);
+  if (std::optional<Refusal> refusal = SortAndMergeIndex(run)) return refusal;
   CommitIndex(run.paths, run.log);
+  return std::nullopt;
 }
 
 void CommitIndex(const RunPaths& paths, RunLog& log) {

@@ -4,6 +4,7 @@
 // volume's CD_VOL list.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ inline constexpr int32_t kRunRecords = 1500;
 inline constexpr int32_t kMaxRuns = 999;
 inline constexpr int32_t kMaxDirectories = 32767;
 
+// A build or an import that the index limits do not allow: its text is the
+// log line's after the time ("  more than ... files for C:\ZOV\FILES.ZOV,
+// not rebuilt !").
+struct Refusal {
+  std::string text;
+};
+
 // prefix + the number in three digits with leading zeros.
 std::string RunFileName(std::string_view prefix, int32_t number);
 
@@ -25,19 +33,24 @@ std::string RunFileName(std::string_view prefix, int32_t number);
 void BeginRuns(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Adds a record to the runs; a record count at a multiple of 1500 starts the
-// next run.  A 1000th run is refused (shared::Stop, kind Refused).
-void AddToRuns(IndexRun& run, const formats::FileListRecord& record);
+// next run.  A 1000th run is refused, and the record is not added.
+[[nodiscard]] std::optional<Refusal> AddToRuns(IndexRun& run,
+                                               const formats::FileListRecord& record);
 
 // Starts the next run: run number + 1, record count 0, the previous run
-// written and closed, the new run file created empty.
-void OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog& log);
+// written and closed, the new run file created empty.  A 1000th run is
+// refused.
+[[nodiscard]] std::optional<Refusal> OpenNextRun(FileRuns& runs, const WorkFiles& work,
+                                                 RunLog& log);
 
 // Writes and closes the current run.
 void CloseRun(FileRuns& runs);
 
 // Sorts and merges the runs written so far into run.runs.target, checks the
-// target (error 99 when it is missing) and sets the run number back to 0.
-void SortAndMergeIndex(IndexRun& run);
+// target (error 99 when it is missing) and sets the run number back to 0.  A
+// run that cannot be sorted refuses the build, and the target is not
+// written.
+[[nodiscard]] std::optional<Refusal> SortAndMergeIndex(IndexRun& run);
 
 // Merges sorted 16-byte record files into out in one pass, in the order the
 // pairwise passes would give: two-way merges (by name; of equal names the
@@ -49,8 +62,9 @@ int64_t MergeAllRunFiles(RunTask& task, RunLog& log, const std::vector<std::stri
 
 // The index step: the files of the hard-disk directories of DIRS.ZOV and the
 // CD_VOL lists of the mounted registered volumes, sorted into FILES.ZOV; the
-// new DIRS.ZOV and FILES.ZOV are then put in place together.
-void BuildFileRuns(IndexRun& run);
+// new DIRS.ZOV and FILES.ZOV are then put in place together.  A refused
+// build stops where it is refused and puts nothing in place.
+[[nodiscard]] std::optional<Refusal> BuildFileRuns(IndexRun& run);
 
 // Puts the new DIRS.ZOV and FILES.ZOV in place, DIRS.ZOV first.
 void CommitIndex(const RunPaths& paths, RunLog& log);
@@ -67,8 +81,10 @@ void RemoveWorkLeftovers(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Adds the files of a directory to the runs: the directory search for all
 // names (normal, read-only and archive files), without the names that begin
-// with "FILES.".  A directory that does not exist gives none.
-void ListFilesIntoRuns(IndexRun& run, const std::string& directory, int16_t directoryNumber);
+// with "FILES.".  A directory that does not exist gives none.  A refusal of
+// the runs ends the listing there.
+[[nodiscard]] std::optional<Refusal> ListFilesIntoRuns(IndexRun& run, const std::string& directory,
+                                                       int16_t directoryNumber);
 
 // Whether a FILES.ZOV / CD_VOL record names a file as the directory search
 // gives it (a valid upper-case 8.3 name, blank-padded, CR LF).

@@ -71,15 +71,16 @@ std::optional<std::string> ControlLine(std::string_view text, std::string_view k
   return std::string(text.substr(from, end == std::string_view::npos ? end : end - from));
 }
 
-// The point of a TOPT or FMPT line: 1 to 5 digits, at most 65535.
-int32_t PointOf(std::string_view text, std::string_view keyword) {
+// The point of a TOPT or FMPT line: 1 to 5 digits, at most 65535; 0 without
+// the line, nothing for a line of another form.
+std::optional<int32_t> PointOf(std::string_view text, std::string_view keyword) {
   std::optional<std::string> line = ControlLine(text, keyword);
   if (!line) return 0;
   std::string digits = formats::TrimRight(*line);
   if (digits.empty() || digits.size() > kLongestPointText ||
       digits.find_first_not_of("0123456789") != std::string::npos ||
       std::stol(digits) > kLargestPoint)
-    throw MalformedMessage{"the " + std::string(keyword) + " line is malformed"};
+    return std::nullopt;
   return static_cast<int32_t>(std::stol(digits));
 }
 
@@ -279,6 +280,26 @@ StoredMessage ParseMessage(std::string_view bytes) {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+MalformedMessage MalformedLine(std::string_view keyword) {
+  return {"the " + std::string(keyword) + " line is malformed"};
+}
+
+// What a file request asks for: the requester, his address and the names of
+// the text lines.
+NetmailRequest RequestOf(const StoredMessage& message, const NodeAddress& origin,
+                         std::string_view bytes) {
+  NetmailRequest request;
+  request.requester = formats::BlankControls(message.FromName());
+  request.address = origin.Text();
+  for (const std::string& line : TextLines(WithoutControlLines(MessageText(bytes)))) {
+    std::string first = formats::TrimLeft(line);
+    if (!first.empty() && first[0] == '-') continue;
+    if (shared::ValidDosFileName(line) != -1) continue;
+    request.names.push_back(formats::UpperAscii(line));
+  }
+  return request;
+}
+
 // Whether a message is one of the own old netmails that the purge deletes.
 bool PurgedByAge(const StoredMessage& message, std::string_view bytes,
                  const std::vector<NodeAddress>& own, int16_t ageLimit) {
@@ -374,10 +395,18 @@ int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& reque
   return queued;
 }
 
+// Queues a request message and deletes it; a malformed message stays and is
+// logged.
 void TakeRequest(IndexRun& run, RequestQueue& queue, const std::string& path,
                  std::string_view bytes, const std::vector<NodeAddress>& own, bool& queued) {
-  std::optional<NetmailRequest> request = ReadNetmailRequest(bytes, own);
-  if (!request) return;
+  std::variant<NotARequest, NetmailRequest, MalformedMessage> read = ReadNetmailRequest(bytes, own);
+  if (const auto* bad = std::get_if<MalformedMessage>(&read)) {
+    Log(run.log,
+        shared::LogText("? ", "  " + path + ": " + bad->reason + ", message left in place"));
+    return;
+  }
+  const auto* request = std::get_if<NetmailRequest>(&read);
+  if (request == nullptr) return;
   if (QueueRequest(run, queue, *request) > 0) queued = true;
   run.log.currentFile = path;
   platform::Kill(path);
@@ -397,7 +426,8 @@ void ForceMailerRescan(const shared::MailerSettings& mailer, RunLog& log) {
 
 }  // namespace
 
-MessageAddresses ReadMessageAddresses(const StoredMessage& message, int32_t ownZone) {
+std::variant<MessageAddresses, MalformedMessage> ReadMessageAddresses(const StoredMessage& message,
+                                                                      int32_t ownZone) {
   std::string_view text = message.text;
   text = text.substr(0, text.find('\0'));
   auto zone = [&](int n, uint16_t headerZone) {
@@ -405,52 +435,41 @@ MessageAddresses ReadMessageAddresses(const StoredMessage& message, int32_t ownZ
     if (z != 0) return z;
     return headerZone != 0 ? int32_t{headerZone} : ownZone;
   };
+  std::optional<int32_t> toPoint = PointOf(text, "TOPT");
+  if (!toPoint) return MalformedLine("TOPT");
+  std::optional<int32_t> fromPoint = PointOf(text, "FMPT");
+  if (!fromPoint) return MalformedLine("FMPT");
   MessageAddresses a;
-  a.destination.zone = zone(0, message.destZone);
-  a.destination.net = message.destNet;
-  a.destination.node = message.destNode;
-  a.destination.point = PointOf(text, "TOPT");
-  if (a.destination.point == 0) a.destination.point = message.destPoint;
-  a.origin.zone = zone(1, message.origZone);
-  a.origin.net = message.origNet;
-  a.origin.node = message.origNode;
-  a.origin.point = PointOf(text, "FMPT");
+  a.destination = {zone(0, message.destZone), message.destNet, message.destNode,
+                   *toPoint != 0 ? *toPoint : int32_t{message.destPoint}};
+  a.origin = {zone(1, message.origZone), message.origNet, message.origNode, *fromPoint};
   return a;
 }
 
-std::optional<NetmailRequest> ReadNetmailRequest(std::string_view bytes,
-                                                 const std::vector<NodeAddress>& own) {
+std::variant<NotARequest, NetmailRequest, MalformedMessage> ReadNetmailRequest(
+    std::string_view bytes, const std::vector<NodeAddress>& own) {
   if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize))
-    throw MalformedMessage{"shorter than a message header"};
-  StoredMessage message = StoredMessage::Parse(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  if (message.Attribute() & StoredMessage::kLocal) return std::nullopt;
+    return MalformedMessage{"shorter than a message header"};
+  StoredMessage message = ParseMessage(bytes);
+  if (message.Attribute() & StoredMessage::kLocal) return NotARequest{};
   if (!ContainsAny(formats::UpperAscii(message.Subject()), kRequestSubjectWords))
-    return std::nullopt;
-  if (!ContainsAny(formats::UpperAscii(message.ToName()), kRequestToWords)) return std::nullopt;
-  MessageAddresses addresses = ReadMessageAddresses(message, OwnZone(own));
-  if (!IsOwnAddress(addresses.destination, own)) return std::nullopt;
-
-  NetmailRequest request;
-  request.requester = formats::BlankControls(message.FromName());
-  request.address = addresses.origin.Text();
-  for (const std::string& line : TextLines(WithoutControlLines(MessageText(bytes)))) {
-    std::string first = formats::TrimLeft(line);
-    if (!first.empty() && first[0] == '-') continue;
-    if (shared::ValidDosFileName(line) != -1) continue;
-    request.names.push_back(formats::UpperAscii(line));
-  }
-  return request;
+    return NotARequest{};
+  if (!ContainsAny(formats::UpperAscii(message.ToName()), kRequestToWords)) return NotARequest{};
+  std::variant<MessageAddresses, MalformedMessage> addresses =
+      ReadMessageAddresses(message, OwnZone(own));
+  if (const auto* bad = std::get_if<MalformedMessage>(&addresses)) return *bad;
+  const MessageAddresses& read = std::get<MessageAddresses>(addresses);
+  if (!IsOwnAddress(read.destination, own)) return NotARequest{};
+  return RequestOf(message, read.origin, bytes);
 }
 
 bool IsOwnNetmail(const StoredMessage& message, const std::vector<NodeAddress>& own) {
   if (formats::UpperAscii(message.FromName()).rfind(kOwnNamePrefix, 0) != 0) return false;
   if (!(message.Attribute() & StoredMessage::kLocal)) return false;
-  try {
-    return IsOwnAddress(ReadMessageAddresses(message, OwnZone(own)).origin, own);
-  } catch (const MalformedMessage&) {
-    return false;
-  }
+  std::variant<MessageAddresses, MalformedMessage> addresses =
+      ReadMessageAddresses(message, OwnZone(own));
+  const auto* read = std::get_if<MessageAddresses>(&addresses);
+  return read != nullptr && IsOwnAddress(read->origin, own);
 }
 
 std::optional<int32_t> NetmailAgeDays(std::string_view dateField, const platform::DateTime& today) {
@@ -537,8 +556,7 @@ void FindKeptHoldFiles(IndexRun& run, const std::string& dir, const std::vector<
 }
 
 // One message of the netmail directory, read whole and handed to the purge
-// or to the request scan; an overlong or malformed message is logged and
-// left in place.
+// or to the request scan; an overlong message is logged and left in place.
 void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const ScanContext& context,
                  RequestQueue& queue, bool& queued) {
   std::optional<std::string> read = ReadScannedMessage(run.log, path);
@@ -546,14 +564,8 @@ void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const Sc
     Log(run.log, shared::LogText("? ", "MSG too long:" + path));
     return;
   }
-  const std::string& bytes = *read;
-  try {
-    if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, bytes, context);
-    else TakeRequest(run, queue, path, bytes, context.own, queued);
-  } catch (const MalformedMessage& bad) {
-    Log(run.log,
-        shared::LogText("? ", "  " + path + ": " + bad.reason + ", message left in place"));
-  }
+  if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, *read, context);
+  else TakeRequest(run, queue, path, *read, context.own, queued);
 }
 
 }  // namespace

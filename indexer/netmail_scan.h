@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "formats/address.h"
@@ -34,12 +35,13 @@ struct MalformedMessage {
 // The addresses a stored message names: the zones from its INTL line, else
 // the header's when not 0, else the own zone; net and node from the header;
 // the points from its TOPT and FMPT lines.  A FMPT or TOPT line that is not a
-// number of 1 to 5 digits up to 65535 is MalformedMessage.
+// number of 1 to 5 digits up to 65535 makes the message malformed.
 struct MessageAddresses {
   formats::NodeAddress origin;
   formats::NodeAddress destination;
 };
-MessageAddresses ReadMessageAddresses(const formats::StoredMessage& message, int32_t ownZone);
+std::variant<MessageAddresses, MalformedMessage> ReadMessageAddresses(
+    const formats::StoredMessage& message, int32_t ownZone);
 
 // What a file request asks for: the requester (the from name) at his
 // address, and the names of the text lines.
@@ -56,9 +58,10 @@ struct NetmailRequest {
 // lines, each ended by CR (an LF after it is ignored) or by the end of the
 // text (its NUL); a line whose first non-blank character is "-" is left
 // out, and so is one that is no valid DOS file name.  A message shorter
-// than its header is MalformedMessage.
-std::optional<NetmailRequest> ReadNetmailRequest(std::string_view message,
-                                                 const std::vector<formats::NodeAddress>& own);
+// than its header is malformed.
+struct NotARequest {};
+std::variant<NotARequest, NetmailRequest, MalformedMessage> ReadNetmailRequest(
+    std::string_view message, const std::vector<formats::NodeAddress>& own);
 
 // Whether the message is one the index builder wrote: the from name begins
 // with ZOV_INDEX, the Local attribute is set and it comes from an own

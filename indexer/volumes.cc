@@ -52,6 +52,14 @@ std::string StartDirectory(Switches& sw, RunLog& log, const CdDriveSlot& slot) {
   return start;
 }
 
+// Why the import of a disc ends before the disc is registered: the reason
+// said on standard error (empty: the error of the step that failed), and
+// whether the log has said already that the disc is not imported.
+struct DroppedImport {
+  std::string reason;
+  bool logged = false;
+};
+
 // The directory walk's queue: the CD_DIR list, written as directories are
 // found and read back as they are entered.
 struct DirectoryQueue {
@@ -61,18 +69,26 @@ struct DirectoryQueue {
   int32_t taken = 0;    // directories taken from the queue
 };
 
+// One directory more than a DIRS.ZOV block holds: the disc is not imported.
+DroppedImport TooManyOnDisc(RunLog& log, const CdDriveSlot& slot) {
+  const std::string most = "more than " + std::to_string(kMaxDirectories) + " directories";
+  Log(log, shared::LogText("? ", "  " + most + " on CD-ROM " + slot.drive + ", not imported !"));
+  return {most, true};
+}
+
 // Queues the subdirectories of the current directory (current is its path
 // with a trailing backslash).  Paths too long for a record are left out; one
-// directory too many stops the import of the disc.
-void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& slot,
-                         const std::string& current, DirectoryQueue& queue,
-                         platform::File& channel40) {
+// directory too many drops the import of the disc (logged).
+std::optional<DroppedImport> QueueSubdirectories(const WorkFiles& work, RunLog& log,
+                                                 const CdDriveSlot& slot,
+                                                 const std::string& current, DirectoryQueue& queue,
+                                                 platform::File& channel40) {
   log.currentFile = work.tempWorkName;
   ReadDirs("*.*", platform::kAttrDirectory, work.tempWorkName, channel40);
   channel40.Close();
-  if (!platform::Exists(work.tempWorkName)) return;
+  if (!platform::Exists(work.tempWorkName)) return std::nullopt;
   platform::File names = platform::File::Open(work.tempWorkName, shared::kTextReadShared);
-  if (names.Lof() == 0) return;
+  if (names.Lof() == 0) return std::nullopt;
   while (!names.Eof()) {
     std::string name = names.LineInput();
     if (name.empty() || name[0] == '.') continue;
@@ -81,13 +97,7 @@ void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& 
       Log(log, shared::LogText("? ", "  " + path + " is longer than 64 characters, left out"));
       continue;
     }
-    if (queue.written >= kMaxDirectories) {
-      Log(log,
-          shared::LogText("? ", "  more than " + std::to_string(kMaxDirectories) +
-                                    " directories on CD-ROM " + slot.drive + ", not imported !"));
-      throw shared::Stop{shared::StopKind::Import, 0,
-                         "more than " + std::to_string(kMaxDirectories) + " directories"};
-    }
+    if (queue.written >= kMaxDirectories) return TooManyOnDisc(log, slot);
     ++queue.written;
     log.currentFile = queue.listName;
     auto bytes = DirectoryRecord::Make(path, static_cast<int16_t>(queue.written),
@@ -95,6 +105,7 @@ void QueueSubdirectories(const WorkFiles& work, RunLog& log, const CdDriveSlot& 
                      .Bytes();
     queue.list.Put(queue.written, bytes);
   }
+  return std::nullopt;
 }
 
 // Makes the next queued directory that can be entered the current one;
@@ -121,18 +132,21 @@ bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::strin
 }
 
 // The walk of one disc, breadth first, with its CD_DIR list as the queue.
-void WalkDirectories(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
-                     const std::string& listName) {
+std::optional<DroppedImport> WalkDirectories(IndexRun& run, CdDriveSlot& slot,
+                                             platform::File& cdDir, const std::string& listName) {
   char letter = formats::UpperAscii(slot.drive.substr(0, 1))[0];
   std::string current = platform::CurDir(letter);
   formats::AddBackslash(current);
   DirectoryQueue queue{cdDir, listName};
   platform::File channel40;
+  std::optional<DroppedImport> dropped;
   do {
     ShowAt(12, "reading : " + current);
-    Attempt(run, StepMarker::VolumePhase,
-            [&] { QueueSubdirectories(run.work, run.log, slot, current, queue, channel40); });
-  } while (EnterNextQueued(run.log, letter, queue, current));
+    Attempt(run, StepMarker::VolumePhase, [&] {
+      dropped = QueueSubdirectories(run.work, run.log, slot, current, queue, channel40);
+    });
+  } while (!dropped && EnterNextQueued(run.log, letter, queue, current));
+  return dropped;
 }
 
 // Gives the slot's disc the next free volume number; false (and logged) when
@@ -180,75 +194,102 @@ void EnterStartDirectory(RunLog& log, const CdDriveSlot& slot, const std::string
   platform::ChDir(dir);
 }
 
-// Walks the disc into its CD_DIR list and puts the files of every listed
-// directory into runs.  The limits stop the import by shared::Stop.
-void ListVolumeIntoRuns(IndexRun& run, CdDriveSlot& slot, platform::File& cdDir,
-                        const std::string& dirName) {
-  WalkDirectories(run, slot, cdDir, dirName);
-  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
-  int32_t count = cdDir.RecordCount();
-  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
-  for (int32_t d = 1; d <= count; ++d) {
-    Attempt(run, StepMarker::VolumePhase, [&] {
-      cdDir.Get(d, bytes);
-      std::string path = DirectoryRecord::Parse(bytes).Path();
-      ShowAt(12, "searching files in : " + path);
-      ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
-    });
-  }
-}
-
 // The two lists of the volume being imported.
 struct VolumeLists {
   std::string dirName;  // CD_DIRn.ZOV
   std::string volName;  // CD_VOLn.ZOV
 };
 
-// Lists the disc of the slot into its two lists and then registers it in
+// What a refusal of the runs says, without what it leaves undone for the
+// target ("..., C:\ZOV\CD_VOL1.ZOV not rebuilt !").
+std::string RefusalReason(const Refusal& refusal, const std::string& target) {
+  std::string reason = formats::Trim(refusal.text);
+  size_t cut = reason.find(", " + target);
+  return cut == std::string::npos ? reason : reason.substr(0, cut);
+}
+
+// A refusal of the runs drops the import: its line goes to the log.
+DroppedImport RefusedImport(IndexRun& run, const Refusal& refusal, const VolumeLists& lists) {
+  Attempt(run, StepMarker::VolumePhase, [&] { Log(run.log, shared::LogText("? ", refusal.text)); });
+  return {RefusalReason(refusal, lists.volName), false};
+}
+
+// Puts the files of every directory of the disc's CD_DIR list into runs.
+std::optional<Refusal> ListDiscFiles(IndexRun& run, platform::File& cdDir) {
+  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
+  int32_t count = cdDir.RecordCount();
+  std::array<uint8_t, DirectoryRecord::kSize> bytes{};
+  std::optional<Refusal> refusal;
+  for (int32_t d = 1; d <= count && !refusal; ++d) {
+    Attempt(run, StepMarker::VolumePhase, [&] {
+      cdDir.Get(d, bytes);
+      std::string path = DirectoryRecord::Parse(bytes).Path();
+      ShowAt(12, "searching files in : " + path);
+      refusal = ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
+    });
+  }
+  return refusal;
+}
+
+// Walks the disc from the start directory into its CD_DIR list (kept open in
+// cdDir) and puts the files of every listed directory into runs.
+std::optional<DroppedImport> ListDisc(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
+                                      const std::string& start, platform::File& cdDir) {
+  if (!Attempt(run, StepMarker::VolumePhase,
+               [&] { CreateDirectoryList(run.log, lists.dirName, cdDir); }))
+    return DroppedImport{};
+  Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
+  Attempt(run, StepMarker::VolumePhase,
+          [&] { Log(run.log, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
+  if (std::optional<DroppedImport> dropped = WalkDirectories(run, slot, cdDir, lists.dirName))
+    return dropped;
+  if (std::optional<Refusal> refusal = ListDiscFiles(run, cdDir))
+    return RefusedImport(run, *refusal, lists);
+  return std::nullopt;
+}
+
+// Sorts the disc's files into its CD_VOL list and registers the disc in
 // VOLUMES.ZOV, so a disc is known only once both its lists are in place.
-// False when a step the lists need failed (the error is logged).
-bool ListAndRegister(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists) {
+std::optional<DroppedImport> SortAndRegister(IndexRun& run, const CdDriveSlot& slot,
+                                             const VolumeLists& lists, int32_t checksum,
+                                             platform::File& cdDir) {
+  ClearProgressRows();
+  if (!Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); })) return DroppedImport{};
+  cdDir.Close();
+  std::optional<Refusal> refusal;
+  if (!Attempt(run, StepMarker::VolumePhase, [&] { refusal = SortAndMergeIndex(run); }))
+    return DroppedImport{};
+  if (refusal) return RefusedImport(run, *refusal, lists);
+  run.runs.number = 0;
+  run.runs.records = 0;
+  if (!Attempt(run, StepMarker::VolumePhase,
+               [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); }))
+    return DroppedImport{};
+  return std::nullopt;
+}
+
+// Lists the disc of the slot into its two lists and then registers it.
+// Nothing when the disc is registered.
+std::optional<DroppedImport> ListAndRegister(IndexRun& run, CdDriveSlot& slot,
+                                             const VolumeLists& lists) {
   std::string start = slot.drive.substr(0, 2);
   Attempt(run, StepMarker::VolumePhase, [&] { start = StartDirectory(run.sw, run.log, slot); });
   int32_t checksum = 0;
   Attempt(run, StepMarker::VolumePhase,
           [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
-
   run.runs.target = lists.volName;
   run.runs.targetShown = lists.volName;
   platform::File cdDir;
-  if (!Attempt(run, StepMarker::VolumePhase,
-               [&] { CreateDirectoryList(run.log, lists.dirName, cdDir); }))
-    return false;
-  Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
-  Attempt(run, StepMarker::VolumePhase,
-          [&] { Log(run.log, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
-  ListVolumeIntoRuns(run, slot, cdDir, lists.dirName);
-
-  // The file list of the volume sorted into its CD_VOL file.
-  ClearProgressRows();
-  if (!Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); })) return false;
-  cdDir.Close();
-  if (!Attempt(run, StepMarker::VolumePhase, [&] { SortAndMergeIndex(run); })) return false;
-  run.runs.number = 0;
-  run.runs.records = 0;
-  return Attempt(run, StepMarker::VolumePhase,
-                 [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); });
-}
-
-// What a refusal of the runs says, without what it leaves undone for the
-// target ("..., C:\ZOV\CD_VOL1.ZOV not rebuilt !").
-std::string RefusalReason(const shared::Stop& stop, const std::string& target) {
-  std::string reason = formats::Trim(stop.text);
-  size_t cut = reason.find(", " + target);
-  return cut == std::string::npos ? reason : reason.substr(0, cut);
+  if (std::optional<DroppedImport> dropped = ListDisc(run, slot, lists, start, cdDir))
+    return dropped;
+  return SortAndRegister(run, slot, lists, checksum, cdDir);
 }
 
 // An import that did not finish leaves nothing behind: its lists and the
 // work files of its runs go and its number is given back, so the disc stays
 // unknown and a later run imports it.  The log and standard error say so.
 void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
-                const std::string& reason, bool logged) {
+                const DroppedImport& dropped) {
   Attempt(run, StepMarker::VolumePhase, [&] {
     DeleteIfExists(lists.dirName, run.log.currentFile);
     DeleteIfExists(lists.volName, run.log.currentFile);
@@ -256,11 +297,11 @@ void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
   Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
   if (run.volumes.highestVolume == slot.volumeNumber) --run.volumes.highestVolume;
   slot.volumeNumber = 0;
-  if (!logged)
+  if (!dropped.logged)
     Attempt(run, StepMarker::VolumePhase, [&] {
       Log(run.log, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !"));
     });
-  shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + reason);
+  shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + dropped.reason);
 }
 
 // Imports the disc of one drive slot as a new volume: numbered, its
@@ -271,23 +312,13 @@ void ImportSlot(IndexRun& run, int index) {
   if (!NumberVolume(run.volumes, run.log, slot)) return;
   const VolumeLists lists{run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber),
                           run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber)};
-  bool imported = false;
-  std::string reason;
-  bool logged = false;
-  try {
-    Attempt(run, StepMarker::VolumePhase, [&] { imported = ListAndRegister(run, slot, lists); });
-  } catch (const shared::Stop& stop) {
-    if (stop.kind != shared::StopKind::Import && stop.kind != shared::StopKind::Refused) throw;
-    logged = stop.kind == shared::StopKind::Import;  // its line says it
-    if (stop.kind == shared::StopKind::Refused)
-      Attempt(run, StepMarker::VolumePhase,
-              [&] { Log(run.log, shared::LogText("? ", stop.text)); });
-    reason = RefusalReason(stop, lists.volName);
-  }
-  if (imported) return;
-  if (reason.empty() && run.errors.failures.last)
-    reason = shared::FailureText(*run.errors.failures.last);
-  DropImport(run, slot, lists, reason, logged);
+  // A step that fails on the way leaves the import dropped by its error.
+  std::optional<DroppedImport> dropped = DroppedImport{};
+  Attempt(run, StepMarker::VolumePhase, [&] { dropped = ListAndRegister(run, slot, lists); });
+  if (!dropped) return;
+  if (dropped->reason.empty() && run.errors.failures.last)
+    dropped->reason = shared::FailureText(*run.errors.failures.last);
+  DropImport(run, slot, lists, *dropped);
 }
 
 }  // namespace

@@ -69,71 +69,87 @@ void SayWhenNothingListedExists(const IndexRun& run, int32_t files) {
                                       run.log.name + " names them)");
 }
 
+// A build the index limits refuse: the new pair goes and the index in force
+// stays; the log and standard error say why, and the run takes the way out.
+[[noreturn]] void RefuseBuild(IndexRun& run, const Refusal& refusal) {
+  DiscardNewIndex(run.paths, run.dirs, run.runs);
+  shared::SayOnStderr("zovindex", formats::Trim(refusal.text));
+  Attempt(run, StepMarker::General, [&] {
+    Log(run.log, shared::LogText("? ", refusal.text));
+    BeginRuns(run.runs, run.work, run.log);
+  });
+  platform::Cls();
+  SoundAlarm();
+  throw shared::Stop{shared::StopKind::Finish};
+}
+
+// The steps of the build, from the directory lists to the line on the index
+// in force; a refusal ends them where it comes.
+std::optional<Refusal> BuildSteps(IndexRun& run) {
+  std::vector<formats::DirectoryRecord> collected;
+  Attempt(run, StepMarker::General, [&] { BuildHdDirList(run, collected); });
+  Attempt(run, StepMarker::General,
+          [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
+  std::optional<Refusal> refusal;
+  Attempt(run, StepMarker::General, [&] { refusal = WriteDirectoryList(run, collected); });
+  if (!refusal) Attempt(run, StepMarker::General, [&] { refusal = BuildFileRuns(run); });
+  if (refusal) return refusal;
+  int32_t files = -1;
+  Attempt(run, StepMarker::General, [&] { files = LogIndexSummary(run.paths, run.log); });
+  SayWhenNothingListedExists(run, files);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void BuildIndex(IndexRun& run) {
-  std::vector<formats::DirectoryRecord> collected;
+  std::optional<Refusal> refusal;
   try {
-    Attempt(run, StepMarker::General, [&] { BuildHdDirList(run, collected); });
-    Attempt(run, StepMarker::General,
-            [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
-    Attempt(run, StepMarker::General, [&] { WriteDirectoryList(run, collected); });
-    Attempt(run, StepMarker::General, [&] { BuildFileRuns(run); });
-    int32_t files = -1;
-    Attempt(run, StepMarker::General, [&] { files = LogIndexSummary(run.paths, run.log); });
-    SayWhenNothingListedExists(run, files);
-  } catch (const shared::Stop& stop) {
-    if (stop.kind == shared::StopKind::Refused) {
-      DiscardNewIndex(run.paths, run.dirs, run.runs);
-      shared::SayOnStderr("zovindex", formats::Trim(stop.text));
-      Attempt(run, StepMarker::General, [&] {
-        Log(run.log, shared::LogText("? ", stop.text));
-        BeginRuns(run.runs, run.work, run.log);
-      });
-      platform::Cls();
-      SoundAlarm();
-      throw shared::Stop{shared::StopKind::Finish};
-    }
-    if (stop.kind == shared::StopKind::Finish) DiscardNewIndex(run.paths, run.dirs, run.runs);
+    refusal = BuildSteps(run);
+  } catch (const shared::Stop&) {
+    // The way out: a build that did not finish leaves the pair in force.
+    DiscardNewIndex(run.paths, run.dirs, run.runs);
     throw;
   }
+  if (refusal) RefuseBuild(run, *refusal);
 }
 
 namespace {
 
-// The run and its way out; the exit code.
+// The run order, from the start-up to the index build.
+void RunSteps(IndexRun& run, std::string_view commandTail) {
+  Attempt(run, StepMarker::General, [&] { ProgramStart(run, commandTail); });
+  Attempt(run, StepMarker::General, [&] { MakeTempNames(run.work, run.sw); });
+  Attempt(run, StepMarker::General, [&] { ShowSystemInfo(run.task); });
+  Attempt(run, StepMarker::General, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
+  Attempt(run, StepMarker::General, [&] { GuardSemaphores(run); });
+  Attempt(run, StepMarker::General,
+          [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
+  // Before anything can end the run: an index pair half put in place by an
+  // interrupted run is completed while the semaphore keeps zovix away.
+  Attempt(run, StepMarker::General, [&] { RecoverInterruptedIndex(run.paths, run.log); });
+  Attempt(run, StepMarker::General, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
+  Attempt(run, StepMarker::General, [&] { LoadSetupRecord(run); });
+  ApplySetup(run);
+  // The CD-ROM volume phase.  Each operation of the phase names its own
+  // marker; only running out of memory gets past them.
+  Attempt(run, StepMarker::General, [&] { CheckCdDrives(run); });
+  // The offline-request steps; /OFFLINEONLY ends the run there.
+  bool buildIndex = true;
+  Attempt(run, AfterVolumePhase(run.volumes), [&] { buildIndex = RunRequestSteps(run); });
+  if (buildIndex) BuildIndex(run);
+}
+
+// The run and its way out; the exit code.  A run that ends without the way
+// out (the help text, the environment, another program active) gives its
+// own code.
 int RunIndexer(IndexRun& run, std::string_view commandTail) {
   try {
-    try {
-      Attempt(run, StepMarker::General, [&] { ProgramStart(run, commandTail); });
-      Attempt(run, StepMarker::General, [&] { MakeTempNames(run.work, run.sw); });
-      Attempt(run, StepMarker::General, [&] { ShowSystemInfo(run.task); });
-      Attempt(run, StepMarker::General, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
-      Attempt(run, StepMarker::General, [&] { GuardSemaphores(run); });
-      Attempt(run, StepMarker::General,
-              [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
-      // Before anything can end the run: an index pair half put in place by
-      // an interrupted run is completed while the semaphore keeps zovix away.
-      Attempt(run, StepMarker::General, [&] { RecoverInterruptedIndex(run.paths, run.log); });
-      Attempt(run, StepMarker::General, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
-      Attempt(run, StepMarker::General, [&] { LoadSetupRecord(run); });
-      ApplySetup(run);
-      // The CD-ROM volume phase.
-      // Each operation of the phase names its own marker; only running out of
-      // memory gets past them.
-      Attempt(run, StepMarker::General, [&] { CheckCdDrives(run); });
-      // The offline-request steps; /OFFLINEONLY ends the run there.
-      bool buildIndex = true;
-      Attempt(run, AfterVolumePhase(run.volumes), [&] { buildIndex = RunRequestSteps(run); });
-      if (buildIndex) BuildIndex(run);
-    } catch (const shared::Stop& stop) {
-      if (stop.kind != shared::StopKind::Finish) throw;
-    }
-    return ProgramEnd(run);
+    RunSteps(run, commandTail);
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Exit) return stop.code;
-    return platform::kInternalError;  // a stop no part of the run takes
   }
+  return ProgramEnd(run);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 // the run goes on with the next step; it stops the run by throwing Stop.
 //
 // Stop is the one way the programs leave a part of the run on purpose (the
-// finish, the program's end with a code, the end of a name search, a
-// refused index build, a stopped disc import).  It is deliberately not a
-// std::exception, so no guard ever takes it for a failure.
+// finish, the program's end with a code, the end of a name search).  It is
+// deliberately not a std::exception, so no guard ever takes it for a
+// failure.
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -26,15 +26,12 @@ enum class StopKind {
   Finish,      // straight to the run's finish (its way out)
   Exit,        // the program ends with the code, without the finish
   NameSearch,  // a refusal ends the search of the requested names
-  Refused,     // the index limits refuse the build; the text says why
-  Import,      // the import of the disc in hand ends
 };
 
 struct Stop {
-  explicit Stop(StopKind k, int c = 0, std::string t = {}) : kind(k), code(c), text(std::move(t)) {}
+  explicit Stop(StopKind k, int c = 0) : kind(k), code(c) {}
   StopKind kind;
-  int code;          // the exit code of kind Exit
-  std::string text;  // the log text of kind Refused
+  int code;  // the exit code of kind Exit
 };
 
 // One failure a guard took.

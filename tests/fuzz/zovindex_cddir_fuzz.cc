@@ -27,11 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<formats::DirectoryRecord> hd = {
       formats::DirectoryRecord::Make("C:\\AREA", 1, formats::DirectoryClass::Unrestricted)};
   try {
-    indexer::WriteDirectoryList(run, hd);
-    indexer::BuildFileRuns(run);
+    // A refused build is an outcome like any other here.
+    if (!indexer::WriteDirectoryList(run, hd)) (void)indexer::BuildFileRuns(run);
   } catch (const platform::DosError&) {
-  } catch (const shared::Stop& stop) {
-    if (stop.kind != shared::StopKind::Refused) throw;
   }
   std::vector<uint8_t> dirs = testsupport::ReadFileBytes(scratch.C("ZOV/DIRS.ZOV"));
   std::vector<uint8_t> files = testsupport::ReadFileBytes(scratch.C("ZOV/FILES.ZOV"));

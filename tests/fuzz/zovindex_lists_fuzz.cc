@@ -24,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     indexer::BuildHdDirList(run, collected);
     indexer::DeduplicateHdDirectories(run.work, run.task, run.log, collected);
-    indexer::WriteDirectoryList(run, collected);
+    (void)indexer::WriteDirectoryList(run, collected);  // a refused list is an outcome too
   } catch (const platform::DosError&) {
-  } catch (const shared::Stop& stop) {
-    if (stop.kind != shared::StopKind::Refused) throw;
   }
   for (const formats::DirectoryRecord& r : collected)
     if (r.Bytes().size() != formats::DirectoryRecord::kSize) __builtin_trap();

@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<formats::NodeAddress> own = {formats::NodeAddress::Parse("2:246/1"),
                                                         formats::NodeAddress::Parse("0:0/0")};
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  try {
-    std::optional<indexer::NetmailRequest> request = indexer::ReadNetmailRequest(bytes, own);
-    if (request)
-      for (const std::string& name : request->names)
-        if (shared::ValidDosFileName(name) != -1 || name.size() > 12) __builtin_trap();
-  } catch (const indexer::MalformedMessage&) {
-  }
+  std::variant<indexer::NotARequest, indexer::NetmailRequest, indexer::MalformedMessage> read =
+      indexer::ReadNetmailRequest(bytes, own);
+  if (const auto* request = std::get_if<indexer::NetmailRequest>(&read))
+    for (const std::string& name : request->names)
+      if (shared::ValidDosFileName(name) != -1 || name.size() > 12) __builtin_trap();
+  if (const auto* bad = std::get_if<indexer::MalformedMessage>(&read))
+    if (bad->reason.empty()) __builtin_trap();
   formats::StoredMessage message = formats::StoredMessage::Parse(formats::ByteSpan(data, size));
   indexer::IsOwnNetmail(message, own);
   platform::DateTime today;

@@ -83,7 +83,7 @@ TEST_F(HdDirsTest, VolumeBlocksFollowTheHardDiskDirectories) {
       DirectoryRecord::Make("C:\\AREA", 1, formats::DirectoryClass::Unrestricted),
       DirectoryRecord::Make("", 2, formats::DirectoryClass::Unrestricted),  // a removed duplicate
       DirectoryRecord::Make("C:\\ZONE\\", 3, formats::DirectoryClass::ZoneSpecific, "2:")};
-  WriteDirectoryList(run_, hd);
+  EXPECT_FALSE(WriteDirectoryList(run_, hd));
   run_.dirs.file.Close();
   std::vector<testsupport::DirEntry> expected(4);
   expected[0].path = "C:\\AREA";

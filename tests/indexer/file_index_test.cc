@@ -9,7 +9,6 @@
 #include "formats/index_records.h"
 #include "indexer/errors.h"
 #include "indexer_fixture.h"
-#include "support/expect_stop.h"
 #include "support/fixtures.h"
 
 namespace indexer {
@@ -52,7 +51,7 @@ class RunsTest : public IndexerTest {
       int v = (i * 7919) % count;
       std::string name = "F" + std::to_string(v) + ".ZIP";
       int16_t dir = static_cast<int16_t>(1 + i % 7);
-      AddToRuns(run_, FileListRecord::Make(name, dir));
+      EXPECT_FALSE(AddToRuns(run_, FileListRecord::Make(name, dir)));
       added.push_back({formats::FileListKey(name), dir});
     }
     return added;
@@ -66,7 +65,7 @@ TEST_F(RunsTest, FifteenHundredRecordsMakeOneRunAndTheNextStartsRunTwo) {
   AddScrambled(1500);
   EXPECT_EQ(run_.runs.number, 1);
   EXPECT_EQ(run_.runs.records, 1500);
-  AddToRuns(run_, FileListRecord::Make("LAST.ZIP", 1));
+  EXPECT_FALSE(AddToRuns(run_, FileListRecord::Make("LAST.ZIP", 1)));
   EXPECT_EQ(run_.runs.number, 2);
   EXPECT_EQ(run_.runs.records, 1);
   CloseRun(run_.runs);
@@ -79,7 +78,7 @@ TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
     SCOPED_TRACE(count);
     BeginRuns(run_.runs, run_.work, run_.log);
     std::vector<Rec> added = AddScrambled(count);
-    SortAndMergeIndex(run_);
+    EXPECT_FALSE(SortAndMergeIndex(run_));
     bool terminated = false;
     std::vector<Rec> got = ReadList(Target(), &terminated);
     EXPECT_TRUE(terminated);
@@ -108,7 +107,7 @@ TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
 
 TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
   BeginRuns(run_.runs, run_.work, run_.log);
-  SortAndMergeIndex(run_);
+  EXPECT_FALSE(SortAndMergeIndex(run_));
   EXPECT_EQ(testsupport::ReadFileBytes(Target()), std::vector<uint8_t>(16, 0));
   std::vector<std::string> log = LogLines();
   EXPECT_EQ(log, (std::vector<std::string>{
@@ -122,9 +121,9 @@ TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
 TEST_F(RunsTest, EqualNamesOfTwoRunsComeInRunOrder) {
   BeginRuns(run_.runs, run_.work, run_.log);
   for (int i = 0; i < 1500; ++i)
-    AddToRuns(run_, FileListRecord::Make("A" + std::to_string(i) + ".X", 1));
-  AddToRuns(run_, FileListRecord::Make("A7.X", 2));  // run 2
-  SortAndMergeIndex(run_);
+    ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("A" + std::to_string(i) + ".X", 1)));
+  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("A7.X", 2)));  // run 2
+  ASSERT_FALSE(SortAndMergeIndex(run_));
   std::vector<Rec> got = ReadList(Target());
   auto first = std::find_if(got.begin(), got.end(),
                             [](const Rec& r) { return r.name == formats::FileListKey("A7.X"); });
@@ -142,8 +141,8 @@ TEST_F(RunsTest, LeftoversOfAnInterruptedBuildAreRemovedFirst) {
   Write("c/TMP/$$FILES$.002", junk + junk);
   Write("c/TMP/$$$FILES.ZOV", junk);
   BeginRuns(run_.runs, run_.work, run_.log);
-  AddToRuns(run_, FileListRecord::Make("ONLY.ZIP", 3));
-  SortAndMergeIndex(run_);
+  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("ONLY.ZIP", 3)));
+  ASSERT_FALSE(SortAndMergeIndex(run_));
   EXPECT_EQ(ReadList(Target()), (std::vector<Rec>{{formats::FileListKey("ONLY.ZIP"), 3}}));
 }
 
@@ -227,20 +226,22 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
 
 TEST_F(RunsTest, AThousandthRunIsRefused) {
   BeginRuns(run_.runs, run_.work, run_.log);
-  AddToRuns(run_, FileListRecord::Make("X.ZIP", 1));
+  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("X.ZIP", 1)));
   run_.runs.number = 999;
   run_.runs.records = 1500;
-  testsupport::ExpectStop(shared::StopKind::Refused,
-                          [&] { AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1)); });
+  std::optional<Refusal> refusal = AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1));
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->text, "  more than 1498500 files for C:\\ZOV\\FILES.ZOV, not rebuilt !");
+  EXPECT_EQ(run_.runs.records, 1500) << "the record is not added";
 }
 
 TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
   BeginRuns(run_.runs, run_.work, run_.log);
   AddScrambled(20);
   platform::testing::SetShellAvailable(false);  // the sort cannot copy the run
-  shared::Stop refused =
-      testsupport::ExpectStop(shared::StopKind::Refused, [&] { SortAndMergeIndex(run_); });
-  EXPECT_EQ(refused.text,
+  std::optional<Refusal> refused = SortAndMergeIndex(run_);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->text,
             "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
   platform::testing::SetShellAvailable(true);
   EXPECT_FALSE(testsupport::FileExists(Target()));
@@ -251,7 +252,7 @@ TEST_F(RunsTest, ATargetThatCannotBeWrittenRaisesAnError) {
   run_.runs.targetShown = "C:\\NODIR\\FILES.ZOV";
   BeginRuns(run_.runs, run_.work, run_.log);
   try {
-    SortAndMergeIndex(run_);
+    (void)SortAndMergeIndex(run_);
     FAIL() << "the target cannot be written";
   } catch (const platform::DosError& e) {
     EXPECT_NE(e.number, 0);

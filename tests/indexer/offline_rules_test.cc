@@ -185,6 +185,21 @@ const NodeAddress kHere = NodeAddress::Parse("2:246/1");
 const NodeAddress kZoneless = NodeAddress::Parse("0:246/1");
 constexpr uint16_t kArrived = StoredMessage::kPrivate;
 
+// The request a message is to the own addresses; nothing when it is none or
+// is malformed.
+std::optional<NetmailRequest> RequestIn(std::string_view message) {
+  auto read = ReadNetmailRequest(message, kOwn);
+  if (const auto* request = std::get_if<NetmailRequest>(&read)) return *request;
+  return std::nullopt;
+}
+
+// Why a message is malformed; nothing when it is not.
+std::optional<std::string> MalformedBecause(std::string_view message) {
+  auto read = ReadNetmailRequest(message, kOwn);
+  if (const auto* bad = std::get_if<MalformedMessage>(&read)) return bad->reason;
+  return std::nullopt;
+}
+
 TEST(NetmailRequest, RecognisedOnlyWhenItArrivedForTheRequestProcessor) {
   const std::string lines = "FILE1.ZIP\r";
   struct Case {
@@ -214,8 +229,7 @@ TEST(NetmailRequest, RecognisedOnlyWhenItArrivedForTheRequestProcessor) {
       {"header zone 0 is the own zone",
        Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kZoneless, lines), true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ReadNetmailRequest(c.message, kOwn).has_value(), c.request) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(RequestIn(c.message).has_value(), c.request) << c.what;
 }
 
 TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
@@ -240,9 +254,8 @@ TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
       {"net and node above 32767", NodeAddress::Parse("2:40000/50000"), "", "2:40000/50000"},
   };
   for (const Case& c : cases) {
-    auto r = ReadNetmailRequest(
-        Message("Joe Sysop", "ZOVIX", "Request", kArrived, c.orig, kHere, c.control + "A.ZIP\r"),
-        kOwn);
+    auto r = RequestIn(
+        Message("Joe Sysop", "ZOVIX", "Request", kArrived, c.orig, kHere, c.control + "A.ZIP\r"));
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->address, c.address) << c.what;
     EXPECT_EQ(r->requester, "Joe Sysop");
@@ -255,15 +268,14 @@ TEST(NetmailRequest, RequesterAddressFromIntlHeaderAndFmpt) {
                           "FMPT x\r",
                           "\x01"
                           "FMPT \r"})
-    EXPECT_THROW(ReadNetmailRequest(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere,
-                                            std::string(bad) + "A.ZIP\r"),
-                                    kOwn),
-                 MalformedMessage)
+    EXPECT_EQ(MalformedBecause(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere,
+                                       std::string(bad) + "A.ZIP\r")),
+              "the FMPT line is malformed")
         << bad;
-  EXPECT_THROW(ReadNetmailRequest(std::string(189, 'x'), kOwn), MalformedMessage);
+  EXPECT_EQ(MalformedBecause(std::string(189, 'x')), "shorter than a message header");
   // A from name cannot break or end a line of the list it goes into.
-  auto forged = ReadNetmailRequest(
-      Message("Joe\r\nX.ZIP\x1A", "ZOVIX", "Request", kArrived, kCaller, kHere, "A.ZIP\r"), kOwn);
+  auto forged = RequestIn(
+      Message("Joe\r\nX.ZIP\x1A", "ZOVIX", "Request", kArrived, kCaller, kHere, "A.ZIP\r"));
   ASSERT_TRUE(forged);
   EXPECT_EQ(forged->requester, "Joe  X.ZIP ");
 }
@@ -288,8 +300,7 @@ TEST(NetmailRequest, NamesOfTheTextLines) {
       {"no valid name", "hello\\there\r..\\X\rtoolongname.zip\r", {}},
   };
   for (const Case& c : cases) {
-    auto r = ReadNetmailRequest(
-        Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, c.text), kOwn);
+    auto r = RequestIn(Message("Joe", "ZOVIX", "Request", kArrived, kCaller, kHere, c.text));
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->names, c.names) << c.what;
   }

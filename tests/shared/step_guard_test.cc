@@ -78,11 +78,11 @@ TEST_F(StepGuardTest, AStepThatRunsThroughGoesToNoPolicy) {
 
 TEST_F(StepGuardTest, AStopPassesThroughUntouched) {
   try {
-    Run([] { throw Stop{StopKind::Refused, 0, "  more than 32767 directories"}; });
+    Run([] { throw Stop{StopKind::Exit, 3}; });
     FAIL() << "the stop was taken";
   } catch (const Stop& stop) {
-    EXPECT_EQ(stop.kind, StopKind::Refused);
-    EXPECT_EQ(stop.text, "  more than 32767 directories");
+    EXPECT_EQ(stop.kind, StopKind::Exit);
+    EXPECT_EQ(stop.code, 3);
   }
   EXPECT_TRUE(given_.empty());
   EXPECT_FALSE(record_.last.has_value());
