@@ -1,6 +1,7 @@
 #include "indexer/directory_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -292,28 +293,39 @@ std::vector<size_t> DeduplicateDirectories(std::vector<DirectoryRecord>& records
   return changed;
 }
 
-void BuildHdDirList(IndexRun& run, std::vector<DirectoryRecord>& collected) {
-  collected.clear();
-  DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
+namespace {
 
-  run.dirs.missingListed = 0;
-  CollectPasswordList(run.mailer, run.dirs, run.log, collected);
-  const ListSource sources[] = {
-      {&run.setup.zoneDirList, DirectoryClass::ZoneSpecific, true,
-       "  working on zone-specific dirs.", " working on zone-specific dirs ...       "},
-      {&run.setup.securedZoneDirList, DirectoryClass::SecuredZoneSpecific, true,
+// The four lists of the task record, each with the class it gives and the
+// texts that tell it is worked on.
+std::array<ListSource, 4> ListSources(const formats::SetupRecord& setup) {
+  return {{
+      {&setup.zoneDirList, DirectoryClass::ZoneSpecific, true, "  working on zone-specific dirs.",
+       " working on zone-specific dirs ...       "},
+      {&setup.securedZoneDirList, DirectoryClass::SecuredZoneSpecific, true,
        "  working on secured zone-specific dirs.",
        " working on secured zone-specific dirs ...       "},
-      {&run.setup.securedInboundList, DirectoryClass::SecuredInbound, false,
+      {&setup.securedInboundList, DirectoryClass::SecuredInbound, false,
        "  working on secured inbound dirs.", " working on secured inbound dirs ...       "},
-      {&run.setup.inboundList, DirectoryClass::Unrestricted, false,
+      {&setup.inboundList, DirectoryClass::Unrestricted, false,
        "  working on unsecured inbound dirs.", " working on unsecured inbound dirs ...       "},
-  };
-  for (const ListSource& source : sources)
-    CollectListFile(run.log, source, collected, run.dirs.missingListed);
+  }};
+}
 
-  run.log.currentFile = run.work.tempDirsName;
-  platform::File temp = platform::File::Open(run.work.tempDirsName, shared::kReadWriteLocked);
+}  // namespace
+
+void BuildHdDirList(const WorkFiles& work, const shared::MailerSettings& mailer,
+                    const formats::SetupRecord& setup, DirectoryOutput& dirs, RunLog& log,
+                    std::vector<DirectoryRecord>& collected) {
+  collected.clear();
+  DeleteIfExists(work.tempDirsName, log.currentFile);
+
+  dirs.missingListed = 0;
+  CollectPasswordList(mailer, dirs, log, collected);
+  for (const ListSource& source : ListSources(setup))
+    CollectListFile(log, source, collected, dirs.missingListed);
+
+  log.currentFile = work.tempDirsName;
+  platform::File temp = platform::File::Open(work.tempDirsName, shared::kReadWriteLocked);
   temp.Truncate(0);
   WriteRecords(temp, collected, 1);
   temp.Close();
@@ -421,25 +433,25 @@ std::optional<Refusal> AppendVolumeBlock(const RunPaths& paths, RunLog& log, Dir
 
 }  // namespace
 
-std::optional<Refusal> WriteDirectoryList(IndexRun& run,
+std::optional<Refusal> WriteDirectoryList(const RunPaths& paths, CdDriveSlots& slots,
+                                          DirectoryOutput& dirs, RunLog& log,
                                           const std::vector<DirectoryRecord>& collected) {
   // Compaction into the new DIRS.ZOV (put in place with FILES.ZOV).
   std::vector<DirectoryRecord> kept;
   for (const DirectoryRecord& r : collected)
     if (!BlankPath(r)) kept.push_back(r);
-  if (kept.size() > static_cast<size_t>(kMaxDirectories)) return TooManyDirectories(run.paths);
-  run.dirs.file.Close();
-  DeleteIfExists(run.paths.newDirsName, run.log.currentFile);
-  run.log.currentFile = run.paths.dirsZov;
-  run.dirs.file = platform::File::Open(run.paths.newDirsName,
-                                       shared::RecordsReadWriteLocked(DirectoryRecord::kSize));
-  WriteRecords(run.dirs.file, kept, 1);
+  if (kept.size() > static_cast<size_t>(kMaxDirectories)) return TooManyDirectories(paths);
+  dirs.file.Close();
+  DeleteIfExists(paths.newDirsName, log.currentFile);
+  log.currentFile = paths.dirsZov;
+  dirs.file = platform::File::Open(paths.newDirsName,
+                                   shared::RecordsReadWriteLocked(DirectoryRecord::kSize));
+  WriteRecords(dirs.file, kept, 1);
   int32_t total = static_cast<int32_t>(kept.size());
 
   // The blocks of the registered volumes in the drives.
-  for (CdDriveSlot& slot : run.slots)
-    if (std::optional<Refusal> refusal =
-            AppendVolumeBlock(run.paths, run.log, run.dirs, slot, total))
+  for (CdDriveSlot& slot : slots)
+    if (std::optional<Refusal> refusal = AppendVolumeBlock(paths, log, dirs, slot, total))
       return refusal;
   return std::nullopt;
 }

@@ -59,18 +59,24 @@ std::vector<size_t> DeduplicateDirectories(std::vector<formats::DirectoryRecord>
 // Whether a directory record's path is blank.
 bool BlankPath(const formats::DirectoryRecord& record);
 
-// Collects the five sources into $$$$DIRS.ZOV.
-void BuildHdDirList(IndexRun& run, std::vector<formats::DirectoryRecord>& collected);
+// Collects the five sources into $$$$DIRS.ZOV: the mailer's password request
+// list and the four lists of the task record.  The directories the lists name
+// that are not there are counted in dirs.
+void BuildHdDirList(const WorkFiles& work, const shared::MailerSettings& mailer,
+                    const formats::SetupRecord& setup, DirectoryOutput& dirs, RunLog& log,
+                    std::vector<formats::DirectoryRecord>& collected);
 
 // Removes the duplicates (written back into $$$$DIRS.ZOV).
 void DeduplicateHdDirectories(const WorkFiles& work, RunTask& task, RunLog& log,
                               std::vector<formats::DirectoryRecord>& collected);
 
 // Writes the surviving records into the new DIRS.ZOV, then appends the block
-// of each drive slot whose disc is a registered volume.  DIRS.ZOV stays open
-// in run.dirs.file.  More than 32,767 directories are refused.
+// of each drive slot whose disc is a registered volume; each slot learns
+// where its block lies.  DIRS.ZOV stays open in dirs.file.  More than 32,767
+// directories are refused.
 [[nodiscard]] std::optional<Refusal> WriteDirectoryList(
-    IndexRun& run, const std::vector<formats::DirectoryRecord>& collected);
+    const RunPaths& paths, CdDriveSlots& slots, DirectoryOutput& dirs, RunLog& log,
+    const std::vector<formats::DirectoryRecord>& collected);
 
 // Whether a CD_DIR record is one the import writes: a path with a drive,
 // ending in "\", CR LF.

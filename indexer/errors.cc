@@ -9,7 +9,7 @@
 
 namespace indexer {
 
-void Raise(IndexRun& run, int16_t number) { platform::ThrowDos(number, run.log.currentFile); }
+void Raise(const RunLog& log, int16_t number) { platform::ThrowDos(number, log.currentFile); }
 
 StepMarker AfterVolumePhase(const VolumePhase& phase) {
   return phase.driveChecked ? StepMarker::VolumePhase : StepMarker::General;
@@ -20,7 +20,7 @@ namespace {
 // A failed step: the run goes on after it or ends.  The first one of the run
 // gives its exit code.  Error 150 only tells that the offline switches are
 // off, and fails no step.
-void NoteFailedStep(ErrorState& errors, int16_t number) {
+void NoteFailedStep(StepContext& errors, int16_t number) {
   if (errors.firstFailure || number == kErrOfflineNotEnabled) return;
   if (errors.failures.last && errors.failures.last->number == number)
     errors.firstFailure = errors.failures.last;
@@ -30,7 +30,7 @@ void NoteFailedStep(ErrorState& errors, int16_t number) {
 // Whether the run goes on after an error in a way that fails no step: a
 // device timeout that is tried again, and an error on one netmail message of
 // the scans, which leaves that message in place and takes the next.
-bool FailsNoStep(const ErrorState& errors, StepMarker marker, int16_t number) {
+bool FailsNoStep(const StepContext& errors, StepMarker marker, int16_t number) {
   if (marker == StepMarker::Purge || marker == StepMarker::NetmailScan) return true;
   return marker == StepMarker::General && number == platform::kDeviceTimeout &&
          errors.error24Count < 3;
@@ -38,32 +38,31 @@ bool FailsNoStep(const ErrorState& errors, StepMarker marker, int16_t number) {
 
 }  // namespace
 
-shared::Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
-  run.errors.lastError = number;
-  if (!FailsNoStep(run.errors, marker, number)) NoteFailedStep(run.errors, number);
-  // An error inside the handler itself takes the way out.
+namespace {
+
+// The error line into the log; an error while it is written takes the way
+// out.
+void LogErrorLine(StepContext& step, int16_t number) {
   try {
     std::string line;
-    shared::FormatErrorLine(number, line, run.log.currentFile);
-    LogLine(run.log, line);
+    shared::FormatErrorLine(number, line, step.log.currentFile);
+    LogLine(step.log, line);
   } catch (...) {
-    NoteFailedStep(run.errors, number);
+    NoteFailedStep(step, number);
     throw shared::Stop{shared::StopKind::Finish};
   }
-  switch (marker) {
-    case StepMarker::Purge:
-    case StepMarker::NetmailScan:
-    case StepMarker::VolumePhase: return shared::Resume::Next;
-    case StepMarker::General: break;
-  }
+}
+
+// The general rules: a device timeout is tried again three times a run,
+// error 150 turns the offline switches off, any other error takes the way
+// out with the alarm.
+HandlerDecision GeneralRules(StepContext& step, int16_t number) {
   if (number == platform::kDeviceTimeout) {
-    ++run.errors.error24Count;
-    if (run.errors.error24Count < 4) return shared::Resume::Retry;
-    run.errors.error24Count = 0;
+    ++step.error24Count;
+    if (step.error24Count < 4) return {shared::Resume::Retry};
+    step.error24Count = 0;
   } else if (number == kErrOfflineNotEnabled) {
-    run.sw.cdImport = false;
-    run.sw.offline = false;
-    return shared::Resume::Next;
+    return {shared::Resume::Next, true};
   }
   try {
     platform::Cls();
@@ -71,6 +70,21 @@ shared::Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number) {
   } catch (...) {
   }
   throw shared::Stop{shared::StopKind::Finish};
+}
+
+}  // namespace
+
+HandlerDecision ErrorHandler(StepContext& step, StepMarker marker, int16_t number) {
+  step.lastError = number;
+  if (!FailsNoStep(step, marker, number)) NoteFailedStep(step, number);
+  LogErrorLine(step, number);
+  switch (marker) {
+    case StepMarker::Purge:
+    case StepMarker::NetmailScan:
+    case StepMarker::VolumePhase: return {shared::Resume::Next};
+    case StepMarker::General: break;
+  }
+  return GeneralRules(step, number);
 }
 
 void SoundAlarm() {
@@ -83,24 +97,24 @@ void SoundAlarm() {
 
 int ProgramEnd(IndexRun& run) {
   try {
-    run.log.file.Close();
+    run.step.log.file.Close();
     run.runs.file.Close();
     if (!run.sw.mono) {
       platform::PCopy(1, 0);
       platform::Locate(run.screen.savedRow, run.screen.savedCol);
     }
-    run.log.currentFile = run.errors.ownSemaphore;
-    shared::RemoveSemaphore(run.errors.heldSemaphore, run.errors.ownSemaphore);
-    DeleteIfExists(run.work.tempWorkName, run.log.currentFile);
+    run.step.log.currentFile = run.wayOut.ownSemaphore;
+    shared::RemoveSemaphore(run.wayOut.heldSemaphore, run.wayOut.ownSemaphore);
+    DeleteIfExists(run.work.tempWorkName, run.step.log.currentFile);
     ReturnToStartDirectory(run.paths);
     platform::Locate(24, 1);
     platform::PrintLine("  ready, have fun");
   } catch (const platform::DosError& e) {
-    shared::NoteEndingFailure(run.errors.failures, shared::FailureOf(e));
+    shared::NoteEndingFailure(run.step.failures, shared::FailureOf(e));
     return e.number;
   }
-  if (run.errors.failedStart != 0) return run.errors.failedStart;
-  return run.errors.firstFailure ? run.errors.firstFailure->number : 0;
+  if (run.wayOut.failedStart != 0) return run.wayOut.failedStart;
+  return run.step.firstFailure ? run.step.firstFailure->number : 0;
 }
 
 }  // namespace indexer

@@ -6,11 +6,10 @@
 // line and decides, by that marker and the error number, whether the
 // operation is tried again, whether the run goes on with the next operation,
 // or whether the run takes the way out (shared::Stop of kind Finish).  The
-// run's other stops: kind Exit ends the program without the way out (help
-// text, home or temporary directory, mailer variables, semaphore refusal); kind
-// Refused is a build that the index limits do not allow, its text the log
-// line's text after the time; kind Import drops a disc import that the
-// limits do not allow.
+// run's other stop, kind Exit, ends the program without the way out (help
+// text, home or temporary directory, mailer variables, semaphore refusal).
+// The handler works on the step context alone; what it decides beyond that
+// (error 150 turns the offline switches off) it returns to its caller.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,20 +40,47 @@ inline constexpr int16_t kErrSetupUnusable = 255;      // SETUP.ZOV empty or wit
 // The exit code of a run that finds another program active on a task.
 inline constexpr int kExitOtherProgramActive = 255;
 
-// Raises one of the run's own error numbers (kErrIndexMissing, ...).
-[[noreturn]] void Raise(IndexRun& run, int16_t number);
+// Raises one of the run's own error numbers (kErrIndexMissing, ...), naming
+// the log's current file.
+[[noreturn]] void Raise(const RunLog& log, int16_t number);
+
+// What the handler decided for a failed operation: whether it is tried again
+// or the run goes on with the next operation, and whether the caller turns
+// /OFFLINE and /CDIMPORT off (error 150).
+struct HandlerDecision {
+  shared::Resume resume = shared::Resume::Next;
+  bool offlineSwitchesOff = false;
+};
 
 // Logs the error and decides by the marker of the failing operation; throws
 // shared::Stop for the way out.
-shared::Resume ErrorHandler(IndexRun& run, StepMarker marker, int16_t number);
+HandlerDecision ErrorHandler(StepContext& step, StepMarker marker, int16_t number);
 
-// Runs op under the handler with the marker given.  True when it completed,
-// false when it failed and the run goes on with the next operation.
+// How an operation run under the handler ended: whether it ran to its end,
+// and whether the handler left the offline switches to be turned off.
+struct Attempted {
+  bool completed = false;
+  bool offlineSwitchesOff = false;
+};
+
+// Runs op under the handler with the marker given.
 template <class Op>
-bool Attempt(IndexRun& run, StepMarker marker, Op&& op) {
-  return shared::GuardStep(run.errors.failures, op, [&](const shared::Failure& failure) {
-    return ErrorHandler(run, marker, failure.number);
+Attempted AttemptWithOutcome(StepContext& step, StepMarker marker, Op&& op) {
+  Attempted attempted;
+  attempted.completed = shared::GuardStep(step.failures, op, [&](const shared::Failure& failure) {
+    HandlerDecision decision = ErrorHandler(step, marker, failure.number);
+    attempted.offlineSwitchesOff = attempted.offlineSwitchesOff || decision.offlineSwitchesOff;
+    return decision.resume;
   });
+  return attempted;
+}
+
+// The same for an operation that cannot raise error 150 (only the offline
+// check of the task record raises it).  True when it completed, false when
+// it failed and the run goes on with the next operation.
+template <class Op>
+bool Attempt(StepContext& step, StepMarker marker, Op&& op) {
+  return AttemptWithOutcome(step, marker, op).completed;
 }
 
 // The marker of the steps that follow the CD-ROM volume phase: the phase's

@@ -146,14 +146,15 @@ std::optional<Refusal> OpenNextRun(FileRuns& runs, const WorkFiles& work, RunLog
   return std::nullopt;
 }
 
-std::optional<Refusal> AddToRuns(IndexRun& run, const formats::FileListRecord& record) {
-  if (run.runs.records % kRunRecords == 0)
-    if (std::optional<Refusal> refusal = OpenNextRun(run.runs, run.work, run.log)) return refusal;
-  ++run.runs.records;
+std::optional<Refusal> AddToRuns(FileRuns& runs, const WorkFiles& work, RunTask& task, RunLog& log,
+                                 const formats::FileListRecord& record) {
+  if (runs.records % kRunRecords == 0)
+    if (std::optional<Refusal> refusal = OpenNextRun(runs, work, log)) return refusal;
+  ++runs.records;
   auto bytes = record.Bytes();
-  run.runs.buffer.insert(run.runs.buffer.end(), bytes.begin(), bytes.end());
-  CountRound(run.task, 100);
-  int64_t total = static_cast<int64_t>(run.runs.number - 1) * kRunRecords + run.runs.records;
+  runs.buffer.insert(runs.buffer.end(), bytes.begin(), bytes.end());
+  CountRound(task, 100);
+  int64_t total = static_cast<int64_t>(runs.number - 1) * kRunRecords + runs.records;
   if (total % 64 == 1) ShowTotal(14, total);
   return std::nullopt;
 }
@@ -391,41 +392,42 @@ TargetWritten CopyIntoTarget(FileRuns& runs, const WorkFiles& work, RunTask& tas
 
 // The target must exist now (else error 99 ends the run); the count and the
 // size go to the log.
-void CheckTarget(IndexRun& run, const TargetWritten& written) {
-  Log(run.log, shared::LogText("+ ", "  checking existance of " + run.runs.targetShown));
+void CheckTarget(const FileRuns& runs, RunLog& log, const TargetWritten& written) {
+  Log(log, shared::LogText("+ ", "  checking existance of " + runs.targetShown));
   bool exists = false;
   try {
-    exists = platform::Exists(run.runs.target);
+    exists = platform::Exists(runs.target);
   } catch (const platform::DosError&) {
   }
   if (!exists) {
-    Log(run.log, shared::LogText("? ", "  " + run.runs.targetShown + " does not exist !"));
-    Raise(run, kErrIndexMissing);
+    Log(log, shared::LogText("? ", "  " + runs.targetShown + " does not exist !"));
+    Raise(log, kErrIndexMissing);
   }
   std::string lines =
       shared::LogText("- ", "  " + std::to_string(written.files) + " files sorted") + "\r\n" +
-      shared::LogText("- ", "  " + run.runs.targetShown + " does exist ! (" +
+      shared::LogText("- ", "  " + runs.targetShown + " does exist ! (" +
                                 std::to_string(written.length) + "bytes)");
-  LogLine(run.log, lines);
+  LogLine(log, lines);
 }
 
 }  // namespace
 
-std::optional<Refusal> SortAndMergeIndex(IndexRun& run) {
-  ReturnToStartDirectory(run.paths);
+std::optional<Refusal> SortAndMergeIndex(const RunPaths& paths, const WorkFiles& work,
+                                         FileRuns& runs, RunTask& task, RunLog& log) {
+  ReturnToStartDirectory(paths);
 
-  Log(run.log, shared::LogText("+ ", "  Sorting all"));
+  Log(log, shared::LogText("+ ", "  Sorting all"));
   ClearProgressRows();
-  CloseRun(run.runs);
-  if (std::optional<Refusal> refusal = SortEveryRun(run.runs, run.work, run.task, run.log))
-    return refusal;
-  bool haveMerged = MergeRuns(run.runs, run.work, run.task, run.log);
-  TargetWritten written = CopyIntoTarget(run.runs, run.work, run.task, run.log, haveMerged);
-  CheckTarget(run, written);
+  CloseRun(runs);
+  if (std::optional<Refusal> refusal = SortEveryRun(runs, work, task, log)) return refusal;
+  bool haveMerged = MergeRuns(runs, work, task, log);
+  TargetWritten written = CopyIntoTarget(runs, work, task, log, haveMerged);
+  CheckTarget(runs, log, written);
   return std::nullopt;
 }
 
-std::optional<Refusal> ListFilesIntoRuns(IndexRun& run, const std::string& directory,
+std::optional<Refusal> ListFilesIntoRuns(FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                         RunLog& log, const std::string& directory,
                                          int16_t directoryNumber) {
   std::string spec = directory;
   if (spec.empty() || spec.back() != '\\') spec += '\\';
@@ -436,14 +438,14 @@ std::optional<Refusal> ListFilesIntoRuns(IndexRun& run, const std::string& direc
   for (const std::string& name : files.names) {
     if (name.compare(0, 6, "FILES.") == 0) continue;
     if (std::optional<Refusal> refusal =
-            AddToRuns(run, formats::FileListRecord::Make(name, directoryNumber)))
+            AddToRuns(runs, work, task, log, formats::FileListRecord::Make(name, directoryNumber)))
       return refusal;
   }
   // Files the DOS search cannot show are not served; the sysop learns how many.
   if (int32_t hidden = files.hostOnlyNames)
-    Log(run.log, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" +
-                                           formats::NumText(hidden) +
-                                           " files left out for their names (not DOS 8.3 names)"));
+    Log(log, shared::LogText("? ", "  " + spec.substr(0, spec.size() - 3) + ":" +
+                                       formats::NumText(hidden) +
+                                       " files left out for their names (not DOS 8.3 names)"));
   return std::nullopt;
 }
 
@@ -458,15 +460,19 @@ bool PlausibleFileRecord(const formats::FileListRecord& record) {
 namespace {
 
 // Puts the files of every hard-disk directory of the new DIRS.ZOV into runs.
-std::optional<Refusal> ListHardDiskFiles(IndexRun& run) {
-  platform::RecordBlocks dirRecords(run.dirs.file, formats::DirectoryRecord::kSize,
-                                    run.slots[0].dirBase);
+// The hard-disk directories are the first records of the list, before the
+// volumes' blocks.
+std::optional<Refusal> ListHardDiskFiles(DirectoryOutput& dirs, int32_t hardDiskDirs,
+                                         FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                         RunLog& log) {
+  platform::RecordBlocks dirRecords(dirs.file, formats::DirectoryRecord::kSize, hardDiskDirs);
   for (auto bytes = dirRecords.Next(); !bytes.empty(); bytes = dirRecords.Next()) {
     const int32_t d = dirRecords.Number();
     std::string path = formats::DirectoryRecord::Parse(bytes).Path();
     ShowAt(12, "searching files in : " + path);
     if (path.empty() || path.back() != '\\') path += '\\';
-    if (std::optional<Refusal> refusal = ListFilesIntoRuns(run, path, static_cast<int16_t>(d)))
+    if (std::optional<Refusal> refusal =
+            ListFilesIntoRuns(runs, work, task, log, path, static_cast<int16_t>(d)))
       return refusal;
   }
   return std::nullopt;
@@ -475,11 +481,13 @@ std::optional<Refusal> ListHardDiskFiles(IndexRun& run) {
 // Puts the files of a mounted registered volume, read from its CD_VOL list,
 // into runs with their directory numbers moved to the volume's block.
 // Damaged records are left out and counted.
-std::optional<Refusal> ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
-  std::string list = run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
-  Log(run.log, shared::LogText("- ", "  reading " + list));
+std::optional<Refusal> ListVolumeFiles(const RunPaths& paths, const CdDriveSlot& slot,
+                                       FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                       RunLog& log) {
+  std::string list = paths.homeDir + formats::CdVolFileName(slot.volumeNumber);
+  Log(log, shared::LogText("- ", "  reading " + list));
   ShowAt(12, " reading " + list);
-  run.log.currentFile = list;
+  log.currentFile = list;
   if (!platform::Exists(list)) return std::nullopt;
   RecordReader reader(list);
   int64_t rejected = 0;
@@ -492,38 +500,41 @@ std::optional<Refusal> ListVolumeFiles(IndexRun& run, const CdDriveSlot& slot) {
       continue;
     }
     record.directoryNumber = static_cast<int16_t>(record.directoryNumber + slot.dirBase);
-    if (std::optional<Refusal> refusal = AddToRuns(run, record)) return refusal;
+    if (std::optional<Refusal> refusal = AddToRuns(runs, work, task, log, record)) return refusal;
   }
   reader.Close();
   if (rejected > 0)
-    Log(run.log, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
-                                           " damaged records left out"));
+    Log(log, shared::LogText("? ", "  " + list + ": " + std::to_string(rejected) +
+                                       " damaged records left out"));
   return std::nullopt;
 }
 
 // The collected directory list becomes the one the walk reads, and the runs
 // begin for FILES.ZOV.
-void BeginFileIndex(IndexRun& run) {
-  int32_t directories = run.dirs.file.RecordCount();
-  Log(run.log, shared::LogText("+ ", " " + formats::NumText(directories) + " directories overall"));
-  run.dirs.file.Close();
-  DeleteIfExists(run.work.tempDirsName, run.log.currentFile);
-  Log(run.log, shared::LogText("- ", "  writing allfiles-list"));
-  run.log.currentFile = run.paths.dirsZov;
-  run.dirs.file = platform::File::Open(run.paths.newDirsName,
-                                       shared::RecordsReadShared(formats::DirectoryRecord::kSize));
-  run.runs.target = run.paths.newFilesName;
-  run.runs.targetShown = run.paths.filesZov;
-  BeginRuns(run.runs, run.work, run.log);
+void BeginFileIndex(const RunPaths& paths, const WorkFiles& work, DirectoryOutput& dirs,
+                    FileRuns& runs, RunLog& log) {
+  int32_t directories = dirs.file.RecordCount();
+  Log(log, shared::LogText("+ ", " " + formats::NumText(directories) + " directories overall"));
+  dirs.file.Close();
+  DeleteIfExists(work.tempDirsName, log.currentFile);
+  Log(log, shared::LogText("- ", "  writing allfiles-list"));
+  log.currentFile = paths.dirsZov;
+  dirs.file = platform::File::Open(paths.newDirsName,
+                                   shared::RecordsReadShared(formats::DirectoryRecord::kSize));
+  runs.target = paths.newFilesName;
+  runs.targetShown = paths.filesZov;
+  BeginRuns(runs, work, log);
 }
 
-// The files of the hard-disk directories, then those of the mounted
-// registered volumes.
-std::optional<Refusal> ListIndexedFiles(IndexRun& run) {
-  if (std::optional<Refusal> refusal = ListHardDiskFiles(run)) return refusal;
-  for (const CdDriveSlot& slot : run.slots) {
+// Puts the files of every mounted registered volume whose block DIRS.ZOV
+// holds into runs.
+std::optional<Refusal> ListVolumesFiles(const RunPaths& paths, const CdDriveSlots& slots,
+                                        FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                        RunLog& log) {
+  for (const CdDriveSlot& slot : slots) {
     if (slot.drive.empty() || slot.volumeNumber <= 0 || !slot.listed) continue;
-    if (std::optional<Refusal> refusal = ListVolumeFiles(run, slot)) return refusal;
+    if (std::optional<Refusal> refusal = ListVolumeFiles(paths, slot, runs, work, task, log))
+      return refusal;
   }
   return std::nullopt;
 }
@@ -531,14 +542,21 @@ std::optional<Refusal> ListIndexedFiles(IndexRun& run) {
 }  // namespace
 
 std::optional<Refusal> BuildFileRuns(IndexRun& run) {
-  BeginFileIndex(run);
-  if (std::optional<Refusal> refusal = ListIndexedFiles(run)) return refusal;
+  RunLog& log = run.step.log;
+  BeginFileIndex(run.paths, run.work, run.dirs, run.runs, log);
+  // The files of the hard-disk directories, then those of the mounted
+  // registered volumes.
+  std::optional<Refusal> refusal =
+      ListHardDiskFiles(run.dirs, run.slots[0].dirBase, run.runs, run.work, run.task, log);
+  if (!refusal) refusal = ListVolumesFiles(run.paths, run.slots, run.runs, run.work, run.task, log);
+  if (refusal) return refusal;
   // The last run closed, then everything sorted and put in place.
   ClearProgressRows();
   CloseRun(run.runs);
   run.dirs.file.Close();
-  if (std::optional<Refusal> refusal = SortAndMergeIndex(run)) return refusal;
-  CommitIndex(run.paths, run.log);
+  refusal = SortAndMergeIndex(run.paths, run.work, run.runs, run.task, log);
+  if (refusal) return refusal;
+  CommitIndex(run.paths, log);
   return std::nullopt;
 }
 

@@ -34,8 +34,8 @@ void BeginRuns(FileRuns& runs, const WorkFiles& work, RunLog& log);
 
 // Adds a record to the runs; a record count at a multiple of 1500 starts the
 // next run.  A 1000th run is refused, and the record is not added.
-[[nodiscard]] std::optional<Refusal> AddToRuns(IndexRun& run,
-                                               const formats::FileListRecord& record);
+[[nodiscard]] std::optional<Refusal> AddToRuns(FileRuns& runs, const WorkFiles& work, RunTask& task,
+                                               RunLog& log, const formats::FileListRecord& record);
 
 // Starts the next run: run number + 1, record count 0, the previous run
 // written and closed, the new run file created empty.  A 1000th run is
@@ -46,11 +46,12 @@ void BeginRuns(FileRuns& runs, const WorkFiles& work, RunLog& log);
 // Writes and closes the current run.
 void CloseRun(FileRuns& runs);
 
-// Sorts and merges the runs written so far into run.runs.target, checks the
+// Sorts and merges the runs written so far into runs.target, checks the
 // target (error 99 when it is missing) and sets the run number back to 0.  A
 // run that cannot be sorted refuses the build, and the target is not
-// written.
-[[nodiscard]] std::optional<Refusal> SortAndMergeIndex(IndexRun& run);
+// written.  The sort begins in the start directory.
+[[nodiscard]] std::optional<Refusal> SortAndMergeIndex(const RunPaths& paths, const WorkFiles& work,
+                                                       FileRuns& runs, RunTask& task, RunLog& log);
 
 // Merges sorted 16-byte record files into out in one pass, in the order the
 // pairwise passes would give: two-way merges (by name; of equal names the
@@ -63,7 +64,8 @@ int64_t MergeAllRunFiles(RunTask& task, RunLog& log, const std::vector<std::stri
 // The index step: the files of the hard-disk directories of DIRS.ZOV and the
 // CD_VOL lists of the mounted registered volumes, sorted into FILES.ZOV; the
 // new DIRS.ZOV and FILES.ZOV are then put in place together.  A refused
-// build stops where it is refused and puts nothing in place.
+// build stops where it is refused and puts nothing in place.  It leads the
+// file index through most parts of the run, and so takes the run.
 [[nodiscard]] std::optional<Refusal> BuildFileRuns(IndexRun& run);
 
 // Puts the new DIRS.ZOV and FILES.ZOV in place, DIRS.ZOV first.
@@ -83,7 +85,9 @@ void RemoveWorkLeftovers(FileRuns& runs, const WorkFiles& work, RunLog& log);
 // names (normal, read-only and archive files), without the names that begin
 // with "FILES.".  A directory that does not exist gives none.  A refusal of
 // the runs ends the listing there.
-[[nodiscard]] std::optional<Refusal> ListFilesIntoRuns(IndexRun& run, const std::string& directory,
+[[nodiscard]] std::optional<Refusal> ListFilesIntoRuns(FileRuns& runs, const WorkFiles& work,
+                                                       RunTask& task, RunLog& log,
+                                                       const std::string& directory,
                                                        int16_t directoryNumber);
 
 // Whether a FILES.ZOV / CD_VOL record names a file as the directory search

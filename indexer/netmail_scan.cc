@@ -195,7 +195,7 @@ std::string OwnScanSemaphoreName(const shared::MailerSettings& mailer, const Run
 // empty or half-written one behind that later runs would take for a
 // mailer's.  One that a killed run left (it carries the marker) is taken
 // over.  When it cannot be put in place (a full disk, or a mailer took the
-// name meanwhile) the walk is skipped this run, with a log line.  The
+// name meanwhile) the walk is skipped this parts, with a log line.  The
 // semaphore is deleted when the walk ends, however it ends.
 class OwnScanSemaphore {
  public:
@@ -248,12 +248,14 @@ std::string ReadWholeMessage(platform::File& file, int64_t length) {
   return bytes;
 }
 
-// What every message of a scan is checked against: the own addresses and
-// the hold directory in DOS and in host form (with a trailing separator).
+// What every message of a scan is checked against: the own addresses, the
+// hold directory in DOS and in host form (with a trailing separator) and the
+// age beyond which the purge deletes an own message.
 struct ScanContext {
   std::vector<NodeAddress> own;
   std::string holdDos;
   std::string holdHost;
+  int16_t ageLimit = 0;
   // The hold files that own attaches name which the purge keeps (by
   // HoldFileKey): the purge of another attach leaves them in place.
   std::set<std::string> keptHoldFiles;
@@ -264,6 +266,7 @@ ScanContext ReadScanContext(const shared::MailerSettings& mailer, const formats:
   ScanContext context;
   context.own = ReadOwnAddresses(mailer, setup, log);
   context.holdDos = HoldDirectory(setup);
+  context.ageLimit = setup.ageLimitDays;
   if (!context.holdDos.empty()) context.holdHost = platform::HostPathForMailer(context.holdDos);
   std::string& host = context.holdHost;
   if (!host.empty() && host.back() != '/' && host.back() != '\\') host += '/';
@@ -320,10 +323,10 @@ void DeleteAttachedFiles(RunTask& task, const StoredMessage& message, const Scan
   }
 }
 
-void PurgeMessage(const formats::SetupRecord& setup, RunTask& task, RunLog& log,
-                  const std::string& path, std::string_view bytes, const ScanContext& context) {
+void PurgeMessage(RunTask& task, RunLog& log, const std::string& path, std::string_view bytes,
+                  const ScanContext& context) {
   StoredMessage message = ParseMessage(bytes);
-  if (!PurgedByAge(message, bytes, context.own, setup.ageLimitDays)) return;
+  if (!PurgedByAge(message, bytes, context.own, context.ageLimit)) return;
   // The attached files go first: a message that cannot be deleted is
   // purged again next time, with nothing left behind.
   if (message.Attribute() & StoredMessage::kFileAttached)
@@ -363,52 +366,64 @@ void ReadQueuedKeys(const RunPaths& paths, RunLog& log, RequestQueue& queue) {
 // Queues the names of one request message: at most the per-call file limit
 // of new names, none that is queued for the requester already; the log says
 // how many were left out.  The answer is how many were queued.
-int QueueRequest(IndexRun& run, RequestQueue& queue, const NetmailRequest& request) {
-  ReadQueuedKeys(run.paths, run.log, queue);
-  const int most = MostQueuedPerRequest(run.setup);
-  std::string listPath = run.paths.homeDir + std::string(kOfflineListStem) + run.task.taskText;
+// The line that queues one name of a request, dated today.
+formats::OfflineRequestLine QueuedLine(const NetmailRequest& request, const std::string& name) {
+  formats::OfflineRequestLine line;
+  line.name = name;
+  line.requester = request.requester;
+  line.address = request.address;
+  line.date = platform::DateText();
+  return line;
+}
+
+// Appends a line to the task's list.
+void AppendToList(RunLog& log, const std::string& listPath,
+                  const formats::OfflineRequestLine& line) {
+  log.currentFile = listPath;
+  platform::File list = platform::File::Open(listPath, shared::kAppendNoClause);
+  list.Print(line.Format() + std::string(formats::kLineEnd));
+  list.Close();
+}
+
+int QueueRequest(OfflineParts& parts, RequestQueue& queue, const NetmailRequest& request) {
+  ReadQueuedKeys(parts.paths, parts.step.log, queue);
+  const int most = MostQueuedPerRequest(parts.setup);
+  std::string listPath = parts.paths.homeDir + std::string(kOfflineListStem) + parts.task.taskText;
   int queued = 0, leftOut = 0;
   for (const std::string& name : request.names) {
-    formats::OfflineRequestLine line;
-    line.name = name;
-    line.requester = request.requester;
-    line.address = request.address;
-    line.date = platform::DateText();
+    formats::OfflineRequestLine line = QueuedLine(request, name);
     std::string key = QueuedKey(line);
     if (queue.keys.count(key) != 0 || queued >= most) {
       ++leftOut;
       continue;
     }
-    run.log.currentFile = listPath;
-    platform::File list = platform::File::Open(listPath, shared::kAppendNoClause);
-    list.Print(line.Format() + std::string(formats::kLineEnd));
-    list.Close();
+    AppendToList(parts.step.log, listPath, line);
     queue.keys.insert(key);
     ++queued;
-    run.offline.flag = 1;
+    parts.offline.flag = 1;
   }
   if (leftOut > 0)
-    Log(run.log, shared::LogText("? ", "  netmail request of " + request.requester + " at " +
-                                           request.address + ": " + std::to_string(leftOut) +
-                                           " names left out (queued already, or more than " +
-                                           std::to_string(most) + " per request)"));
+    Log(parts.step.log, shared::LogText("? ", "  netmail request of " + request.requester + " at " +
+                                                  request.address + ": " + std::to_string(leftOut) +
+                                                  " names left out (queued already, or more than " +
+                                                  std::to_string(most) + " per request)"));
   return queued;
 }
 
 // Queues a request message and deletes it; a malformed message stays and is
 // logged.
-void TakeRequest(IndexRun& run, RequestQueue& queue, const std::string& path,
+void TakeRequest(OfflineParts& parts, RequestQueue& queue, const std::string& path,
                  std::string_view bytes, const std::vector<NodeAddress>& own, bool& queued) {
   std::variant<NotARequest, NetmailRequest, MalformedMessage> read = ReadNetmailRequest(bytes, own);
   if (const auto* bad = std::get_if<MalformedMessage>(&read)) {
-    Log(run.log,
+    Log(parts.step.log,
         shared::LogText("? ", "  " + path + ": " + bad->reason + ", message left in place"));
     return;
   }
   const auto* request = std::get_if<NetmailRequest>(&read);
   if (request == nullptr) return;
-  if (QueueRequest(run, queue, *request) > 0) queued = true;
-  run.log.currentFile = path;
+  if (QueueRequest(parts, queue, *request) > 0) queued = true;
+  parts.step.log.currentFile = path;
   platform::Kill(path);
 }
 
@@ -534,22 +549,27 @@ std::optional<std::string> ReadScannedMessage(RunLog& log, const std::string& pa
   return ReadWholeMessage(file, length);
 }
 
+// The hold files that an own file attach names, when the purge keeps it.
+void NoteKeptHoldFiles(const std::string& bytes, ScanContext& context) {
+  if (bytes.size() < static_cast<size_t>(StoredMessage::kHeaderSize)) return;
+  StoredMessage message = ParseMessage(bytes);
+  if (!(message.Attribute() & StoredMessage::kFileAttached)) return;
+  if (!IsOwnNetmail(message, context.own)) return;
+  if (PurgedByAge(message, bytes, context.own, context.ageLimit)) return;
+  for (const std::string& file : AttachedFileNames(message.Subject()))
+    if (InHoldDirectory(file, context.holdDos, context.holdHost))
+      context.keptHoldFiles.insert(HoldFileKey(file));
+}
+
 // The hold files named by the own file attaches that the purge keeps.  A
 // message that cannot be read here is left to the walk.
-void FindKeptHoldFiles(IndexRun& run, const std::string& dir, const std::vector<std::string>& names,
-                       ScanContext& context) {
+void FindKeptHoldFiles(RunTask& task, RunLog& log, const std::string& dir,
+                       const std::vector<std::string>& names, ScanContext& context) {
   for (const std::string& name : names) {
-    CountRound(run.task, kMessagesPerSlice);
+    CountRound(task, kMessagesPerSlice);
     try {
-      std::optional<std::string> bytes = ReadScannedMessage(run.log, dir + name);
-      if (!bytes || bytes->size() < static_cast<size_t>(StoredMessage::kHeaderSize)) continue;
-      StoredMessage message = ParseMessage(*bytes);
-      if (!(message.Attribute() & StoredMessage::kFileAttached)) continue;
-      if (!IsOwnNetmail(message, context.own)) continue;
-      if (PurgedByAge(message, *bytes, context.own, run.setup.ageLimitDays)) continue;
-      for (const std::string& file : AttachedFileNames(message.Subject()))
-        if (InHoldDirectory(file, context.holdDos, context.holdHost))
-          context.keptHoldFiles.insert(HoldFileKey(file));
+      std::optional<std::string> bytes = ReadScannedMessage(log, dir + name);
+      if (bytes) NoteKeptHoldFiles(*bytes, context);
     } catch (const platform::DosError&) {
     }
   }
@@ -557,45 +577,55 @@ void FindKeptHoldFiles(IndexRun& run, const std::string& dir, const std::vector<
 
 // One message of the netmail directory, read whole and handed to the purge
 // or to the request scan; an overlong message is logged and left in place.
-void ScanMessage(IndexRun& run, ScanMode mode, const std::string& path, const ScanContext& context,
-                 RequestQueue& queue, bool& queued) {
-  std::optional<std::string> read = ReadScannedMessage(run.log, path);
+void ScanMessage(OfflineParts& parts, ScanMode mode, const std::string& path,
+                 const ScanContext& context, RequestQueue& queue, bool& queued) {
+  std::optional<std::string> read = ReadScannedMessage(parts.step.log, path);
   if (!read) {
-    Log(run.log, shared::LogText("? ", "MSG too long:" + path));
+    Log(parts.step.log, shared::LogText("? ", "MSG too long:" + path));
     return;
   }
-  if (mode == ScanMode::Purge) PurgeMessage(run.setup, run.task, run.log, path, *read, context);
-  else TakeRequest(run, queue, path, *read, context.own, queued);
+  if (mode == ScanMode::Purge) PurgeMessage(parts.task, parts.step.log, path, *read, context);
+  else TakeRequest(parts, queue, path, *read, context.own, queued);
 }
 
 }  // namespace
 
-void ScanNetmail(IndexRun& run, ScanMode mode) {
+namespace {
+
+// The walk over the messages of the netmail directory, under the own scan
+// semaphore (none when it cannot be put in place).  queued tells whether a
+// request queued a name.
+void WalkMessages(OfflineParts& parts, ScanMode mode, ScanContext& context, bool& queued) {
+  const StepMarker marker = mode == ScanMode::Purge ? StepMarker::Purge : StepMarker::NetmailScan;
+  RequestQueue queue;
+  OwnScanSemaphore semaphore(parts.step.log, OwnScanSemaphoreName(parts.mailer, parts.task));
+  if (!semaphore.Placed()) return;
+  const std::string& dir = parts.mailer.netmailDir;
+  std::vector<std::string> names = platform::FindNames(dir + "*.MSG");
+  if (mode == ScanMode::Purge) FindKeptHoldFiles(parts.task, parts.step.log, dir, names, context);
+  for (const std::string& name : names) {
+    CountRound(parts.task, kMessagesPerSlice);
+    const std::string path = dir + name;
+    Attempt(parts.step, marker, [&] { ScanMessage(parts, mode, path, context, queue, queued); });
+  }
+}
+
+}  // namespace
+
+void ScanNetmail(OfflineParts& parts, ScanMode mode) {
   int waits = 0;
   for (const char* prefix : kMailerPrefixes)
-    WaitMailerScan(run.mailer, run.task, run.log, prefix, waits);
+    WaitMailerScan(parts.mailer, parts.task, parts.step.log, prefix, waits);
   if (waits > kMailerScanWaits) return;
-  if (run.task.timeSliceFlag == -1) ReleaseTimeSlice(run.task);
-  ScanContext context = ReadScanContext(run.mailer, run.setup, run.log);
-  const StepMarker marker = mode == ScanMode::Purge ? StepMarker::Purge : StepMarker::NetmailScan;
+  if (parts.task.timeSliceFlag == -1) ReleaseTimeSlice(parts.task);
+  ScanContext context = ReadScanContext(parts.mailer, parts.setup, parts.step.log);
   bool queued = false;
-  RequestQueue queue;
-  {
-    OwnScanSemaphore semaphore(run.log, OwnScanSemaphoreName(run.mailer, run.task));
-    if (!semaphore.Placed()) return;
-    const std::string& dir = run.mailer.netmailDir;
-    std::vector<std::string> names = platform::FindNames(dir + "*.MSG");
-    if (mode == ScanMode::Purge) FindKeptHoldFiles(run, dir, names, context);
-    for (const std::string& name : names) {
-      CountRound(run.task, kMessagesPerSlice);
-      const std::string path = dir + name;
-      Attempt(run, marker, [&] { ScanMessage(run, mode, path, context, queue, queued); });
-    }
-  }
+  WalkMessages(parts, mode, context, queued);
   // The walk is over: an error from here on is under the general rules,
   // whatever part of the run the scan began in.
   if (mode == ScanMode::Requests && queued)
-    Attempt(run, StepMarker::General, [&] { ForceMailerRescan(run.mailer, run.log); });
+    Attempt(parts.step, StepMarker::General,
+            [&] { ForceMailerRescan(parts.mailer, parts.step.log); });
 }
 
 }  // namespace indexer

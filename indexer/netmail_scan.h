@@ -12,6 +12,7 @@
 
 #include "formats/address.h"
 #include "formats/stored_message.h"
+#include "indexer/offline_parts.h"
 #include "indexer/run.h"
 #include "platform/clock.h"
 
@@ -94,6 +95,6 @@ bool InHoldDirectory(std::string_view name, std::string_view holdDos, std::strin
 // still scanning after ten seconds, or when the own scan semaphore cannot
 // be put in place (logged).  The purge deletes a hold file only when no own
 // file attach that it keeps names it.
-void ScanNetmail(IndexRun& run, ScanMode mode);
+void ScanNetmail(OfflineParts& parts, ScanMode mode);
 
 }  // namespace indexer

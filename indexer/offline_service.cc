@@ -96,27 +96,27 @@ SlotVolume FindSlotVolume(const RunPaths& paths, RunTask& task, RunLog& log,
 }
 
 // Sends one netmail from the program at the own address.
-bool SendNetmail(IndexRun& run, std::string_view toName, std::string_view toAddress,
+bool SendNetmail(OfflineParts& parts, std::string_view toName, std::string_view toAddress,
                  std::string_view subject, uint16_t attribute, std::string text,
                  bool mayTakeLastNumber = false) {
   Netmail mail;
   mail.toName = std::string(toName);
   mail.toAddress = std::string(toAddress);
   mail.fromName = std::string(kVersionText);
-  mail.fromAddress = run.mailer.mainAddress;
+  mail.fromAddress = parts.mailer.mainAddress;
   mail.subject = std::string(subject);
   mail.attributeLow = static_cast<uint8_t>(attribute & 0xFF);
   mail.attributeHigh = static_cast<uint8_t>(attribute >> 8);
   mail.text = std::move(text);
   mail.mayTakeLastNumber = mayTakeLastNumber;
-  return WriteNetmail(run.paths, run.mailer, run.dates, run.offline, run.log, mail);
+  return WriteNetmail(parts.paths, parts.mailer, parts.dates, parts.offline, parts.step.log, mail);
 }
 
-void SendNotFoundNotice(IndexRun& run, const QueuedRequest& request) {
+void SendNotFoundNotice(OfflineParts& parts, const QueuedRequest& request) {
   ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
   SendNetmail(
-      run, request.requester, request.address, kNoticeSubject, kPlainNoticeAttribute,
-      NotFoundNoticeText(request.requester, request.name, request.date, run.setup.ageLimitDays));
+      parts, request.requester, request.address, kNoticeSubject, kPlainNoticeAttribute,
+      NotFoundNoticeText(request.requester, request.name, request.date, parts.setup.ageLimitDays));
 }
 
 // Whether a record of MESAMIS.ZOV or ALLNODES.ZOV is the requester's: the
@@ -210,133 +210,134 @@ bool CopyToHold(RunLog& log, const std::string& source, const std::string& hold,
 
 // Serves a file found on the disc: copy, notices, counters.  True when the
 // request is done (the attach went out), false when it stays queued.
-bool ServeFoundFile(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+bool ServeFoundFile(OfflineParts& parts, const ServiceContext& context, const CdDriveSlot& slot,
                     const SlotVolume& volume, const QueuedRequest& request,
                     const std::string& matched, int16_t dirRec) {
-  std::string source = SourcePath(run.log, slot, volume, dirRec, matched);
+  std::string source = SourcePath(parts.step.log, slot, volume, dirRec, matched);
   if (source.empty()) {
-    Log(run.log, shared::LogText("? ", "  " + volume.cdDirList + " has no directory " +
-                                           std::to_string(dirRec) + " for " + matched +
-                                           ", the request stays queued"));
+    Log(parts.step.log, shared::LogText("? ", "  " + volume.cdDirList + " has no directory " +
+                                                  std::to_string(dirRec) + " for " + matched +
+                                                  ", the request stays queued"));
     return false;
   }
   std::string hold = context.holdDir + matched;
   int32_t size = 0;
-  if (!CopyToHold(run.log, source, hold, size)) return false;
+  if (!CopyToHold(parts.step.log, source, hold, size)) return false;
 
   FlavourAttributes attributes =
-      AttributesForFlavour(RequesterFlavour(run.paths, run.log, request));
+      AttributesForFlavour(RequesterFlavour(parts.paths, parts.step.log, request));
   ShowAt(kProgressStatusRow, "Writing notify for " + request.requester);
-  SendNetmail(run, request.requester, request.address, kNoticeSubject,
+  SendNetmail(parts, request.requester, request.address, kNoticeSubject,
               static_cast<uint16_t>(attributes.noticeLow | attributes.noticeHigh << 8),
               FoundNoticeText(request.requester, matched));
   std::string shown = "Writing FAttach " + hold + " for " + request.requester;
   ShowAt(kProgressDetailRow, shown.substr(0, std::min(shown.size(), kAttachLineWidth)));
   bool attached =
-      SendNetmail(run, request.requester, request.address, platform::HostPathForMailer(hold),
+      SendNetmail(parts, request.requester, request.address, platform::HostPathForMailer(hold),
                   static_cast<uint16_t>(attributes.attachLow | attributes.attachHigh << 8),
                   std::string(kAttachText));
   if (!attached) return false;
-  CountServedFile(run.paths, run.log, request, size);
+  CountServedFile(parts.paths, parts.step.log, request, size);
   return true;
 }
 
 // Serves one line; true when it is written back to the list.
-bool ServeLine(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+bool ServeLine(OfflineParts& parts, const ServiceContext& context, const CdDriveSlot& slot,
                const SlotVolume& volume, const std::string& listName, const std::string& line) {
   if (formats::Trim(line).empty()) return false;
   QueuedRequest request = ReadQueuedRequest(line);
   if (request.address.empty()) {
-    Log(run.log, shared::LogText("? ", "  " + listName + ": " + request.name +
-                                           " has no requester address, the request is dropped"));
+    Log(parts.step.log,
+        shared::LogText("? ", "  " + listName + ": " + request.name +
+                                  " has no requester address, the request is dropped"));
     return false;
   }
-  bool expired = RequestAgeDays(context.today, request.date) > run.setup.ageLimitDays;
+  bool expired = RequestAgeDays(context.today, request.date) > parts.setup.ageLimitDays;
   int16_t found = 0;
   int16_t dirRec = 0;
   std::string matched = request.name;
   if (!expired && !volume.cdVolList.empty()) {
-    run.log.currentFile = volume.cdVolList;
+    parts.step.log.currentFile = volume.cdVolList;
     FindInIndex(matched, volume.cdVolList, found, dirRec);
   }
   if (found == 0) {
     ShowAt(kProgressStatusRow, "");
-    SendNotFoundNotice(run, request);
+    SendNotFoundNotice(parts, request);
     return !expired;
   }
-  return !ServeFoundFile(run, context, slot, volume, request, matched, dirRec);
+  return !ServeFoundFile(parts, context, slot, volume, request, matched, dirRec);
 }
 
 // Serves every line of one list and puts the lines still waiting in its
 // place in one rename; a list left with nothing is deleted.
-void ServeList(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot,
+void ServeList(OfflineParts& parts, const ServiceContext& context, const CdDriveSlot& slot,
                const SlotVolume& volume, const std::string& name) {
-  const std::string listPath = run.paths.homeDir + name;
-  const std::string tempPath = run.paths.homeDir + std::string(kServiceTempName);
-  run.log.currentFile = listPath;
+  const std::string listPath = parts.paths.homeDir + name;
+  const std::string tempPath = parts.paths.homeDir + std::string(kServiceTempName);
+  parts.step.log.currentFile = listPath;
   if (!platform::Exists(listPath)) return;
   platform::File list = platform::File::Open(listPath, shared::kTextReadShared);
-  run.log.currentFile = tempPath;
+  parts.step.log.currentFile = tempPath;
   platform::File kept = platform::File::Open(tempPath, shared::kTextWriteAlone);
   while (!list.Eof()) {
-    run.log.currentFile = listPath;
+    parts.step.log.currentFile = listPath;
     std::string line = list.LineInput();
     bool keep = true;
-    Attempt(run, context.marker,
-            [&] { keep = ServeLine(run, context, slot, volume, listPath, line); });
+    Attempt(parts.step, context.marker,
+            [&] { keep = ServeLine(parts, context, slot, volume, listPath, line); });
     if (keep && !formats::Trim(line).empty()) {
-      run.log.currentFile = tempPath;
+      parts.step.log.currentFile = tempPath;
       kept.Print(line + std::string(kCrLf));
     }
-    ReleaseIfSlicing(run.task);
+    ReleaseIfSlicing(parts.task);
   }
   list.Close();
   int64_t keptBytes = kept.Lof();
   kept.Close();
   if (keptBytes > 0) {
-    run.log.currentFile = listPath;
+    parts.step.log.currentFile = listPath;
     platform::ReplaceFile(tempPath, listPath);
   } else {
-    DeleteIfExists(listPath, run.log.currentFile);
-    DeleteIfExists(tempPath, run.log.currentFile);
+    DeleteIfExists(listPath, parts.step.log.currentFile);
+    DeleteIfExists(tempPath, parts.step.log.currentFile);
   }
 }
 
-void ServeSlot(IndexRun& run, const ServiceContext& context, const CdDriveSlot& slot) {
+void ServeSlot(OfflineParts& parts, const ServiceContext& context, const CdDriveSlot& slot) {
   ShowAt(kProgressStatusRow, "Looking for requested files in CD-ROM");
   ShowAt(kProgressDetailRow, "");
   if (slot.drive.empty() || !slot.ready) return;
   SlotVolume volume;
-  if (!Attempt(run, context.marker,
-               [&] { volume = FindSlotVolume(run.paths, run.task, run.log, slot); }))
+  if (!Attempt(parts.step, context.marker,
+               [&] { volume = FindSlotVolume(parts.paths, parts.task, parts.step.log, slot); }))
     return;
   if (volume.number == 0) return;  // the disc is not registered: nothing to look up
   std::vector<std::string> lists =
-      platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
+      platform::FindNames(parts.paths.homeDir + std::string(kOfflineListPattern));
   for (const std::string& name : lists) {
-    Attempt(run, context.marker, [&] { ServeList(run, context, slot, volume, name); });
-    ReleaseIfSlicing(run.task);
+    Attempt(parts.step, context.marker, [&] { ServeList(parts, context, slot, volume, name); });
+    ReleaseIfSlicing(parts.task);
   }
 }
 
-void NotifySysop(IndexRun& run) {
+void NotifySysop(OfflineParts& parts) {
   std::vector<std::string> lists =
-      platform::FindNames(run.paths.homeDir + std::string(kOfflineListPattern));
+      platform::FindNames(parts.paths.homeDir + std::string(kOfflineListPattern));
   if (lists.empty()) return;
-  Log(run.log, shared::LogText("- ", "  notifying left requests to sysop"));
+  Log(parts.step.log, shared::LogText("- ", "  notifying left requests to sysop"));
   ShowAt(kProgressStatusRow, "notifying left requests to sysop");
   std::string text;
   for (const std::string& name : lists) {
-    run.log.currentFile = run.paths.homeDir + name;
-    platform::File list = platform::File::Open(run.log.currentFile, shared::kTextReadShared);
+    parts.step.log.currentFile = parts.paths.homeDir + name;
+    platform::File list = platform::File::Open(parts.step.log.currentFile, shared::kTextReadShared);
     while (!list.Eof()) {
       std::string line = formats::TrimRight(list.LineInput());
       if (!line.empty()) text += line + "\r";
-      ReleaseIfSlicing(run.task);
+      ReleaseIfSlicing(parts.task);
     }
   }
   if (text.empty()) return;
-  SendNetmail(run, formats::TrimRightPad(run.setup.sysopName), run.mailer.mainAddress,
+  SendNetmail(parts, formats::TrimRightPad(parts.setup.sysopName), parts.mailer.mainAddress,
               kSummarySubject, kPlainNoticeAttribute, std::move(text), true);
 }
 
@@ -379,18 +380,20 @@ std::string HoldDirectory(const formats::SetupRecord& setup) {
   return hold;
 }
 
-void ServiceOfflineRequests(IndexRun& run) {
-  run.offline.flag = 0;
-  Log(run.log, shared::LogText("- ", "  servicing offline-requests"));
+void ServiceOfflineRequests(OfflineParts& parts, const CdDriveSlots& slots,
+                            const VolumePhase& phase) {
+  parts.offline.flag = 0;
+  Log(parts.step.log, shared::LogText("- ", "  servicing offline-requests"));
   ServiceContext context;
-  context.holdDir = HoldDirectory(run.setup);
+  context.holdDir = HoldDirectory(parts.setup);
   if (context.holdDir.empty()) {
-    Log(run.log, shared::LogText(
-                     "? ", "  no hold directory in the task record, offline requests not served"));
+    Log(parts.step.log,
+        shared::LogText("? ",
+                        "  no hold directory in the task record, offline requests not served"));
     return;
   }
   if (!HoldDirectoryFitsSubject(context.holdDir)) {
-    Log(run.log,
+    Log(parts.step.log,
         shared::LogText("? ", "  hold directory " + context.holdDir +
                                   " leaves no room for a file name in a file-attach subject, " +
                                   "offline requests not served"));
@@ -399,13 +402,13 @@ void ServiceOfflineRequests(IndexRun& run) {
   context.today = platform::Now();
   // The service runs after the CD-ROM volume phase and keeps its rules when
   // a drive was checked there.
-  context.marker = AfterVolumePhase(run.volumes);
-  for (const CdDriveSlot& slot : run.slots) {
-    ServeSlot(run, context, slot);
+  context.marker = AfterVolumePhase(phase);
+  for (const CdDriveSlot& slot : slots) {
+    ServeSlot(parts, context, slot);
     ShowAt(kProgressStatusRow, "");
     ShowAt(kProgressDetailRow, "");
   }
-  NotifySysop(run);
+  NotifySysop(parts);
 }
 
 }  // namespace indexer

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "indexer/offline_parts.h"
 #include "indexer/run.h"
 #include "platform/clock.h"
 
@@ -43,7 +44,10 @@ int32_t RequestAgeDays(const platform::DateTime& today, std::string_view request
 // names none.
 std::string HoldDirectory(const formats::SetupRecord& setup);
 
-// The whole step (switches /OFFLINE and /OFFLINEONLY).
-void ServiceOfflineRequests(IndexRun& run);
+// The whole step (switches /OFFLINE and /OFFLINEONLY), over the discs of the
+// slots; after a CD-ROM drive was checked in the volume phase its rules stay
+// in force.
+void ServiceOfflineRequests(OfflineParts& parts, const CdDriveSlots& slots,
+                            const VolumePhase& phase);
 
 }  // namespace indexer

@@ -7,7 +7,8 @@ namespace indexer {
 
 // Runs the offline-request steps the switches and the task record ask for.
 // Returns false when the run ends here (/OFFLINEONLY) without building the
-// index, true when the directory lists and the file index follow.
+// index, true when the directory lists and the file index follow.  It leads
+// the offline steps through the parts of the run, and so takes the run.
 bool RunRequestSteps(IndexRun& run);
 
 }  // namespace indexer

@@ -1,7 +1,8 @@
 // The run-wide values of one zovindex run (IndexRun), held as small parts.
 // A step takes the parts it reads by const reference and those it changes by
-// reference; a step that runs operations under the error handler, or that
-// works with most of the parts, takes the run.
+// reference; a step that runs operations under the error handler takes the
+// step context, the part the handler works on.  Only the steps that lead a
+// phase of the run through its parts take the run.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct CdDriveSlot {
   bool listed = false;       // the block was appended, so the files may follow
   bool ready = false;        // the drive answered when it was checked last
 };
+using CdDriveSlots = std::array<CdDriveSlot, kCdSlots>;
 
 // The command line and its switch flags (true = given).
 struct Switches {
@@ -115,19 +117,24 @@ struct RunLog {
   std::string headerText;   // the line that opens the run's part of the log
 };
 
-// What the error handler decides by, what the step guard took and what the
-// way out leaves behind.
-struct ErrorState {
+// What a step run under the error handler touches: the log the handler
+// writes the error line to (and the file the line names), what the handler
+// decides by, and what the step guard took.
+struct StepContext {
+  RunLog log;
   int16_t lastError = 0;
-  int16_t error24Count = 0;
-  std::string ownSemaphore;
-  int16_t failedStart = 0;  // the error that kept the run from its job: the exit code
+  int16_t error24Count = 0;  // device timeouts tried again in this run
   // The first error a step failed with (the run went on or ended): the exit
-  // code of a run that failedStart does not name.
+  // code of a run that WayOut::failedStart does not name.
   std::optional<shared::Failure> firstFailure;
   shared::FailureRecord failures;  // what the step guard took
-  // The own semaphore once this run holds it.
-  shared::TaskSemaphore heldSemaphore;
+};
+
+// What the way out removes and the code of a run that could not start.
+struct WayOut {
+  std::string ownSemaphore;
+  shared::TaskSemaphore heldSemaphore;  // the own semaphore once this run holds it
+  int16_t failedStart = 0;              // the error that kept the run from its job: the exit code
 };
 
 // Where the cursor stood when the run began, to be put back at the end.
@@ -169,13 +176,13 @@ struct IndexRun {
   RunPaths paths;
   Switches sw;
   RunDates dates;
-  RunLog log;
-  ErrorState errors;
+  StepContext step;
+  WayOut wayOut;
   ScreenState screen;
   WorkFiles work;
   shared::MailerSettings mailer;  // what the mailer's configuration gave
   formats::SetupRecord setup;
-  std::array<CdDriveSlot, kCdSlots> slots;
+  CdDriveSlots slots;
   VolumePhase volumes;
   DirectoryOutput dirs;
   FileRuns runs;

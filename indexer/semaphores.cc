@@ -34,11 +34,6 @@ constexpr shared::SemaphoreRules kRules{.own = shared::kZovIndexName,
                                         .firstTask = 0,
                                         .createAs = shared::kAppendShared};
 
-void CloseAllFiles(RunLog& log, FileRuns& runs) {
-  log.file.Close();
-  runs.file.Close();
-}
-
 void ShowSemaphoreCheck() {
   platform::Locate(14, 16);
   platform::PrintLine(" checking, if ZOVIX, ZOVSETUP, ZOVINDEX, ZOVSTAT ");
@@ -46,18 +41,19 @@ void ShowSemaphoreCheck() {
   platform::PrintLine(" is active. ");
 }
 
-// Another index builder on the task: the run ends at once.
-[[noreturn]] void EndBesideIndexer(int t, RunLog& log, FileRuns& runs) {
+// Another index builder on the task: the run ends at once.  The log is the
+// only file open.
+[[noreturn]] void EndBesideIndexer(int t, RunLog& log) {
   const std::string task = std::to_string(t);
   platform::PrintLine(" Task " + task + " is just indexing, I'll skip.");
   shared::NoticeOffScreen(" Task " + task + " is just indexing, I'll skip.");
   Log(log, shared::LogText("? ", "  ZOVINDEX is active on task #" + formats::NumText(t) + " !"));
-  CloseAllFiles(log, runs);
+  log.file.Close();
   throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
 }
 
 // Another program still active on the task after the wait: the run ends.
-[[noreturn]] void EndBesideOtherProgram(int t, RunLog& log, FileRuns& runs) {
+[[noreturn]] void EndBesideOtherProgram(int t, RunLog& log) {
   const std::string task = std::to_string(t);
   DrawProgressBox();
   platform::Locate(16, 17);
@@ -65,7 +61,7 @@ void ShowSemaphoreCheck() {
   shared::NoticeOffScreen(" ZOVIX, ZOVSETUP or ZOVSTAT is active on task " + task + ". ");
   Log(log, shared::LogText("? ", "  ZOVIX, ZOVSTAT, ZOVSETUP is active on task #" +
                                      formats::NumText(t) + " !"));
-  CloseAllFiles(log, runs);
+  log.file.Close();
   platform::Locate(25, 1);
   platform::SetCursorVisible(true);
   throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
@@ -83,42 +79,40 @@ void WaitForSemaphoreClearing(RunTask& task, double noted) {
 
 // The semaphores of task t, which the scan found: another index builder
 // ends the run at once, the other programs after one wait.
-void CheckTask(const shared::SemaphoreScan& scan, int t, RunTask& task, RunLog& log,
-               FileRuns& runs) {
+void CheckTask(const shared::SemaphoreScan& scan, int t, RunTask& task, RunLog& log) {
   double noted = platform::Timer();
   platform::Locate(16, 20);
-  if (scan.Has(kIndexBuilders, t)) EndBesideIndexer(t, log, runs);
+  if (scan.Has(kIndexBuilders, t)) EndBesideIndexer(t, log);
   WaitForSemaphoreClearing(task, noted);
   platform::Locate(16, 22);
-  if (scan.Has(kWaitedFor, t)) EndBesideOtherProgram(t, log, runs);
+  if (scan.Has(kWaitedFor, t)) EndBesideOtherProgram(t, log);
 }
 
 }  // namespace
 
-void GuardSemaphores(IndexRun& run) {
-  const std::string& dir = run.mailer.semaphoreDir;
+void GuardSemaphores(const shared::MailerSettings& mailer, RunTask& task, RunLog& log,
+                     WayOut& wayOut) {
+  const std::string& dir = mailer.semaphoreDir;
   // Leftovers of runs that did not end go; those of runs still working stay
   // and are found below.  The own semaphore's name is the last one.
-  shared::ClearStaleSemaphores(dir, kRules, run.task.taskText, [&](const std::string& name) {
-    run.errors.ownSemaphore = name;
-    run.log.currentFile = name;
+  shared::ClearStaleSemaphores(dir, kRules, task.taskText, [&](const std::string& name) {
+    wayOut.ownSemaphore = name;
+    log.currentFile = name;
   });
   ShowSemaphoreCheck();
   shared::SemaphoreScan scan(dir, kRules);
-  while (std::optional<int> t = scan.Next()) CheckTask(scan, *t, run.task, run.log, run.runs);
+  while (std::optional<int> t = scan.Next()) CheckTask(scan, *t, task, log);
 }
 
 void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
-                        ErrorState& errors) {
+                        WayOut& wayOut) {
   // Another index builder that began on this task at the same moment holds it.
-  if (!shared::CreateOwnSemaphore(errors.heldSemaphore, mailer.semaphoreDir, kRules, task.taskText,
+  if (!shared::CreateOwnSemaphore(wayOut.heldSemaphore, mailer.semaphoreDir, kRules, task.taskText,
                                   [&](const std::string& name) {
                                     log.currentFile = name;
-                                    errors.ownSemaphore = name;
-                                  })) {
-    FileRuns none;
-    EndBesideIndexer(task.taskNumber, log, none);
-  }
+                                    wayOut.ownSemaphore = name;
+                                  }))
+    EndBesideIndexer(task.taskNumber, log);
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }
 

@@ -21,41 +21,43 @@ namespace indexer {
 namespace {
 
 // A run without SETUP.ZOV cannot start its job.
-[[noreturn]] void RejectMissingSetup(IndexRun& run) {
-  platform::PrintAt(13, 12, run.paths.setupZov + " missing !", 180);
-  shared::NoticeOffScreen(run.paths.setupZov + " missing !");
-  run.errors.failedStart = kErrSetupMissing;
-  Raise(run, kErrSetupMissing);
+[[noreturn]] void RejectMissingSetup(const RunPaths& paths, const RunLog& log, WayOut& wayOut) {
+  platform::PrintAt(13, 12, paths.setupZov + " missing !", 180);
+  shared::NoticeOffScreen(paths.setupZov + " missing !");
+  wayOut.failedStart = kErrSetupMissing;
+  Raise(log, kErrSetupMissing);
 }
 
 // A SETUP.ZOV without one whole record: a truncated file counts as empty, so
 // it never makes the run rewrite the index from an empty record.
-[[noreturn]] void RejectEmptySetup(IndexRun& run) {
-  platform::PrintAt(13, 12, run.paths.setupZov + " empty !", 4);
-  shared::NoticeOffScreen(run.paths.setupZov + " empty !");
+[[noreturn]] void RejectEmptySetup(const RunPaths& paths, RunLog& log, WayOut& wayOut) {
+  platform::PrintAt(13, 12, paths.setupZov + " empty !", 4);
+  shared::NoticeOffScreen(paths.setupZov + " empty !");
   platform::Beep();
-  Log(run.log, shared::LogText("? ", "  " + run.paths.setupZov + " empty !"));
-  run.errors.failedStart = kErrSetupUnusable;
-  Raise(run, kErrSetupUnusable);
+  Log(log, shared::LogText("? ", "  " + paths.setupZov + " empty !"));
+  wayOut.failedStart = kErrSetupUnusable;
+  Raise(log, kErrSetupUnusable);
 }
 
 // SETUP.ZOV holds no record of the task.
-[[noreturn]] void RejectUnconfiguredTask(IndexRun& run) {
+[[noreturn]] void RejectUnconfiguredTask(const RunTask& task, RunLog& log, WayOut& wayOut) {
   platform::Beep();
-  Log(run.log, shared::LogText("? ", "  Task " + run.task.taskText + " not configured !"));
-  shared::NoticeOffScreen("Task " + run.task.taskText + " not configured !");
-  run.errors.failedStart = kErrSetupUnusable;
-  Raise(run, kErrSetupUnusable);
+  Log(log, shared::LogText("? ", "  Task " + task.taskText + " not configured !"));
+  shared::NoticeOffScreen("Task " + task.taskText + " not configured !");
+  wayOut.failedStart = kErrSetupUnusable;
+  Raise(log, kErrSetupUnusable);
 }
 
 }  // namespace
 
-void LoadSetupRecord(IndexRun& run) {
-  run.log.currentFile = run.paths.setupZov;
-  const shared::SetupRefusals refusals{
-      [&] { RejectMissingSetup(run); }, [&] { RejectEmptySetup(run); },
-      [&] { RejectEmptySetup(run); }, [&] { RejectUnconfiguredTask(run); }};
-  run.setup = shared::LoadSetupRecord(run.paths.setupZov, run.task.taskNumber, refusals);
+formats::SetupRecord LoadSetupRecord(const RunPaths& paths, const RunTask& task, RunLog& log,
+                                     WayOut& wayOut) {
+  log.currentFile = paths.setupZov;
+  const shared::SetupRefusals refusals{[&] { RejectMissingSetup(paths, log, wayOut); },
+                                       [&] { RejectEmptySetup(paths, log, wayOut); },
+                                       [&] { RejectEmptySetup(paths, log, wayOut); },
+                                       [&] { RejectUnconfiguredTask(task, log, wayOut); }};
+  return shared::LoadSetupRecord(paths.setupZov, task.taskNumber, refusals);
 }
 
 namespace {
@@ -77,7 +79,7 @@ void OpenTaskLog(const formats::SetupRecord& setup, const RunPaths& paths, RunLo
 }
 
 // The CD-ROM drives of the task record's slots; blank slots stay unused.
-void TakeCdDrives(const formats::SetupRecord& setup, std::array<CdDriveSlot, kCdSlots>& slots) {
+void TakeCdDrives(const formats::SetupRecord& setup, CdDriveSlots& slots) {
   for (int k = 0; k < kCdSlots; ++k) {
     const std::string& slot = setup.cdDrives[k];
     bool blank = slot.find_first_not_of(' ') == std::string::npos;
@@ -88,15 +90,20 @@ void TakeCdDrives(const formats::SetupRecord& setup, std::array<CdDriveSlot, kCd
 
 }  // namespace
 
-void ApplySetup(IndexRun& run) {
-  Attempt(run, StepMarker::General, [&] { OpenTaskLog(run.setup, run.paths, run.log); });
-  Attempt(run, StepMarker::General, [&] {
-    if (run.setup.timeSlice <= 0) run.task.timeSliceFlag = 0;
+void ApplySetup(StepContext& step, const formats::SetupRecord& setup, const RunPaths& paths,
+                RunTask& task, Switches& sw, CdDriveSlots& slots) {
+  Attempt(step, StepMarker::General, [&] { OpenTaskLog(setup, paths, step.log); });
+  Attempt(step, StepMarker::General, [&] {
+    if (setup.timeSlice <= 0) task.timeSliceFlag = 0;
   });
-  Attempt(run, StepMarker::General, [&] {
-    if (run.setup.offlineMode == 0 && run.sw.offline) Raise(run, kErrOfflineNotEnabled);
+  const Attempted offlineCheck = AttemptWithOutcome(step, StepMarker::General, [&] {
+    if (setup.offlineMode == 0 && sw.offline) Raise(step.log, kErrOfflineNotEnabled);
   });
-  Attempt(run, StepMarker::General, [&] { TakeCdDrives(run.setup, run.slots); });
+  if (offlineCheck.offlineSwitchesOff) {
+    sw.cdImport = false;
+    sw.offline = false;
+  }
+  Attempt(step, StepMarker::General, [&] { TakeCdDrives(setup, slots); });
 }
 
 }  // namespace indexer

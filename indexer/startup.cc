@@ -142,8 +142,8 @@ void SaveScreenPage(Switches& sw) {
 
 // The temporary directory (TMP, else TEMP, else the root of the current
 // drive), where the work files go; it must be a directory the run can write.
-void SetTempDirectory(IndexRun& run) {
-  std::string& tempDir = run.work.tempDir;
+void SetTempDirectory(WorkFiles& work, RunLog& log, const Switches& sw, const ScreenState& screen) {
+  std::string& tempDir = work.tempDir;
   tempDir = PathFromEnv("TMP");
   if (tempDir.empty()) tempDir = PathFromEnv("TEMP");
   if (tempDir.empty()) {
@@ -152,13 +152,12 @@ void SetTempDirectory(IndexRun& run) {
   }
   if (shared::DirExists(tempDir) != -1) {
     const std::string problem = "Problems with your TEMP-variable, check it please !";
-    EndForTempDirectory(run.log, run.sw, run.screen, problem,
-                        problem + " (" + tempDir + " is not a directory)",
+    EndForTempDirectory(log, sw, screen, problem, problem + " (" + tempDir + " is not a directory)",
                         shared::kExitEnvironment);
   }
   std::string why;
   if (int16_t e = shared::UnwritableDirectory(tempDir, why))
-    EndForTempDirectory(run.log, run.sw, run.screen, why, why, e);
+    EndForTempDirectory(log, sw, screen, why, why, e);
 }
 
 }  // namespace
@@ -193,12 +192,12 @@ void ProgramStart(IndexRun& run, std::string_view commandTail) {
   // From a scheduled event (no terminal) the run shows nothing: what it did
   // is in the log, what went wrong on standard error too.
   platform::QuietUnlessTerminal();
-  OpenFirstLog(run.paths, run.log);
-  NoteDates(run.dates, run.log);
+  OpenFirstLog(run.paths, run.step.log);
+  NoteDates(run.dates, run.step.log);
   NoteCursor(run.screen);
   NoteTask(run.task, run.setup);
   SaveScreenPage(run.sw);
-  SetTempDirectory(run);
+  SetTempDirectory(run.work, run.step.log, run.sw, run.screen);
 }
 
 void MakeTempNames(WorkFiles& work, Switches& sw) {

@@ -14,7 +14,8 @@ namespace indexer {
 // the task and the temporary directory.  Ends the run (shared::Stop, kind
 // Exit) after the help text with 0, and with the reason on standard error
 // when the home directory cannot be written or the temporary directory is no
-// directory the run can write (kExitEnvironment, or the error number).
+// directory the run can write (kExitEnvironment, or the error number).  It
+// sets most parts of the run, and so takes the run.
 void ProgramStart(IndexRun& run, std::string_view commandTail);
 
 // The names of the data files in paths.homeDir (which ends in "\").

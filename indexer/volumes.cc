@@ -1,5 +1,7 @@
 #include "indexer/volumes.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "formats/field.h"
@@ -132,8 +134,9 @@ bool EnterNextQueued(RunLog& log, char letter, DirectoryQueue& queue, std::strin
 }
 
 // The walk of one disc, breadth first, with its CD_DIR list as the queue.
-std::optional<DroppedImport> WalkDirectories(IndexRun& run, CdDriveSlot& slot,
-                                             platform::File& cdDir, const std::string& listName) {
+std::optional<DroppedImport> WalkDirectories(StepContext& step, const WorkFiles& work,
+                                             CdDriveSlot& slot, platform::File& cdDir,
+                                             const std::string& listName) {
   char letter = formats::UpperAscii(slot.drive.substr(0, 1))[0];
   std::string current = platform::CurDir(letter);
   formats::AddBackslash(current);
@@ -142,10 +145,10 @@ std::optional<DroppedImport> WalkDirectories(IndexRun& run, CdDriveSlot& slot,
   std::optional<DroppedImport> dropped;
   do {
     ShowAt(12, "reading : " + current);
-    Attempt(run, StepMarker::VolumePhase, [&] {
-      dropped = QueueSubdirectories(run.work, run.log, slot, current, queue, channel40);
+    Attempt(step, StepMarker::VolumePhase, [&] {
+      dropped = QueueSubdirectories(work, step.log, slot, current, queue, channel40);
     });
-  } while (!dropped && EnterNextQueued(run.log, letter, queue, current));
+  } while (!dropped && EnterNextQueued(step.log, letter, queue, current));
   return dropped;
 }
 
@@ -194,6 +197,20 @@ void EnterStartDirectory(RunLog& log, const CdDriveSlot& slot, const std::string
   platform::ChDir(dir);
 }
 
+// The parts the import of a disc works on: the step context; what it reads
+// (the names of the data and work files); what it changes (the base
+// directory, taken once; the runs and the task's loop counter; the highest
+// volume number of the phase).
+struct ImportParts {
+  StepContext& step;
+  const RunPaths& paths;
+  const WorkFiles& work;
+  Switches& sw;
+  FileRuns& runs;
+  RunTask& task;
+  VolumePhase& phase;
+};
+
 // The two lists of the volume being imported.
 struct VolumeLists {
   std::string dirName;  // CD_DIRn.ZOV
@@ -209,23 +226,25 @@ std::string RefusalReason(const Refusal& refusal, const std::string& target) {
 }
 
 // A refusal of the runs drops the import: its line goes to the log.
-DroppedImport RefusedImport(IndexRun& run, const Refusal& refusal, const VolumeLists& lists) {
-  Attempt(run, StepMarker::VolumePhase, [&] { Log(run.log, shared::LogText("? ", refusal.text)); });
+DroppedImport RefusedImport(StepContext& step, const Refusal& refusal, const VolumeLists& lists) {
+  Attempt(step, StepMarker::VolumePhase,
+          [&] { Log(step.log, shared::LogText("? ", refusal.text)); });
   return {RefusalReason(refusal, lists.volName), false};
 }
 
 // Puts the files of every directory of the disc's CD_DIR list into runs.
-std::optional<Refusal> ListDiscFiles(IndexRun& run, platform::File& cdDir) {
-  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
+std::optional<Refusal> ListDiscFiles(ImportParts& in, platform::File& cdDir) {
+  Attempt(in.step, StepMarker::VolumePhase, [&] { BeginRuns(in.runs, in.work, in.step.log); });
   int32_t count = cdDir.RecordCount();
   std::array<uint8_t, DirectoryRecord::kSize> bytes{};
   std::optional<Refusal> refusal;
   for (int32_t d = 1; d <= count && !refusal; ++d) {
-    Attempt(run, StepMarker::VolumePhase, [&] {
+    Attempt(in.step, StepMarker::VolumePhase, [&] {
       cdDir.Get(d, bytes);
       std::string path = DirectoryRecord::Parse(bytes).Path();
       ShowAt(12, "searching files in : " + path);
-      refusal = ListFilesIntoRuns(run, path, static_cast<int16_t>(d));
+      refusal =
+          ListFilesIntoRuns(in.runs, in.work, in.task, in.step.log, path, static_cast<int16_t>(d));
     });
   }
   return refusal;
@@ -233,73 +252,79 @@ std::optional<Refusal> ListDiscFiles(IndexRun& run, platform::File& cdDir) {
 
 // Walks the disc from the start directory into its CD_DIR list (kept open in
 // cdDir) and puts the files of every listed directory into runs.
-std::optional<DroppedImport> ListDisc(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
+std::optional<DroppedImport> ListDisc(ImportParts& in, CdDriveSlot& slot, const VolumeLists& lists,
                                       const std::string& start, platform::File& cdDir) {
-  if (!Attempt(run, StepMarker::VolumePhase,
-               [&] { CreateDirectoryList(run.log, lists.dirName, cdDir); }))
+  StepContext& step = in.step;
+  if (!Attempt(step, StepMarker::VolumePhase,
+               [&] { CreateDirectoryList(step.log, lists.dirName, cdDir); }))
     return DroppedImport{};
-  Attempt(run, StepMarker::VolumePhase, [&] { EnterStartDirectory(run.log, slot, start); });
-  Attempt(run, StepMarker::VolumePhase,
-          [&] { Log(run.log, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
-  if (std::optional<DroppedImport> dropped = WalkDirectories(run, slot, cdDir, lists.dirName))
+  Attempt(step, StepMarker::VolumePhase, [&] { EnterStartDirectory(step.log, slot, start); });
+  Attempt(step, StepMarker::VolumePhase,
+          [&] { Log(step.log, shared::LogText("- ", "  working on CD-ROM " + slot.drive)); });
+  if (std::optional<DroppedImport> dropped =
+          WalkDirectories(step, in.work, slot, cdDir, lists.dirName))
     return dropped;
-  if (std::optional<Refusal> refusal = ListDiscFiles(run, cdDir))
-    return RefusedImport(run, *refusal, lists);
+  if (std::optional<Refusal> refusal = ListDiscFiles(in, cdDir))
+    return RefusedImport(step, *refusal, lists);
   return std::nullopt;
 }
 
 // Sorts the disc's files into its CD_VOL list and registers the disc in
 // VOLUMES.ZOV, so a disc is known only once both its lists are in place.
-std::optional<DroppedImport> SortAndRegister(IndexRun& run, const CdDriveSlot& slot,
+std::optional<DroppedImport> SortAndRegister(ImportParts& in, const CdDriveSlot& slot,
                                              const VolumeLists& lists, int32_t checksum,
                                              platform::File& cdDir) {
+  StepContext& step = in.step;
   ClearProgressRows();
-  if (!Attempt(run, StepMarker::VolumePhase, [&] { CloseRun(run.runs); })) return DroppedImport{};
+  if (!Attempt(step, StepMarker::VolumePhase, [&] { CloseRun(in.runs); })) return DroppedImport{};
   cdDir.Close();
   std::optional<Refusal> refusal;
-  if (!Attempt(run, StepMarker::VolumePhase, [&] { refusal = SortAndMergeIndex(run); }))
+  if (!Attempt(step, StepMarker::VolumePhase,
+               [&] { refusal = SortAndMergeIndex(in.paths, in.work, in.runs, in.task, step.log); }))
     return DroppedImport{};
-  if (refusal) return RefusedImport(run, *refusal, lists);
-  run.runs.number = 0;
-  run.runs.records = 0;
-  if (!Attempt(run, StepMarker::VolumePhase,
-               [&] { AppendVolumeLine(run.paths, run.log, slot, checksum); }))
+  if (refusal) return RefusedImport(step, *refusal, lists);
+  in.runs.number = 0;
+  in.runs.records = 0;
+  if (!Attempt(step, StepMarker::VolumePhase,
+               [&] { AppendVolumeLine(in.paths, step.log, slot, checksum); }))
     return DroppedImport{};
   return std::nullopt;
 }
 
 // Lists the disc of the slot into its two lists and then registers it.
 // Nothing when the disc is registered.
-std::optional<DroppedImport> ListAndRegister(IndexRun& run, CdDriveSlot& slot,
+std::optional<DroppedImport> ListAndRegister(ImportParts& in, CdDriveSlot& slot,
                                              const VolumeLists& lists) {
+  StepContext& step = in.step;
   std::string start = slot.drive.substr(0, 2);
-  Attempt(run, StepMarker::VolumePhase, [&] { start = StartDirectory(run.sw, run.log, slot); });
+  Attempt(step, StepMarker::VolumePhase, [&] { start = StartDirectory(in.sw, step.log, slot); });
   int32_t checksum = 0;
-  Attempt(run, StepMarker::VolumePhase,
-          [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
-  run.runs.target = lists.volName;
-  run.runs.targetShown = lists.volName;
+  Attempt(step, StepMarker::VolumePhase,
+          [&] { checksum = RootListingChecksum(in.work, step.log, slot.drive); });
+  in.runs.target = lists.volName;
+  in.runs.targetShown = lists.volName;
   platform::File cdDir;
-  if (std::optional<DroppedImport> dropped = ListDisc(run, slot, lists, start, cdDir))
+  if (std::optional<DroppedImport> dropped = ListDisc(in, slot, lists, start, cdDir))
     return dropped;
-  return SortAndRegister(run, slot, lists, checksum, cdDir);
+  return SortAndRegister(in, slot, lists, checksum, cdDir);
 }
 
 // An import that did not finish leaves nothing behind: its lists and the
 // work files of its runs go and its number is given back, so the disc stays
 // unknown and a later run imports it.  The log and standard error say so.
-void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
+void DropImport(ImportParts& in, CdDriveSlot& slot, const VolumeLists& lists,
                 const DroppedImport& dropped) {
-  Attempt(run, StepMarker::VolumePhase, [&] {
-    DeleteIfExists(lists.dirName, run.log.currentFile);
-    DeleteIfExists(lists.volName, run.log.currentFile);
+  StepContext& step = in.step;
+  Attempt(step, StepMarker::VolumePhase, [&] {
+    DeleteIfExists(lists.dirName, step.log.currentFile);
+    DeleteIfExists(lists.volName, step.log.currentFile);
   });
-  Attempt(run, StepMarker::VolumePhase, [&] { BeginRuns(run.runs, run.work, run.log); });
-  if (run.volumes.highestVolume == slot.volumeNumber) --run.volumes.highestVolume;
+  Attempt(step, StepMarker::VolumePhase, [&] { BeginRuns(in.runs, in.work, step.log); });
+  if (in.phase.highestVolume == slot.volumeNumber) --in.phase.highestVolume;
   slot.volumeNumber = 0;
   if (!dropped.logged)
-    Attempt(run, StepMarker::VolumePhase, [&] {
-      Log(run.log, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !"));
+    Attempt(step, StepMarker::VolumePhase, [&] {
+      Log(step.log, shared::LogText("? ", "  CD-ROM " + slot.drive + " not imported !"));
     });
   shared::SayOnStderr("zovindex", "CD-ROM " + slot.drive + " not imported: " + dropped.reason);
 }
@@ -307,18 +332,64 @@ void DropImport(IndexRun& run, CdDriveSlot& slot, const VolumeLists& lists,
 // Imports the disc of one drive slot as a new volume: numbered, its
 // directories listed in CD_DIRn.ZOV and its files sorted into CD_VOLn.ZOV,
 // then registered in VOLUMES.ZOV.
-void ImportSlot(IndexRun& run, int index) {
-  CdDriveSlot& slot = run.slots[index];
-  if (!NumberVolume(run.volumes, run.log, slot)) return;
-  const VolumeLists lists{run.paths.homeDir + formats::CdDirFileName(slot.volumeNumber),
-                          run.paths.homeDir + formats::CdVolFileName(slot.volumeNumber)};
+void ImportSlot(ImportParts& in, CdDriveSlot& slot) {
+  if (!NumberVolume(in.phase, in.step.log, slot)) return;
+  const VolumeLists lists{in.paths.homeDir + formats::CdDirFileName(slot.volumeNumber),
+                          in.paths.homeDir + formats::CdVolFileName(slot.volumeNumber)};
   // A step that fails on the way leaves the import dropped by its error.
   std::optional<DroppedImport> dropped = DroppedImport{};
-  Attempt(run, StepMarker::VolumePhase, [&] { dropped = ListAndRegister(run, slot, lists); });
+  Attempt(in.step, StepMarker::VolumePhase, [&] { dropped = ListAndRegister(in, slot, lists); });
   if (!dropped) return;
-  if (dropped->reason.empty() && run.errors.failures.last)
-    dropped->reason = shared::FailureText(*run.errors.failures.last);
-  DropImport(run, slot, lists, *dropped);
+  if (dropped->reason.empty() && in.step.failures.last)
+    dropped->reason = shared::FailureText(*in.step.failures.last);
+  DropImport(in, slot, lists, *dropped);
+}
+
+// Whether the drive of a slot answers.  A drive that is not there leaves the
+// run, one without a disc this round; neither fails a step.
+bool DriveAnswers(StepContext& step, CdDriveSlot& slot) {
+  step.lastError = 0;
+  const std::optional<shared::Failure> failedBefore = step.firstFailure;
+  if (Attempt(step, StepMarker::VolumePhase, [&] { platform::TouchDrive(slot.drive[0]); }))
+    return true;
+  const bool absent = step.lastError == platform::kDeviceUnavailable;
+  const bool noDisc = step.lastError == platform::kDiskNotReady;
+  if (absent || noDisc) step.firstFailure = failedBefore;
+  if (absent) slot.drive.clear();
+  return !absent && !noDisc;
+}
+
+// The volume key of the disc in the slot's drive: its media id and the
+// checksum of its root listing.
+void KeyDisc(StepContext& step, const WorkFiles& work, VolumePhase& phase, CdDriveSlot& slot) {
+  Attempt(step, StepMarker::VolumePhase, [&] {
+    std::string drive = slot.drive;
+    shared::DiskMediaInfo(0, drive, phase.mediaLabel, phase.mediaSerial, phase.mediaFsType);
+  });
+  int32_t checksum = 0;
+  Attempt(step, StepMarker::VolumePhase,
+          [&] { checksum = RootListingChecksum(work, step.log, slot.drive); });
+  std::string mediaId =
+      formats::MediaIdText(phase.mediaLabel, phase.mediaSerial, phase.mediaFsType);
+  slot.volumeKey = formats::SlotVolumeKey(mediaId, checksum);
+}
+
+// Checks the drive of one slot and keys its disc.
+void IdentifySlot(StepContext& step, const WorkFiles& work, VolumePhase& phase, CdDriveSlot& slot) {
+  slot.volumeNumber = 0;
+  slot.volumeKey.clear();
+  slot.ready = false;
+  if (slot.drive.empty()) return;
+  step.log.currentFile = "CD-ROM " + slot.drive;
+  // The first drive's line is written before any drive has been checked,
+  // so an error in it is under the general rules.
+  Attempt(step, AfterVolumePhase(phase),
+          [&] { Log(step.log, shared::LogText("- ", "  checking CD-ROM " + slot.drive)); });
+  step.log.currentFile = "CD-ROM " + slot.drive;
+  phase.driveChecked = true;
+  if (!DriveAnswers(step, slot)) return;
+  slot.ready = true;
+  KeyDisc(step, work, phase, slot);
 }
 
 }  // namespace
@@ -350,47 +421,9 @@ int32_t RootListingChecksum(const WorkFiles& work, RunLog& log, const std::strin
   return sum;
 }
 
-void IdentifyDrives(IndexRun& run) {
-  for (CdDriveSlot& slot : run.slots) {
-    slot.volumeNumber = 0;
-    slot.volumeKey.clear();
-    slot.ready = false;
-    if (slot.drive.empty()) continue;
-    run.log.currentFile = "CD-ROM " + slot.drive;
-    // The first drive's line is written before any drive has been checked,
-    // so an error in it is under the general rules.
-    Attempt(run, AfterVolumePhase(run.volumes),
-            [&] { Log(run.log, shared::LogText("- ", "  checking CD-ROM " + slot.drive)); });
-    run.log.currentFile = "CD-ROM " + slot.drive;
-    run.volumes.driveChecked = true;
-    run.errors.lastError = 0;
-    const std::optional<shared::Failure> failedBefore = run.errors.firstFailure;
-    bool touched =
-        Attempt(run, StepMarker::VolumePhase, [&] { platform::TouchDrive(slot.drive[0]); });
-    if (!touched) {
-      // A drive that is not there, or holds no disc, fails no step.
-      if (run.errors.lastError == platform::kDeviceUnavailable ||
-          run.errors.lastError == platform::kDiskNotReady)
-        run.errors.firstFailure = failedBefore;
-      if (run.errors.lastError == platform::kDeviceUnavailable) {
-        slot.drive.clear();  // no such drive: out of this run
-        continue;
-      }
-      if (run.errors.lastError == platform::kDiskNotReady) continue;  // no disc: out of this round
-    }
-    slot.ready = true;
-    Attempt(run, StepMarker::VolumePhase, [&] {
-      std::string drive = slot.drive;
-      shared::DiskMediaInfo(0, drive, run.volumes.mediaLabel, run.volumes.mediaSerial,
-                            run.volumes.mediaFsType);
-    });
-    int32_t checksum = 0;
-    Attempt(run, StepMarker::VolumePhase,
-            [&] { checksum = RootListingChecksum(run.work, run.log, slot.drive); });
-    std::string mediaId = formats::MediaIdText(run.volumes.mediaLabel, run.volumes.mediaSerial,
-                                               run.volumes.mediaFsType);
-    slot.volumeKey = formats::SlotVolumeKey(mediaId, checksum);
-  }
+void IdentifyDrives(StepContext& step, const WorkFiles& work, VolumePhase& phase,
+                    CdDriveSlots& slots) {
+  for (CdDriveSlot& slot : slots) IdentifySlot(step, work, phase, slot);
 }
 
 namespace {
@@ -424,75 +457,91 @@ void LookUpSlot(const RunPaths& paths, VolumePhase& phase, RunLog& log, CdDriveS
 
 }  // namespace
 
-void LookupVolumes(IndexRun& run) {
-  for (CdDriveSlot& slot : run.slots) {
+void LookupVolumes(StepContext& step, const RunPaths& paths, VolumePhase& phase,
+                   CdDriveSlots& slots) {
+  for (CdDriveSlot& slot : slots) {
     if (!Usable(slot)) continue;
     bool present = false;
-    Attempt(run, StepMarker::VolumePhase, [&] {
-      run.log.currentFile = run.paths.volumesZov;
-      present = platform::Exists(run.paths.volumesZov);
+    Attempt(step, StepMarker::VolumePhase, [&] {
+      step.log.currentFile = paths.volumesZov;
+      present = platform::Exists(paths.volumesZov);
     });
     if (!present) return;  // no disc is registered
-    Attempt(run, StepMarker::VolumePhase,
-            [&] { LookUpSlot(run.paths, run.volumes, run.log, slot); });
+    Attempt(step, StepMarker::VolumePhase, [&] { LookUpSlot(paths, phase, step.log, slot); });
   }
 }
 
 void ImportCdVolume(IndexRun& run) {
-  for (int k = 0; k < kCdSlots; ++k) {
-    CdDriveSlot& slot = run.slots[k];
+  ImportParts parts{run.step, run.paths, run.work, run.sw, run.runs, run.task, run.volumes};
+  for (CdDriveSlot& slot : run.slots) {
     if (!Usable(slot) || slot.volumeNumber != 0) continue;
-    Attempt(run, StepMarker::VolumePhase, [&] { ImportSlot(run, k); });
+    Attempt(run.step, StepMarker::VolumePhase, [&] { ImportSlot(parts, slot); });
   }
 }
 
-bool AskMoreCds(IndexRun& run) {
-  if (!run.sw.more) return false;
+namespace {
+
+// The names of the discs the sysop puts in next, asked for each drive.
+void AskCdNames(StepContext& step, StepMarker marker, RunTask& task, CdDriveSlots& slots) {
+  for (int k = 0; k < kCdSlots; ++k) {
+    CdDriveSlot& slot = slots[k];
+    if (slot.drive.empty()) continue;
+    Attempt(step, marker, [&] { EnterCdName(task, slot.cdName, k); });
+  }
+}
+
+// Waits for Enter once the discs are in.
+void WaitForNextCds() {
+  platform::PrintAt(12, 16, std::string(52, ' '), 3);
+  const std::string insert = "Insert next CD-ROM(s) into drives ";
+  platform::PrintAt(12, 16, insert, 0x0B);
+  platform::PrintAt(12, 16 + static_cast<int>(insert.size()), "Press <ENTER> when CD-Roms ready ",
+                    0x0B);
+  while (platform::GetKey() != platform::kKeyEnter) {
+  }
+  platform::PrintAt(12, 16, std::string(52, ' '), 3);
+}
+
+}  // namespace
+
+bool AskMoreCds(StepContext& step, const Switches& sw, const VolumePhase& phase, RunTask& task,
+                CdDriveSlots& slots) {
+  if (!sw.more) return false;
   // Asked before the first drive check too (/MORE), where an error is under
   // the general rules.
-  const StepMarker marker = AfterVolumePhase(run.volumes);
+  const StepMarker marker = AfterVolumePhase(phase);
   std::string answer;
-  Attempt(run, marker, [&] {
+  Attempt(step, marker, [&] {
     platform::Beep();
     platform::PrintAt(12, 16, std::string(52, ' '), 3);
     platform::PrintAt(13, 16, std::string(52, ' '), 3);
     platform::PrintAt(12, 16, "import another CD-ROM (y/N) ?", 0x0B);
-    AskYesNo(run.task, answer);
+    AskYesNo(task, answer);
   });
   if (answer != "y") return false;
-  for (int k = 0; k < kCdSlots; ++k) {
-    CdDriveSlot& slot = run.slots[k];
-    if (slot.drive.empty()) continue;
-    Attempt(run, marker, [&] { EnterCdName(run.task, slot.cdName, k); });
-  }
-  Attempt(run, marker, [&] {
-    platform::PrintAt(12, 16, std::string(52, ' '), 3);
-    const std::string insert = "Insert next CD-ROM(s) into drives ";
-    platform::PrintAt(12, 16, insert, 0x0B);
-    platform::PrintAt(12, 16 + static_cast<int>(insert.size()), "Press <ENTER> when CD-Roms ready ",
-                      0x0B);
-    while (platform::GetKey() != platform::kKeyEnter) {
-    }
-    platform::PrintAt(12, 16, std::string(52, ' '), 3);
-  });
+  AskCdNames(step, marker, task, slots);
+  Attempt(step, marker, [&] { WaitForNextCds(); });
   return true;
 }
 
 void CheckCdDrives(IndexRun& run) {
-  bool import = run.sw.cdImport;  // set by /CDIMPORT and by /OFFLINE
-  if (run.sw.more && !AskMoreCds(run)) {
+  const bool import = run.sw.cdImport;  // set by /CDIMPORT and by /OFFLINE
+  auto askMore = [&] { return AskMoreCds(run.step, run.sw, run.volumes, run.task, run.slots); };
+  auto identify = [&] {
+    IdentifyDrives(run.step, run.work, run.volumes, run.slots);
+    LookupVolumes(run.step, run.paths, run.volumes, run.slots);
+  };
+  if (run.sw.more && !askMore()) {
     // No further disc: the discs in the drives are still identified, so the
     // registered ones stay in this run's index; nothing is imported.
-    IdentifyDrives(run);
-    LookupVolumes(run);
+    identify();
     return;
   }
   for (;;) {
-    IdentifyDrives(run);
-    LookupVolumes(run);
+    identify();
     if (!import) return;
     ImportCdVolume(run);
-    if (!AskMoreCds(run)) return;
+    if (!askMore()) return;
   }
 }
 

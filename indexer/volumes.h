@@ -11,21 +11,28 @@
 
 namespace indexer {
 
-// The whole phase, from the first /MORE question to the last import.
+// The whole phase, from the first /MORE question to the last import.  It
+// leads the phase through the parts of the run, and so takes the run.
 void CheckCdDrives(IndexRun& run);
 
 // Identifies the disc in every configured drive by its volume key.
-void IdentifyDrives(IndexRun& run);
+void IdentifyDrives(StepContext& step, const WorkFiles& work, VolumePhase& phase,
+                    CdDriveSlots& slots);
 
 // Looks every slot's key up in VOLUMES.ZOV and notes the highest volume.
-void LookupVolumes(IndexRun& run);
+void LookupVolumes(StepContext& step, const RunPaths& paths, VolumePhase& phase,
+                   CdDriveSlots& slots);
 
-// Registers and lists every disc that has no volume number.
+// Registers and lists every disc that has no volume number.  The import
+// works on seven parts of the run (the step context, the data and work file
+// names, the switches, the runs, the task and the phase) besides the slots,
+// and so takes the run.
 void ImportCdVolume(IndexRun& run);
 
 // The /MORE question: true when the sysop wants to insert further discs (the
 // names are asked and Enter was pressed).
-bool AskMoreCds(IndexRun& run);
+bool AskMoreCds(StepContext& step, const Switches& sw, const VolumePhase& phase, RunTask& task,
+                CdDriveSlots& slots);
 
 // The checksum of a drive's root listing as the command interpreter writes
 // it into the work file (read in pieces, then deleted).

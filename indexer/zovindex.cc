@@ -66,17 +66,18 @@ void SayWhenNothingListedExists(const IndexRun& run, int32_t files) {
   if (files != 0 || run.dirs.missingListed == 0 || !noHardDiskDirectory) return;
   shared::SayOnStderr("zovindex", run.paths.filesZov +
                                       " holds no file: none of the listed directories exists (" +
-                                      run.log.name + " names them)");
+                                      run.step.log.name + " names them)");
 }
 
 // A build the index limits refuse: the new pair goes and the index in force
 // stays; the log and standard error say why, and the run takes the way out.
-[[noreturn]] void RefuseBuild(IndexRun& run, const Refusal& refusal) {
-  DiscardNewIndex(run.paths, run.dirs, run.runs);
+[[noreturn]] void RefuseBuild(StepContext& step, const RunPaths& paths, const WorkFiles& work,
+                              DirectoryOutput& dirs, FileRuns& runs, const Refusal& refusal) {
+  DiscardNewIndex(paths, dirs, runs);
   shared::SayOnStderr("zovindex", formats::Trim(refusal.text));
-  Attempt(run, StepMarker::General, [&] {
-    Log(run.log, shared::LogText("? ", refusal.text));
-    BeginRuns(run.runs, run.work, run.log);
+  Attempt(step, StepMarker::General, [&] {
+    Log(step.log, shared::LogText("? ", refusal.text));
+    BeginRuns(runs, work, step.log);
   });
   platform::Cls();
   SoundAlarm();
@@ -86,16 +87,20 @@ void SayWhenNothingListedExists(const IndexRun& run, int32_t files) {
 // The steps of the build, from the directory lists to the line on the index
 // in force; a refusal ends them where it comes.
 std::optional<Refusal> BuildSteps(IndexRun& run) {
+  StepContext& step = run.step;
   std::vector<formats::DirectoryRecord> collected;
-  Attempt(run, StepMarker::General, [&] { BuildHdDirList(run, collected); });
-  Attempt(run, StepMarker::General,
-          [&] { DeduplicateHdDirectories(run.work, run.task, run.log, collected); });
+  Attempt(step, StepMarker::General,
+          [&] { BuildHdDirList(run.work, run.mailer, run.setup, run.dirs, step.log, collected); });
+  Attempt(step, StepMarker::General,
+          [&] { DeduplicateHdDirectories(run.work, run.task, step.log, collected); });
   std::optional<Refusal> refusal;
-  Attempt(run, StepMarker::General, [&] { refusal = WriteDirectoryList(run, collected); });
-  if (!refusal) Attempt(run, StepMarker::General, [&] { refusal = BuildFileRuns(run); });
+  Attempt(step, StepMarker::General, [&] {
+    refusal = WriteDirectoryList(run.paths, run.slots, run.dirs, step.log, collected);
+  });
+  if (!refusal) Attempt(step, StepMarker::General, [&] { refusal = BuildFileRuns(run); });
   if (refusal) return refusal;
   int32_t files = -1;
-  Attempt(run, StepMarker::General, [&] { files = LogIndexSummary(run.paths, run.log); });
+  Attempt(step, StepMarker::General, [&] { files = LogIndexSummary(run.paths, step.log); });
   SayWhenNothingListedExists(run, files);
   return std::nullopt;
 }
@@ -111,32 +116,41 @@ void BuildIndex(IndexRun& run) {
     DiscardNewIndex(run.paths, run.dirs, run.runs);
     throw;
   }
-  if (refusal) RefuseBuild(run, *refusal);
+  if (refusal) RefuseBuild(run.step, run.paths, run.work, run.dirs, run.runs, *refusal);
 }
 
 namespace {
 
-// The run order, from the start-up to the index build.
-void RunSteps(IndexRun& run, std::string_view commandTail) {
-  Attempt(run, StepMarker::General, [&] { ProgramStart(run, commandTail); });
-  Attempt(run, StepMarker::General, [&] { MakeTempNames(run.work, run.sw); });
-  Attempt(run, StepMarker::General, [&] { ShowSystemInfo(run.task); });
-  Attempt(run, StepMarker::General, [&] { ReadMailerConfig(run.task, run.mailer, run.log); });
-  Attempt(run, StepMarker::General, [&] { GuardSemaphores(run); });
-  Attempt(run, StepMarker::General,
-          [&] { CreateOwnSemaphore(run.mailer, run.task, run.log, run.errors); });
+// The start-up, from the command line to the task record applied.
+void StartRun(IndexRun& run, std::string_view commandTail) {
+  StepContext& step = run.step;
+  RunLog& log = run.step.log;
+  Attempt(step, StepMarker::General, [&] { ProgramStart(run, commandTail); });
+  Attempt(step, StepMarker::General, [&] { MakeTempNames(run.work, run.sw); });
+  Attempt(step, StepMarker::General, [&] { ShowSystemInfo(run.task); });
+  Attempt(step, StepMarker::General, [&] { ReadMailerConfig(run.task, run.mailer, log); });
+  Attempt(step, StepMarker::General,
+          [&] { GuardSemaphores(run.mailer, run.task, log, run.wayOut); });
+  Attempt(step, StepMarker::General,
+          [&] { CreateOwnSemaphore(run.mailer, run.task, log, run.wayOut); });
   // Before anything can end the run: an index pair half put in place by an
   // interrupted run is completed while the semaphore keeps zovix away.
-  Attempt(run, StepMarker::General, [&] { RecoverInterruptedIndex(run.paths, run.log); });
-  Attempt(run, StepMarker::General, [&] { RemoveWorkLeftovers(run.runs, run.work, run.log); });
-  Attempt(run, StepMarker::General, [&] { LoadSetupRecord(run); });
-  ApplySetup(run);
+  Attempt(step, StepMarker::General, [&] { RecoverInterruptedIndex(run.paths, log); });
+  Attempt(step, StepMarker::General, [&] { RemoveWorkLeftovers(run.runs, run.work, log); });
+  Attempt(step, StepMarker::General,
+          [&] { run.setup = LoadSetupRecord(run.paths, run.task, log, run.wayOut); });
+  ApplySetup(step, run.setup, run.paths, run.task, run.sw, run.slots);
+}
+
+// The run order, from the start-up to the index build.
+void RunSteps(IndexRun& run, std::string_view commandTail) {
+  StartRun(run, commandTail);
   // The CD-ROM volume phase.  Each operation of the phase names its own
   // marker; only running out of memory gets past them.
-  Attempt(run, StepMarker::General, [&] { CheckCdDrives(run); });
+  Attempt(run.step, StepMarker::General, [&] { CheckCdDrives(run); });
   // The offline-request steps; /OFFLINEONLY ends the run there.
   bool buildIndex = true;
-  Attempt(run, AfterVolumePhase(run.volumes), [&] { buildIndex = RunRequestSteps(run); });
+  Attempt(run.step, AfterVolumePhase(run.volumes), [&] { buildIndex = RunRequestSteps(run); });
   if (buildIndex) BuildIndex(run);
 }
 
@@ -160,10 +174,10 @@ int RunZovindex(std::string_view commandTail, shared::FailureRecord& failures) {
   const int code = RunIndexer(run, commandTail);
   // A run that ends with the number of its first failed step says that
   // failure, unless it has said why already.
-  const std::optional<shared::Failure>& first = run.errors.firstFailure;
+  const std::optional<shared::Failure>& first = run.step.firstFailure;
   if (code != 0 && first && code == first->number && !shared::StandardErrorUsed())
     shared::SayFailure("zovindex", *first);
-  failures = run.errors.failures;
+  failures = run.step.failures;
   return code;
 }
 

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       formats::DirectoryRecord::Make("C:\\AREA", 1, formats::DirectoryClass::Unrestricted)};
   try {
     // A refused build is an outcome like any other here.
-    if (!indexer::WriteDirectoryList(run, hd)) (void)indexer::BuildFileRuns(run);
+    if (!indexer::WriteDirectoryList(run.paths, run.slots, run.dirs, run.step.log, hd))
+      (void)indexer::BuildFileRuns(run);
   } catch (const platform::DosError&) {
   }
   std::vector<uint8_t> dirs = testsupport::ReadFileBytes(scratch.C("ZOV/DIRS.ZOV"));

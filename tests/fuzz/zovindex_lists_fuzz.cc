@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.setup.inboundList = formats::Fit("C:\\ZOV\\INBOUND.LST", 80);
   std::vector<formats::DirectoryRecord> collected;
   try {
-    indexer::BuildHdDirList(run, collected);
-    indexer::DeduplicateHdDirectories(run.work, run.task, run.log, collected);
-    (void)indexer::WriteDirectoryList(run, collected);  // a refused list is an outcome too
+    indexer::BuildHdDirList(run.work, run.mailer, run.setup, run.dirs, run.step.log, collected);
+    indexer::DeduplicateHdDirectories(run.work, run.task, run.step.log, collected);
+    (void)indexer::WriteDirectoryList(run.paths, run.slots, run.dirs, run.step.log,
+                                      collected);  // a refused list is an outcome too
   } catch (const platform::DosError&) {
   }
   for (const formats::DirectoryRecord& r : collected)

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.slots[0].volumeKey = key;
   run.volumes.driveChecked = true;  // the volume phase's policy: an error drops the operation
   try {
-    indexer::ServiceOfflineRequests(run);
+    indexer::OfflineParts parts = indexer::OfflinePartsOf(run);
+    indexer::ServiceOfflineRequests(parts, run.slots, run.volumes);
   } catch (const platform::DosError&) {
   }
   std::string left = testsupport::ReadFileText(scratch.C("ZOV/OFFL_URQ.1"));

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.slots[1].ready = true;
   run.slots[1].volumeKey = text.substr(0, std::min<size_t>(text.size(), 50));
   run.slots[1].volumeKey.resize(50, ' ');
-  indexer::LookupVolumes(run);
+  indexer::LookupVolumes(run.step, run.paths, run.volumes, run.slots);
   for (int k = 0; k < 2; ++k) {
     int n = run.slots[k].volumeNumber;
     if (n < 0 || n > run.volumes.highestVolume) __builtin_trap();

@@ -45,7 +45,7 @@ TEST_F(HdDirsTest, DamagedAndOverlongLinesAreLeftOutWithALogLine) {
   run_.setup.inboundList = formats::Fit("C:\\ZOV\\IN.LST", 80);
   run_.setup.zoneDirList = formats::Fit("C:\\ZOV\\ZONE.LST", 80, '\0');
   std::vector<DirectoryRecord> collected;
-  BuildHdDirList(run_, collected);
+  BuildHdDirList(run_.work, run_.mailer, run_.setup, run_.dirs, run_.step.log, collected);
   EXPECT_EQ(Paths(collected), (std::vector<std::string>{"C:\\ZONE\\|2:246", "C:\\AREA|"}));
   std::vector<std::string> log = LogLines();
   EXPECT_EQ(log, (std::vector<std::string>{
@@ -63,7 +63,7 @@ TEST_F(HdDirsTest, DamagedAndOverlongLinesAreLeftOutWithALogLine) {
 TEST_F(HdDirsTest, AMissingListFileIsLeftOutAfterItsLine) {
   run_.setup.securedInboundList = formats::Fit("C:\\ZOV\\NOFILE.LST", 80);
   std::vector<DirectoryRecord> collected;
-  BuildHdDirList(run_, collected);
+  BuildHdDirList(run_.work, run_.mailer, run_.setup, run_.dirs, run_.step.log, collected);
   EXPECT_TRUE(collected.empty());
   EXPECT_EQ(LogLines(),
             (std::vector<std::string>{
@@ -83,7 +83,7 @@ TEST_F(HdDirsTest, VolumeBlocksFollowTheHardDiskDirectories) {
       DirectoryRecord::Make("C:\\AREA", 1, formats::DirectoryClass::Unrestricted),
       DirectoryRecord::Make("", 2, formats::DirectoryClass::Unrestricted),  // a removed duplicate
       DirectoryRecord::Make("C:\\ZONE\\", 3, formats::DirectoryClass::ZoneSpecific, "2:")};
-  EXPECT_FALSE(WriteDirectoryList(run_, hd));
+  EXPECT_FALSE(WriteDirectoryList(run_.paths, run_.slots, run_.dirs, run_.step.log, hd));
   run_.dirs.file.Close();
   std::vector<testsupport::DirEntry> expected(4);
   expected[0].path = "C:\\AREA";

@@ -3,6 +3,7 @@
 
 #include "indexer/errors.h"
 #include "indexer_fixture.h"
+#include "support/expect_stop.h"
 
 namespace indexer {
 namespace {
@@ -15,13 +16,15 @@ using Decision = std::optional<shared::Resume>;
 class ErrorPolicyTest : public IndexerTest {
  protected:
   Decision Decide(StepMarker marker, int16_t number) {
-    try {
-      return ErrorHandler(run_, marker, number);
-    } catch (const shared::Stop& stop) {
-      EXPECT_EQ(stop.kind, shared::StopKind::Finish);
-      return std::nullopt;
-    }
+    HandlerDecision decision;
+    std::optional<shared::Stop> stop =
+        testsupport::StopOf([&] { decision = ErrorHandler(run_.step, marker, number); });
+    offlineSwitchesOff_ = !stop && decision.offlineSwitchesOff;
+    if (!stop) return decision.resume;
+    EXPECT_EQ(stop->kind, shared::StopKind::Finish);
+    return std::nullopt;
   }
+  bool offlineSwitchesOff_ = false;  // what the last decision left to the caller
 };
 
 struct Case {
@@ -47,19 +50,15 @@ TEST_F(ErrorPolicyTest, EachMarkerDecidesBeforeTheNumber) {
   };
   for (const Case& c : cases) {
     PrepareRun();
-    run_.sw.cdImport = true;
-    run_.sw.offline = true;
     SCOPED_TRACE(testing::Message()
                  << "marker " << static_cast<int>(c.marker) << " error " << c.number);
     EXPECT_EQ(Decide(c.marker, c.number), c.decision);
-    EXPECT_EQ(run_.errors.lastError, c.number);
-    // Only the general rules count device timeouts and turn the offline
-    // switches off.
+    EXPECT_EQ(run_.step.lastError, c.number);
+    // Only the general rules count device timeouts and leave the offline
+    // switches to be turned off.
     const bool general = c.marker == StepMarker::General;
-    EXPECT_EQ(run_.errors.error24Count, general && c.number == platform::kDeviceTimeout ? 1 : 0);
-    const bool switchesOff = general && c.number == kErrOfflineNotEnabled;
-    EXPECT_EQ(run_.sw.cdImport, !switchesOff);
-    EXPECT_EQ(run_.sw.offline, !switchesOff);
+    EXPECT_EQ(run_.step.error24Count, general && c.number == platform::kDeviceTimeout ? 1 : 0);
+    EXPECT_EQ(offlineSwitchesOff_, general && c.number == kErrOfflineNotEnabled);
   }
 }
 
@@ -76,13 +75,13 @@ TEST_F(ErrorPolicyTest, TheFourthDeviceTimeoutOfARunTakesTheWayOut) {
   EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
   EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
   EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), std::nullopt);
-  EXPECT_EQ(run_.errors.error24Count, 0);
+  EXPECT_EQ(run_.step.error24Count, 0);
   // The count starts again.
   EXPECT_EQ(Decide(StepMarker::General, platform::kDeviceTimeout), shared::Resume::Retry);
 }
 
 TEST_F(ErrorPolicyTest, AnErrorWhileLoggingTakesTheWayOutUnderAnyMarker) {
-  run_.log.file.Close();
+  run_.step.log.file.Close();
   EXPECT_EQ(Decide(StepMarker::VolumePhase, platform::kDiskNotReady), std::nullopt);
   EXPECT_EQ(Decide(StepMarker::Purge, platform::kFileNotFound), std::nullopt);
 }
@@ -93,12 +92,26 @@ TEST_F(ErrorPolicyTest, AttemptRunsTheOperationUnderTheMarkerItNames) {
     ++tries;
     platform::ThrowDos(platform::kDeviceTimeout, "C:\\ZOV\\X");
   };
-  EXPECT_FALSE(Attempt(run_, StepMarker::VolumePhase, timesOut));
+  EXPECT_FALSE(Attempt(run_.step, StepMarker::VolumePhase, timesOut));
   EXPECT_EQ(tries, 1);
   tries = 0;
-  EXPECT_THROW(Attempt(run_, StepMarker::General, timesOut), shared::Stop);
+  testsupport::ExpectStop(shared::StopKind::Finish,
+                          [&] { Attempt(run_.step, StepMarker::General, timesOut); });
   EXPECT_EQ(tries, 4);
-  EXPECT_TRUE(Attempt(run_, StepMarker::General, [] {}));
+  EXPECT_TRUE(Attempt(run_.step, StepMarker::General, [] {}));
+}
+
+// The handler changes no switch: error 150 under the general rules comes back
+// to the caller, who turns /OFFLINE and /CDIMPORT off.
+TEST_F(ErrorPolicyTest, TheOfflineSwitchesAreLeftToTheCaller) {
+  auto notEnabled = [&] { Raise(run_.step.log, kErrOfflineNotEnabled); };
+  Attempted general = AttemptWithOutcome(run_.step, StepMarker::General, notEnabled);
+  EXPECT_FALSE(general.completed);
+  EXPECT_TRUE(general.offlineSwitchesOff);
+  Attempted phase = AttemptWithOutcome(run_.step, StepMarker::VolumePhase, notEnabled);
+  EXPECT_FALSE(phase.completed);
+  EXPECT_FALSE(phase.offlineSwitchesOff);
+  EXPECT_TRUE(AttemptWithOutcome(run_.step, StepMarker::General, [] {}).completed);
 }
 
 // The first error of a step that failed, whether the run went on or ended,

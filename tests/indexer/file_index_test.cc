@@ -51,21 +51,27 @@ class RunsTest : public IndexerTest {
       int v = (i * 7919) % count;
       std::string name = "F" + std::to_string(v) + ".ZIP";
       int16_t dir = static_cast<int16_t>(1 + i % 7);
-      EXPECT_FALSE(AddToRuns(run_, FileListRecord::Make(name, dir)));
+      EXPECT_FALSE(Add(FileListRecord::Make(name, dir)));
       added.push_back({formats::FileListKey(name), dir});
     }
     return added;
   }
   std::vector<std::string> TempFiles() { return testsupport::ListDir(H("c/TMP")); }
+  std::optional<Refusal> Add(const FileListRecord& record) {
+    return AddToRuns(run_.runs, run_.work, run_.task, run_.step.log, record);
+  }
+  std::optional<Refusal> SortAndMerge() {
+    return SortAndMergeIndex(run_.paths, run_.work, run_.runs, run_.task, run_.step.log);
+  }
   std::string Target() { return H("c/ZOV/FILES.$$$"); }
 };
 
 TEST_F(RunsTest, FifteenHundredRecordsMakeOneRunAndTheNextStartsRunTwo) {
-  BeginRuns(run_.runs, run_.work, run_.log);
+  BeginRuns(run_.runs, run_.work, run_.step.log);
   AddScrambled(1500);
   EXPECT_EQ(run_.runs.number, 1);
   EXPECT_EQ(run_.runs.records, 1500);
-  EXPECT_FALSE(AddToRuns(run_, FileListRecord::Make("LAST.ZIP", 1)));
+  EXPECT_FALSE(Add(FileListRecord::Make("LAST.ZIP", 1)));
   EXPECT_EQ(run_.runs.number, 2);
   EXPECT_EQ(run_.runs.records, 1);
   CloseRun(run_.runs);
@@ -76,9 +82,9 @@ TEST_F(RunsTest, FifteenHundredRecordsMakeOneRunAndTheNextStartsRunTwo) {
 TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
   for (int count : {0, 1, 1500, 1501, 3001, 4500}) {
     SCOPED_TRACE(count);
-    BeginRuns(run_.runs, run_.work, run_.log);
+    BeginRuns(run_.runs, run_.work, run_.step.log);
     std::vector<Rec> added = AddScrambled(count);
-    EXPECT_FALSE(SortAndMergeIndex(run_));
+    EXPECT_FALSE(SortAndMerge());
     bool terminated = false;
     std::vector<Rec> got = ReadList(Target(), &terminated);
     EXPECT_TRUE(terminated);
@@ -106,8 +112,8 @@ TEST_F(RunsTest, RunAndMergeAtTheBoundaries) {
 }
 
 TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
-  BeginRuns(run_.runs, run_.work, run_.log);
-  EXPECT_FALSE(SortAndMergeIndex(run_));
+  BeginRuns(run_.runs, run_.work, run_.step.log);
+  EXPECT_FALSE(SortAndMerge());
   EXPECT_EQ(testsupport::ReadFileBytes(Target()), std::vector<uint8_t>(16, 0));
   std::vector<std::string> log = LogLines();
   EXPECT_EQ(log, (std::vector<std::string>{
@@ -119,11 +125,11 @@ TEST_F(RunsTest, NoFileGivesTheTerminatorAlone) {
 }
 
 TEST_F(RunsTest, EqualNamesOfTwoRunsComeInRunOrder) {
-  BeginRuns(run_.runs, run_.work, run_.log);
+  BeginRuns(run_.runs, run_.work, run_.step.log);
   for (int i = 0; i < 1500; ++i)
-    ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("A" + std::to_string(i) + ".X", 1)));
-  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("A7.X", 2)));  // run 2
-  ASSERT_FALSE(SortAndMergeIndex(run_));
+    ASSERT_FALSE(Add(FileListRecord::Make("A" + std::to_string(i) + ".X", 1)));
+  ASSERT_FALSE(Add(FileListRecord::Make("A7.X", 2)));  // run 2
+  ASSERT_FALSE(SortAndMerge());
   std::vector<Rec> got = ReadList(Target());
   auto first = std::find_if(got.begin(), got.end(),
                             [](const Rec& r) { return r.name == formats::FileListKey("A7.X"); });
@@ -140,9 +146,9 @@ TEST_F(RunsTest, LeftoversOfAnInterruptedBuildAreRemovedFirst) {
   Write("c/TMP/$$files.007", junk);
   Write("c/TMP/$$FILES$.002", junk + junk);
   Write("c/TMP/$$$FILES.ZOV", junk);
-  BeginRuns(run_.runs, run_.work, run_.log);
-  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("ONLY.ZIP", 3)));
-  ASSERT_FALSE(SortAndMergeIndex(run_));
+  BeginRuns(run_.runs, run_.work, run_.step.log);
+  ASSERT_FALSE(Add(FileListRecord::Make("ONLY.ZIP", 3)));
+  ASSERT_FALSE(SortAndMerge());
   EXPECT_EQ(ReadList(Target()), (std::vector<Rec>{{formats::FileListKey("ONLY.ZIP"), 3}}));
 }
 
@@ -150,9 +156,9 @@ TEST_F(RunsTest, MergeTakesTheRestOfTheLongerInputOnce) {
   testsupport::WriteFileList(H("c/TMP/A.RUN"), {{"B.ZIP", 1}}, true, false);
   testsupport::WriteFileList(H("c/TMP/B.RUN"), {{"A.ZIP", 2}, {"C.ZIP", 2}, {"D.ZIP", 2}}, true,
                              false);
-  EXPECT_EQ(
-      MergeAllRunFiles(run_.task, run_.log, {"C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN"}, "C:\\TMP\\O.RUN"),
-      4);
+  EXPECT_EQ(MergeAllRunFiles(run_.task, run_.step.log, {"C:\\TMP\\A.RUN", "C:\\TMP\\B.RUN"},
+                             "C:\\TMP\\O.RUN"),
+            4);
   std::vector<Rec> got = ReadList(H("c/TMP/O.RUN"));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].name, formats::FileListKey("A.ZIP"));
@@ -216,7 +222,7 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
         next.push_back(i + 1 == pass.size() ? pass[i] : MergeTwo(pass[i], pass[i + 1]));
       pass = next;
     }
-    int64_t written = MergeAllRunFiles(run_.task, run_.log, inputs, "C:\\TMP\\ALL.RUN");
+    int64_t written = MergeAllRunFiles(run_.task, run_.step.log, inputs, "C:\\TMP\\ALL.RUN");
     const std::vector<uint8_t>& pairwise = pass[0];
     EXPECT_EQ(testsupport::ReadFileBytes(H("c/TMP/ALL.RUN")), pairwise);
     EXPECT_EQ(written * 16, static_cast<int64_t>(pairwise.size()));
@@ -225,21 +231,21 @@ TEST_F(RunsTest, OnePassMergeGivesTheOrderOfThePairwisePasses) {
 }
 
 TEST_F(RunsTest, AThousandthRunIsRefused) {
-  BeginRuns(run_.runs, run_.work, run_.log);
-  ASSERT_FALSE(AddToRuns(run_, FileListRecord::Make("X.ZIP", 1)));
+  BeginRuns(run_.runs, run_.work, run_.step.log);
+  ASSERT_FALSE(Add(FileListRecord::Make("X.ZIP", 1)));
   run_.runs.number = 999;
   run_.runs.records = 1500;
-  std::optional<Refusal> refusal = AddToRuns(run_, FileListRecord::Make("Y.ZIP", 1));
+  std::optional<Refusal> refusal = Add(FileListRecord::Make("Y.ZIP", 1));
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->text, "  more than 1498500 files for C:\\ZOV\\FILES.ZOV, not rebuilt !");
   EXPECT_EQ(run_.runs.records, 1500) << "the record is not added";
 }
 
 TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
-  BeginRuns(run_.runs, run_.work, run_.log);
+  BeginRuns(run_.runs, run_.work, run_.step.log);
   AddScrambled(20);
   platform::testing::SetShellAvailable(false);  // the sort cannot copy the run
-  std::optional<Refusal> refused = SortAndMergeIndex(run_);
+  std::optional<Refusal> refused = SortAndMerge();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->text,
             "  C:\\TMP\\$$files.001 could not be sorted, C:\\ZOV\\FILES.ZOV not rebuilt !");
@@ -250,9 +256,9 @@ TEST_F(RunsTest, ARunThatCannotBeSortedRefusesTheBuild) {
 TEST_F(RunsTest, ATargetThatCannotBeWrittenRaisesAnError) {
   run_.runs.target = "C:\\NODIR\\FILES.$$$";
   run_.runs.targetShown = "C:\\NODIR\\FILES.ZOV";
-  BeginRuns(run_.runs, run_.work, run_.log);
+  BeginRuns(run_.runs, run_.work, run_.step.log);
   try {
-    (void)SortAndMergeIndex(run_);
+    (void)SortAndMerge();
     FAIL() << "the target cannot be written";
   } catch (const platform::DosError& e) {
     EXPECT_NE(e.number, 0);
@@ -264,21 +270,21 @@ TEST_F(RunsTest, CommitPutsBothFilesInPlaceAndRecoveryCompletesAHalfCommit) {
   Write("c/ZOV/FILES.ZOV", "old files");
   Write("c/ZOV/DIRS.$$$", "new dirs");
   Write("c/ZOV/FILES.$$$", "new files");
-  CommitIndex(run_.paths, run_.log);
+  CommitIndex(run_.paths, run_.step.log);
   EXPECT_EQ(Read("c/ZOV/DIRS.ZOV"), "new dirs");
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "new files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/DIRS.$$$")));
 
   // Stopped after DIRS.ZOV was put in place: the next run completes the pair.
   Write("c/ZOV/FILES.$$$", "newer files");
-  RecoverInterruptedIndex(run_.paths, run_.log);
+  RecoverInterruptedIndex(run_.paths, run_.step.log);
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "newer files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/FILES.$$$")));
 
   // Stopped before: the new files are dropped, the old pair stays.
   Write("c/ZOV/DIRS.$$$", "half dirs");
   Write("c/ZOV/FILES.$$$", "half files");
-  RecoverInterruptedIndex(run_.paths, run_.log);
+  RecoverInterruptedIndex(run_.paths, run_.step.log);
   EXPECT_EQ(Read("c/ZOV/DIRS.ZOV"), "new dirs");
   EXPECT_EQ(Read("c/ZOV/FILES.ZOV"), "newer files");
   EXPECT_FALSE(testsupport::FileExists(H("c/ZOV/DIRS.$$$")));

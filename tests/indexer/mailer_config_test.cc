@@ -24,7 +24,7 @@ class MailerConfigTest : public IndexerTest {
       ::setenv(var.substr(0, eq).c_str(), var.substr(eq + 1).c_str(), 1);
     }
     try {
-      ReadMailerConfig(run_.task, run_.mailer, run_.log);
+      ReadMailerConfig(run_.task, run_.mailer, run_.step.log);
     } catch (const platform::DosError& e) {
       return e.number;
     } catch (const shared::Stop&) {
@@ -72,7 +72,7 @@ TEST_F(MailerConfigTest, McMailLines) {
   ::remove(H("c/MCM/MCMAIL1.CFG").c_str());
   ASSERT_EQ(Read({"MCM=C:\\MCM"}), 0);
   EXPECT_EQ(run_.mailer.semaphoreDir, "");
-  EXPECT_EQ(run_.log.currentFile, "C:\\MCM\\MCMAIL1.cfg");
+  EXPECT_EQ(run_.step.log.currentFile, "C:\\MCM\\MCMAIL1.cfg");
 }
 
 TEST_F(MailerConfigTest, SetupFileFields) {
@@ -107,7 +107,7 @@ TEST_F(MailerConfigTest, SetupFileFields) {
   EXPECT_EQ(run_.mailer.netmailDir, "C:\\Net\\");
   testsupport::FdSetupBuilder().Address(2, 40000, 1).Write(H("c/IM/FD.SYS"));
   EXPECT_EQ(Read({"IM=C:\\IM"}), platform::kOverflow);
-  EXPECT_EQ(run_.log.currentFile, "C:\\IM\\FD.SYS");
+  EXPECT_EQ(run_.step.log.currentFile, "C:\\IM\\FD.SYS");
   EXPECT_EQ(Read({"IM=C:\\FD"}), platform::kFileNotFound);
 }
 

@@ -16,14 +16,14 @@ using RunControlTest = IndexerTest;
 
 TEST_F(RunControlTest, AnEmptyTextIsNoLineAndALineWithoutALogIsAnError) {
   std::string text = "- 10:00:00  a line";
-  LogLine(run_.log, text);
+  LogLine(run_.step.log, text);
   EXPECT_EQ(text, "") << "the text is taken";
-  LogLine(run_.log, text);
+  LogLine(run_.step.log, text);
   EXPECT_EQ(LogText(), "- 10:00:00  a line\r\n");
-  run_.log.file.Close();
+  run_.step.log.file.Close();
   text = "- 10:00:00  lost";
   try {
-    LogLine(run_.log, text);
+    LogLine(run_.step.log, text);
     ADD_FAILURE() << "no error";
   } catch (const platform::DosError& e) {
     EXPECT_EQ(e.number, platform::kBadFileNameOrNumber);
@@ -59,7 +59,8 @@ TEST_F(RunControlTest, WhichSemaphoresEndTheRun) {
     for (const char* name : c.there) Write(std::string("c/SEMA/") + name, "");
     Map("C:=@c");
     run_.mailer.semaphoreDir = "C:\\SEMA\\";
-    std::optional<shared::Stop> stop = testsupport::StopOf([&] { GuardSemaphores(run_); });
+    std::optional<shared::Stop> stop = testsupport::StopOf(
+        [&] { GuardSemaphores(run_.mailer, run_.task, run_.step.log, run_.wayOut); });
     EXPECT_EQ(stop.has_value(), c.ends);
     if (stop) {
       EXPECT_EQ(stop->kind, shared::StopKind::Exit);
@@ -67,7 +68,7 @@ TEST_F(RunControlTest, WhichSemaphoresEndTheRun) {
     }
     EXPECT_EQ(LogText(), c.ends ? std::string(c.logged) + "\r\n" : "");
     EXPECT_EQ(testsupport::ListDir(H("c/SEMA")), c.left);
-    EXPECT_EQ(run_.errors.ownSemaphore, "C:\\SEMA\\ZOVINDEX.1");
+    EXPECT_EQ(run_.wayOut.ownSemaphore, "C:\\SEMA\\ZOVINDEX.1");
     std::filesystem::remove_all(H("c/SEMA"));
     std::filesystem::remove(H("c/ZOV/TEST.LOG"));
   }

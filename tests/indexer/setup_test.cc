@@ -16,7 +16,7 @@ class SetupTest : public IndexerTest {
   // The error number LoadSetupRecord raises, 0 when none.
   int Load() {
     try {
-      LoadSetupRecord(run_);
+      run_.setup = LoadSetupRecord(run_.paths, run_.task, run_.step.log, run_.wayOut);
     } catch (const platform::DosError& e) {
       return e.number;
     }
@@ -80,19 +80,19 @@ TEST_F(SetupTest, ApplySetupTakesTheLogTheSlotsAndTheOfflineCheck) {
   SetupZovBuilder rec(1, '\0');
   rec.LogFile("C:\\ZOV\\TASK1.LOG").CdDrive(0, "E:").CdDrive(2, "G:").OfflineMode(0).TimeSlice(0);
   run_.setup = rec.Record();
-  run_.log.headerText = "\r\n----------  header";
+  run_.step.log.headerText = "\r\n----------  header";
   run_.sw.offline = true;
   run_.sw.cdImport = true;
   run_.task.timeSliceFlag = -1;
-  ApplySetup(run_);
-  EXPECT_EQ(run_.log.name, "C:\\ZOV\\TASK1.LOG");
+  ApplySetup(run_.step, run_.setup, run_.paths, run_.task, run_.sw, run_.slots);
+  EXPECT_EQ(run_.step.log.name, "C:\\ZOV\\TASK1.LOG");
   EXPECT_EQ(run_.slots[0].drive, "E:");
   EXPECT_EQ(run_.slots[1].drive, "");
   EXPECT_EQ(run_.slots[2].drive, "G:");
   EXPECT_EQ(run_.task.timeSliceFlag, 0);
   EXPECT_FALSE(run_.sw.offline);  // error 150 turns /OFFLINE and /CDIMPORT off
   EXPECT_FALSE(run_.sw.cdImport);
-  run_.log.file.Close();
+  run_.step.log.file.Close();
   EXPECT_EQ(Read("c/ZOV/TASK1.LOG"),
             "\r\n----------  header\r\n"
             "? 10:00:00  you didn't activate offline-request-support in ZOVSETUP\r\n");
@@ -101,11 +101,11 @@ TEST_F(SetupTest, ApplySetupTakesTheLogTheSlotsAndTheOfflineCheck) {
 TEST_F(SetupTest, ALogNameThatBeginsWithNulKeepsTheLog) {
   SetupZovBuilder rec(1, '\0');
   run_.setup = rec.Record();
-  run_.log.name = run_.paths.zovixErr;
-  run_.log.headerText = "\r\n----------  header";
-  ApplySetup(run_);
-  EXPECT_EQ(run_.log.name, "C:\\ZOV\\ZOVIX.ERR");
-  run_.log.file.Close();
+  run_.step.log.name = run_.paths.zovixErr;
+  run_.step.log.headerText = "\r\n----------  header";
+  ApplySetup(run_.step, run_.setup, run_.paths, run_.task, run_.sw, run_.slots);
+  EXPECT_EQ(run_.step.log.name, "C:\\ZOV\\ZOVIX.ERR");
+  run_.step.log.file.Close();
   EXPECT_EQ(Read("c/ZOV/ZOVIX.ERR"), "\r\n----------  header\r\n");
 }
 

@@ -36,7 +36,7 @@ class NetmailWriterTest : public IndexerTest {
   }
   std::vector<std::string> Messages() const { return testsupport::ListDir(H("c/NET")); }
   bool WriteMail(Netmail& mail) {
-    return WriteNetmail(run_.paths, run_.mailer, run_.dates, run_.offline, run_.log, mail);
+    return WriteNetmail(run_.paths, run_.mailer, run_.dates, run_.offline, run_.step.log, mail);
   }
 };
 
@@ -107,12 +107,13 @@ TEST_F(NetmailWriterTest, SerialsFollowTheInstallationsRecord) {
 }
 
 TEST_F(NetmailWriterTest, HoldDirectoryEmptyOrTooLongForTheSubject) {
+  OfflineParts parts = OfflinePartsOf(run_);
   run_.setup.holdDir = formats::Fit("", 64, '\0');
-  ServiceOfflineRequests(run_);
+  ServiceOfflineRequests(parts, run_.slots, run_.volumes);
   std::string deep = "C:";
   for (int i = 0; i < 6; ++i) deep += "\\HHHHHHHH";
   run_.setup.holdDir = formats::Fit(deep, 64);  // its host form is longer still
-  ServiceOfflineRequests(run_);
+  ServiceOfflineRequests(parts, run_.slots, run_.volumes);
   std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[1],

@@ -43,7 +43,7 @@ class VolumesTest : public IndexerTest {
 TEST_F(VolumesTest, RootListingChecksumReadsTheCapturedListingAndDeletesIt) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
-  EXPECT_EQ(RootListingChecksum(run_.work, run_.log, "E:"),
+  EXPECT_EQ(RootListingChecksum(run_.work, run_.step.log, "E:"),
             formats::ListingChecksum(platform::RootListing('E')));
   EXPECT_FALSE(testsupport::FileExists(H("c/TMP/$$$$TEMP.ZOV")));
 }
@@ -53,7 +53,7 @@ TEST_F(VolumesTest, LongRootListingsAreSummedWhole) {
   Map("C:=@c;E:=@e,cdrom");
   std::string listing = platform::RootListing('E');
   ASSERT_GT(listing.size(), 32767u);
-  EXPECT_EQ(RootListingChecksum(run_.work, run_.log, "E:"), formats::ListingChecksum(listing));
+  EXPECT_EQ(RootListingChecksum(run_.work, run_.step.log, "E:"), formats::ListingChecksum(listing));
 }
 
 TEST_F(VolumesTest, CopiesOfOneDiscInTwoDrivesGetOneKeyAndOneVolume) {
@@ -61,7 +61,7 @@ TEST_F(VolumesTest, CopiesOfOneDiscInTwoDrivesGetOneKeyAndOneVolume) {
   MakeDisc("f");
   Map("C:=@c;E:=@e,cdrom;F:=@f,cdrom");
   Slots({{0, "E:"}, {3, "F:"}});
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   ASSERT_EQ(run_.slots[0].volumeKey.size(), 50u);
   EXPECT_EQ(run_.slots[0].volumeKey, run_.slots[3].volumeKey);
   EXPECT_EQ(run_.slots[0].volumeKey.substr(34), std::string(16, ' '));
@@ -69,7 +69,7 @@ TEST_F(VolumesTest, CopiesOfOneDiscInTwoDrivesGetOneKeyAndOneVolume) {
   std::string other = std::string(29, ' ') + "  123" + std::string(16, ' ');
   Write("c/ZOV/VOLUMES.ZOV", KeyLine(other, 1) + KeyLine(run_.slots[0].volumeKey, 2) +
                                  KeyLine(run_.slots[0].volumeKey, 3));
-  LookupVolumes(run_);
+  LookupVolumes(run_.step, run_.paths, run_.volumes, run_.slots);
   EXPECT_EQ(run_.slots[0].volumeNumber, 2);  // the earlier of two equal lines
   EXPECT_EQ(run_.slots[3].volumeNumber, 2);
   EXPECT_EQ(run_.volumes.highestVolume, 3);
@@ -82,7 +82,7 @@ TEST_F(VolumesTest, AnotherDiscIsAnotherKey) {
   MakeDisc("f", "BB");
   Map("C:=@c;E:=@e,cdrom;F:=@f,cdrom");
   Slots({{0, "E:"}, {1, "F:"}});
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   EXPECT_NE(run_.slots[0].volumeKey, run_.slots[1].volumeKey);
 }
 
@@ -90,13 +90,13 @@ TEST_F(VolumesTest, NulBytesOfTheMediaIdMatchBlanks) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
   Slots({{0, "E:"}});
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   std::string key = run_.slots[0].volumeKey;
   // The run's media-id block starts all zero: its label reads as blanks.
   EXPECT_EQ(key.substr(0, 11), std::string(11, ' '));
   EXPECT_EQ(key.find('\0'), std::string::npos);
   Write("c/ZOV/VOLUMES.ZOV", KeyLine(key, 1));
-  LookupVolumes(run_);
+  LookupVolumes(run_.step, run_.paths, run_.volumes, run_.slots);
   EXPECT_EQ(run_.slots[0].volumeNumber, 1);
 }
 
@@ -105,7 +105,7 @@ TEST_F(VolumesTest, UnmappedAndNotReadyDrives) {
   Map("C:=@c;E:=@e,cdrom;F:=@nodisc,cdrom");
   Slots({{0, "G:"}, {1, "F:"}, {2, "E:"}});
   Write("c/ZOV/VOLUMES.ZOV", "");
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   EXPECT_EQ(run_.slots[0].drive, "");  // no such drive: out of the run
   EXPECT_EQ(run_.slots[1].drive, "F:");
   EXPECT_FALSE(run_.slots[1].ready);
@@ -123,11 +123,11 @@ TEST_F(VolumesTest, DamagedLinesOfVolumesZovAreLoggedOnce) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom;F:=@e,cdrom");
   Slots({{0, "E:"}, {1, "F:"}});
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   // Lines of the right length (the line count is the length / 52), wrong form.
   Write("c/ZOV/VOLUMES.ZOV", formats::Fit("garbage line", 50) + "\r\n" + std::string(50, '\xFF') +
                                  "\r\n" + KeyLine(run_.slots[0].volumeKey, 3));
-  LookupVolumes(run_);
+  LookupVolumes(run_.step, run_.paths, run_.volumes, run_.slots);
   EXPECT_EQ(run_.slots[0].volumeNumber, 3);  // the line number counts, not its number field
   EXPECT_EQ(run_.slots[1].volumeNumber, 3);
   std::vector<std::string> log = LogLines();
@@ -142,8 +142,8 @@ TEST_F(VolumesTest, WithoutVolumesZovNoDiscIsRegistered) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
   Slots({{0, "E:"}});
-  IdentifyDrives(run_);
-  LookupVolumes(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
+  LookupVolumes(run_.step, run_.paths, run_.volumes, run_.slots);
   EXPECT_EQ(run_.slots[0].volumeNumber, 0);
   EXPECT_EQ(run_.volumes.highestVolume, 0);
 }
@@ -201,7 +201,7 @@ TEST_F(VolumesTest, BaseDirServesOneDiscOnly) {
   run_.sw.cdImport = true;
   run_.sw.baseDir = "E:\\PUB\\";
   run_.sw.baseDrive = "E:";
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   ImportCdVolume(run_);
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")),
             testsupport::DirListBytesFor({"E:\\PUB\\DEEP\\"}));
@@ -217,7 +217,7 @@ TEST_F(VolumesTest, AMissingBaseDirFallsBackToTheRoot) {
   run_.sw.cdImport = true;
   run_.sw.baseDir = "E:\\NOWHERE\\";
   run_.sw.baseDrive = "E:";
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   ImportCdVolume(run_);
   EXPECT_EQ(testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV")),
             testsupport::DirListBytesFor({"E:\\DOCS\\", "E:\\PUB\\", "E:\\PUB\\DEEP\\"}));
@@ -233,7 +233,7 @@ TEST_F(VolumesTest, DirectoriesBeyondSixtyFourCharactersAreLeftOut) {
   Map("C:=@c;E:=@e,cdrom");
   Slots({{0, "E:"}});
   run_.sw.cdImport = true;
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   ImportCdVolume(run_);
   std::vector<uint8_t> dirs = testsupport::ReadFileBytes(H("c/ZOV/CD_DIR1.ZOV"));
   // E:\DIRECTO0\ ... each level adds 9 characters: levels 1 to 6 fit 64.
@@ -246,7 +246,7 @@ TEST_F(VolumesTest, MoreWithoutImportStillLooksTheDiscsUp) {
   MakeDisc("e");
   Map("C:=@c;E:=@e,cdrom");
   Slots({{0, "E:"}});
-  IdentifyDrives(run_);
+  IdentifyDrives(run_.step, run_.work, run_.volumes, run_.slots);
   Write("c/ZOV/VOLUMES.ZOV", KeyLine(run_.slots[0].volumeKey, 1));
   run_.sw.more = true;
   platform::testing::PushKeys("n");

@@ -28,9 +28,10 @@ inline void PrepareInstalledRun(indexer::IndexRun& run, const std::string& logNa
   run.paths.homeDir = "C:\\ZOV\\";
   indexer::NameDataFiles(run.paths);
   run.work = indexer::WorkFilesIn("C:\\TMP\\");
-  run.log.name = logName;
-  run.log.file = platform::File::Open(
-      run.log.name, {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
+  run.step.log.name = logName;
+  run.step.log.file = platform::File::Open(
+      run.step.log.name,
+      {platform::Mode::Append, platform::Access::Write, platform::Share::DenyNone});
 }
 
 class ZovindexScratch {
