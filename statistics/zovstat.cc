@@ -128,6 +128,30 @@ std::string InCurrentDirectory(const std::string& name) {
   return dir + name;
 }
 
+// The first log, zovix.err in the current directory.
+void OpenFirstLog(RunLog& log) {
+  log.currentFile = InCurrentDirectory(log.name);
+  log.file = platform::File::Open(log.name, shared::kAppendShared);
+}
+
+// The multitasker and the task the run works for.
+void NoteTask(RunTask& task) {
+  shared::DetectMultitasker(task.multitasker);
+  std::optional<std::string> value = platform::GetEnv("TASK");
+  task.taskEnv = value.value_or("");
+  task.taskText = TaskText(value, task.taskNumber);
+}
+
+// The home directory from ZOVIX; the current directory without it.
+void SetHomeDirectory(RunPaths& paths) {
+  std::optional<std::string> home = NonEmpty(platform::GetEnv("ZOVIX"));
+  if (!home) return;
+  paths.homeDir = platform::ToDosForm(formats::CleanBlankNul(*home));
+  formats::AddBackslash(paths.homeDir);
+}
+
+// The start-up sets five parts of the run (the switches, the log, the task,
+// the file names and the dates), and so takes the run.
 void StartUp(ZovStat& s, std::string_view commandTail) {
   s.sw = ParseSwitches(commandTail);
   if (s.sw.help) {
@@ -135,21 +159,13 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
     throw shared::Stop{shared::StopKind::Exit, 0};
   }
   TellAboutTheWords(s.sw);
-  s.log.currentFile = InCurrentDirectory(s.log.name);
-  s.log.file = platform::File::Open(s.log.name, shared::kAppendShared);
-  shared::DetectMultitasker(s.task.multitasker);
-  std::optional<std::string> task = platform::GetEnv("TASK");
-  s.task.taskEnv = task.value_or("");
-  s.task.taskText = TaskText(task, s.task.taskNumber);
+  OpenFirstLog(s.log);
+  NoteTask(s.task);
   s.paths.workDir = WorkDirectory(platform::GetEnv("TEMP"), platform::GetEnv("TMP"));
   ReleaseTimeSlice(s.task);
   platform::Cls();
   s.dates = DatesFor(platform::Now());
-
-  if (auto home = NonEmpty(platform::GetEnv("ZOVIX"))) {
-    s.paths.homeDir = platform::ToDosForm(formats::CleanBlankNul(*home));
-    formats::AddBackslash(s.paths.homeDir);
-  }
+  SetHomeDirectory(s.paths);
   NameDataFiles(s.dates, s.paths);
   ShowTitleScreen(s.task);
   ReleaseTimeSlice(s.task);
@@ -273,50 +289,74 @@ std::vector<FileCount> TopTen(const std::vector<FileCount>& counted) {
           counted.begin() + std::min<std::ptrdiff_t>(std::ssize(counted), kRankEntries)};
 }
 
-void PublishBulletin(ZovStat& s, const Bulletin& b, MailType type) {
-  WriteBulletin(s.paths, s.log, b);
-  if (s.sw.sendMail)
-    SendStatsMail(s.task, s.paths, s.mailer, s.dates, s.log, s.serial, type, b.mailLines);
+// The parts the sections work on: what they read (the task, the file names,
+// the mailer's settings, the dates, the switches, the CD-ROM drives) and
+// what they change (the log, the serial of the last statistics mail).
+struct SectionParts {
+  const RunTask& task;
+  const RunPaths& paths;
+  const shared::MailerSettings& mailer;
+  const RunDates& dates;
+  const Switches& sw;
+  const CdDriveEntries& cdDrives;
+  RunLog& log;
+  MailSerial& serial;
+};
+
+void PublishBulletin(SectionParts& in, const Bulletin& b, MailType type) {
+  WriteBulletin(in.paths, in.log, b);
+  if (in.sw.sendMail)
+    SendStatsMail(in.task, in.paths, in.mailer, in.dates, in.log, in.serial, type, b.mailLines);
 }
 
-void RunSections(ZovStat& s) {
-  if (s.sw.yesterday && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankYesterday(s.task, s.paths, s.dates, s.log);
-    ReleaseTimeSlice(s.task);
-    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Yesterday, r, s.dates),
-                    MailType::Yesterday);
-  }
-  if (s.sw.monthly && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankMonth(s.task, s.paths, s.dates, s.log);
-    if (!r.monthClosedAlready) {
-      PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Month, r, s.dates), MailType::Month);
-      if (r.monthClosing) FinishMonthClose(s.paths, s.log);
-    }
-  }
-  if (s.sw.overall && platform::Exists(s.paths.allNodes)) {
-    RankResult r = RankOverall(s.task, s.paths, s.log);
-    ReleaseTimeSlice(s.task);
-    PublishBulletin(s, BuildRequesterBulletin(BulletinKind::Overall, r, s.dates),
-                    MailType::Overall);
-  }
-  if (s.sw.files && ServedBatch::Waiting(s.paths)) {
-    ServedBatch batch = ServedBatch::Take(s.paths, s.log);
-    std::vector<FileCount> counted = CollectRequestedFiles(s.task, s.paths, s.log, batch);
-    if (!counted.empty()) {
-      ReleaseTimeSlice(s.task);
-      PublishBulletin(s, BuildFilesBulletin(TopTen(counted), s.dates), MailType::Files);
-    }
-    if (s.sw.downloads) UpdateDownloadCounters(s.task, s.paths, s.cdDrives, s.log, counted, batch);
-  }
+void YesterdaySection(SectionParts& in) {
+  RankResult r = RankYesterday(in.task, in.paths, in.dates, in.log);
+  ReleaseTimeSlice(in.task);
+  PublishBulletin(in, BuildRequesterBulletin(BulletinKind::Yesterday, r, in.dates),
+                  MailType::Yesterday);
 }
 
-void FinishStatistics(ZovStat& s) {
+void MonthSection(SectionParts& in) {
+  RankResult r = RankMonth(in.task, in.paths, in.dates, in.log);
+  if (r.monthClosedAlready) return;
+  PublishBulletin(in, BuildRequesterBulletin(BulletinKind::Month, r, in.dates), MailType::Month);
+  if (r.monthClosing) FinishMonthClose(in.paths, in.log);
+}
+
+void OverallSection(SectionParts& in) {
+  RankResult r = RankOverall(in.task, in.paths, in.log);
+  ReleaseTimeSlice(in.task);
+  PublishBulletin(in, BuildRequesterBulletin(BulletinKind::Overall, r, in.dates),
+                  MailType::Overall);
+}
+
+void FilesSection(SectionParts& in) {
+  ServedBatch batch = ServedBatch::Take(in.paths, in.log);
+  std::vector<FileCount> counted = CollectRequestedFiles(in.task, in.paths, in.log, batch);
+  if (!counted.empty()) {
+    ReleaseTimeSlice(in.task);
+    PublishBulletin(in, BuildFilesBulletin(TopTen(counted), in.dates), MailType::Files);
+  }
+  if (in.sw.downloads)
+    UpdateDownloadCounters(in.task, in.paths, in.cdDrives, in.log, counted, batch);
+}
+
+// The sections the command line asks for, in their fixed order.
+void RunSections(SectionParts& in) {
+  if (in.sw.yesterday && platform::Exists(in.paths.allNodes)) YesterdaySection(in);
+  if (in.sw.monthly && platform::Exists(in.paths.allNodes)) MonthSection(in);
+  if (in.sw.overall && platform::Exists(in.paths.allNodes)) OverallSection(in);
+  if (in.sw.files && ServedBatch::Waiting(in.paths)) FilesSection(in);
+}
+
+void FinishStatistics(const Switches& sw, const RunPaths& paths, const RunDates& dates,
+                      RunLog& log) {
   platform::Locate(platform::kRows, 1);
   platform::SetCursorVisible(false);
   platform::PrintAt(14, kBoxTextColumn, std::string(45, ' '), 3);
-  if (s.sw.files) ServedBatch::Finish(s.paths, s.log);
-  if (s.sw.overall && s.sw.kill && platform::Exists(s.paths.allNodes))
-    PurgeIdleRequesters(s.paths, s.dates, s.sw.killDays, s.log);
+  if (sw.files) ServedBatch::Finish(paths, log);
+  if (sw.overall && sw.kill && platform::Exists(paths.allNodes))
+    PurgeIdleRequesters(paths, dates, sw.killDays, log);
 }
 
 // ---------------------------------------------------------------- the end
@@ -475,8 +515,9 @@ void RunSteps(ZovStat& s, std::string_view commandTail) {
   SwitchLog(s.task, s.dates, setup, s.log);
   s.cdDrives = setup.cdDrives;
   ClearBox();
-  RunSections(s);
-  FinishStatistics(s);
+  SectionParts sections{s.task, s.paths, s.mailer, s.dates, s.sw, s.cdDrives, s.log, s.serial};
+  RunSections(sections);
+  FinishStatistics(s.sw, s.paths, s.dates, s.log);
   // A step that told of a failure and went on leaves the run's exit code.
   if (s.log.goneOnPast != 0) throw shared::Stop{shared::StopKind::Exit, s.log.goneOnPast};
 }
