@@ -6,6 +6,7 @@
 
 #include "indexer/errors.h"
 #include "indexer_fixture.h"
+#include "support/expect_stop.h"
 
 namespace indexer {
 namespace {
@@ -24,13 +25,9 @@ class OfflineStepsTest : public IndexerTest {
   }
   // Runs the steps; true when they took the way out.
   bool EndedRun() {
-    try {
-      RunRequestSteps(run_);
-    } catch (const shared::Stop& stop) {
-      EXPECT_EQ(stop.kind, shared::StopKind::Finish);
-      return true;
-    }
-    return false;
+    std::optional<shared::Stop> stop = testsupport::StopOf([&] { RunRequestSteps(run_); });
+    if (stop) EXPECT_EQ(stop->kind, shared::StopKind::Finish);
+    return stop.has_value();
   }
 };
 

@@ -1,31 +1,12 @@
-// The dense text rules of zovindex: switches, task number, the screen
-// lines and the password-list entries.
+// The command line of zovindex: the switches and the task number.
+#include "indexer/switches.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "formats/field.h"
-#include "indexer/directory_lists.h"
-#include "indexer/errors.h"
-#include "indexer/startup.h"
-#include "indexer/switches.h"
-#include "indexer/text_routines.h"
-#include "platform/dos_error.h"
 
 namespace indexer {
 namespace {
-
-TEST(Helpers, HexToIntAndPadToEven) {
-  int16_t v = 1;
-  HexToInt("1F", v);
-  EXPECT_EQ(v, 32);
-  HexToInt("xZ", v);  // other characters count 0
-  EXPECT_EQ(v, 32);
-  EXPECT_THROW(HexToInt("8000", v), platform::DosError);
-  std::string odd = "abc";
-  PadToEven(odd);
-  EXPECT_EQ(odd, "abc ");
-}
 
 TEST(Switches, DashesBecomeSlashesAtTheStartOfWords) {
   EXPECT_EQ(RewriteDashSwitches("-offline -more"), " /offline /more");
@@ -106,58 +87,6 @@ TEST(Switches, TaskNumber) {
     EXPECT_EQ(id.text, c.text) << c.value.value_or("(unset)");
     EXPECT_EQ(id.number, c.number) << c.value.value_or("(unset)");
   }
-}
-
-TEST(Screen, SystemAndDeviceLines) {
-  EXPECT_EQ(SystemLine(486, 387, 0, "6.22"), " CPU 80486  FPU 387  DOS 6.22 ");
-  EXPECT_EQ(SystemLine(386, 0, 2, "6.22"), " CPU 80386  Multitasker Windows  DOS 6.22 ");
-  EXPECT_EQ(SystemLine(486, 0, 3, "20.30"), " CPU 80486  Multitasker OS/2 Warp 3 (DOS) ");
-  EXPECT_EQ(SystemLine(486, 0, 3, "20.11"), " CPU 80486  Multitasker OS/2 2.11 (DOS) ");
-  EXPECT_EQ(SystemLine(486, 0, -1, "5.0"), " CPU 80486  Multitasker Desqview  DOS 5.0 ");
-  EXPECT_EQ(DeviceLine(0, 0, 0), "");
-  EXPECT_EQ(DeviceLine('R', 4000000, 'E'), " Ramdisk R: 4000000 Byte  CD-Rom E: detected ");
-  EXPECT_EQ(DeviceLine(0, 0, 'F'), " CD-Rom F: detected ");
-  EXPECT_EQ(shared::CentredColumn(31), 24);  // 24.5 rounds to the even 24
-  EXPECT_EQ(shared::CentredColumn(33), 24);  // 23.5 rounds to the even 24
-  EXPECT_EQ(shared::CentredColumn(30), 25);
-}
-
-TEST(Screen, HeaderText) {
-  EXPECT_EQ(HeaderText("Saturday, 1st January 2000"),
-            "\r\n----------  Saturday, 1st January 2000 ZOV_Index v1.18 working");
-}
-
-std::array<uint8_t, kPasswordEntrySize> Entry(std::string_view path, std::string_view pw) {
-  std::array<uint8_t, kPasswordEntrySize> e{};
-  for (size_t i = 0; i < path.size() && i < 41; ++i) e[i] = static_cast<uint8_t>(path[i]);
-  for (size_t i = 0; i < pw.size() && i < 18; ++i) e[41 + i] = static_cast<uint8_t>(pw[i]);
-  return e;
-}
-
-TEST(PasswordList, Entries) {
-  PasswordEntry e = ParsePasswordEntry(Entry("c:\\priv\\secret.zip", "Geheim"));
-  EXPECT_TRUE(e.usable);
-  EXPECT_EQ(e.text, "c:\\priv\\secret.zip");
-  EXPECT_EQ(e.password, "Geheim");
-  EXPECT_FALSE(ParsePasswordEntry(Entry("", "x")).usable);  // empty
-  std::string full(41, 'A');
-  EXPECT_FALSE(ParsePasswordEntry(Entry(full, "x")).usable);  // no NUL in the field
-  EXPECT_EQ(PasswordFromField(std::string("PW  \0junk", 9)), "PW");
-  EXPECT_EQ(PasswordFromField(std::string("AB \x01"
-                                          "CD",
-                                          6)),
-            "AB");
-  EXPECT_EQ(PasswordFromField("EIGHTEEN-CHARS-PW!"), "EIGHTEEN-CHARS-PW!");
-}
-
-TEST(ZoneLists, SplitLine) {
-  auto z = SplitZoneLine("C:\\ZONE2   2:");
-  ASSERT_TRUE(z);
-  EXPECT_EQ(z->directory, "C:\\ZONE2");
-  EXPECT_EQ(z->text, "2:");
-  EXPECT_FALSE(SplitZoneLine("C:\\ALONE"));
-  auto longText = SplitZoneLine("C:\\Z " + std::string(50, '9'));
-  EXPECT_EQ(longText->text.size(), 40u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "indexer_fixture.h"
+#include "support/expect_stop.h"
 #include "support/fixtures.h"
 
 namespace indexer {
@@ -24,13 +25,13 @@ class MailerConfigTest : public IndexerTest {
       ::setenv(var.substr(0, eq).c_str(), var.substr(eq + 1).c_str(), 1);
     }
     try {
-      ReadMailerConfig(run_.task, run_.mailer, run_.step.log);
+      std::optional<shared::Stop> stop =
+          testsupport::StopOf([&] { ReadMailerConfig(run_.task, run_.mailer, run_.step.log); });
+      if (stop) EXPECT_EQ(stop->kind, shared::StopKind::Exit);
+      return stop ? -1 : 0;
     } catch (const platform::DosError& e) {
       return e.number;
-    } catch (const shared::Stop&) {
-      return -1;
     }
-    return 0;
   }
 };
 

@@ -1,35 +1,17 @@
 // zovindex's own rules for the run control it shares with the other
-// programs: its log writer and the check of the task semaphores.
+// programs: the check of the task semaphores.
+#include "indexer/semaphores.h"
+
 #include <gtest/gtest.h>
 
 #include "indexer/errors.h"
-#include "indexer/run_log.h"
-#include "indexer/semaphores.h"
 #include "indexer_fixture.h"
-#include "platform/dos_error.h"
 #include "support/expect_stop.h"
 
 namespace indexer {
 namespace {
 
 using RunControlTest = IndexerTest;
-
-TEST_F(RunControlTest, AnEmptyTextIsNoLineAndALineWithoutALogIsAnError) {
-  std::string text = "- 10:00:00  a line";
-  LogLine(run_.step.log, text);
-  EXPECT_EQ(text, "") << "the text is taken";
-  LogLine(run_.step.log, text);
-  EXPECT_EQ(LogText(), "- 10:00:00  a line\r\n");
-  run_.step.log.file.Close();
-  text = "- 10:00:00  lost";
-  try {
-    LogLine(run_.step.log, text);
-    ADD_FAILURE() << "no error";
-  } catch (const platform::DosError& e) {
-    EXPECT_EQ(e.number, platform::kBadFileNameOrNumber);
-    EXPECT_EQ(e.file, "C:\\ZOV\\TEST.LOG");
-  }
-}
 
 // The semaphores of every program on the tasks 0 to 255 keep the index
 // builder from its work: another index builder at once, the others after a

@@ -1,7 +1,8 @@
 // The run's error handler: what each step marker and error number lead to.
+#include "indexer/errors.h"
+
 #include <optional>
 
-#include "indexer/errors.h"
 #include "indexer_fixture.h"
 #include "support/expect_stop.h"
 

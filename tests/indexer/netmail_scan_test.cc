@@ -1,17 +1,15 @@
-// The dense rules of the offline-request steps: the number of a new
-// message, its serial and bytes, the ages of requests and messages, the
-// recognition of netmail requests with their addresses, the purge's own
-// messages and attached files.
+// The dense rules of the netmail scan: the ages of messages, the recognition
+// of netmail requests with their addresses, the purge's own messages and
+// attached files.
+#include "indexer/netmail_scan.h"
+
 #include <gtest/gtest.h>
 
-#include "support/date_time.h"
-
-#include <numeric>
+#include <optional>
+#include <variant>
 
 #include "formats/stored_message.h"
-#include "indexer/netmail_scan.h"
-#include "indexer/offline_service.h"
-#include "indexer/stored_message.h"
+#include "support/date_time.h"
 
 namespace indexer {
 namespace {
@@ -19,106 +17,7 @@ namespace {
 using formats::NodeAddress;
 using formats::StoredMessage;
 
-std::set<int> Range(int from, int to) {
-  std::set<int> s;
-  for (int n = from; n <= to; ++n) s.insert(n);
-  return s;
-}
-
-TEST(MessageNumber, FirstFreeHundredThenDownToTheHighestTaken) {
-  std::set<int> everyHundred;
-  for (int n = 100; n <= 10000; n += 100) everyHundred.insert(n);
-  std::set<int> everyHundredAndLast = everyHundred;
-  everyHundredAndLast.insert(10100);
-  struct Case {
-    const char* what;
-    std::set<int> existing;
-    int number;
-  } cases[] = {
-      {"empty directory: 2, never 1.msg", {}, 2},
-      {"only the tosser's 1.msg", {1}, 2},
-      {"1 to 57", Range(1, 57), 58},
-      {"only 100", {100}, 101},
-      {"1 to 150", Range(1, 150), 151},
-      {"150 and 230 only", {150, 230}, 2},
-      {"2 to 99 with 1 missing", Range(2, 99), 100},
-      {"every hundred taken", everyHundred, 10001},
-      {"every hundred and 10100 taken", everyHundredAndLast, 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ChooseMessageNumber(c.existing), c.number) << c.what;
-}
-
-TEST(MessageNumber, NumbersOfTheListing) {
-  EXPECT_EQ(
-      MessageNumbers({"1.MSG", "57.MSG", "0057.MSG", "ABC.MSG", "12X.MSG", ".MSG", "300.MSG"}),
-      (std::set<int>{1, 57, 300}));
-}
-
-TEST(StoredMessageBytes, HeaderControlLinesTextNulAndLineEnd) {
-  Netmail mail;
-  mail.fromName = std::string(40, 'F');  // cut to 36, no NUL inside the field
-  mail.toName = "Joe Point";
-  mail.toAddress = "2:240/5.7";
-  mail.fromAddress = "2:240/1";
-  mail.subject = "Offline answer to your request";
-  mail.attributeLow = 0x91;
-  mail.attributeHigh = 0x03;
-  mail.text = "hello\r";
-  platform::DateTime at = testsupport::DateTimeAt(1995, 2, 14, 10, 20, 30);
-  std::string bytes = StoredMessageBytes(mail, at, "Feb", 0x1e12a08e, "PIDTEXT");
-  ASSERT_GT(bytes.size(), 190u);
-  EXPECT_EQ(bytes.substr(0, 36), std::string(36, 'F'));
-  EXPECT_EQ(bytes.substr(36, 36), "Joe Point" + std::string(27, '\0'));
-  EXPECT_EQ(bytes.substr(72, 72), mail.subject + std::string(72 - mail.subject.size(), '\0'));
-  EXPECT_EQ(bytes.substr(144, 20), std::string("14 Feb 95  10:20:30\0", 20));
-  auto word = [&](size_t at) {
-    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
-  };
-  EXPECT_EQ(word(164), 0);    // times read
-  EXPECT_EQ(word(166), 5);    // destination node
-  EXPECT_EQ(word(168), 1);    // origin node
-  EXPECT_EQ(word(170), 0);    // cost
-  EXPECT_EQ(word(172), 240);  // origin net
-  EXPECT_EQ(word(174), 240);  // destination net
-  EXPECT_EQ(word(176), 2);    // destination zone
-  EXPECT_EQ(word(178), 2);    // origin zone
-  EXPECT_EQ(word(180), 7);    // destination point
-  EXPECT_EQ(word(182), 0);    // origin point
-  EXPECT_EQ(word(184), 0);
-  EXPECT_EQ(static_cast<uint8_t>(bytes[186]), 0x91);
-  EXPECT_EQ(static_cast<uint8_t>(bytes[187]), 0x03);
-  EXPECT_EQ(word(188), 0);
-  EXPECT_EQ(bytes.substr(190),
-            std::string("\x01INTL 2:240/5 2:240/1 \r\x01TOPT 7\r\x01MSGID: 2:240/1 1e12a08e\r"
-                        "\x01PID: PIDTEXT\rhello\r") +
-                std::string(1, '\0') + "\r\n");
-}
-
-TEST(StoredMessageBytes, AddressesUpToTheUnsignedWord) {
-  EXPECT_TRUE(FitsMessageHeader(NodeAddress::Parse("65535:65535/65535.65535")));
-  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("2:65536/1")));
-  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("2:240/1.70000")));
-  EXPECT_FALSE(FitsMessageHeader(NodeAddress::Parse("-2:240/1")));
-}
-
 platform::DateTime Day(int y, int m, int d) { return testsupport::DateTimeAt(y, m, d); }
-
-TEST(RequestAge, MonthsOf31AndYearsOf366Days) {
-  struct Case {
-    platform::DateTime today;
-    const char* date;
-    int32_t age;
-  } cases[] = {
-      {Day(2000, 1, 1), "12-31-1999", -5},  // 366 - 341 - 30
-      {Day(1996, 3, 1), "03-01-1996", 0},
-      {Day(1996, 3, 31), "03-01-1996", 30},
-      {Day(1996, 4, 1), "03-01-1996", 31},
-      {Day(1996, 3, 1), "01-30-1996", 33},  // 2 x 31 - 29
-      {Day(1996, 3, 1), "", 1996 * 366 + 3 * 31 + 1},
-      {Day(1996, 3, 1), "xx-yy-zzzz", 1996 * 366 + 3 * 31 + 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RequestAgeDays(c.today, c.date), c.age) << c.date;
-}
 
 TEST(NetmailAge, DaysOfTheYearAndYearsBack) {
   struct Case {
@@ -338,18 +237,6 @@ TEST(Purge, AttachedNamesAndTheHoldDirectory) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(InHoldDirectory(c.name, "C:\\HOLD\\", "/srv/hold/"), c.in) << c.name;
-}
-
-TEST(QueuedRequest, ColumnsWithoutTrailingBlanks) {
-  QueuedRequest r =
-      ReadQueuedRequest("readme.txt  Joe Sysop           2:5020/2.1               05-20-1995");
-  EXPECT_EQ(r.name, "README.TXT");
-  EXPECT_EQ(r.requester, "Joe Sysop");
-  EXPECT_EQ(r.address, "2:5020/2.1");
-  EXPECT_EQ(r.date, "05-20-1995");
-  QueuedRequest shortLine = ReadQueuedRequest("A.ZIP");
-  EXPECT_EQ(shortLine.name, "A.ZIP");
-  EXPECT_EQ(shortLine.address, "");
 }
 
 }  // namespace
