@@ -167,7 +167,7 @@ std::optional<MonthImage> LoadMonthImage(const RunPaths& paths, RunLog& log) {
     if (!image.records.empty())
       file.ReadAt(1, {reinterpret_cast<uint8_t*>(image.records.data()), image.records.size()});
     std::array<uint8_t, kTrailerSize> trailer{};
-    file.ReadAt(length - kTrailerSize + 1, trailer);
+    file.ReadAt(length - static_cast<int64_t>(kTrailerSize) + 1, trailer);
     uint32_t began = static_cast<uint32_t>(formats::GetI32(trailer, 0));
     image.cleared = std::clamp(formats::GetI32(trailer, kStampSize), 0, image.Count());
     usable = SameDay(began, ClockStamp());
