@@ -31,10 +31,11 @@ class OneTask : public ZovixTest {
     testsupport::WriteFileText(Host("C:\\WORK\\TMP\\.keep"), "");
   }
   // A call that asks for the file (the mailer writes the request list anew
-  // for every call; zovix deletes it at the end).
+  // for every call; zovix deletes it at the end).  The installation stays as
+  // SetUp wrote it: a run at work beside the call may be reading SETUP.ZOV.
   testsupport::RunResult Call() {
     Request("FILE1.ZIP\r\n");
-    return Run();
+    return z.Run(ZOVIX_EXE, FdArgs(), z.Env());
   }
   // What cron gives zovindex and zovstat on the task the calls use.
   std::map<std::string, std::string> CronEnv() const {
@@ -80,8 +81,7 @@ class OneTask : public ZovixTest {
       b.atWork = testsupport::RunPausedOnPath(exe, Cron(args), calls, pausedOn, kPauseMicros);
       ended = true;
     });
-    EXPECT_TRUE(MadeWithin(Semaphore(semaphore), std::chrono::seconds(20)));
-    EXPECT_TRUE(shared::SemaphoreHeld(Semaphore(semaphore)));
+    EXPECT_TRUE(HeldWithin(Semaphore(semaphore), std::chrono::seconds(20)));
     b.call = Call();
     b.second = testsupport::RunProgram(exe, Cron(args));
     b.whileAtWork = !ended;
@@ -90,11 +90,12 @@ class OneTask : public ZovixTest {
     return b;
   }
 
-  // Waits until a program's run has made its semaphore.
-  static bool MadeWithin(const std::string& path, std::chrono::seconds limit) {
+  // Waits until a program's run has made its semaphore and holds it (the
+  // file exists a moment before its hold is taken).
+  static bool HeldWithin(const std::string& path, std::chrono::seconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-      if (testsupport::FileExists(path)) return true;
+      if (testsupport::FileExists(path) && shared::SemaphoreHeld(path)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
