@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/index_records.h"
 #include "requests/search.h"
 #include "requests/wildcard.h"
 
@@ -67,7 +68,7 @@ BENCHMARK(BM_Wildcard);
 void BM_WildcardMatch(benchmark::State& state) {
   for (auto _ : state) {
     std::string result;
-    requests::WildcardMatch("F?L*X.Z*", "FILEONEX.ZIP", result);
+    formats::WildcardMatch("F?L*X.Z*", "FILEONEX.ZIP", result);
     benchmark::DoNotOptimize(result);
   }
 }

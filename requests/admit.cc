@@ -1,32 +1,39 @@
 #include "requests/admit.h"
 
+#include "formats/field.h"
 #include "formats/index_records.h"
 #include "formats/password.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/path.h"
 #include "requests/crc32.h"
+#include "requests/data_file.h"
 #include "requests/file_description.h"
 #include "requests/file_stamp.h"
-#include "requests/helpers.h"
 #include "requests/keep_alive.h"
 #include "requests/limits.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
+#include "requests/response_list.h"
 #include "requests/session.h"
+#include "requests/status_screen.h"
+#include "requests/step.h"
 #include "requests/tic_file.h"
 #include "requests/work_copy.h"
 
 namespace requests {
 
 bool IsAdmitted(const CallTotals& totals, std::string_view path) {
-  std::string p = UpperAscii(path);
+  std::string p = formats::UpperAscii(path);
   for (const std::string& a : totals.admittedPaths)
-    if (UpperAscii(a) == p) return true;
+    if (formats::UpperAscii(a) == p) return true;
   return false;
 }
 
 bool AdmittedPathsContain(const CallTotals& totals, std::string_view text) {
-  std::string t = UpperAscii(text);
+  std::string t = formats::UpperAscii(text);
   for (const std::string& a : totals.admittedPaths)
-    if (UpperAscii(a).find(t) != std::string::npos) return true;
+    if (formats::UpperAscii(a).find(t) != std::string::npos) return true;
   return false;
 }
 
@@ -49,7 +56,7 @@ namespace {
 
 // The end of a candidate: trailing blanks go, the rule follows.
 AdmitResult EndCandidate(std::string& report) {
-  report = TrimRight(report);
+  report = formats::TrimRight(report);
   report += Rule('-') + kCrLf;
   return AdmitResult::Ended;
 }
@@ -75,11 +82,11 @@ bool OnCdrom(const TaskSetup& setup, std::string_view fullPath) {
 std::string WorkCopy(RunLog& log, const TaskSetup& setup, const std::string& fullPath,
                      const std::string& name, int32_t size) {
   std::string work = setup.record.workDir;
-  work = platform::ToDosForm(CleanCutNulInPlace(work));
+  work = platform::ToDosForm(formats::CleanCutNulInPlace(work));
   std::string target = work + name;
   int drive = 0;
   if (work.size() >= 2 && work[1] == ':') {
-    char d = UpperAscii(work.substr(0, 1))[0];
+    char d = formats::UpperAscii(work.substr(0, 1))[0];
     if (d >= 'A' && d <= 'Z') drive = d - 'A' + 1;
   }
   int64_t free = platform::DiskFreeBytes(drive);
@@ -104,10 +111,10 @@ CandidatePlace PlaceOf(Candidate& c) {
     return p;
   }
   std::string path = c.directory.path;
-  AddBackslashCutNul(path);
+  formats::AddBackslashCutNul(path);
   c.directory.path = path;
-  p.dirPath = CleanCutNul(path);
-  p.fullPath = UpperAscii(p.dirPath + c.resultName);
+  p.dirPath = formats::CleanCutNul(path);
+  p.fullPath = formats::UpperAscii(p.dirPath + c.resultName);
   p.directoryClass = c.directory.directoryClass;
   return p;
 }
@@ -140,7 +147,7 @@ bool PassesProtection(RequestSession& s, const RequestedName& requested, const C
     case DirectoryClass::ZoneSpecific:
     case DirectoryClass::SecuredZoneSpecific: {
       const bool zoneOnly = directoryClass == DirectoryClass::ZoneSpecific;
-      std::string recordText = CleanCutNul(c.directory.text);
+      std::string recordText = formats::CleanCutNul(c.directory.text);
       bool pass =
           (zoneOnly || s.caller.secured) && ZoneClassPasses(s.mailer, s.caller, cls, recordText);
       if (pass || s.search.noticeWritten) return true;
@@ -171,7 +178,7 @@ bool CountForName(NameSearch& search, CandidateDirectories& dirs, int maxMatches
   }
   if (static_cast<int>(search.countedFiles.size()) >= maxMatches) return false;
   CountedFile counted;
-  counted.path = UpperAscii(countPath);
+  counted.path = formats::UpperAscii(countPath);
   counted.size = size;
   dirs.Stamp(counted.stamp, fullPath);
   search.countedFiles.push_back(counted);
@@ -206,8 +213,8 @@ void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::stri
   d.callerAddress = s.caller.mainAddress;
   d.ourAddress = s.mailer.mainAddress;
   d.description = ticDescription;
-  d.password = CleanCutNul(s.node.record.ticPassword);
-  d.area = CleanCutNul(s.node.record.ticArea);
+  d.password = formats::CleanCutNul(s.node.record.ticPassword);
+  d.area = formats::CleanCutNul(s.node.record.ticArea);
   d.callerSysop = s.caller.sysop;
   d.fileName = name;
   WriteTicFile(s.log, s.run, s.paths, s.caller, s.outputs, d);
@@ -289,7 +296,7 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   }
   if (IsAdmitted(s.totals, fullPath)) {
     s.outputs.report +=
-        PadTo(CleanCutNul(c.resultName), 23) + s.texts.Text(MessageId::kAlreadySent);
+        PadTo(formats::CleanCutNul(c.resultName), 23) + s.texts.Text(MessageId::kAlreadySent);
     ShowAt(kStatusResultRow, kStatusValueColumn,
            c.resultName + " " + s.texts.Text(MessageId::kAlreadySent));
     s.search.refused = true;
@@ -301,7 +308,7 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   size_t blank = c.resultName.find(' ');
   if (blank != std::string::npos) c.resultName.resize(blank);
   if (!CountForName(s.search, s.index.candidateDirs, s.mailer.maxMatchesPerName,
-                    CleanCutNul(place.dirPath) + c.resultName, fullPath, size)) {
+                    formats::CleanCutNul(place.dirPath) + c.resultName, fullPath, size)) {
     s.search.tooMany = true;
     return AdmitResult::TooMany;
   }
@@ -316,7 +323,7 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   BookingUndo booking(s);
   CheckLimits(s, fullPath, size);
   std::string split = fullPath, dir, name;
-  SplitPathName(split, dir, name);
+  formats::SplitPathName(split, dir, name);
   std::string ticDescription;
   Step(s, [&] { DescribeFile(s, dir, name, size, ticDescription); });
   if (!s.search.noDescription && s.node.record.ticFlag == "Y" && !s.search.refused)

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "formats/field.h"
 #include "platform/dos_error.h"
 #include "platform/path.h"
+#include "requests/data_file.h"
 #include "requests/file_stamp.h"
-#include "requests/helpers.h"
 
 namespace requests {
 namespace {
@@ -26,8 +27,8 @@ const std::vector<platform::FindEntry>* CandidateDirectories::ListingOf(std::str
   // Only an 8.3 name is sure to be found in the listing as its own search
   // would find it.
   std::optional<std::string> dos = platform::DosNameOf(name);
-  if (!dos || *dos != UpperAscii(name)) return nullptr;
-  std::string dir = UpperAscii(path.substr(0, slash + 1));
+  if (!dos || *dos != formats::UpperAscii(name)) return nullptr;
+  std::string dir = formats::UpperAscii(path.substr(0, slash + 1));
   auto it = listings_.find(dir);
   if (it == listings_.end()) {
     std::vector<platform::FindEntry> entries;

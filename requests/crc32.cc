@@ -10,9 +10,12 @@
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/screen.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 #include "requests/keep_alive.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "requests/status_screen.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -33,7 +36,7 @@ std::string CrcText(uint32_t crc) { return formats::UpperHex(crc); }
 
 void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::string& crc) {
   platform::File f;
-  OpenDataFile(log, file, kReadShared, f);
+  OpenDataFile(log, file, shared::kReadShared, f);
   int64_t length = f.Lof();
   int64_t blocks = length / 4096;
   int64_t rest = length - blocks * 4096;
@@ -48,8 +51,8 @@ void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::
     c = Crc32Update(c, buffer);
   };
   for (int64_t k = 1; k <= blocks; ++k) {
-    platform::PrintAt(kStatusResultRow, kStatusCrcBlockColumn, NumText(k) + " of" + NumText(blocks),
-                      3);
+    platform::PrintAt(kStatusResultRow, kStatusCrcBlockColumn,
+                      formats::NumText(k) + " of" + formats::NumText(blocks), 3);
     read((k - 1) * 4096 + 1, 4096);
     KeepAliveNow(setup);
   }

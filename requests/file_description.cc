@@ -1,21 +1,24 @@
 #include "requests/file_description.h"
 
+#include "formats/field.h"
 #include "formats/files_bbs.h"
+#include "formats/text_rules.h"
 #include "platform/file.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
 namespace {
 
-using formats::Trim;
-
 // The text after the first marker when it stands at the first or second
 // character.
 std::string AfterMarker(std::string t, char marker) {
   if ((!t.empty() && t[0] == marker) || (t.size() > 1 && t[1] == marker))
-    t = Trim(t.substr(t.find(marker) + 1));
+    t = formats::Trim(t.substr(t.find(marker) + 1));
   return t;
 }
 
@@ -30,7 +33,7 @@ bool FindDescription(const std::vector<std::string>& lines, std::string_view nam
   for (char& c : d)
     if (c == '\t') c = ' ';
   for (++i; i < lines.size() && !lines[i].empty() && lines[i][0] == ' '; ++i) {
-    std::string t = Trim(lines[i]);
+    std::string t = formats::Trim(lines[i]);
     t = AfterMarker(t, '>');
     t = AfterMarker(t, '+');
     d += " " + t;
@@ -41,7 +44,7 @@ bool FindDescription(const std::vector<std::string>& lines, std::string_view nam
     size_t close = d.find(']');
     if (close != std::string::npos && close > open && close < 13) d.erase(open, close - open + 1);
   }
-  description = TrimLeft(d);
+  description = formats::TrimLeft(d);
   return true;
 }
 
@@ -53,7 +56,7 @@ std::vector<std::string> WrapDescription(const std::string& description) {
     std::string fragment =
         blank == std::string::npos ? rest.substr(0, 50) : rest.substr(0, blank + 1);
     fragments.push_back(fragment);
-    rest = TrimLeft(rest.substr(fragment.size()));
+    rest = formats::TrimLeft(rest.substr(fragment.size()));
   }
   fragments.push_back(rest);
   return fragments;
@@ -63,7 +66,7 @@ DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool fo
                                     const std::string& description, bool listWanted,
                                     std::string_view missingText) {
   DescriptionOutput out;
-  std::string name13 = Fit(name, 13);
+  std::string name13 = formats::Fit(name, 13);
   out.report = name13 + AlignRight(IntText(size), 9) + " ";
   if (!found) {
     out.tic = "Desc " + std::string(missingText) + kCrLf;
@@ -77,11 +80,11 @@ DescriptionOutput FormatDescription(std::string_view name, int32_t size, bool fo
     if (i == 0) {
       out.report += f + kCrLf;
       out.tic = "Desc " + f + kCrLf;
-      if (listWanted) out.sentList += name13 + TrimLeft(f) + kCrLf;
+      if (listWanted) out.sentList += name13 + formats::TrimLeft(f) + kCrLf;
     } else {
       out.report += std::string(23, ' ') + f + kCrLf;
       out.tic += "Ldesc " + f + kCrLf;
-      if (listWanted) out.sentList += " >" + TrimLeft(f) + kCrLf;
+      if (listWanted) out.sentList += " >" + formats::TrimLeft(f) + kCrLf;
     }
   }
   return out;
@@ -93,13 +96,13 @@ void LookupDescription(RunLog& log, const Texts& texts, Outputs& out, const std:
   if (blank != std::string::npos) name.resize(blank);
   size_t slash = name.rfind('\\');
   if (slash != std::string::npos) name = name.substr(slash + 1);
-  std::string head = Fit(name, 13) + AlignRight(IntText(size), 9) + " ";
+  std::string head = formats::Fit(name, 13) + AlignRight(IntText(size), 9) + " ";
   std::vector<std::string> lines;
   // Errors while files.bbs is read count as a missing description; an
   // error while the sent-files list is written is the run's.
   try {
     platform::File f;
-    OpenDataFile(log, dir + "files.bbs", kTextReadShared, f);
+    OpenDataFile(log, dir + "files.bbs", shared::kTextReadShared, f);
     // Lines up to the entry and its continuation lines.
     while (!f.Eof()) {
       std::string line = f.LineInput();

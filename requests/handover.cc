@@ -5,10 +5,16 @@
 
 #include "formats/address.h"
 #include "formats/field.h"
+#include "formats/mailer_setup.h"
+#include "formats/text_rules.h"
 #include "platform/kit.h"
 #include "platform/path.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
+#include "requests/step.h"
 #include "requests/task_semaphores.h"
+#include "shared/open_specs.h"
 #include "shared/text_routines.h"
 
 namespace requests {
@@ -34,7 +40,7 @@ double ValueOf(std::string_view text) {
 int16_t CpsFromSpeed(std::string_view speedText) {
   float q = static_cast<float>(ValueOf(speedText)) / 9.2f;
   double r = std::nearbyint(static_cast<double>(q));
-  return Clamp16(static_cast<int64_t>(std::clamp(r, -1e9, 1e9)));
+  return formats::Clamp16(static_cast<int64_t>(std::clamp(r, -1e9, 1e9)));
 }
 
 std::string InterMailCopyName(std::string_view taskText, std::string_view givenPath) {
@@ -52,7 +58,7 @@ std::string SysopFromText(std::string text) {
   for (char& c : text)
     if (c == '_') c = ' ';
   std::string proper = shared::ProperCase(text);
-  return CleanCutNulInPlace(proper);
+  return formats::CleanCutNulInPlace(proper);
 }
 
 void AddCallerAddress(Caller& caller, std::string address) {
@@ -66,8 +72,8 @@ void CopyInterMailList(RunLog& log, const std::string& taskText, const std::stri
                        Caller& caller) {
   std::string copy = InterMailCopyName(taskText, given);
   platform::File in, out;
-  OpenDataFile(log, given, kTextReadShared, in);
-  OpenDataFile(log, copy, kTextWriteShared, out);
+  OpenDataFile(log, given, shared::kTextReadShared, in);
+  OpenDataFile(log, copy, shared::kTextWriteShared, out);
   while (!in.Eof()) out.Print(in.LineInput() + kCrLf);
   in.Close();
   out.Close();
@@ -125,7 +131,7 @@ void ApplyFrontDoorLetter(char letter, const std::string& value, const std::stri
     case 'E': caller.responseListPath = mailer.systemDir + path; break;
     case 'C': {
       double c = std::nearbyint(ValueOf(value));
-      caller.callCost = Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
+      caller.callCost = formats::Clamp16(static_cast<int64_t>(std::clamp(c, -1e9, 1e9)));
       break;
     }
     default: break;
@@ -151,11 +157,12 @@ void ApplyInterMailLetter(char letter, const std::string& path, Caller& caller,
 
 void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Caller& caller,
                           const RequestListCopy& copyList) {
-  std::string tail = BlankControls(run.commandTail);
-  std::string given = BlankControls(run.commandTailAsGiven);
-  CleanCutNulInPlace(tail);
-  CleanCutNulInPlace(given);
-  bool fdOrMcm = mailer.kind == MailerKind::FrontDoor || mailer.kind == MailerKind::McMail;
+  std::string tail = formats::BlankControls(run.commandTail);
+  std::string given = formats::BlankControls(run.commandTailAsGiven);
+  formats::CleanCutNulInPlace(tail);
+  formats::CleanCutNulInPlace(given);
+  bool fdOrMcm =
+      mailer.kind == formats::MailerKind::FrontDoor || mailer.kind == formats::MailerKind::McMail;
   while (tail.find_first_not_of(' ') != std::string::npos) {
     std::string word = platform::TakeFirstWord(tail);
     std::string wordGiven = platform::TakeFirstWord(given);
@@ -166,14 +173,14 @@ void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Ca
     std::string path = wordGiven.size() > 1 ? wordGiven.substr(1) : std::string();
     if (ApplyCallerLetter(letter, value, caller)) continue;
     if (fdOrMcm) ApplyFrontDoorLetter(letter, value, path, mailer, caller);
-    else if (mailer.kind == MailerKind::InterMail)
+    else if (mailer.kind == formats::MailerKind::InterMail)
       ApplyInterMailLetter(letter, path, caller, copyList);
   }
 }
 
 void ApplySrifLine(Caller& caller, const std::string& given) {
-  const std::string line = BlankControls(given);
-  std::string key = UpperAscii(line.substr(0, 4));
+  const std::string line = formats::BlankControls(given);
+  std::string key = formats::UpperAscii(line.substr(0, 4));
   auto from = [&](size_t column) {
     return line.size() >= column ? line.substr(column - 1) : std::string();
   };
@@ -204,23 +211,23 @@ void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& maile
   std::string path = mailer.mailerDir + "SRIF.$" + run.taskText;
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(log, path, kTextReadShared, f);
+  OpenDataFile(log, path, shared::kTextReadShared, f);
   while (!f.Eof()) ApplySrifLine(caller, f.LineInput());
   f.Close();
 }
 
-void ApplyRemoteInfo(MailerKind mailer, const std::string& bytes, Caller& caller) {
+void ApplyRemoteInfo(formats::MailerKind mailer, const std::string& bytes, Caller& caller) {
   auto zText = [&](size_t offset, size_t width) {
     std::string field = bytes.size() > offset ? bytes.substr(offset, width) : std::string();
     size_t nul = field.find('\0');
     if (nul != std::string::npos) field.resize(nul);
-    return BlankControls(field);
+    return formats::BlankControls(field);
   };
   std::string name = shared::ProperCase(zText(82, 33));
-  caller.sysop = CleanCutNulInPlace(name);
+  caller.sysop = formats::CleanCutNulInPlace(name);
   std::string location = zText(163, 33);
   if (!location.empty()) caller.location = location;
-  if (mailer != MailerKind::FrontDoor && mailer != MailerKind::InterMail) return;
+  if (mailer != formats::MailerKind::FrontDoor && mailer != formats::MailerKind::InterMail) return;
   formats::ByteSpan span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   for (int i = 1; i <= kMaxCallerAddresses; ++i) {
     size_t at = 381 + 10 * static_cast<size_t>(i);
@@ -246,7 +253,8 @@ void OpenSessionOutputs(RequestSession& s) {
   if (s.caller.mainAddress.empty()) s.caller.mainAddress = s.caller.addresses[1];
   // The response list, open to the end of the run.
   Step(s, [&] {
-    OpenDataFile(s.log, s.caller.responseListPath, kTextWriteShared, s.outputs.responseList);
+    OpenDataFile(s.log, s.caller.responseListPath, shared::kTextWriteShared,
+                 s.outputs.responseList);
   });
   // Task semaphores.
   Step(s, [&] { GuardSemaphores(s.log, s.run, s.mailer, s.paths, s.semaphores); });
@@ -254,7 +262,7 @@ void OpenSessionOutputs(RequestSession& s) {
   Step(s, [&] {
     if (s.caller.remoteInfoPath.empty() || !FileExists(s.caller.remoteInfoPath)) return;
     platform::File f;
-    OpenDataFile(s.log, s.caller.remoteInfoPath, kReadShared, f);
+    OpenDataFile(s.log, s.caller.remoteInfoPath, shared::kReadShared, f);
     int64_t length = f.Lof();
     std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
     if (!bytes.empty())

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/mailer_setup.h"
 #include "requests/session.h"
 
 namespace requests {
@@ -42,6 +43,6 @@ void ApplySrifLine(Caller& caller, const std::string& line);
 // remote-info file, each as one step.
 void OpenSessionOutputs(RequestSession& s);
 // The remote-info file from its bytes.
-void ApplyRemoteInfo(MailerKind mailer, const std::string& bytes, Caller& caller);
+void ApplyRemoteInfo(formats::MailerKind mailer, const std::string& bytes, Caller& caller);
 
 }  // namespace requests

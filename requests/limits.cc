@@ -5,9 +5,14 @@
 
 #include "formats/field.h"
 #include "formats/text_lines.h"
+#include "formats/text_rules.h"
 #include "platform/file.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "requests/step.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -28,7 +33,7 @@ int32_t AllowanceUnits(int32_t size, int16_t divisor) {
 
 bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
                      ReceivedBefore& known, std::string_view fullPath) {
-  std::string address = UpperAscii(caller.mainAddress);
+  std::string address = formats::UpperAscii(caller.mainAddress);
   if (!known.loaded || known.address != address) {
     // Read once per call (a missing file holds nothing); a file that could
     // not be read whole is read again at the next candidate.
@@ -36,7 +41,7 @@ bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
     ReceivedBefore fresh;
     fresh.address = address;
     platform::File f;
-    if (FileExists(paths.rqPath)) OpenDataFile(log, paths.rqPath, kTextReadShared, f);
+    if (FileExists(paths.rqPath)) OpenDataFile(log, paths.rqPath, shared::kTextReadShared, f);
     if (f.IsOpen())
       f.ForEachTextLine([&](std::string_view line) {
         // Other callers' lines (most of them) are passed over by their first
@@ -49,12 +54,13 @@ bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
           if (formats::UpperAsciiChar(c) != address[i]) return;
         }
         formats::SentFileLine sent = formats::SentFileLine::Parse(line);
-        if (UpperAscii(sent.address) == address) fresh.paths.insert(UpperAscii(sent.path));
+        if (formats::UpperAscii(sent.address) == address)
+          fresh.paths.insert(formats::UpperAscii(sent.path));
       });
     fresh.loaded = true;
     known = std::move(fresh);
   }
-  return known.paths.count(UpperAscii(fullPath)) != 0;
+  return known.paths.count(formats::UpperAscii(fullPath)) != 0;
 }
 
 namespace {
@@ -73,7 +79,7 @@ FileCost CostOf(int32_t size, const Caller& caller, const TaskSetup& setup) {
 }
 
 bool AllowanceOn(const TaskSetup& setup) {
-  return UpperAscii(setup.record.allowanceCheck.substr(0, 1)) == "Y";
+  return formats::UpperAscii(setup.record.allowanceCheck.substr(0, 1)) == "Y";
 }
 
 // The refusal text of the day's limits, or none when the file fits them.
@@ -82,11 +88,11 @@ std::optional<std::string> DayLimitRefusal(const Texts& texts, const Limits& lim
                                            const FileCost& cost) {
   const std::string& reached = texts.Text(MessageId::kDayLimitReached);
   if (int64_t{r.filesToday} + 1 > limits.filesPerDay)
-    return reached + NumText(limits.filesPerDay) + "files";
+    return reached + formats::NumText(limits.filesPerDay) + "files";
   if (int64_t{r.kbToday} + cost.kb > limits.kbPerDay)
-    return reached + NumText(limits.kbPerDay) + "kB";
+    return reached + formats::NumText(limits.kbPerDay) + "kB";
   if (int64_t{r.minutesToday} + cost.minutes > limits.minutesPerDay)
-    return reached + NumText(limits.minutesPerDay) + " min";
+    return reached + formats::NumText(limits.minutesPerDay) + " min";
   return std::nullopt;
 }
 
@@ -95,9 +101,9 @@ std::optional<std::string> CallLimitRefusal(const Texts& texts, const Limits& li
                                             const CallTotals& totals, const FileCost& cost) {
   const std::string& reached = texts.Text(MessageId::kCallLimitReached);
   if (int64_t{totals.filesThisCall} + 1 > limits.filesPerCall)
-    return reached + NumText(limits.filesPerCall) + "files";
+    return reached + formats::NumText(limits.filesPerCall) + "files";
   if (int64_t{totals.kbThisCall} + cost.kb > limits.kbPerCall)
-    return reached + NumText(limits.kbPerCall) + "kB";
+    return reached + formats::NumText(limits.kbPerCall) + "kB";
   return std::nullopt;
 }
 
@@ -112,22 +118,22 @@ std::optional<std::string> AllowanceOrTimeRefusal(const Texts& texts, const Task
       int64_t{r.allowance} - cost.allowanceUnits < 0)
     return texts.Text(MessageId::kAllowanceExceeded);
   if (int64_t{limits.minutesPerCall} - cost.minutes < 0)
-    return texts.Text(MessageId::kTimePerCallExceeded) + NumText(limits.minutesPerCallAtStart) +
-           "min/call";
+    return texts.Text(MessageId::kTimePerCallExceeded) +
+           formats::NumText(limits.minutesPerCallAtStart) + "min/call";
   return std::nullopt;
 }
 
 // The file is booked on the call, the day and the allowance.
 void BookFile(const FileCost& cost, bool allowanceOn, Limits& limits, CallTotals& totals,
               formats::NodeStatsRecord& r) {
-  totals.minutesThisCall = Clamp16(int64_t{totals.minutesThisCall} + cost.minutes);
-  r.minutesToday = Clamp16(int64_t{r.minutesToday} + cost.minutes);
-  limits.minutesPerCall = Clamp32(int64_t{limits.minutesPerCall} - cost.minutes);
-  r.kbToday = Clamp32(int64_t{r.kbToday} + cost.kb);
-  totals.kbThisCall = Clamp32(int64_t{totals.kbThisCall} + cost.kb);
-  r.filesToday = Clamp16(int64_t{r.filesToday} + 1);
-  if (allowanceOn) r.allowance = Clamp16(int64_t{r.allowance} - cost.allowanceUnits);
-  totals.filesThisCall = Clamp16(int64_t{totals.filesThisCall} + 1);
+  totals.minutesThisCall = formats::Clamp16(int64_t{totals.minutesThisCall} + cost.minutes);
+  r.minutesToday = formats::Clamp16(int64_t{r.minutesToday} + cost.minutes);
+  limits.minutesPerCall = formats::Clamp32(int64_t{limits.minutesPerCall} - cost.minutes);
+  r.kbToday = formats::Clamp32(int64_t{r.kbToday} + cost.kb);
+  totals.kbThisCall = formats::Clamp32(int64_t{totals.kbThisCall} + cost.kb);
+  r.filesToday = formats::Clamp16(int64_t{r.filesToday} + 1);
+  if (allowanceOn) r.allowance = formats::Clamp16(int64_t{r.allowance} - cost.allowanceUnits);
+  totals.filesThisCall = formats::Clamp16(int64_t{totals.filesThisCall} + 1);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "requests/names.h"
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "requests/admit.h"
+#include "requests/data_file.h"
 #include "requests/file_stamp.h"
-#include "requests/helpers.h"
 #include "requests/keep_alive.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/reqlist.h"
 #include "requests/session.h"
+#include "requests/status_screen.h"
+#include "requests/step.h"
 #include "shared/text_routines.h"
 
 namespace requests {
@@ -17,8 +23,8 @@ void SplitNameAndPassword(std::string& name, std::string& password) {
   size_t mark = name.find(" !");
   if (mark != std::string::npos) {
     std::string pw = name.substr(mark + 2, 20);
-    password = UpperAscii(CleanCutNulInPlace(pw));
-    name = UpperAscii(name.substr(0, mark));
+    password = formats::UpperAscii(formats::CleanCutNulInPlace(pw));
+    name = formats::UpperAscii(name.substr(0, mark));
   }
   size_t blank = name.find(' ');
   if (blank != std::string::npos) name.resize(blank);
@@ -31,7 +37,7 @@ namespace {
 std::string NewestMatch(RunLog& log, const TaskSetup& setup, const Texts& texts,
                         const std::string& item, std::string& report) {
   std::string split = item, dir, name;
-  SplitPathName(split, dir, name);
+  formats::SplitPathName(split, dir, name);
   std::vector<platform::FindEntry> matches;
   try {
     matches = platform::FindAll(item, 0);
@@ -62,11 +68,11 @@ std::string NewestMatch(RunLog& log, const TaskSetup& setup, const Texts& texts,
 void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
                       const std::string& entry) {
   size_t blank = entry.find(' ');
-  std::string list = CleanCutNul(entry.substr(blank + 1));
+  std::string list = formats::CleanCutNul(entry.substr(blank + 1));
   while (true) {
     size_t b = list.find(' ');
     std::string item = b == std::string::npos ? list : list.substr(0, b);
-    list = b == std::string::npos ? std::string() : CleanCutNul(list.substr(b + 1));
+    list = b == std::string::npos ? std::string() : formats::CleanCutNul(list.substr(b + 1));
     if (item.empty()) break;
     item = platform::ToDosForm(item);
     // A wildcard item stands for its newest match.
@@ -76,7 +82,7 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     }
     if (!FileExists(item)) continue;
     std::string split = item, dir, name;
-    SplitPathName(split, dir, name);
+    formats::SplitPathName(split, dir, name);
     if (IsAdmitted(s.totals, item)) continue;
     s.request.handled = true;
     if (s.LogLevel() == 2)
@@ -96,11 +102,11 @@ namespace {
 // expands, once (the entry is used up).
 void ExpandIfMagic(RequestSession& s, int slot) {
   RequestedName& n = s.request.names[slot];
-  const std::string upper = UpperAscii(n.name);
+  const std::string upper = formats::UpperAscii(n.name);
   for (std::string& entry : s.request.magic) {
     size_t blank = entry.find(' ');
     if (blank == std::string::npos) continue;
-    std::string magicName = UpperAscii(entry.substr(0, blank));
+    std::string magicName = formats::UpperAscii(entry.substr(0, blank));
     if (magicName != upper) continue;
     std::string expand = entry;
     n.name.clear();

@@ -4,14 +4,22 @@
 #include <cmath>
 
 #include "formats/address.h"
+#include "formats/field.h"
 #include "formats/mailer_setup.h"
 #include "formats/node_records.h"
+#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/file.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 #include "requests/keep_alive.h"
+#include "requests/log.h"
+#include "requests/response_list.h"
 #include "requests/session.h"
+#include "requests/status_screen.h"
+#include "requests/step.h"
+#include "requests/wildcard.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -21,7 +29,7 @@ std::string Today() { return platform::DateText(); }
 
 // A caller's text as a fixed field of `width` characters holds it, trimmed.
 std::string AsField(std::string_view text, size_t width) {
-  return TrimRight(text.substr(0, std::min(width, text.size())));
+  return formats::TrimRight(text.substr(0, std::min(width, text.size())));
 }
 
 void TakeNodeLimits(const formats::NodeLimitRecord& r, Limits& limits, NodeState& node) {
@@ -31,7 +39,7 @@ void TakeNodeLimits(const formats::NodeLimitRecord& r, Limits& limits, NodeState
 
 void ReadOwnAddresses(RunLog& log, const Caller& caller, MailerContext& mailer) {
   platform::File f;
-  OpenDataFile(log, mailer.configFile, kReadShared, f);
+  OpenDataFile(log, mailer.configFile, shared::kReadShared, f);
   std::string callerZone = ZoneOf(caller.addresses[1]);
   for (int i = 1; i <= mailer.ownAkaCount; ++i) {
     formats::SetupAddressWords w = formats::ReadSetupAddress(f, i);
@@ -106,9 +114,9 @@ bool FindCallerRecord(const Caller& caller, int32_t count, NodeState& node) {
 // A known caller: the day counters start again when the last call was not
 // today; the run takes the caller's options.
 void ResumeKnownCaller(const std::string& today, NodeState& node) {
-  if (CleanCutNul(node.record.lastCallDate) != today) node.record.ClearToday();
+  if (formats::CleanCutNul(node.record.lastCallDate) != today) node.record.ClearToday();
   node.runFilesBbsFlag = node.record.filesBbsFlag;
-  node.runTicPassword = CleanCutNul(node.record.ticPassword);
+  node.runTicPassword = formats::CleanCutNul(node.record.ticPassword);
 }
 
 // A new caller: a record after the last one, with the options the task
@@ -116,8 +124,8 @@ void ResumeKnownCaller(const std::string& today, NodeState& node) {
 void CreateCallerRecord(const Caller& caller, const TaskSetup& setup, const std::string& today,
                         int32_t recordNumber, NodeState& node) {
   formats::NodeStatsRecord r;
-  r.name = Fit(caller.sysop, 20);
-  r.address = Fit(caller.mainAddress, 25);
+  r.name = formats::Fit(caller.sysop, 20);
+  r.address = formats::Fit(caller.mainAddress, 25);
   r.firstCallDate = today;
   r.ticArea = "REQUEST";
   if (setup.record.newCallerTic == 1) r.ticFlag = "Y";
@@ -143,7 +151,7 @@ void CountThisCall(const std::string& today, NodeState& node) {
   node.record.lastCallDay = static_cast<int16_t>(formats::DecimalValue(today.substr(3, 2)));
   node.record.lastCallMonth = static_cast<int16_t>(formats::DecimalValue(today.substr(0, 2)));
   node.record.lastCallDate = today;
-  node.runTicArea = CleanCutNul(node.record.ticArea);
+  node.runTicArea = formats::CleanCutNul(node.record.ticArea);
   node.record.CountCall();
   node.record.noReportFlag = "N";
 }
@@ -177,20 +185,23 @@ std::string ZoneOf(std::string_view address) {
 }
 
 bool IsSecuredLinksRecord(const formats::NodeLimitRecord& r) {
-  return CleanCutNul(r.address) == "0:0/0" &&
-         UpperAscii(CleanCutNul(r.name)) == formats::NodeLimitRecord::kSecuredLinksName;
+  return formats::CleanCutNul(r.address) == "0:0/0" &&
+         formats::UpperAscii(formats::CleanCutNul(r.name)) ==
+             formats::NodeLimitRecord::kSecuredLinksName;
 }
 
 bool IsCallersLimitRecord(const formats::NodeLimitRecord& r, std::string_view firstAddress,
                           std::string_view sysop) {
-  return CleanCutNul(r.address) == AsField(firstAddress, 23) &&
-         UpperAscii(CleanCutNul(r.name)) == UpperAscii(AsField(sysop, 20));
+  return formats::CleanCutNul(r.address) == AsField(firstAddress, 23) &&
+         formats::UpperAscii(formats::CleanCutNul(r.name)) ==
+             formats::UpperAscii(AsField(sysop, 20));
 }
 
 bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view mainAddress,
                           std::string_view sysop) {
-  return CleanCutNul(r.address) == AsField(mainAddress, 25) &&
-         UpperAscii(CleanCutNul(r.name)) == UpperAscii(AsField(sysop, 20));
+  return formats::CleanCutNul(r.address) == AsField(mainAddress, 25) &&
+         formats::UpperAscii(formats::CleanCutNul(r.name)) ==
+             formats::UpperAscii(AsField(sysop, 20));
 }
 
 int64_t ScaleLimit(int64_t value, int32_t percentage) {
@@ -215,13 +226,13 @@ namespace {
 // The task's limits at the percentage of the speed window.
 void ScaleTaskLimits(const TaskSetup& setup, Limits& limits) {
   int32_t p = limits.percentage;
-  limits.kbPerCall = Clamp32(ScaleLimit(setup.record.kbPerCall, p));
-  limits.kbPerDay = Clamp32(ScaleLimit(setup.record.kbPerDay, p));
-  limits.callsPerDay = Clamp16(ScaleLimit(setup.record.callsPerDay, p));
-  limits.minutesPerDay = Clamp16(ScaleLimit(setup.record.minutesPerDay, p));
-  limits.filesPerDay = Clamp16(ScaleLimit(setup.record.filesPerDay, p));
-  limits.filesPerCall = Clamp16(ScaleLimit(setup.record.filesPerCall, p));
-  limits.minutesPerCall = Clamp32(ScaleLimit(limits.minutesPerCall, p));
+  limits.kbPerCall = formats::Clamp32(ScaleLimit(setup.record.kbPerCall, p));
+  limits.kbPerDay = formats::Clamp32(ScaleLimit(setup.record.kbPerDay, p));
+  limits.callsPerDay = formats::Clamp16(ScaleLimit(setup.record.callsPerDay, p));
+  limits.minutesPerDay = formats::Clamp16(ScaleLimit(setup.record.minutesPerDay, p));
+  limits.filesPerDay = formats::Clamp16(ScaleLimit(setup.record.filesPerDay, p));
+  limits.filesPerCall = formats::Clamp16(ScaleLimit(setup.record.filesPerCall, p));
+  limits.minutesPerCall = formats::Clamp32(ScaleLimit(limits.minutesPerCall, p));
 }
 
 void ShowStatusScreen(const Invocation& run, const Texts& texts, Caller& caller) {
@@ -262,16 +273,16 @@ void AnswerInOwnZone(const MailerContext& mailer, Caller& caller) {
 // task's own name.
 void OpenSentFilesList(RunLog& log, const Invocation& run, const RunPaths& paths, Outputs& out) {
   std::string shared = SentFilesListName(paths.homeDir, run.taskText, false);
-  out.sentListPath = CleanCutNul(shared);
+  out.sentListPath = formats::CleanCutNul(shared);
   try {
-    OpenDataFile(log, out.sentListPath, kNewTextWriteShared, out.sentList);
+    OpenDataFile(log, out.sentListPath, shared::kNewTextWriteShared, out.sentList);
     return;
   } catch (const platform::DosError& e) {
     if (e.number != platform::kFileAlreadyExists) throw;
   }
   std::string own = SentFilesListName(paths.homeDir, run.taskText, true);
-  out.sentListPath = CleanCutNulInPlace(own);
-  OpenDataFile(log, out.sentListPath, kTextWriteShared, out.sentList);
+  out.sentListPath = formats::CleanCutNulInPlace(own);
+  OpenDataFile(log, out.sentListPath, shared::kTextWriteShared, out.sentList);
 }
 
 // The own sysop, system and address in the own-system template, filled in
@@ -289,11 +300,12 @@ void FillOwnSystemTemplate(const MailerContext& mailer, const NodeState& node, T
 
 void SetUpCallerAndNode(RequestSession& s) {
   std::string system = s.setup.record.systemName;
-  s.node.systemName = CleanCutNulInPlace(system);
+  s.node.systemName = formats::CleanCutNulInPlace(system);
   // Keep-alive timer (off for an interval below one second).
   if (s.setup.keepAliveSeconds >= 1) s.setup.keepAliveTimer.emplace(s.setup.keepAliveSeconds);
   // Own addresses of FrontDoor and InterMail.
-  if (s.mailer.kind == MailerKind::FrontDoor || s.mailer.kind == MailerKind::InterMail) {
+  if (s.mailer.kind == formats::MailerKind::FrontDoor ||
+      s.mailer.kind == formats::MailerKind::InterMail) {
     Step(s, [&] { ReadOwnAddresses(s.log, s.caller, s.mailer); });
   } else {
     s.mailer.ownZoneMatched = !s.mailer.mainAddress.empty() &&
@@ -323,8 +335,9 @@ namespace {
 // Whether a record of the file is the caller's record in memory: the same
 // name (in any case) and address.
 bool IsSameCaller(const formats::NodeStatsRecord& r, const formats::NodeStatsRecord& caller) {
-  return UpperAscii(CleanCutNul(r.name)) == UpperAscii(CleanCutNul(caller.name)) &&
-         CleanCutNul(r.address) == CleanCutNul(caller.address);
+  return formats::UpperAscii(formats::CleanCutNul(r.name)) ==
+             formats::UpperAscii(formats::CleanCutNul(caller.name)) &&
+         formats::CleanCutNul(r.address) == formats::CleanCutNul(caller.address);
 }
 
 formats::NodeStatsRecord ReadStatsRecord(platform::File& f, int32_t number) {
@@ -367,12 +380,12 @@ void TakeOptionsAndCallDate(const formats::NodeStatsRecord& from, formats::NodeS
 // allowance this call used, the options and the date.
 formats::NodeStatsRecord WithThisCall(formats::NodeStatsRecord current, const CallTotals& totals,
                                       const NodeState& node) {
-  if (CleanCutNul(current.lastCallDate) != CleanCutNul(node.record.lastCallDate))
+  if (formats::CleanCutNul(current.lastCallDate) != formats::CleanCutNul(node.record.lastCallDate))
     current.ClearToday();
   current.AddCall({totals.kbThisCall, totals.minutesThisCall, totals.filesThisCall},
                   formats::NodeStatsRecord::Today::Add);
   current.allowance =
-      Clamp16(int64_t{current.allowance} + node.record.allowance - node.asRead.allowance);
+      formats::Clamp16(int64_t{current.allowance} + node.record.allowance - node.asRead.allowance);
   TakeOptionsAndCallDate(node.record, current);
   return current;
 }

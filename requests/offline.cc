@@ -1,11 +1,15 @@
 #include "requests/offline.h"
 
 #include "formats/index_records.h"
+#include "formats/text_rules.h"
 #include "platform/file.h"
 #include "requests/admit.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/search.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -24,7 +28,7 @@ void NamesFromOfflineText(IndexSearch& index, RequestList& request) {
     if (static_cast<int>(request.names.size()) <= request.count)
       request.names.resize(request.count + 1);
     std::string name = line.substr(0, 12);
-    request.names[request.count].name = CleanCutNulInPlace(name);
+    request.names[request.count].name = formats::CleanCutNulInPlace(name);
     request.names[request.count].password.clear();
   }
   for (size_t i = request.count + 1; i < request.names.size(); ++i)
@@ -42,7 +46,7 @@ int64_t RecordsIn(RunLog& log, const std::string& path) {
 void AppendToOfflineQueue(RunLog& log, const RunPaths& paths, const Invocation& run,
                           const IndexSearch& index) {
   platform::File f;
-  OpenDataFile(log, paths.homeDir + "OFFL_URQ." + run.taskText, kAppendShared, f);
+  OpenDataFile(log, paths.homeDir + "OFFL_URQ." + run.taskText, shared::kAppendShared, f);
   f.Print(index.offlineText);
   f.Close();
 }

@@ -1,6 +1,5 @@
 #include "requests/packet_name.h"
-
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 
 namespace requests {
 

@@ -5,14 +5,22 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/screen.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/node.h"
 #include "requests/packet_name.h"
 #include "requests/report_packet.h"
+#include "requests/response_list.h"
 #include "requests/session.h"
+#include "requests/step.h"
+#include "requests/wildcard.h"
 #include "shared/month_abbrev.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -35,7 +43,7 @@ void OpenReportPacket(RequestSession& s) {
                                         s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.reportPacketPath = s.outputs.packetPath;
   s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
-  OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.packet);
+  OpenDataFile(s.log, s.outputs.packetPath, shared::kTextWriteLocked, s.outputs.packet);
   s.outputs.packetOpen = true;
   s.outputs.packet.Print(text + kCrLf);
   s.outputs.report.clear();
@@ -50,7 +58,7 @@ void OpenSysopCopy(RequestSession& s) {
       BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainAddress,
                          s.run.versionText, kCrLf, s.outputs.monthAbbrev, s.paths.homeDir);
   s.outputs.sysopCopyPath = s.outputs.packetPath;
-  OpenDataFile(s.log, s.outputs.packetPath, kTextWriteLocked, s.outputs.sysopCopy);
+  OpenDataFile(s.log, s.outputs.packetPath, shared::kTextWriteLocked, s.outputs.sysopCopy);
   s.outputs.sysopCopyOpen = true;
   s.outputs.sysopCopy.Print(copy + kCrLf + s.texts.Text(MessageId::kSysopCopyHead) + kCrLf +
                             s.setup.ruleLine + kCrLf);
@@ -74,7 +82,7 @@ void StartReport(RequestSession& s) {
   if (!head.empty())
     head = Filled(head, {{"@TIME@", NowTime()},
                          {"@DATE@", s.run.longDate},
-                         {"@TASK@", NumText(s.run.taskNumber)},
+                         {"@TASK@", formats::NumText(s.run.taskNumber)},
                          {"@DSYSOP@", s.caller.sysop},
                          {"@DLOC@", s.caller.location},
                          {"@DAKA@", s.caller.addresses[1]}});
@@ -198,7 +206,8 @@ void AppendOptionSummary(RequestSession& s) {
   PutGeneralHandlerBack(s);
   // Busy notice.
   if (s.semaphores.busy)
-    s.outputs.report += s.texts.Text(MessageId::kBusyNotice) + NumText(s.semaphores.busyTask) +
+    s.outputs.report += s.texts.Text(MessageId::kBusyNotice) +
+                        formats::NumText(s.semaphores.busyTask) +
                         s.texts.Text(MessageId::kBusyNoticeEnd);
   // The option summary: the own-system template, the session's secured and
   // listed texts, the caller's FILES.BBS, TIC and CRC options.
@@ -274,7 +283,7 @@ class FinishAttempts {
 // a caller with a name who wants the reports, and the packet's end.
 std::string PacketBody(const formats::NodeStatsRecord& record, std::string& report) {
   std::string name = record.name;
-  std::string cleanName = CleanCutNulInPlace(name);
+  std::string cleanName = formats::CleanCutNulInPlace(name);
   if (!cleanName.empty() && record.noReportFlag == "N") report += std::string(kCrLf) + kCrLf;
   return BodyBytes(report) + std::string(3, '\0');
 }
@@ -324,8 +333,8 @@ void LogCallSummary(const Caller& caller, const CallTotals& totals,
 // The served files go to zovix.rq.
 void AppendSentFileLines(const RunPaths& paths, const Outputs& out, RunLog& log) {
   platform::File rq;
-  OpenDataFile(log, paths.rqPath, kAppendShared, rq);
-  if (!out.sentFileLines.empty()) rq.Print(UpperAscii(out.sentFileLines));
+  OpenDataFile(log, paths.rqPath, shared::kAppendShared, rq);
+  if (!out.sentFileLines.empty()) rq.Print(formats::UpperAscii(out.sentFileLines));
   rq.Close();
 }
 

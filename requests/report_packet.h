@@ -9,9 +9,6 @@
 
 namespace requests {
 
-// The 20 bytes of the message date field: "DD Mon YY  hh:mm:ss" and a NUL.
-using formats::PacketDateField;
-
 // An address text as a packet takes it: empty or without ":" or "/" becomes
 // "0:0/0".
 std::string PacketAddress(std::string_view address);

@@ -1,8 +1,14 @@
 #include "requests/reqlist.h"
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/path.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
+#include "requests/response_list.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -28,8 +34,8 @@ RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
   }
   // Calls per day.
   if (s.node.record.callsToday > s.limits.callsPerDay) {
-    s.outputs.report += s.texts.Text(MessageId::kDayLimitReached) + NumText(s.limits.callsPerDay) +
-                        " calls" + kCrLf;
+    s.outputs.report += s.texts.Text(MessageId::kDayLimitReached) +
+                        formats::NumText(s.limits.callsPerDay) + " calls" + kCrLf;
     return RefusalOutcome::CallsUsedUp;
   }
   // Minimum speed.
@@ -44,7 +50,7 @@ bool MagicEntryFromLine(std::string line, std::string& entry) {
   size_t semicolon = line.find(';');
   if (semicolon != std::string::npos) line.resize(semicolon);
   if (line.find('>') != std::string::npos) return false;
-  entry = CleanCutNulInPlace(line);
+  entry = formats::CleanCutNulInPlace(line);
   return true;
 }
 
@@ -52,10 +58,10 @@ void LoadMagicList(RunLog& log, const Caller& caller, const TaskSetup& setup,
                    RequestList& request) {
   request.magic.clear();
   std::string field = caller.secured ? setup.record.securedMagicList : setup.record.magicList;
-  std::string name = platform::ToDosForm(CleanCutNulInPlace(field));
+  std::string name = platform::ToDosForm(formats::CleanCutNulInPlace(field));
   if (name.empty() || !FileExists(name)) return;
   platform::File f;
-  OpenDataFile(log, name, kTextReadShared, f);
+  OpenDataFile(log, name, shared::kTextReadShared, f);
   while (!f.Eof() && request.magic.size() < kMaxMagicEntries) {
     std::string entry;
     if (MagicEntryFromLine(f.LineInput(), entry)) request.magic.push_back(entry);
@@ -69,8 +75,8 @@ namespace {
 // characters, cut or padded to `width`; a leading "=" is removed.
 std::string CommandValue(const std::string& line, size_t skip, size_t width) {
   std::string v = line.size() > skip ? line.substr(skip) : std::string();
-  v = Fit(v, width);
-  if (!v.empty() && v[0] == '=') v = Fit(v.substr(1), width);
+  v = formats::Fit(v, width);
+  if (!v.empty() && v[0] == '=') v = formats::Fit(v.substr(1), width);
   return v;
 }
 
@@ -100,7 +106,7 @@ bool ApplyValueCommand(const std::string& key, const std::string& line,
     return true;
   }
   if (key == "%PAS") {
-    if (valueGiven) r.ticPassword = UpperAscii(CommandValue(line, 10, 8));
+    if (valueGiven) r.ticPassword = formats::UpperAscii(CommandValue(line, 10, 8));
     return true;
   }
   return false;
@@ -120,7 +126,7 @@ bool OfferHitList(const TaskSetup& setup, const Caller& caller, const MailerCont
                   Outputs& out) {
   if (setup.record.hitEnabled != 1) return false;
   std::string field = setup.record.hitListFile;
-  std::string hit = platform::ToDosForm(CleanCutNulInPlace(field));
+  std::string hit = platform::ToDosForm(formats::CleanCutNulInPlace(field));
   if (!hit.empty()) WriteResponseLine(caller, out, mailer.responsePrefix, hit);
   out.report += "HITLIST " + hit + kCrLf;
   return true;
@@ -132,14 +138,14 @@ bool AddRequestedName(const MailerContext& mailer, const std::string& line, Text
                       RequestList& request) {
   if (request.count >= mailer.maxNames) {
     texts.refusal += std::string(kCrLf) + " " + texts.Text(MessageId::kCallLimitReached) +
-                     NumText(mailer.maxNames) + kCrLf;
+                     formats::NumText(mailer.maxNames) + kCrLf;
     return false;
   }
   ++request.count;
   if (static_cast<int>(request.names.size()) <= request.count)
     request.names.resize(request.count + 1);
   std::string copy = line;
-  request.names[request.count].name = UpperAscii(CleanCutNulInPlace(copy));
+  request.names[request.count].name = formats::UpperAscii(formats::CleanCutNulInPlace(copy));
   request.names[request.count].password.clear();
   return true;
 }
@@ -147,7 +153,7 @@ bool AddRequestedName(const MailerContext& mailer, const std::string& line, Text
 }  // namespace
 
 bool ApplyRequestLine(RequestSession& s, const std::string& line) {
-  const std::string key = UpperAscii(line.substr(0, 4));
+  const std::string key = formats::UpperAscii(line.substr(0, 4));
   if (ApplySwitchCommand(key, s.node) || ApplyValueCommand(key, line, s.node.record)) {
     s.request.handled = true;
   } else if (key == "%HEL") {
@@ -175,9 +181,9 @@ void ReadRequestList(RequestSession& s) {
     s.outputs.report += kCrLf + s.texts.Text(MessageId::kNoRequestList) + kCrLf;
   } else {
     platform::File f;
-    OpenDataFile(s.log, s.caller.requestListPath, kTextReadShared, f);
+    OpenDataFile(s.log, s.caller.requestListPath, shared::kTextReadShared, f);
     while (!f.Eof()) {
-      std::string line = BlankControls(f.LineInput());
+      std::string line = formats::BlankControls(f.LineInput());
       if (line.empty()) break;
       if (!ApplyRequestLine(s, line)) break;
     }
@@ -185,7 +191,7 @@ void ReadRequestList(RequestSession& s) {
   }
   MovePasswordNamesToFront(s.request);
   std::string pw = s.node.record.ticPassword;
-  if (CleanCutNulInPlace(pw).empty()) {
+  if (formats::CleanCutNulInPlace(pw).empty()) {
     s.node.record.ticPassword = "NOPW";
     s.node.runTicPassword = "NOPW";
   }

@@ -6,12 +6,18 @@
 #include <unordered_map>
 
 #include "formats/field.h"
+#include "formats/index_records.h"
 #include "formats/text_lines.h"
+#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "requests/admit.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 #include "requests/keep_alive.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "requests/status_screen.h"
+#include "requests/step.h"
 #include "requests/wildcard.h"
 
 namespace requests {
@@ -80,7 +86,9 @@ class FileSource final : public FileListSource {
 };
 
 // The name a record is matched by: upper case, without blanks around it.
-std::string MatchName(const formats::FileListRecord& r) { return UpperAscii(CleanCutNul(r.name)); }
+std::string MatchName(const formats::FileListRecord& r) {
+  return formats::UpperAscii(formats::CleanCutNul(r.name));
+}
 
 // MatchName from a record's bytes, without taking the record apart: the
 // name field up to a NUL, tabs as blanks, without the blanks around it,
@@ -149,7 +157,7 @@ void ForEachMatch(
     std::string name = MatchName(r);
     if (name.empty()) continue;
     std::string result;
-    WildcardMatch(requested, name, result);
+    formats::WildcardMatch(requested, name, result);
     if (result.empty() || result != name) continue;
     if (!hit(k, r, name)) return;
   }
@@ -294,7 +302,7 @@ bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats:
   s.index.dirListFile.Get(r.directoryNumber, b);
   Candidate c;
   c.directory = formats::DirectoryRecord::Parse(b);
-  if (CleanCutNul(c.directory.Path()).empty()) return true;
+  if (formats::CleanCutNul(c.directory.Path()).empty()) return true;
   matched = true;
   if (s.LogLevel() == 2)
     Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + result);

@@ -1,6 +1,6 @@
 // The state of one ZOVIX run (RequestSession), held in parts that the steps
 // take one by one: what a step reads it takes as const&, what it changes as
-// &.  Also the error handlers a step can be run under.
+// &.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,9 +14,11 @@
 #include "formats/node_records.h"
 #include "formats/password.h"
 #include "formats/setup_record.h"
+#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
+#include "requests/log.h"
 #include "requests/message_ids.h"
 #include "shared/mailer_config.h"
 #include "shared/step_guard.h"
@@ -25,23 +27,12 @@
 namespace requests {
 
 inline constexpr const char* kVersionText = "Zovix v1.18";
-inline constexpr const char* kCrLf = "\r\n";
 inline constexpr int kMaxCallerAddresses = 10;  // filled by the hand-over
 inline constexpr int kCallerAddressSlots = 12;  // tested by the directory classes
 inline constexpr int kMaxMagicEntries = 100;
 inline constexpr int kMessageBlockSize = 2221;
 inline constexpr int kTemplateRecordSize = 304;
 inline constexpr int kTemplateCount = 10;
-
-using formats::MailerKind;
-
-// The error handler a step runs under.  The general handler goes straight
-// to FinishRun (shared::Stop, kind Finish) or resumes; once it has handled
-// an error, a later error ends the program (kind Exit) until a step under
-// the configuration or the addressing handler puts it back in force.  A
-// refusal without continue-after-refusal ends the name search (kind
-// NameSearch); the usage screen and a missing task record end the program.
-enum class Handler { General, Config, Addressing, Finish };
 
 // One slot of the requested-name list: the name and the password that the
 // caller gave with it (after " !").  Every name keeps its own password.
@@ -117,7 +108,7 @@ struct TaskSetup {
   bool cdromFlag = false;
   int16_t offlineMode = 0;
   std::string helpFilePath;  // cleaned, DOS form
-  std::string helpName;      // the name SplitPathName gives the field
+  std::string helpName;      // the name formats::SplitPathName gives the field
   int16_t keepAliveSeconds = 0;
   int16_t comPort = 0;
   std::string ruleLine;  // " " + 75 "_" + CR LF
@@ -146,15 +137,6 @@ struct Limits {
     filesPerCall = r.filesPerCall;
     filesPerDay = r.filesPerDay;
   }
-};
-
-// The log and the error state of the run.
-struct RunLog {
-  platform::File file;
-  std::string fileName = "zovix.err";
-  std::string message;       // the message text of LogLine
-  std::string lastFile;      // "FILE: " + the file opened last
-  int16_t writeFailure = 0;  // the first write that failed: the exit code
 };
 
 // The report's texts: the message block, the templates, the trailer, the

@@ -1,14 +1,19 @@
 #include "requests/startup.h"
 
 #include "formats/address.h"
+#include "formats/field.h"
 #include "formats/mailer_setup.h"
+#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "platform/dir.h"
 #include "platform/machine.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/log.h"
+#include "requests/step.h"
 #include "shared/date_text.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
 
 namespace requests {
@@ -27,7 +32,7 @@ std::string TaskTextFromValue(const std::optional<std::string>& value, int16_t& 
 
 std::string TailAsGiven(std::string_view tail) { return formats::TrimLeft(tail); }
 
-std::string UpperTail(std::string_view tail) { return UpperAscii(TailAsGiven(tail)); }
+std::string UpperTail(std::string_view tail) { return formats::UpperAscii(TailAsGiven(tail)); }
 
 void TakeCommandTail(std::string_view tail, Invocation& run) {
   run.commandTailAsGiven = TailAsGiven(tail);
@@ -63,8 +68,8 @@ std::optional<std::string> NonEmptyEnv(const char* name) {
 // files in it.
 void FindHomeAndDataFiles(RunPaths& paths) {
   if (auto home = NonEmptyEnv("ZOVIX")) {
-    paths.homeDir = platform::ToDosForm(CleanCutNul(*home));
-    AddBackslashCutNul(paths.homeDir);
+    paths.homeDir = platform::ToDosForm(formats::CleanCutNul(*home));
+    formats::AddBackslashCutNul(paths.homeDir);
   } else {
     paths.homeDir = paths.currentDir;
   }
@@ -119,14 +124,14 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   TakeCommandTail(platform::CommandTail(argc, argv), s.run);
   StopForUsage(s.run.commandTail);
   // The first log: zovix.err in the current directory.
-  Step(s, [&] { OpenDataFile(s.log, "zovix.err", kAppendShared, s.log.file); });
+  Step(s, [&] { OpenDataFile(s.log, "zovix.err", shared::kAppendShared, s.log.file); });
   s.log.fileName = "zovix.err";
   TakeVersionAndTask(s.run);
   SetRunConstants(s.mailer, s.caller);
   ClearScreenAndTakeDate(s.run);
   Step(s, [&] {
     s.paths.currentDir = platform::CurDir();
-    AddBackslashCutNul(s.paths.currentDir);
+    formats::AddBackslashCutNul(s.paths.currentDir);
   });
   FindHomeAndDataFiles(s.paths);
   DetectMailer(s.run, s.paths, s.mailer);
@@ -166,15 +171,16 @@ const shared::MailerRules kMailerRules{
 
 void DetectMailer(const Invocation& run, const RunPaths& paths, MailerContext& mailer) {
   shared::ChooseMailer(shared::MailerVariablesOfEnvironment(), run.taskText, kMailerRules, mailer);
-  const bool plus = mailer.kind == MailerKind::FrontDoor || mailer.kind == MailerKind::McMail;
+  const bool plus =
+      mailer.kind == formats::MailerKind::FrontDoor || mailer.kind == formats::MailerKind::McMail;
   mailer.responsePrefix = plus ? "+" : "";
-  if (mailer.kind != MailerKind::None) return;
+  if (mailer.kind != formats::MailerKind::None) return;
   mailer.mailerDir = paths.currentDir;
-  AddBackslashCutNul(mailer.mailerDir);
+  formats::AddBackslashCutNul(mailer.mailerDir);
 }
 
 void ReadMailerConfig(RunLog& log, MailerContext& mailer) {
-  if (mailer.kind == MailerKind::None) return;
+  if (mailer.kind == formats::MailerKind::None) return;
   log.lastFile = "FILE: " + mailer.configFile;
   shared::ReadMailerConfig(mailer, kMailerRules);
 }

@@ -4,8 +4,10 @@
 
 #include "formats/index_records.h"
 #include "platform/dir.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 #include "shared/task_semaphores.h"
 
 namespace requests {
@@ -25,7 +27,7 @@ constexpr shared::SemaphoreRules kRules{.own = shared::kZovixName,
                                         .busyWith = kBusyWith,
                                         .firstTask = 1,
                                         .lookQuietly = true,
-                                        .createAs = kTextWriteShared};
+                                        .createAs = shared::kTextWriteShared};
 
 }  // namespace
 

@@ -3,12 +3,18 @@
 #include <optional>
 #include <string>
 
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/path.h"
 #include "platform/screen.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 #include "requests/keep_alive.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "requests/step.h"
+#include "shared/open_specs.h"
 #include "shared/run_checks.h"
 #include "shared/task_record.h"
 
@@ -64,7 +70,7 @@ namespace {
 // The CD-ROM flag from the first drive slot, which keeps its cleaned text.
 void TakeCdromFlag(TaskSetup& setup) {
   std::string slot = setup.record.cdDrives[0];
-  std::string cleanSlot = CleanCutNulInPlace(slot);
+  std::string cleanSlot = formats::CleanCutNulInPlace(slot);
   setup.record.cdDrives[0] = slot;
   setup.cdromFlag = !cleanSlot.empty() && static_cast<unsigned char>(slot[0]) > 0;
 }
@@ -78,21 +84,21 @@ void TakeHelpFile(TaskSetup& setup) {
   setup.helpName.clear();
   if (!help.empty()) {
     std::string helpDir;
-    SplitPathName(help, helpDir, setup.helpName);
+    formats::SplitPathName(help, helpDir, setup.helpName);
     setup.record.helpFile = help;
   }
-  setup.helpFilePath = platform::ToDosForm(CleanCutNul(help));
+  setup.helpFilePath = platform::ToDosForm(formats::CleanCutNul(help));
 }
 
 // The task's own log, when the record names one, takes over from zovix.err.
 void SwitchToTaskLog(RunLog& log, formats::SetupRecord& r) {
   std::string logName = r.logFile;
-  std::string cleanLog = CleanCutNulInPlace(logName);
+  std::string cleanLog = formats::CleanCutNulInPlace(logName);
   r.logFile = logName;
   cleanLog = platform::ToDosForm(cleanLog);
   if (cleanLog.empty()) return;
   log.fileName = cleanLog;
-  OpenDataFile(log, cleanLog, kAppendShared, log.file);
+  OpenDataFile(log, cleanLog, shared::kAppendShared, log.file);
 }
 
 // Allowance: a divisor of 0 counts as 30000; a check flag other than "Y"
@@ -100,7 +106,7 @@ void SwitchToTaskLog(RunLog& log, formats::SetupRecord& r) {
 void NormalizeAllowance(formats::SetupRecord& r) {
   if (r.allowanceDivisor == 0) r.allowanceDivisor = 30000;
   std::string check = r.allowanceCheck.substr(0, 1);
-  if (UpperAscii(check) != "Y") r.allowanceCheck = "N";
+  if (formats::UpperAscii(check) != "Y") r.allowanceCheck = "N";
 }
 
 }  // namespace

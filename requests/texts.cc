@@ -5,12 +5,25 @@
 #include <span>
 
 #include "formats/address.h"
+#include "formats/field.h"
+#include "formats/text_rules.h"
 #include "platform/dir.h"
 #include "platform/path.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
 #include "requests/session.h"
+#include "requests/step.h"
+#include "requests/wildcard.h"
+#include "shared/open_specs.h"
 
 namespace requests {
+
+const std::string& Texts::Text(MessageId id) const {
+  static const std::string empty;
+  auto it = byPosition.find(static_cast<int>(id));
+  return it == byPosition.end() ? empty : it->second;
+}
 
 namespace {
 
@@ -93,7 +106,7 @@ std::map<int, std::string> PrepareMessageTexts(std::string_view block, const Tex
   for (const TextSlot& slot : kSlots) {
     size_t from = static_cast<size_t>(static_cast<int>(slot.id) - 1);
     std::string t = from < block.size() ? std::string(block.substr(from, slot.length)) : "";
-    if (slot.prep & kClean) t = CleanCutNulInPlace(t);
+    if (slot.prep & kClean) t = formats::CleanCutNulInPlace(t);
     if (slot.prep & kBlanks) t = " " + t + " ";
     if (slot.prep & kLineBefore) t = kCrLf + t;
     if (slot.prep & kLineAfter) t += kCrLf;
@@ -107,7 +120,7 @@ std::map<int, std::string> PrepareMessageTexts(std::string_view block, const Tex
   ReplaceAll(text(MessageId::kRefusalHead), "@DATE@", c.longDate);
   ReplaceAll(text(MessageId::kRefusalHead), "@TIME@", c.timeNow);
   text(MessageId::kTooSlow) = text(MessageId::kRefusalHead) + " " + text(MessageId::kTooSlow);
-  ReplaceFirst(text(MessageId::kCostTooHigh), "@MAXCOST@", NumText(c.maxCost));
+  ReplaceFirst(text(MessageId::kCostTooHigh), "@MAXCOST@", formats::NumText(c.maxCost));
   ReplaceFirst(text(MessageId::kCostTooHigh), "|", kCrLf);
   return texts;
 }
@@ -115,7 +128,7 @@ std::map<int, std::string> PrepareMessageTexts(std::string_view block, const Tex
 void GetTemplateLine(std::string& line, std::string_view record, int n) {
   size_t from = static_cast<size_t>(n * 76 - 76);
   std::string raw = from < record.size() ? std::string(record.substr(from, 76)) : "";
-  raw = TrimRight(raw);
+  raw = formats::TrimRight(raw);
   if (!raw.empty() && raw[0] == '\0') {
     line = " ";
     return;
@@ -163,7 +176,7 @@ namespace {
 std::vector<std::string> ReadAllLines(RunLog& log, const std::string& path) {
   std::vector<std::string> lines;
   platform::File f;
-  OpenDataFile(log, path, kTextReadShared, f);
+  OpenDataFile(log, path, shared::kTextReadShared, f);
   while (!f.Eof()) lines.push_back(f.LineInput());
   f.Close();
   return lines;
@@ -176,7 +189,7 @@ void LoadMessageTexts(RunLog& log, const RunPaths& paths, const Invocation& run,
   texts.byPosition.clear();
   if (!FileExists(path)) return;
   platform::File f;
-  OpenDataFile(log, path, kReadShared, f);
+  OpenDataFile(log, path, shared::kReadShared, f);
   std::string block(kMessageBlockSize, '\0');
   size_t got =
       f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(block.data()), block.size()));
@@ -208,7 +221,7 @@ void LoadTemplates(RunLog& log, const RunPaths& paths, const Invocation& run, Te
 // The report trailer: the lines of the task's trailer file.
 void LoadTrailer(RunLog& log, TaskSetup& setup, Texts& texts) {
   std::string name = setup.record.trailerFile;
-  std::string clean = CleanCutNulInPlace(name);
+  std::string clean = formats::CleanCutNulInPlace(name);
   setup.record.trailerFile = name;
   clean = platform::ToDosForm(clean);
   texts.trailer.clear();
@@ -223,7 +236,7 @@ void ApplySpeedWindow(RunLog& log, const RunPaths& paths, const Invocation& run,
   std::string path = paths.homeDir + caller.speedText + ".df" + run.taskText;
   if (!FileExists(path)) {
     std::string name = setup.record.speedWindowFile;
-    std::string clean = CleanCutNulInPlace(name);
+    std::string clean = formats::CleanCutNulInPlace(name);
     setup.record.speedWindowFile = name;
     path = platform::ToDosForm(clean);
     if (path.empty() || !FileExists(path)) return;
@@ -244,7 +257,7 @@ void LoadTextsAndTemplates(RequestSession& s) {
   // Own addresses used and the minimum speed.
   s.mailer.ownAkaCount = s.setup.record.ownAkaCount == 0 ? int16_t{1} : s.setup.record.ownAkaCount;
   s.limits.minCps =
-      Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
+      formats::Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
   Step(s, [&] { LoadTemplates(s.log, s.paths, s.run, s.texts); });
   Step(s, [&] { LoadTrailer(s.log, s.setup, s.texts); });
   Step(s, [&] { ApplySpeedWindow(s.log, s.paths, s.run, s.caller, s.setup, s.limits, s.texts); });

@@ -1,7 +1,12 @@
 #include "requests/tic_file.h"
 
-#include "requests/helpers.h"
+#include "formats/text_rules.h"
+#include "requests/data_file.h"
+#include "requests/line_text.h"
+#include "requests/log.h"
+#include "requests/response_list.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 
 namespace requests {
 
@@ -30,7 +35,7 @@ std::string TicText(const TicData& d) {
 std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths,
                          const Caller& caller, Outputs& out, TicData& d) {
   // A blank area becomes REQUEST.
-  if (CleanCutNul(d.area).empty()) d.area = "REQUEST";
+  if (formats::CleanCutNul(d.area).empty()) d.area = "REQUEST";
   // The next name whose file does not exist yet.
   std::string path;
   while (path.empty() || FileExists(path)) {
@@ -42,7 +47,7 @@ std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& pat
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
-  OpenDataFile(log, path, kTextWriteLocked, f);
+  OpenDataFile(log, path, shared::kTextWriteLocked, f);
   f.Print(text + kCrLf);
   f.Close();
   WriteResponseLine(caller, out, "-", path);

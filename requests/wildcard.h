@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "formats/index_records.h"
-
 namespace requests {
 
 // Every occurrence of the token replaced; scanning goes on after each
@@ -24,16 +22,6 @@ void ReplaceFirst(std::string& text, std::string_view token, std::string_view re
 // whole pattern when it holds no "*".
 void SplitWildcard(std::string& pattern, std::string& prefix, std::string& suffix, int16_t& wild,
                    int16_t& exact);
-
-// Whether an index name matches a requested name by DOS wildcard rules: name
-// and pattern are split at their first "." into base and extension, and each
-// part is matched on its own, "?" standing for exactly one character and "*"
-// for any run of characters (none included).  A pattern without "." asks for
-// a name without extension; "*.*" matches every name.  Case-sensitive: the
-// callers pass upper-case text.  On a match Result = the name (base, and "."
-// and the extension when it has one); otherwise Result is left as it was.
-// The offline service of the index builder matches by the same routine.
-using formats::WildcardMatch;
 
 // The literal beginning of a pattern: its text before the first "*" or "?".
 std::string PatternPrefix(std::string_view pattern);

@@ -1,7 +1,7 @@
 #include "requests/zovix.h"
 
 #include "requests/handover.h"
-#include "requests/helpers.h"
+#include "requests/line_text.h"
 #include "requests/names.h"
 #include "requests/node.h"
 #include "requests/offline.h"
@@ -10,6 +10,7 @@
 #include "requests/search.h"
 #include "requests/session.h"
 #include "requests/startup.h"
+#include "requests/step.h"
 #include "requests/tasksetup.h"
 #include "requests/texts.h"
 #include "shared/run_checks.h"

@@ -1,4 +1,5 @@
 // The mailer's letter words on the command line.
+#include "formats/mailer_setup.h"
 #include "requests/handover.h"
 #include "requests/session.h"
 #include "requests/startup.h"
@@ -11,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   requests::Caller caller;
   // Letter words of FrontDoor, McMail or no mailer (InterMail's F copies a
   // file and is left to the end-to-end tests).
-  const requests::MailerKind kinds[] = {requests::MailerKind::FrontDoor,
-                                        requests::MailerKind::McMail, requests::MailerKind::None};
+  const formats::MailerKind kinds[] = {formats::MailerKind::FrontDoor, formats::MailerKind::McMail,
+                                       formats::MailerKind::None};
   mailer.kind = kinds[data[0] % 3];
   mailer.systemDir = "C:\\FD\\";
   std::string tail = zovixfuzz::Text(data + 1, size - 1);

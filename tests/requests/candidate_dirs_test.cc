@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "platform/testing.h"
+#include "requests/data_file.h"
 #include "requests/file_stamp.h"
-#include "requests/helpers.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

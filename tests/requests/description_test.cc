@@ -9,6 +9,7 @@
 #include "requests/crc32.h"
 #include "requests/file_description.h"
 #include "requests/file_stamp.h"
+#include "requests/log.h"
 #include "requests/session.h"
 #include "requests/tic_file.h"
 #include "shared/open_specs.h"

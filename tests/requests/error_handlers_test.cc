@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "requests/helpers.h"
 #include "requests/report.h"
 #include "requests/session.h"
+#include "requests/step.h"
 #include "support/quiet_platform.h"
 
 namespace requests {

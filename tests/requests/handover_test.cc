@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "formats/mailer_setup.h"
 #include "platform/testing.h"
 #include "requests/handover.h"
 #include "requests/reqlist.h"
@@ -68,7 +69,7 @@ struct HandOver {
   Caller caller;
 };
 
-HandOver WithTail(std::string tail, MailerKind kind) {
+HandOver WithTail(std::string tail, formats::MailerKind kind) {
   HandOver s;
   TakeCommandTail(tail, s.run);
   s.mailer.kind = kind;
@@ -81,8 +82,8 @@ void ParseSessionSwitches(HandOver& s) {
 }
 
 TEST(LetterWords, CallerValues) {
-  HandOver s =
-      WithTail("A-1:2/3 B2400 OJOHN_SMITH Nberlin XSECURE C4.6 H30", MailerKind::FrontDoor);
+  HandOver s = WithTail("A-1:2/3 B2400 OJOHN_SMITH Nberlin XSECURE C4.6 H30",
+                        formats::MailerKind::FrontDoor);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.caller.addresses[1], "-1:2/3");
   EXPECT_EQ(s.caller.mainAddress, "0:0/0");
@@ -98,7 +99,7 @@ TEST(LetterWords, CallerValues) {
 TEST(LetterWords, PathsKeepTheSpellingGiven) {
   HandOver s =
       WithTail("a2:5020/2 wlisted Rc:\\Mail\\in.req Tc:\\Mail\\Out.rsp Fc:\\Mail\\remote.dat",
-               MailerKind::McMail);
+               formats::MailerKind::McMail);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.caller.mainAddress, "2:5020/2");
   EXPECT_EQ(s.caller.listed, 1);
@@ -106,7 +107,7 @@ TEST(LetterWords, PathsKeepTheSpellingGiven) {
   EXPECT_EQ(s.caller.requestListPath, "c:\\Mail\\in.req");
   EXPECT_EQ(s.caller.responseListPath, "c:\\Mail\\Out.rsp");
   EXPECT_EQ(s.caller.remoteInfoPath, "c:\\Mail\\remote.dat");
-  s = WithTail("Qreq.lst Eresp.lst Mremote.dat", MailerKind::FrontDoor);
+  s = WithTail("Qreq.lst Eresp.lst Mremote.dat", formats::MailerKind::FrontDoor);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.caller.requestListPath, "C:\\FD\\req.lst");
   EXPECT_EQ(s.caller.responseListPath, "C:\\FD\\resp.lst");
@@ -114,7 +115,7 @@ TEST(LetterWords, PathsKeepTheSpellingGiven) {
 }
 
 TEST(LetterWords, InterMailNamesNoListWithR) {
-  HandOver s = WithTail("M45 H10 Rx.req", MailerKind::InterMail);
+  HandOver s = WithTail("M45 H10 Rx.req", formats::MailerKind::InterMail);
   ParseSessionSwitches(s);
   EXPECT_EQ(s.caller.requestListPath, "");
   EXPECT_EQ(s.caller.remoteInfoPath, "");
@@ -161,7 +162,7 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   put(405, 6);
   put(407, 7);
   HandOver s;
-  s.mailer.kind = MailerKind::FrontDoor;
+  s.mailer.kind = formats::MailerKind::FrontDoor;
   s.caller.sysop = "Command Line";
   s.caller.mainAddress = "2:5020/9";
   ApplyRemoteInfo(s.mailer.kind, b, s.caller);
@@ -174,7 +175,7 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   EXPECT_EQ(s.caller.addressCount, 2);
   EXPECT_EQ(s.caller.mainAddress, "2:5020/9");
   HandOver m;
-  m.mailer.kind = MailerKind::McMail;
+  m.mailer.kind = formats::MailerKind::McMail;
   ApplyRemoteInfo(m.mailer.kind, std::string(500, '\0'), m.caller);
   EXPECT_EQ(m.caller.sysop, "");
   EXPECT_EQ(m.caller.addresses[1], "");

@@ -8,10 +8,12 @@
 
 #include "platform/testing.h"
 #include "requests/admit.h"
-#include "requests/helpers.h"
+#include "requests/data_file.h"
 #include "requests/limits.h"
+#include "requests/log.h"
 #include "requests/node.h"
 #include "requests/session.h"
+#include "shared/open_specs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -202,7 +204,7 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
   std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
   testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
   s.caller.responseListPath = "C:\\RESP.LST";
-  OpenDataFile(s.log, s.caller.responseListPath, kTextWriteShared, s.outputs.responseList);
+  OpenDataFile(s.log, s.caller.responseListPath, shared::kTextWriteShared, s.outputs.responseList);
   s.texts.byPosition[371] = "wrong password:";
   const RequestedName requested{"X.ZIP", "SECRET"};
   struct Case {

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
+#include "formats/mailer_setup.h"
 #include "platform/dos_error.h"
 #include "platform/testing.h"
+#include "requests/log.h"
 #include "requests/session.h"
 #include "requests/startup.h"
 #include "support/files.h"
@@ -147,7 +149,7 @@ TEST_F(MailerConfigTest, SetupFileFields) {
 
 TEST_F(MailerConfigTest, TheFirstVariableSetWinsAndWithoutOneNothingIsRead) {
   ASSERT_EQ(Read(""), 0);
-  EXPECT_EQ(mailer_.kind, MailerKind::None);
+  EXPECT_EQ(mailer_.kind, formats::MailerKind::None);
   EXPECT_EQ(mailer_.mailerDir, "C:\\WORK\\");
   EXPECT_EQ(mailer_.configFile, "");
   EXPECT_EQ(mailer_.responsePrefix, "");
@@ -156,7 +158,7 @@ TEST_F(MailerConfigTest, TheFirstVariableSetWinsAndWithoutOneNothingIsRead) {
   setenv("FD", "C:\\FD", 1);
   mailer_ = MailerContext{};
   DetectMailer(run_, paths_, mailer_);
-  EXPECT_EQ(mailer_.kind, MailerKind::FrontDoor);
+  EXPECT_EQ(mailer_.kind, formats::MailerKind::FrontDoor);
   EXPECT_EQ(mailer_.responsePrefix, "+");
 }
 

@@ -6,9 +6,10 @@
 #include <filesystem>
 
 #include "platform/testing.h"
-#include "requests/helpers.h"
+#include "requests/log.h"
 #include "requests/session.h"
 #include "requests/task_semaphores.h"
+#include "shared/open_specs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +35,7 @@ TEST_F(RunControlTest, ALineWithoutALogIsLostAndOneThatNamesTheLogStaysOut) {
   LogLine(log);  // no log open: nothing happens
   EXPECT_EQ(log.message, "- 10:00:00  nowhere") << "the message is kept";
   log.fileName = "C:\\TASK.LOG";
-  log.file = platform::File::Open(log.fileName, kAppendShared);
+  log.file = platform::File::Open(log.fileName, shared::kAppendShared);
   Log(log, "? 10:00:00  disk full (C:\\TASK.LOG)");
   Log(log, "");
   Log(log, "- 10:00:00  a line");

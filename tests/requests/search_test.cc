@@ -1,8 +1,9 @@
-// SplitWildcard, WildcardMatch and the bisection over a file list.
+// SplitWildcard, formats::WildcardMatch and the bisection over a file list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "formats/index_records.h"
 #include "requests/search.h"
 #include "requests/wildcard.h"
 
@@ -60,7 +61,7 @@ TEST(WildcardMatch, DosRulesPerNamePart) {
   };
   for (const auto& c : cases) {
     std::string result = "unchanged";
-    WildcardMatch(c.pattern, c.name, result);
+    formats::WildcardMatch(c.pattern, c.name, result);
     EXPECT_EQ(result == c.name, c.match) << c.pattern << " " << c.name;
     if (!c.match) {
       EXPECT_EQ(result, "unchanged");

@@ -1,7 +1,7 @@
 // The text routines every step of the request processor uses.
 #include <gtest/gtest.h>
 
-#include "requests/helpers.h"
+#include "requests/line_text.h"
 #include "requests/texts.h"
 #include "requests/wildcard.h"
 

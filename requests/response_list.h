@@ -1,0 +1,21 @@
+// The response list: the files the mailer is to send to the caller, one
+// line each.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace requests {
+
+struct Caller;
+struct Outputs;
+
+// Appends a line to the response list: the prefix and the path as the mailer
+// must open it (host form), CR LF.  Returns the line written.
+std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
+                              std::string_view dosPath);
+
+// Takes a line written by WriteResponseLine out of the response list again
+// (its last copy), leaving the list open for more lines.
+void RemoveResponseLine(const Caller& caller, Outputs& out, const std::string& line);
+
+}  // namespace requests
