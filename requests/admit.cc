@@ -1,5 +1,7 @@
 #include "requests/admit.h"
 
+#include <optional>
+
 #include "formats/field.h"
 #include "formats/index_records.h"
 #include "formats/password.h"
@@ -66,9 +68,11 @@ AdmitResult RefusalExit(const TaskSetup& setup) {
   throw shared::Stop{shared::StopKind::NameSearch};
 }
 
-void LogRequested(RequestSession& s, const std::string& name, const std::string& what) {
-  if (s.LogLevel() == 2)
-    Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + name + what);
+// The log line of a requested file at log level 2.
+void LogRequested(RunLog& log, const TaskSetup& setup, const Caller& caller,
+                  const std::string& name, const std::string& what) {
+  if (setup.LogLevel() == 2)
+    Log(log, "- " + NowTime() + "  " + caller.sysop + " requested " + name + what);
 }
 
 bool OnCdrom(const TaskSetup& setup, std::string_view fullPath) {
@@ -119,49 +123,54 @@ CandidatePlace PlaceOf(Candidate& c) {
   return p;
 }
 
-// A protection notice for the candidate: report line and log line.
-void WriteNotice(RequestSession& s, const Candidate& c, const std::string& reportText,
-                 const std::string& logText) {
-  s.search.noticeWritten = true;
-  s.outputs.report += PadTo(c.resultName, 23) + reportText + kCrLf;
-  LogRequested(s, c.resultName, logText);
+// A refusal by the protection of a directory: the text of its report line
+// and of its log line.
+struct Notice {
+  std::string report, log;
+};
+
+// The protection notice for the candidate: report line and log line.
+void WriteNotice(RunLog& log, const TaskSetup& setup, const Caller& caller, NameSearch& search,
+                 const Candidate& c, const Notice& notice, std::string& report) {
+  search.noticeWritten = true;
+  report += PadTo(c.resultName, 23) + notice.report + kCrLf;
+  LogRequested(log, setup, caller, c.resultName, notice.log);
 }
 
 // Whether the protection of the candidate's directory lets the caller have
 // it: a password directory wants the password given with the name, the zone
 // classes a caller address that fits the directory's text (and the secured
 // one a secured session), a secured-inbound directory a secured session.
-// A refusal writes its notice.
-bool PassesProtection(RequestSession& s, const RequestedName& requested, const Candidate& c,
-                      int16_t cls) {
+// The notice of a refusal, or none.
+std::optional<Notice> ProtectionNotice(const MailerContext& mailer, const Caller& caller,
+                                       const Texts& texts, const NameSearch& search,
+                                       formats::PasswordVerifierCache& passwords,
+                                       const RequestedName& requested, const Candidate& c,
+                                       int16_t cls) {
   using formats::DirectoryClass;
   const auto directoryClass = static_cast<DirectoryClass>(cls);
   switch (directoryClass) {
     case DirectoryClass::PasswordSecured: {
       std::string key = formats::PasswordKey(requested.password);
-      if (s.passwords.Check(key, c.directory.text)) return true;
-      WriteNotice(s, c, s.texts.Text(MessageId::kWrongPassword) + requested.password + "'",
-                  ", wrong password");
-      return false;
+      if (passwords.Check(key, c.directory.text)) return std::nullopt;
+      return Notice{texts.Text(MessageId::kWrongPassword) + requested.password + "'",
+                    ", wrong password"};
     }
     case DirectoryClass::ZoneSpecific:
     case DirectoryClass::SecuredZoneSpecific: {
       const bool zoneOnly = directoryClass == DirectoryClass::ZoneSpecific;
       std::string recordText = formats::CleanCutNul(c.directory.text);
-      bool pass =
-          (zoneOnly || s.caller.secured) && ZoneClassPasses(s.mailer, s.caller, cls, recordText);
-      if (pass || s.search.noticeWritten) return true;
+      bool pass = (zoneOnly || caller.secured) && ZoneClassPasses(mailer, caller, cls, recordText);
+      if (pass || search.noticeWritten) return std::nullopt;
       const std::string& text =
-          s.texts.Text(zoneOnly ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
-      WriteNotice(s, c, text, ", " + text);
-      return false;
+          texts.Text(zoneOnly ? MessageId::kZoneSpecific : MessageId::kSecuredZoneSpecific);
+      return Notice{text, ", " + text};
     }
     case DirectoryClass::SecuredInbound:
-      if (s.caller.secured) return true;
-      WriteNotice(s, c, s.texts.Text(MessageId::kSecuredInbound),
-                  ", " + s.texts.Text(MessageId::kSecuredInbound));
-      return false;
-    default: return true;
+      if (caller.secured) return std::nullopt;
+      return Notice{texts.Text(MessageId::kSecuredInbound),
+                    ", " + texts.Text(MessageId::kSecuredInbound)};
+    default: return std::nullopt;
   }
 }
 
@@ -185,48 +194,65 @@ bool CountForName(NameSearch& search, CandidateDirectories& dirs, int maxMatches
   return true;
 }
 
+// A file that passed the tests of its candidate: its full path, directory
+// and name, its size, and the description lines its TIC file takes.
+struct AdmittedFile {
+  std::string fullPath, dir, name;
+  int32_t size = 0;
+  std::string ticDescription;
+};
+
+AdmittedFile AdmittedFileOf(const std::string& fullPath, int32_t size) {
+  AdmittedFile file;
+  file.fullPath = fullPath;
+  std::string split = fullPath;
+  formats::SplitPathName(split, file.dir, file.name);
+  file.size = size;
+  return file;
+}
+
 // The file's description from the FILES.BBS of its directory (the
-// description for a TIC file comes back in ticDescription); without a
-// FILES.BBS the report gets the file's line with no description.
-void DescribeFile(RequestSession& s, const std::string& dir, const std::string& name, int32_t size,
-                  std::string& ticDescription) {
-  std::string bbs = dir + "files.bbs";
-  if (s.index.candidateDirs.FileExists(bbs) && s.index.candidateDirs.TotalSize(bbs) > 0) {
-    s.search.noDescription = false;
-    LookupDescription(s.log, s.texts, s.outputs, dir, name, size, s.node.runFilesBbsFlag == "Y",
-                      ticDescription);
-  } else {
-    s.search.noDescription = true;
-    s.outputs.report += PadTo(name, 13) + AlignRight(IntText(size), 10) + " " +
-                        s.texts.Text(MessageId::kSentLineEnd) + kCrLf;
+// description for a TIC file comes back in the file); without a FILES.BBS
+// the report gets the file's line with no description, and the result is
+// false.
+bool DescribeFile(RunLog& log, const Texts& texts, CandidateDirectories& dirs, bool listWanted,
+                  Outputs& out, AdmittedFile& file) {
+  std::string bbs = file.dir + "files.bbs";
+  if (dirs.FileExists(bbs) && dirs.TotalSize(bbs) > 0) {
+    LookupDescription(log, texts, out, file.dir, file.name, file.size, listWanted,
+                      file.ticDescription);
+    return true;
   }
+  out.report += PadTo(file.name, 13) + AlignRight(IntText(file.size), 10) + " " +
+                texts.Text(MessageId::kSentLineEnd) + kCrLf;
+  return false;
 }
 
 // The TIC file of a described file for a caller who wants TIC files, with
 // the file's CRC when the caller wants that too.
-void WriteTicFor(RequestSession& s, const std::string& fullPath, const std::string& name,
-                 const std::string& ticDescription) {
+void WriteTicFor(RunLog& log, const KeepAlive& keepAlive, const Invocation& run,
+                 const RunPaths& paths, const MailerContext& mailer, const Caller& caller,
+                 NodeState& node, Outputs& out, const AdmittedFile& file) {
   TicData d;
-  if (s.node.record.crcFlag == "Y") FileCrc32(s.log, s.setup, fullPath, d.crc);
-  ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
-  d.versionText = s.run.versionText;
-  d.callerAddress = s.caller.mainAddress;
-  d.ourAddress = s.mailer.mainAddress;
-  d.description = ticDescription;
-  d.password = formats::CleanCutNul(s.node.record.ticPassword);
-  d.area = formats::CleanCutNul(s.node.record.ticArea);
-  d.callerSysop = s.caller.sysop;
-  d.fileName = name;
-  WriteTicFile(s.log, s.run, s.paths, s.caller, s.outputs, d);
-  s.node.runTicArea = d.area;
+  if (node.record.crcFlag == "Y") FileCrc32(log, keepAlive, file.fullPath, d.crc);
+  ShowAt(kStatusResultRow, kStatusValueColumn, file.fullPath);
+  d.versionText = run.versionText;
+  d.callerAddress = caller.mainAddress;
+  d.ourAddress = mailer.mainAddress;
+  d.description = file.ticDescription;
+  d.password = formats::CleanCutNul(node.record.ticPassword);
+  d.area = formats::CleanCutNul(node.record.ticArea);
+  d.callerSysop = caller.sysop;
+  d.fileName = file.name;
+  WriteTicFile(log, run, paths, caller, out, d);
+  node.runTicArea = d.area;
 }
 
 // The work copy of an admitted file on CD-ROM, when the task asks for one:
 // its path, or empty when the file goes from the disc.
-std::string CdromCopy(RunLog& log, const TaskSetup& setup, const std::string& fullPath,
-                      const std::string& name, int32_t size) {
-  if (setup.record.copyCdFiles == 1 && setup.cdromFlag && OnCdrom(setup, fullPath))
-    return WorkCopy(log, setup, fullPath, name, size);
+std::string CdromCopy(RunLog& log, const TaskSetup& setup, const AdmittedFile& file) {
+  if (setup.record.copyCdFiles == 1 && setup.cdromFlag && OnCdrom(setup, file.fullPath))
+    return WorkCopy(log, setup, file.fullPath, file.name, file.size);
   return {};
 }
 
@@ -245,33 +271,37 @@ void SendFile(const MailerContext& mailer, const Caller& caller, Outputs& out,
 // that the counters never hold a file the mailer was not told to send.
 class BookingUndo {
  public:
-  explicit BookingUndo(RequestSession& s)
-      : s_(s),
-        minutesPerCall_(s.limits.minutesPerCall),
-        filesThisCall_(s.totals.filesThisCall),
-        kbThisCall_(s.totals.kbThisCall),
-        minutesThisCall_(s.totals.minutesThisCall),
-        filesToday_(s.node.record.filesToday),
-        kbToday_(s.node.record.kbToday),
-        minutesToday_(s.node.record.minutesToday),
-        allowance_(s.node.record.allowance) {}
+  BookingUndo(Limits& limits, CallTotals& totals, formats::NodeStatsRecord& record)
+      : limits_(limits),
+        totals_(totals),
+        record_(record),
+        minutesPerCall_(limits.minutesPerCall),
+        filesThisCall_(totals.filesThisCall),
+        kbThisCall_(totals.kbThisCall),
+        minutesThisCall_(totals.minutesThisCall),
+        filesToday_(record.filesToday),
+        kbToday_(record.kbToday),
+        minutesToday_(record.minutesToday),
+        allowance_(record.allowance) {}
   BookingUndo(const BookingUndo&) = delete;
   BookingUndo& operator=(const BookingUndo&) = delete;
   ~BookingUndo() {
     if (kept_) return;
-    s_.limits.minutesPerCall = minutesPerCall_;
-    s_.totals.filesThisCall = filesThisCall_;
-    s_.totals.kbThisCall = kbThisCall_;
-    s_.totals.minutesThisCall = minutesThisCall_;
-    s_.node.record.filesToday = filesToday_;
-    s_.node.record.kbToday = kbToday_;
-    s_.node.record.minutesToday = minutesToday_;
-    s_.node.record.allowance = allowance_;
+    limits_.minutesPerCall = minutesPerCall_;
+    totals_.filesThisCall = filesThisCall_;
+    totals_.kbThisCall = kbThisCall_;
+    totals_.minutesThisCall = minutesThisCall_;
+    record_.filesToday = filesToday_;
+    record_.kbToday = kbToday_;
+    record_.minutesToday = minutesToday_;
+    record_.allowance = allowance_;
   }
   void Keep() { kept_ = true; }
 
  private:
-  RequestSession& s_;
+  Limits& limits_;
+  CallTotals& totals_;
+  formats::NodeStatsRecord& record_;
   int32_t minutesPerCall_;
   int16_t filesThisCall_;
   int32_t kbThisCall_;
@@ -282,6 +312,47 @@ class BookingUndo {
   int16_t allowance_;
   bool kept_ = false;
 };
+
+// The file that passed its tests: booked within the limits, described,
+// announced by a TIC file, copied from CD-ROM and listed for the mailer.
+// Each part runs as a step of its own: an error that the handler resumes
+// costs that part only, and the file goes on to its response-list line.
+// Each file starts under a fresh general handler, so an error resumed in
+// the admission of one file does not make an error in the next one end the
+// program with files listed and not booked.
+AdmitResult SendAdmitted(RequestSession& s, AdmittedFile& file) {
+  PutGeneralHandlerBack(s.step);
+  BookingUndo booking(s.limits, s.totals, s.node.record);
+  CheckLimits(s, file.fullPath, file.size);
+  bool described = true;
+  Step(s.step, [&] {
+    described = DescribeFile(s.step.log, s.texts, s.index.candidateDirs,
+                             s.node.runFilesBbsFlag == "Y", s.outputs, file);
+  });
+  if (described && s.node.record.ticFlag == "Y" && !s.search.refused)
+    Step(s.step, [&] {
+      WriteTicFor(s.step.log, s.step.keepAlive, s.run, s.paths, s.mailer, s.caller, s.node,
+                  s.outputs, file);
+    });
+  ShowAt(kStatusResultRow, kStatusValueColumn, file.fullPath);
+  s.totals.admittedPaths.push_back(file.fullPath);
+  if (s.search.refused) return RefusalExit(s.setup);
+  std::string copy;
+  Step(s.step, [&] { copy = CdromCopy(s.step.log, s.setup, file); });
+  if (Step(s.step, [&] { SendFile(s.mailer, s.caller, s.outputs, file.fullPath, copy); }))
+    booking.Keep();
+  return EndCandidate(s.outputs.report);
+}
+
+// A file requested twice in one call is refused.
+AdmitResult RefuseSecondRequest(const TaskSetup& setup, const Texts& texts, const Candidate& c,
+                                NameSearch& search, std::string& report) {
+  const std::string& sent = texts.Text(MessageId::kAlreadySent);
+  report += PadTo(formats::CleanCutNul(c.resultName), 23) + sent;
+  ShowAt(kStatusResultRow, kStatusValueColumn, c.resultName + " " + sent);
+  search.refused = true;
+  return RefusalExit(setup);
+}
 
 }  // namespace
 
@@ -294,16 +365,13 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
     s.outputs.report += c.resultName + " " + s.texts.Text(MessageId::kNotOnDisk) + kCrLf;
     return EndCandidate(s.outputs.report);
   }
-  if (IsAdmitted(s.totals, fullPath)) {
-    s.outputs.report +=
-        PadTo(formats::CleanCutNul(c.resultName), 23) + s.texts.Text(MessageId::kAlreadySent);
-    ShowAt(kStatusResultRow, kStatusValueColumn,
-           c.resultName + " " + s.texts.Text(MessageId::kAlreadySent));
-    s.search.refused = true;
-    return RefusalExit(s.setup);
-  }
-  if (!PassesProtection(s, requested, c, place.directoryClass))
+  if (IsAdmitted(s.totals, fullPath))
+    return RefuseSecondRequest(s.setup, s.texts, c, s.search, s.outputs.report);
+  if (std::optional<Notice> notice = ProtectionNotice(
+          s.mailer, s.caller, s.texts, s.search, s.passwords, requested, c, place.directoryClass)) {
+    WriteNotice(s.step.log, s.setup, s.caller, s.search, c, *notice, s.outputs.report);
     return EndCandidate(s.outputs.report);
+  }
   // The result name up to its first blank counts and is sent.
   size_t blank = c.resultName.find(' ');
   if (blank != std::string::npos) c.resultName.resize(blank);
@@ -314,28 +382,8 @@ AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candida
   }
   // After a notice for this name nothing more of it is admitted.
   if (s.search.noticeWritten) return AdmitResult::Dropped;
-  // From here each part runs as a step of its own: an error that the
-  // handler resumes costs that part only, and the file goes on to its
-  // response-list line.  Each file starts under a fresh general handler, so
-  // an error resumed in the admission of one file does not make an error in
-  // the next one end the program with files listed and not booked.
-  PutGeneralHandlerBack(s);
-  BookingUndo booking(s);
-  CheckLimits(s, fullPath, size);
-  std::string split = fullPath, dir, name;
-  formats::SplitPathName(split, dir, name);
-  std::string ticDescription;
-  Step(s, [&] { DescribeFile(s, dir, name, size, ticDescription); });
-  if (!s.search.noDescription && s.node.record.ticFlag == "Y" && !s.search.refused)
-    Step(s, [&] { WriteTicFor(s, fullPath, name, ticDescription); });
-  s.search.noDescription = false;
-  ShowAt(kStatusResultRow, kStatusValueColumn, fullPath);
-  s.totals.admittedPaths.push_back(fullPath);
-  if (s.search.refused) return RefusalExit(s.setup);
-  std::string copy;
-  Step(s, [&] { copy = CdromCopy(s.log, s.setup, fullPath, name, size); });
-  if (Step(s, [&] { SendFile(s.mailer, s.caller, s.outputs, fullPath, copy); })) booking.Keep();
-  return EndCandidate(s.outputs.report);
+  AdmittedFile file = AdmittedFileOf(fullPath, size);
+  return SendAdmitted(s, file);
 }
 
 }  // namespace requests

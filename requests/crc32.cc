@@ -8,12 +8,12 @@
 
 #include "formats/text_rules.h"
 #include "platform/dir.h"
+#include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/screen.h"
 #include "requests/data_file.h"
 #include "requests/keep_alive.h"
 #include "requests/log.h"
-#include "requests/session.h"
 #include "requests/status_screen.h"
 #include "shared/open_specs.h"
 
@@ -34,7 +34,7 @@ uint32_t Crc32Update(uint32_t crc, std::string_view bytes) {
 
 std::string CrcText(uint32_t crc) { return formats::UpperHex(crc); }
 
-void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::string& crc) {
+void FileCrc32(RunLog& log, const KeepAlive& keepAlive, std::string_view file, std::string& crc) {
   platform::File f;
   OpenDataFile(log, file, shared::kReadShared, f);
   int64_t length = f.Lof();
@@ -54,7 +54,7 @@ void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::
     platform::PrintAt(kStatusResultRow, kStatusCrcBlockColumn,
                       formats::NumText(k) + " of" + formats::NumText(blocks), 3);
     read((k - 1) * 4096 + 1, 4096);
-    KeepAliveNow(setup);
+    KeepAliveNow(keepAlive);
   }
   if (rest > 0) read(blocks * 4096 + 1, static_cast<size_t>(rest));
   f.Close();

@@ -7,7 +7,7 @@
 namespace requests {
 
 struct RunLog;
-struct TaskSetup;
+struct KeepAlive;
 
 // The standard CRC-32 (that of ZIP and zlib, the one TIC processors check)
 // of a byte string, continued from `crc`.
@@ -17,6 +17,6 @@ std::string CrcText(uint32_t crc);
 
 // Reads the file in blocks of 4096 bytes, shows the progress on the status
 // screen and sends a keep-alive after every full block; crc gets the text.
-void FileCrc32(RunLog& log, const TaskSetup& setup, std::string_view file, std::string& crc);
+void FileCrc32(RunLog& log, const KeepAlive& keepAlive, std::string_view file, std::string& crc);
 
 }  // namespace requests

@@ -82,9 +82,10 @@ void CopyInterMailList(RunLog& log, const std::string& taskText, const std::stri
 
 }  // namespace
 
-void ParseSessionSwitches(RequestSession& s) {
-  ParseSessionSwitches(s.run, s.mailer, s.caller, [&](const std::string& list) {
-    Step(s, [&] { CopyInterMailList(s.log, s.run.taskText, list, s.caller); });
+void ParseSessionSwitches(StepContext& step, const Invocation& run, const MailerContext& mailer,
+                          Caller& caller) {
+  ParseSessionSwitches(run, mailer, caller, [&](const std::string& list) {
+    Step(step, [&] { CopyInterMailList(step.log, run.taskText, list, caller); });
   });
 }
 
@@ -248,28 +249,35 @@ void ApplyRemoteInfo(formats::MailerKind mailer, const std::string& bytes, Calle
   }
 }
 
-void OpenSessionOutputs(RequestSession& s) {
+namespace {
+
+// The remote-info file the mailer named, when it is there.
+void ReadRemoteInfo(RunLog& log, const MailerContext& mailer, Caller& caller) {
+  if (caller.remoteInfoPath.empty() || !FileExists(caller.remoteInfoPath)) return;
+  platform::File f;
+  OpenDataFile(log, caller.remoteInfoPath, shared::kReadShared, f);
+  int64_t length = f.Lof();
+  std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
+  if (!bytes.empty())
+    f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  f.Close();
+  ApplyRemoteInfo(mailer.kind, bytes, caller);
+}
+
+}  // namespace
+
+void OpenSessionOutputs(StepContext& step, const Invocation& run, const RunPaths& paths,
+                        const MailerContext& mailer, Caller& caller, Semaphores& semaphores,
+                        Outputs& out) {
   // The main address defaults to the first caller address.
-  if (s.caller.mainAddress.empty()) s.caller.mainAddress = s.caller.addresses[1];
+  if (caller.mainAddress.empty()) caller.mainAddress = caller.addresses[1];
   // The response list, open to the end of the run.
-  Step(s, [&] {
-    OpenDataFile(s.log, s.caller.responseListPath, shared::kTextWriteShared,
-                 s.outputs.responseList);
+  Step(step, [&] {
+    OpenDataFile(step.log, caller.responseListPath, shared::kTextWriteShared, out.responseList);
   });
   // Task semaphores.
-  Step(s, [&] { GuardSemaphores(s.log, s.run, s.mailer, s.paths, s.semaphores); });
-  // The remote-info file.
-  Step(s, [&] {
-    if (s.caller.remoteInfoPath.empty() || !FileExists(s.caller.remoteInfoPath)) return;
-    platform::File f;
-    OpenDataFile(s.log, s.caller.remoteInfoPath, shared::kReadShared, f);
-    int64_t length = f.Lof();
-    std::string bytes(static_cast<size_t>(std::clamp<int64_t>(length, 0, 1 << 20)), '\0');
-    if (!bytes.empty())
-      f.ReadAt(1, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
-    f.Close();
-    ApplyRemoteInfo(s.mailer.kind, bytes, s.caller);
-  });
+  Step(step, [&] { GuardSemaphores(step.log, run, mailer, paths, semaphores); });
+  Step(step, [&] { ReadRemoteInfo(step.log, mailer, caller); });
 }
 
 }  // namespace requests

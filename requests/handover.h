@@ -34,14 +34,17 @@ using RequestListCopy = std::function<void(const std::string& list)>;
 void ParseSessionSwitches(const Invocation& run, const MailerContext& mailer, Caller& caller,
                           const RequestListCopy& copyList);
 // The same for the run, each InterMail copy run as a step of its own.
-void ParseSessionSwitches(RequestSession& s);
+void ParseSessionSwitches(StepContext& step, const Invocation& run, const MailerContext& mailer,
+                          Caller& caller);
 // The SRIF file "SRIF.$" + task in the mailer directory.
 void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& mailer, Caller& caller);
 // One SRIF line (for the file reader and the fuzz target).
 void ApplySrifLine(Caller& caller, const std::string& line);
 // The main-address default, the response list, the semaphores and the
 // remote-info file, each as one step.
-void OpenSessionOutputs(RequestSession& s);
+void OpenSessionOutputs(StepContext& step, const Invocation& run, const RunPaths& paths,
+                        const MailerContext& mailer, Caller& caller, Semaphores& semaphores,
+                        Outputs& out);
 // The remote-info file from its bytes.
 void ApplyRemoteInfo(formats::MailerKind mailer, const std::string& bytes, Caller& caller);
 

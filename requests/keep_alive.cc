@@ -4,7 +4,6 @@
 
 #include "platform/fossil.h"
 #include "platform/machine.h"
-#include "requests/session.h"
 
 namespace requests {
 
@@ -13,8 +12,12 @@ void SendKeepAlive(int16_t port) {
   platform::ReleaseTimeSlice();
 }
 
-void KeepAliveNow(const TaskSetup& setup) {
-  if (setup.keepAliveSeconds >= 1) SendKeepAlive(setup.comPort);
+void KeepAliveNow(const KeepAlive& keepAlive) {
+  if (keepAlive.seconds >= 1) SendKeepAlive(keepAlive.comPort);
+}
+
+void KeepAliveIfDue(KeepAlive& keepAlive) {
+  if (keepAlive.timer && keepAlive.timer->Due()) SendKeepAlive(keepAlive.comPort);
 }
 
 }  // namespace requests

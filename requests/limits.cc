@@ -143,8 +143,9 @@ void CheckLimits(RequestSession& s, std::string_view fullPath, int32_t size) {
   // Received before: sent again, not booked.  A log that cannot be read
   // (an error the handler resumes) holds nothing: the tests below apply.
   bool received = false;
-  Step(s,
-       [&] { received = AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, fullPath); });
+  Step(s.step, [&] {
+    received = AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore, fullPath);
+  });
   if (received) {
     s.outputs.report += s.texts.Text(MessageId::kSentBefore) + kCrLf;
     return;

@@ -77,7 +77,7 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     item = platform::ToDosForm(item);
     // A wildcard item stands for its newest match.
     if (item.find_first_of("*?") != std::string::npos) {
-      item = NewestMatch(s.log, s.setup, s.texts, item, s.outputs.report);
+      item = NewestMatch(s.step.log, s.setup, s.texts, item, s.outputs.report);
       if (item.empty()) continue;
     }
     if (!FileExists(item)) continue;
@@ -86,8 +86,8 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     if (IsAdmitted(s.totals, item)) continue;
     s.request.handled = true;
     if (s.LogLevel() == 2)
-      Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested the magic " + magicName +
-                     ", got " + name);
+      Log(s.step.log, "- " + NowTime() + "  " + s.caller.sysop + " requested the magic " +
+                          magicName + ", got " + name);
     Candidate c;
     c.magic = true;
     c.magicPath = item;
@@ -128,7 +128,7 @@ void DropInvalidName(const Texts& texts, RequestedName& n, RequestList& request,
 
 bool ResolveRequestedNames(RequestSession& s) {
   for (int slot = 1; slot <= s.request.count; ++slot) {
-    Tick(s);
+    KeepAliveIfDue(s.step.keepAlive);
     RequestedName& n = s.request.names[slot];
     if (n.name.empty()) continue;
     // The password given after " !" goes to the name's own password.

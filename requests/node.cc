@@ -302,11 +302,11 @@ void SetUpCallerAndNode(RequestSession& s) {
   std::string system = s.setup.record.systemName;
   s.node.systemName = formats::CleanCutNulInPlace(system);
   // Keep-alive timer (off for an interval below one second).
-  if (s.setup.keepAliveSeconds >= 1) s.setup.keepAliveTimer.emplace(s.setup.keepAliveSeconds);
+  if (s.step.keepAlive.seconds >= 1) s.step.keepAlive.timer.emplace(s.step.keepAlive.seconds);
   // Own addresses of FrontDoor and InterMail.
   if (s.mailer.kind == formats::MailerKind::FrontDoor ||
       s.mailer.kind == formats::MailerKind::InterMail) {
-    Step(s, [&] { ReadOwnAddresses(s.log, s.caller, s.mailer); });
+    Step(s.step, [&] { ReadOwnAddresses(s.step.log, s.caller, s.mailer); });
   } else {
     s.mailer.ownZoneMatched = !s.mailer.mainAddress.empty() &&
                               ZoneOf(s.mailer.mainAddress) == ZoneOf(s.caller.addresses[1]);
@@ -317,16 +317,16 @@ void SetUpCallerAndNode(RequestSession& s) {
   if (s.limits.minCps == 0) s.limits.minCps = 30;
   if (s.caller.cps == 0) s.caller.cps = 30;
   if (!s.semaphores.busy)
-    Step(s, [&] { ReadNodeLimits(s.log, s.paths, s.caller, s.setup, s.limits, s.node); });
+    Step(s.step, [&] { ReadNodeLimits(s.step.log, s.paths, s.caller, s.setup, s.limits, s.node); });
   // Node limits stay as taken; otherwise the task's limits are scaled.
   if (s.node.nodeLimits) s.texts.sessionLine += ", " + s.texts.Text(MessageId::kNodeLimitsMark);
   else ScaleTaskLimits(s.setup, s.limits);
-  Step(s, [&] {
-    LoadCallerRecord(s.log, s.paths, s.caller, s.setup, s.mailer, s.outputs, s.limits, s.node);
+  Step(s.step, [&] {
+    LoadCallerRecord(s.step.log, s.paths, s.caller, s.setup, s.mailer, s.outputs, s.limits, s.node);
   });
   ShowStatusScreen(s.run, s.texts, s.caller);
   AnswerInOwnZone(s.mailer, s.caller);
-  Step(s, [&] { OpenSentFilesList(s.log, s.run, s.paths, s.outputs); });
+  Step(s.step, [&] { OpenSentFilesList(s.step.log, s.run, s.paths, s.outputs); });
   FillOwnSystemTemplate(s.mailer, s.node, s.texts);
 }
 

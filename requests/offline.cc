@@ -61,7 +61,7 @@ bool SearchVolumeLists(RequestSession& s) {
     std::string dir = s.paths.cdDirStem + hex + ".zov";
     if (!FileExists(vol) || !FileExists(dir)) continue;
     // A list without any file record is skipped.
-    if (RecordsIn(s.log, vol) < 2) continue;
+    if (RecordsIn(s.step.log, vol) < 2) continue;
     s.outputs.report += s.texts.Text(MessageId::kOnCdromVolume) + " " + hex + kCrLf;
     s.index.path = vol;
     s.index.dirListPath = dir;
@@ -93,7 +93,7 @@ void ReportNamesFoundNowhere(const RequestList& request, const CallTotals& total
 
 void QueueOfflineRequests(RequestSession& s) {
   if (s.index.offlineText.empty()) return;
-  AppendToOfflineQueue(s.log, s.paths, s.run, s.index);
+  AppendToOfflineQueue(s.step.log, s.paths, s.run, s.index);
   if (s.setup.offlineMode == 1) s.outputs.report += s.texts.Text(MessageId::kQueuedOffline) + kCrLf;
   // The names not found are the ones looked for on the CD-ROM volumes.
   NamesFromOfflineText(s.index, s.request);

@@ -34,34 +34,58 @@ std::string Filled(std::string text,
 }
 
 // The report packet in the current directory, offered to the caller: its
-// header now, its body at the finish.
-void OpenReportPacket(RequestSession& s) {
-  s.outputs.packetPath =
-      NextPacketName(s.outputs.packetCounter, s.run.taskText, s.paths.currentDir);
-  std::string text = BuildNetmailPacket(s.mailer.sysopName, s.caller.sysop, s.caller.mainAddress,
-                                        s.mailer.mainAddress, s.run.versionText, kCrLf,
-                                        s.outputs.monthAbbrev, s.paths.homeDir);
-  s.outputs.reportPacketPath = s.outputs.packetPath;
-  s.outputs.reportPacketLine = WriteResponseLine(s.caller, s.outputs, "-", s.outputs.packetPath);
-  OpenDataFile(s.log, s.outputs.packetPath, shared::kTextWriteLocked, s.outputs.packet);
-  s.outputs.packetOpen = true;
-  s.outputs.packet.Print(text + kCrLf);
-  s.outputs.report.clear();
+// header now, its body at the finish.  The addresses of caller and system
+// are taken in the form the packet gives them.
+void OpenReportPacket(StepContext& step, const Invocation& run, const RunPaths& paths,
+                      MailerContext& mailer, Caller& caller, Outputs& out) {
+  step.packet.path = NextPacketName(out.packetCounter, run.taskText, paths.currentDir);
+  std::string text =
+      BuildNetmailPacket(mailer.sysopName, caller.sysop, caller.mainAddress, mailer.mainAddress,
+                         run.versionText, kCrLf, out.monthAbbrev, paths.homeDir);
+  out.reportPacketPath = step.packet.path;
+  out.reportPacketLine = WriteResponseLine(caller, out, "-", step.packet.path);
+  OpenDataFile(step.log, step.packet.path, shared::kTextWriteLocked, out.packet);
+  out.packetOpen = true;
+  out.packet.Print(text + kCrLf);
+  out.report.clear();
 }
 
 // The sysop's copy of the report, a packet in the inbound directory.
-void OpenSysopCopy(RequestSession& s) {
-  s.outputs.packetPath =
-      NextPacketName(s.outputs.packetCounter, s.run.taskText, s.mailer.inboundDir);
-  std::string own = s.mailer.mainAddress;
-  std::string copy =
-      BuildNetmailPacket(s.run.versionText, s.mailer.sysopName, own, s.mailer.mainAddress,
-                         s.run.versionText, kCrLf, s.outputs.monthAbbrev, s.paths.homeDir);
-  s.outputs.sysopCopyPath = s.outputs.packetPath;
-  OpenDataFile(s.log, s.outputs.packetPath, shared::kTextWriteLocked, s.outputs.sysopCopy);
-  s.outputs.sysopCopyOpen = true;
-  s.outputs.sysopCopy.Print(copy + kCrLf + s.texts.Text(MessageId::kSysopCopyHead) + kCrLf +
-                            s.setup.ruleLine + kCrLf);
+void OpenSysopCopy(StepContext& step, const Invocation& run, const RunPaths& paths,
+                   const TaskSetup& setup, const Texts& texts, MailerContext& mailer,
+                   Outputs& out) {
+  step.packet.path = NextPacketName(out.packetCounter, run.taskText, mailer.inboundDir);
+  std::string own = mailer.mainAddress;
+  std::string copy = BuildNetmailPacket(run.versionText, mailer.sysopName, own, mailer.mainAddress,
+                                        run.versionText, kCrLf, out.monthAbbrev, paths.homeDir);
+  out.sysopCopyPath = step.packet.path;
+  OpenDataFile(step.log, step.packet.path, shared::kTextWriteLocked, out.sysopCopy);
+  out.sysopCopyOpen = true;
+  out.sysopCopy.Print(copy + kCrLf + texts.Text(MessageId::kSysopCopyHead) + kCrLf +
+                      setup.ruleLine + kCrLf);
+}
+
+// The log's header of the request.
+void LogRequestHeader(const Invocation& run, RunLog& log) {
+  std::string t = NowTime();
+  Log(log, std::string(kCrLf) + "----------  " + run.longDate + ", " + run.versionText + "on @" +
+               run.taskText + kCrLf + "+ " + t + "  working on filerequest ");
+}
+
+// The report's head: the head template filled in for the caller (after
+// the busy head of a busy run), the head line and the rule.
+void AppendReportHead(const Invocation& run, const Caller& caller, const Semaphores& semaphores,
+                      const Texts& texts, std::string& report) {
+  std::string head = texts.Template(TemplateId::kReportHead);
+  if (!head.empty())
+    head = Filled(head, {{"@TIME@", NowTime()},
+                         {"@DATE@", run.longDate},
+                         {"@TASK@", formats::NumText(run.taskNumber)},
+                         {"@DSYSOP@", caller.sysop},
+                         {"@DLOC@", caller.location},
+                         {"@DAKA@", caller.addresses[1]}});
+  if (semaphores.busy) report += texts.Text(MessageId::kBusyHead) + kCrLf;
+  report += head + kCrLf + texts.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
 }
 
 }  // namespace
@@ -69,28 +93,16 @@ void OpenSysopCopy(RequestSession& s) {
 void StartReport(RequestSession& s) {
   shared::CurrentMonthAbbrev(s.outputs.monthAbbrev);
   // Addressing errors cancel the packet being set up.
-  Step(s, Handler::Addressing, [&] {
-    OpenReportPacket(s);
-    if (s.setup.record.sysopCopy == 1) OpenSysopCopy(s);
+  Step(s.step, Handler::Addressing, [&] {
+    OpenReportPacket(s.step, s.run, s.paths, s.mailer, s.caller, s.outputs);
+    if (s.setup.record.sysopCopy == 1)
+      OpenSysopCopy(s.step, s.run, s.paths, s.setup, s.texts, s.mailer, s.outputs);
   });
   // Files per call at most the maximum names.
   if (s.mailer.maxNames < s.limits.filesPerCall) s.limits.filesPerCall = s.mailer.maxNames;
-  std::string t = NowTime();
-  Log(s.log, std::string(kCrLf) + "----------  " + s.run.longDate + ", " + s.run.versionText +
-                 "on @" + s.run.taskText + kCrLf + "+ " + t + "  working on filerequest ");
-  std::string head = s.texts.Template(TemplateId::kReportHead);
-  if (!head.empty())
-    head = Filled(head, {{"@TIME@", NowTime()},
-                         {"@DATE@", s.run.longDate},
-                         {"@TASK@", formats::NumText(s.run.taskNumber)},
-                         {"@DSYSOP@", s.caller.sysop},
-                         {"@DLOC@", s.caller.location},
-                         {"@DAKA@", s.caller.addresses[1]}});
-  if (s.semaphores.busy) s.outputs.report += s.texts.Text(MessageId::kBusyHead) + kCrLf;
-  s.outputs.report +=
-      head + kCrLf + s.texts.Text(MessageId::kReportHeadLine) + kCrLf + Rule('=') + kCrLf;
+  LogRequestHeader(s.run, s.step.log);
+  AppendReportHead(s.run, s.caller, s.semaphores, s.texts, s.outputs.report);
 }
-
 namespace {
 
 // The sent-files list is offered to the caller when the caller wants it and
@@ -181,54 +193,68 @@ void AppendSentNotes(const Texts& texts, const NodeState& node, const CallTotals
 
 }  // namespace
 
-void CompleteReport(RequestSession& s) {
-  Step(s, [&] { OfferSentFilesList(s.node, s.caller, s.outputs); });
-  EndFileLines(s.texts, s.outputs.report);
-  const formats::CallUsage usage = ThisCallUsage(s.totals);
-  AppendLimits(s.texts, s.limits, s.outputs.report);
-  s.outputs.report += ThisCallText(s.texts, usage);
+void CompleteReport(StepContext& step, const Caller& caller, const Texts& texts,
+                    const Limits& limits, CallTotals& totals, NodeState& node, Outputs& out) {
+  Step(step, [&] { OfferSentFilesList(node, caller, out); });
+  EndFileLines(texts, out.report);
+  const formats::CallUsage usage = ThisCallUsage(totals);
+  AppendLimits(texts, limits, out.report);
+  out.report += ThisCallText(texts, usage);
   // The record in memory counted this call when it was read and booked
   // what was sent as it went.
-  s.node.record.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
-  s.outputs.report += TodayText(s.texts, s.node.record);
-  const std::string leftToday = LeftTodayText(s.texts, s.limits, s.node.record);
-  Step(s, [&] {
-    WriteBackCallerRecord(s.totals, s.node);
-    s.node.allnodes.Close();
+  node.record.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
+  out.report += TodayText(texts, node.record);
+  const std::string leftToday = LeftTodayText(texts, limits, node.record);
+  Step(step, [&] {
+    WriteBackCallerRecord(totals, node);
+    node.allnodes.Close();
   });
-  s.outputs.report += InTotalText(s.texts, s.node.record);
-  if (s.node.nodeLimits) s.outputs.report += s.texts.Text(MessageId::kNodeLimitsStats);
-  s.outputs.report += leftToday + Rule('_') + kCrLf;
-  AppendSentNotes(s.texts, s.node, s.totals, s.outputs.report);
+  out.report += InTotalText(texts, node.record);
+  if (node.nodeLimits) out.report += texts.Text(MessageId::kNodeLimitsStats);
+  out.report += leftToday + Rule('_') + kCrLf;
+  AppendSentNotes(texts, node, totals, out.report);
 }
 
-void AppendOptionSummary(RequestSession& s) {
-  PutGeneralHandlerBack(s);
-  // Busy notice.
-  if (s.semaphores.busy)
-    s.outputs.report += s.texts.Text(MessageId::kBusyNotice) +
-                        formats::NumText(s.semaphores.busyTask) +
-                        s.texts.Text(MessageId::kBusyNoticeEnd);
-  // The option summary: the own-system template, the session's secured and
-  // listed texts, the caller's FILES.BBS, TIC and CRC options.
-  std::string secured = s.texts.Text(SecuredText(s.caller.secured));
-  std::string listed = s.texts.Text(ListedText(s.caller.listed));
-  s.outputs.report += kCrLf + s.texts.Template(TemplateId::kOwnSystem) + kCrLf +
-                      s.texts.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
-                      "                     FILES.BBS";
+namespace {
+
+// The busy notice names the task of the program that is active.
+std::string BusyNotice(const Semaphores& semaphores, const Texts& texts) {
+  if (!semaphores.busy) return {};
+  return texts.Text(MessageId::kBusyNotice) + formats::NumText(semaphores.busyTask) +
+         texts.Text(MessageId::kBusyNoticeEnd);
+}
+
+// The option summary: the own-system template, the session's secured and
+// listed texts, the caller's FILES.BBS, TIC and CRC options and the TIC
+// area and password of this run.
+std::string OptionSummary(const Caller& caller, const NodeState& node, const Texts& texts) {
+  std::string secured = texts.Text(SecuredText(caller.secured));
+  std::string listed = texts.Text(ListedText(caller.listed));
   // The words for yes and no of the options.
   auto word = [&](const std::string& flag) {
-    return flag == "Y" ? s.texts.Text(MessageId::kYesWord) : s.texts.Text(MessageId::kNoWord);
+    return flag == "Y" ? texts.Text(MessageId::kYesWord) : texts.Text(MessageId::kNoWord);
   };
-  std::string options = word(s.node.record.filesBbsFlag) + " TIC-File" +
-                        word(s.node.record.ticFlag) + " CRC32" + word(s.node.record.crcFlag) +
-                        kCrLf + "                     TIC-Areaname <" + s.node.runTicArea +
-                        ">  PW <" + s.node.runTicPassword + ">";
+  return kCrLf + texts.Template(TemplateId::kOwnSystem) + kCrLf +
+         texts.Text(MessageId::kOptionLabel) + " " + secured + " " + listed + kCrLf +
+         "                     FILES.BBS" + word(node.record.filesBbsFlag) + " TIC-File" +
+         word(node.record.ticFlag) + " CRC32" + word(node.record.crcFlag) + kCrLf +
+         "                     TIC-Areaname <" + node.runTicArea + ">  PW <" + node.runTicPassword +
+         ">";
+}
+
+}  // namespace
+
+void AppendOptionSummary(StepContext& step, const Invocation& run, const MailerContext& mailer,
+                         const Caller& caller, const Semaphores& semaphores, const NodeState& node,
+                         const Texts& texts, Outputs& out) {
+  PutGeneralHandlerBack(step);
+  out.report += BusyNotice(semaphores, texts);
   // The trailer after the summary.
-  s.outputs.report += options + kCrLf + Rule('_') + kCrLf + s.texts.trailer + kCrLf;
+  out.report +=
+      OptionSummary(caller, node, texts) + kCrLf + Rule('_') + kCrLf + texts.trailer + kCrLf;
   // Tear line.
-  s.outputs.report += std::string(kCrLf) + kCrLf + "--- " + s.run.versionText + " (" +
-                      s.mailer.mainAddress + ")" + kCrLf + kCrLf;
+  out.report += std::string(kCrLf) + kCrLf + "--- " + run.versionText + " (" + mailer.mainAddress +
+                ")" + kCrLf + kCrLf;
   // The cursor leaves the status screen.
   platform::Locate(25, 1);
   platform::SetCursorVisible(false);
@@ -290,24 +316,23 @@ std::string PacketBody(const formats::NodeStatsRecord& record, std::string& repo
 
 // Whether the packet that an addressing error cancelled is the sysop's copy
 // (named after the report packet), not the report packet itself.
-bool SysopCopyCancelled(const Outputs& out) {
-  return out.packetCancel && !out.reportPacketPath.empty() &&
-         out.packetPath != out.reportPacketPath;
+bool SysopCopyCancelled(const LastPacket& packet, const Outputs& out) {
+  return packet.cancel && !out.reportPacketPath.empty() && packet.path != out.reportPacketPath;
 }
 
 // Writes the body into the report packet and the sysop's copy.  The report
 // packet counts as written (and stays offered unless it was the packet
 // cancelled) once it is closed, whatever becomes of the copy; a cancelled
 // copy gets no body.
-void WritePackets(const NodeState& node, const TaskSetup& setup, Outputs& out,
-                  bool& packetWritten) {
+void WritePackets(const NodeState& node, const TaskSetup& setup, const LastPacket& packet,
+                  Outputs& out, bool& packetWritten) {
   if (!out.packetOpen) return;
   const std::string body = PacketBody(node.record, out.report);
   out.packetOpen = false;
   out.packet.Print(body);
   out.packet.Close();
-  packetWritten = !out.packetCancel || SysopCopyCancelled(out);
-  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen && !SysopCopyCancelled(out))
+  packetWritten = !packet.cancel || SysopCopyCancelled(packet, out);
+  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen && !SysopCopyCancelled(packet, out))
     out.sysopCopy.Print(body);
   out.sysopCopy.Close();
 }
@@ -361,46 +386,46 @@ void RemoveOwnSemaphore(Semaphores& semaphores) {
 
 // The hand-over files, the own semaphore, a cancelled packet and an empty
 // sent-files list.
-void DeleteRunFiles(const Caller& caller, Semaphores& semaphores, const Outputs& out,
-                    FinishAttempts& attempts) {
+void DeleteRunFiles(const Caller& caller, const LastPacket& packet, const Outputs& out,
+                    Semaphores& semaphores, FinishAttempts& attempts) {
   attempts.Try([&] { DeleteIfThere(caller.remoteInfoPath); });
   attempts.Try([&] { DeleteIfThere(caller.requestListPath); });
   attempts.Try([&] { RemoveOwnSemaphore(semaphores); });
-  if (out.packetCancel) attempts.Try([&] { DeleteIfThere(out.packetPath); });
+  if (packet.cancel) attempts.Try([&] { DeleteIfThere(packet.path); });
   if (out.sentListEmptyMark) attempts.Try([&] { DeleteIfThere(out.sentListPath); });
 }
 
 }  // namespace
 
 int FinishRun(RequestSession& s) {
-  FinishAttempts attempts(s.log);
+  FinishAttempts attempts(s.step.log);
   bool packetWritten = false;
-  attempts.Try([&] { WritePackets(s.node, s.setup, s.outputs, packetWritten); });
+  attempts.Try([&] { WritePackets(s.node, s.setup, s.step.packet, s.outputs, packetWritten); });
   s.outputs.packet.Close();
   s.outputs.sysopCopy.Close();
   if (!packetWritten) WithdrawReportPacket(s.caller, s.outputs, attempts);
-  if (s.LogLevel() >= 1) LogCallSummary(s.caller, s.totals, s.node.record, s.log);
-  attempts.Try([&] { AppendSentFileLines(s.paths, s.outputs, s.log); });
+  if (s.LogLevel() >= 1) LogCallSummary(s.caller, s.totals, s.node.record, s.step.log);
+  attempts.Try([&] { AppendSentFileLines(s.paths, s.outputs, s.step.log); });
   attempts.Try([&] { MarkEmptySentFilesList(s.outputs); });
-  CloseRunFiles(s.outputs, s.node, s.index, s.log);
-  DeleteRunFiles(s.caller, s.semaphores, s.outputs, attempts);
+  CloseRunFiles(s.outputs, s.node, s.index, s.step.log);
+  DeleteRunFiles(s.caller, s.step.packet, s.outputs, s.semaphores, attempts);
   if (attempts.FirstFailure() != 0) return attempts.FirstFailure();
-  if (s.log.writeFailure != 0) return s.log.writeFailure;
+  if (s.step.log.writeFailure != 0) return s.step.log.writeFailure;
   return s.notServedCode;
 }
 
-void LeaveAtOnce(RequestSession& s) {
-  FinishAttempts attempts(s.log);
-  Outputs& out = s.outputs;
+void LeaveAtOnce(RunLog& log, const Caller& caller, Outputs& out, NodeState& node,
+                 IndexSearch& index, Semaphores& semaphores) {
+  FinishAttempts attempts(log);
   out.packet.Close();
   out.sysopCopy.Close();
   if (out.packetOpen) {
     out.packetOpen = false;
-    WithdrawReportPacket(s.caller, out, attempts);
+    WithdrawReportPacket(caller, out, attempts);
     if (out.sysopCopyOpen) attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
   }
-  CloseRunFiles(out, s.node, s.index, s.log);
-  attempts.Try([&] { RemoveOwnSemaphore(s.semaphores); });
+  CloseRunFiles(out, node, index, log);
+  attempts.Try([&] { RemoveOwnSemaphore(semaphores); });
 }
 
 }  // namespace requests

@@ -1,5 +1,7 @@
 #include "requests/reqlist.h"
 
+#include <optional>
+
 #include "formats/field.h"
 #include "formats/text_rules.h"
 #include "platform/path.h"
@@ -12,35 +14,43 @@
 
 namespace requests {
 
-RefusalOutcome ApplyWholeRequestRefusals(RequestSession& s) {
+namespace {
+
+// The refusal text of the call cost or of the mailer's request policy, or
+// none.
+std::optional<std::string> CostOrPolicyRefusal(const TaskSetup& setup, const MailerContext& mailer,
+                                               const Caller& caller, const std::string& systemName,
+                                               const Texts& texts) {
+  const std::string& head = texts.Text(MessageId::kRefusalHead);
+  if (setup.record.maxCost < caller.callCost)
+    return head + systemName + " " + texts.Text(MessageId::kCostTooHigh);
+  if (mailer.requestPolicy == 1 && !caller.listed)
+    return head + " " + systemName + " " + texts.Text(MessageId::kNotListed);
+  if (mailer.requestPolicy == 2) return head + systemName + texts.Text(MessageId::kNoRequestsAtAll);
+  return std::nullopt;
+}
+
+}  // namespace
+
+RefusalOutcome ApplyWholeRequestRefusals(const TaskSetup& setup, const MailerContext& mailer,
+                                         const Caller& caller, const NodeState& node,
+                                         const Limits& limits, Texts& texts, std::string& report) {
   // The speed window refuses now.
-  if (!s.texts.refusal.empty()) return RefusalOutcome::Refused;
-  // Call cost.
-  if (s.setup.record.maxCost < s.caller.callCost) {
-    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + s.node.systemName + " " +
-                       s.texts.Text(MessageId::kCostTooHigh);
-    return RefusalOutcome::Refused;
-  }
-  // Request policy of the mailer.
-  if (s.mailer.requestPolicy == 1 && !s.caller.listed) {
-    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + " " + s.node.systemName + " " +
-                       s.texts.Text(MessageId::kNotListed);
-    return RefusalOutcome::Refused;
-  }
-  if (s.mailer.requestPolicy == 2) {
-    s.texts.refusal += s.texts.Text(MessageId::kRefusalHead) + s.node.systemName +
-                       s.texts.Text(MessageId::kNoRequestsAtAll);
+  if (!texts.refusal.empty()) return RefusalOutcome::Refused;
+  if (std::optional<std::string> text =
+          CostOrPolicyRefusal(setup, mailer, caller, node.systemName, texts)) {
+    texts.refusal += *text;
     return RefusalOutcome::Refused;
   }
   // Calls per day.
-  if (s.node.record.callsToday > s.limits.callsPerDay) {
-    s.outputs.report += s.texts.Text(MessageId::kDayLimitReached) +
-                        formats::NumText(s.limits.callsPerDay) + " calls" + kCrLf;
+  if (node.record.callsToday > limits.callsPerDay) {
+    report += texts.Text(MessageId::kDayLimitReached) + formats::NumText(limits.callsPerDay) +
+              " calls" + kCrLf;
     return RefusalOutcome::CallsUsedUp;
   }
   // Minimum speed.
-  if (int32_t{s.caller.cps} < int32_t{s.limits.minCps}) {
-    s.texts.refusal += s.texts.Text(MessageId::kTooSlow);
+  if (int32_t{caller.cps} < int32_t{limits.minCps}) {
+    texts.refusal += texts.Text(MessageId::kTooSlow);
     return RefusalOutcome::Refused;
   }
   return RefusalOutcome::Proceed;
@@ -152,17 +162,19 @@ bool AddRequestedName(const MailerContext& mailer, const std::string& line, Text
 
 }  // namespace
 
-bool ApplyRequestLine(RequestSession& s, const std::string& line) {
+bool ApplyRequestLine(const TaskSetup& setup, const MailerContext& mailer, const Caller& caller,
+                      NodeState& node, RequestList& request, Texts& texts, Outputs& out,
+                      const std::string& line) {
   const std::string key = formats::UpperAscii(line.substr(0, 4));
-  if (ApplySwitchCommand(key, s.node) || ApplyValueCommand(key, line, s.node.record)) {
-    s.request.handled = true;
+  if (ApplySwitchCommand(key, node) || ApplyValueCommand(key, line, node.record)) {
+    request.handled = true;
   } else if (key == "%HEL") {
-    OfferHelpFile(s.setup, s.caller, s.mailer, s.outputs);
-    s.request.handled = true;
+    OfferHelpFile(setup, caller, mailer, out);
+    request.handled = true;
   } else if (key == "%HIT") {
-    if (OfferHitList(s.setup, s.caller, s.mailer, s.outputs)) s.request.handled = true;
+    if (OfferHitList(setup, caller, mailer, out)) request.handled = true;
   } else {
-    return AddRequestedName(s.mailer, line, s.texts, s.request);
+    return AddRequestedName(mailer, line, texts, request);
   }
   return true;
 }
@@ -175,25 +187,27 @@ void MovePasswordNamesToFront(RequestList& request) {
   }
 }
 
-void ReadRequestList(RequestSession& s) {
-  s.request.passwordCounter = 0;
-  if (s.caller.requestListPath.empty() || !FileExists(s.caller.requestListPath)) {
-    s.outputs.report += kCrLf + s.texts.Text(MessageId::kNoRequestList) + kCrLf;
+void ReadRequestList(RunLog& log, const TaskSetup& setup, const MailerContext& mailer,
+                     const Caller& caller, NodeState& node, RequestList& request, Texts& texts,
+                     Outputs& out) {
+  request.passwordCounter = 0;
+  if (caller.requestListPath.empty() || !FileExists(caller.requestListPath)) {
+    out.report += kCrLf + texts.Text(MessageId::kNoRequestList) + kCrLf;
   } else {
     platform::File f;
-    OpenDataFile(s.log, s.caller.requestListPath, shared::kTextReadShared, f);
+    OpenDataFile(log, caller.requestListPath, shared::kTextReadShared, f);
     while (!f.Eof()) {
       std::string line = formats::BlankControls(f.LineInput());
       if (line.empty()) break;
-      if (!ApplyRequestLine(s, line)) break;
+      if (!ApplyRequestLine(setup, mailer, caller, node, request, texts, out, line)) break;
     }
     f.Close();
   }
-  MovePasswordNamesToFront(s.request);
-  std::string pw = s.node.record.ticPassword;
+  MovePasswordNamesToFront(request);
+  std::string pw = node.record.ticPassword;
   if (formats::CleanCutNulInPlace(pw).empty()) {
-    s.node.record.ticPassword = "NOPW";
-    s.node.runTicPassword = "NOPW";
+    node.record.ticPassword = "NOPW";
+    node.runTicPassword = "NOPW";
   }
 }
 

@@ -305,14 +305,14 @@ bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats:
   if (formats::CleanCutNul(c.directory.Path()).empty()) return true;
   matched = true;
   if (s.LogLevel() == 2)
-    Log(s.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + result);
+    Log(s.step.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + result);
   c.resultName = result;
   AdmitResult a = AdmitFile(s, s.request.names[slot], c);
-  Tick(s);
+  KeepAliveIfDue(s.step.keepAlive);
   if (s.search.tooMany) {
     const std::string& text = s.texts.Text(MessageId::kTooManyMatches);
     s.outputs.report += std::string(23, ' ') + text + kCrLf + Rule('-') + kCrLf;
-    if (s.LogLevel() == 2) Log(s.log, "- " + NowTime() + "  " + text);
+    if (s.LogLevel() == 2) Log(s.step.log, "- " + NowTime() + "  " + text);
     return false;
   }
   if (a == AdmitResult::Refused) s.outputs.report += kCrLf + Rule('-') + kCrLf;
@@ -321,28 +321,29 @@ bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats:
 
 // A name that matched nothing: reported (in the volume pass only at the
 // end), queued as an offline request where the offline mode asks for it.
-void NameNotFound(RequestSession& s, const NameSearched& n) {
-  const std::string& notFound = s.texts.Text(MessageId::kNotFound);
-  if (s.index.pass == 0) {
-    NotFoundBlock(s.texts, n.entry, s.outputs.report);
-    if (s.LogLevel() == 2)
-      Log(s.log,
-          "- " + NowTime() + "  " + s.caller.sysop + " requested " + n.entry + ", " + notFound);
+void NameNotFound(RunLog& log, const TaskSetup& setup, const Caller& caller, const NodeState& node,
+                  const Texts& texts, IndexSearch& index, std::string& report,
+                  const NameSearched& n) {
+  const std::string& notFound = texts.Text(MessageId::kNotFound);
+  if (index.pass == 0) {
+    NotFoundBlock(texts, n.entry, report);
+    if (setup.LogLevel() == 2)
+      Log(log, "- " + NowTime() + "  " + caller.sysop + " requested " + n.entry + ", " + notFound);
   }
-  if (s.setup.offlineMode > 0 && n.entry.find('\\') == std::string::npos) {
+  if (setup.offlineMode > 0 && n.entry.find('\\') == std::string::npos) {
     formats::OfflineRequestLine line;
     line.name = n.entry;
-    line.requester = s.node.record.name;
-    line.address = s.node.record.address;
+    line.requester = node.record.name;
+    line.address = node.record.address;
     line.date = platform::DateText();
-    s.index.offlineText += line.Format() + kCrLf;
+    index.offlineText += line.Format() + kCrLf;
   }
-  if (s.setup.offlineMode == 0)
+  if (setup.offlineMode == 0)
     ShowAt(kStatusResultRow, kStatusValueColumn, n.entry + " " + notFound);
   // In every pass the "? " line, and in the volume pass (which wrote no
   // block above) the not-found block.
-  Log(s.log, "? " + NowTime() + "  " + n.name + " " + notFound);
-  if (s.index.pass != 0) NotFoundBlock(s.texts, n.name, s.outputs.report);
+  Log(log, "? " + NowTime() + "  " + n.name + " " + notFound);
+  if (index.pass != 0) NotFoundBlock(texts, n.name, report);
 }
 
 }  // namespace
@@ -361,10 +362,10 @@ void SearchIndex(RequestSession& s) {
   for (int slot = 1; slot <= s.request.count && slot < static_cast<int>(s.request.names.size());
        ++slot) {
     if (s.request.names[slot].name.empty()) continue;
-    Tick(s);
+    KeepAliveIfDue(s.step.keepAlive);
     const NameSearched n = StartName(s.request, s.search, slot);
     // The index, opened at the first name that is searched.
-    OpenIndex(s.log, s.index);
+    OpenIndex(s.step.log, s.index);
     if (!files) files.emplace(s.index.file);
     if (WalksWholeList(n.requested) && !wholeListScanned) {
       wholeList.Scan(*files, WholeListPatterns(s.request, slot, n.requested));
@@ -378,7 +379,8 @@ void SearchIndex(RequestSession& s) {
         [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
           return AdmitMatch(s, slot, directories, r, result, matched);
         });
-    if (!matched) NameNotFound(s, n);
+    if (!matched)
+      NameNotFound(s.step.log, s.setup, s.caller, s.node, s.texts, s.index, s.outputs.report, n);
   }
 }
 

@@ -14,14 +14,12 @@
 #include "formats/node_records.h"
 #include "formats/password.h"
 #include "formats/setup_record.h"
-#include "formats/text_rules.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
-#include "requests/log.h"
 #include "requests/message_ids.h"
+#include "requests/step.h"
 #include "shared/mailer_config.h"
-#include "shared/step_guard.h"
 #include "shared/task_semaphores.h"
 
 namespace requests {
@@ -109,10 +107,7 @@ struct TaskSetup {
   int16_t offlineMode = 0;
   std::string helpFilePath;  // cleaned, DOS form
   std::string helpName;      // the name formats::SplitPathName gives the field
-  int16_t keepAliveSeconds = 0;
-  int16_t comPort = 0;
-  std::string ruleLine;  // " " + 75 "_" + CR LF
-  std::optional<platform::IntervalTimer> keepAliveTimer;
+  std::string ruleLine;      // " " + 75 "_" + CR LF
 
   int16_t LogLevel() const { return record.logLevel; }
 };
@@ -198,7 +193,6 @@ struct NameSearch {
   bool tooMany = false;
   std::vector<CountedFile> countedFiles;
   bool refused = false;
-  bool noDescription = false;
 
   // A new name starts with nothing counted, no notice and no refusal.
   void Reset() {
@@ -206,7 +200,6 @@ struct NameSearch {
     tooMany = false;
     countedFiles.clear();
     refused = false;
-    noDescription = false;
   }
 };
 
@@ -233,12 +226,10 @@ struct Outputs {
   platform::File responseList;
   std::string monthAbbrev;
   int16_t packetCounter = 0;
-  std::string packetPath;  // the packet named last
   platform::File packet;
   platform::File sysopCopy;
   bool sysopCopyOpen = false;
   bool packetOpen = false;
-  bool packetCancel = false;
   std::string report;
   std::string reportPacketPath;  // the report packet and its response line
   std::string reportPacketLine;
@@ -251,7 +242,11 @@ struct Outputs {
 };
 
 // The state of one run, in parts; a step takes the parts it reads and
-// changes.
+// changes.  The few routines that take the whole state run the request in
+// its order (zovix), fill or finish most parts at once (start-up, the
+// caller and its node, the report's start, the finish), or admit a file,
+// which touches nearly every part: the name loop, the search passes and
+// the admission with its limits.
 struct RequestSession {
   Invocation run;
   RunPaths paths;
@@ -260,10 +255,8 @@ struct RequestSession {
   Semaphores semaphores;
   TaskSetup setup;
   Limits limits;
-  RunLog log;
-  bool generalHandlerUsed = false;  // the general handler has handled an error
-  int notServedCode = 0;            // the exit code of a run that could not serve the call
-  shared::FailureRecord failures;   // what the step guard took
+  StepContext step;       // what the steps' error handlers touch
+  int notServedCode = 0;  // the exit code of a run that could not serve the call
   Texts texts;
   NodeState node;
   RequestList request;

@@ -124,12 +124,13 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   TakeCommandTail(platform::CommandTail(argc, argv), s.run);
   StopForUsage(s.run.commandTail);
   // The first log: zovix.err in the current directory.
-  Step(s, [&] { OpenDataFile(s.log, "zovix.err", shared::kAppendShared, s.log.file); });
-  s.log.fileName = "zovix.err";
+  Step(s.step,
+       [&] { OpenDataFile(s.step.log, "zovix.err", shared::kAppendShared, s.step.log.file); });
+  s.step.log.fileName = "zovix.err";
   TakeVersionAndTask(s.run);
   SetRunConstants(s.mailer, s.caller);
   ClearScreenAndTakeDate(s.run);
-  Step(s, [&] {
+  Step(s.step, [&] {
     s.paths.currentDir = platform::CurDir();
     formats::AddBackslashCutNul(s.paths.currentDir);
   });
@@ -139,11 +140,11 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   // goes through its finish and ends with the code of a task that cannot
   // run, and the error, which the log has, goes to standard error too.
   try {
-    Step(s, [&] { ReadMailerConfig(s.log, s.mailer); });
+    Step(s.step, [&] { ReadMailerConfig(s.step.log, s.mailer); });
   } catch (const shared::Stop& stop) {
     if (stop.kind == shared::StopKind::Finish) {
       s.notServedCode = kExitTaskCannotRun;
-      if (s.log.file.IsOpen()) shared::SayOnStderr("zovix", s.log.message);
+      if (s.step.log.file.IsOpen()) shared::SayOnStderr("zovix", s.step.log.message);
     }
     throw;
   }

@@ -5,10 +5,8 @@
 #include "formats/text_rules.h"
 #include "platform/dos_error.h"
 #include "platform/screen.h"
-#include "requests/keep_alive.h"
 #include "requests/line_text.h"
 #include "requests/log.h"
-#include "requests/session.h"
 #include "shared/error_line.h"
 #include "shared/run_checks.h"
 
@@ -45,33 +43,29 @@ shared::Resume HandleConfigError(RunLog& log, int16_t number) {
 }
 
 // The addressing handler cancels the packet being set up and goes on.
-shared::Resume HandleAddressingError(RunLog& log, Outputs& out) {
-  out.packetCancel = true;
+shared::Resume HandleAddressingError(RunLog& log, LastPacket& packet) {
+  packet.cancel = true;
   std::string t = NowTime();
   log.message += "? " + t + "  error in addressing-scheme" + kCrLf + "? " + t +
-                 "  AKA not valid !, " + out.packetPath + " canceled.";
+                 "  AKA not valid !, " + packet.path + " canceled.";
   LogLine(log);
   return shared::Resume::Next;
 }
 
 }  // namespace
 
-shared::Resume HandleError(RequestSession& s, Handler handler, int16_t number) {
+shared::Resume HandleError(StepContext& step, Handler handler, int16_t number) {
   // A second error under the general handler is handled as in the finish.
-  if (handler == Handler::General && s.generalHandlerUsed) handler = Handler::Finish;
+  if (handler == Handler::General && step.generalHandlerUsed) handler = Handler::Finish;
   switch (handler) {
-    case Handler::General: s.generalHandlerUsed = true; return HandleGeneralError(s.log, number);
-    case Handler::Config: return HandleConfigError(s.log, number);
-    case Handler::Addressing: return HandleAddressingError(s.log, s.outputs);
+    case Handler::General:
+      step.generalHandlerUsed = true;
+      return HandleGeneralError(step.log, number);
+    case Handler::Config: return HandleConfigError(step.log, number);
+    case Handler::Addressing: return HandleAddressingError(step.log, step.packet);
     case Handler::Finish: break;
   }
   throw shared::Stop{shared::StopKind::Exit, number};
 }
-
-void Tick(RequestSession& s) {
-  if (s.setup.keepAliveTimer && s.setup.keepAliveTimer->Due()) SendKeepAlive(s.setup.comPort);
-}
-
-void PutGeneralHandlerBack(RequestSession& s) { s.generalHandlerUsed = false; }
 
 }  // namespace requests

@@ -22,20 +22,23 @@ namespace requests {
 
 namespace {
 
-[[noreturn]] void NoRecordForTask(RequestSession& s) {
+// A task without a record cannot run: the message on the screen, the own
+// semaphore deleted, and the program ends.
+[[noreturn]] void NoRecordForTask(const Invocation& run, RunLog& log, Semaphores& semaphores,
+                                  Outputs& out) {
   platform::Beep();
   platform::Cls();
   platform::PrintLine();
   platform::PrintLine();
-  platform::PrintLine("No record for task " + s.run.taskText + " found !");
-  shared::NoticeOffScreen("No record for task " + s.run.taskText + " found !");
+  platform::PrintLine("No record for task " + run.taskText + " found !");
+  shared::NoticeOffScreen("No record for task " + run.taskText + " found !");
   try {
-    if (!s.semaphores.ownPath.empty() && FileExists(s.semaphores.ownPath))
-      shared::RemoveSemaphore(s.semaphores.held, s.semaphores.ownPath);
+    if (!semaphores.ownPath.empty() && FileExists(semaphores.ownPath))
+      shared::RemoveSemaphore(semaphores.held, semaphores.ownPath);
   } catch (const platform::DosError&) {
   }
-  s.outputs.responseList.Close();
-  s.log.file.Close();
+  out.responseList.Close();
+  log.file.Close();
   throw shared::Stop{shared::StopKind::Exit, kExitTaskCannotRun};
 }
 
@@ -46,23 +49,24 @@ namespace {
 
 }  // namespace
 
-void LoadSetupRecord(RequestSession& s) {
-  s.setup.record = formats::SetupRecord();
-  s.setup.record.taskNumber = s.run.taskNumber;
+void LoadSetupRecord(StepContext& step, const Invocation& run, const RunPaths& paths,
+                     Semaphores& semaphores, Outputs& out, TaskSetup& setup, Limits& limits) {
+  setup.record = formats::SetupRecord();
+  setup.record.taskNumber = run.taskNumber;
   // A file shorter than half a record holds none, so the task has no
   // record there.
-  const shared::SetupRefusals refusals{[&] { SetupMissing(s.paths); },
-                                       [&] { SetupMissing(s.paths); }, [&] { NoRecordForTask(s); },
-                                       [&] { NoRecordForTask(s); }};
+  auto noRecord = [&] { NoRecordForTask(run, step.log, semaphores, out); };
+  const shared::SetupRefusals refusals{[&] { SetupMissing(paths); }, [&] { SetupMissing(paths); },
+                                       noRecord, noRecord};
   // The configuration-error handler.
-  bool read = Step(s, Handler::Config, [&] {
-    s.log.lastFile = "FILE: " + s.paths.setupPath;
-    s.setup.record = shared::LoadSetupRecord(s.paths.setupPath, s.run.taskNumber, refusals);
+  bool read = Step(step, Handler::Config, [&] {
+    step.log.lastFile = "FILE: " + paths.setupPath;
+    setup.record = shared::LoadSetupRecord(paths.setupPath, run.taskNumber, refusals);
   });
   // After an error the run goes on with an all-zero record.
-  if (!read) s.setup.record = formats::SetupRecord();
+  if (!read) setup.record = formats::SetupRecord();
   // The settings.
-  Step(s, [&] { TakeSetupFields(s.log, s.setup, s.limits); });
+  Step(step, [&] { TakeSetupFields(step.log, step.keepAlive, setup, limits); });
 }
 
 namespace {
@@ -111,7 +115,7 @@ void NormalizeAllowance(formats::SetupRecord& r) {
 
 }  // namespace
 
-void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits) {
+void TakeSetupFields(RunLog& log, KeepAlive& keepAlive, TaskSetup& setup, Limits& limits) {
   limits.TakeLimits(setup.record);
   TakeCdromFlag(setup);
   setup.offlineMode = setup.record.offlineMode;
@@ -120,9 +124,9 @@ void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits) {
   setup.ruleLine = " " + Rule('_') + kCrLf;
   SwitchToTaskLog(log, setup.record);
   // Keep-alive and COM port; the first keep-alive goes out at once.
-  setup.keepAliveSeconds = setup.record.keepAliveSeconds;
-  setup.comPort = setup.record.comPort;
-  KeepAliveNow(setup);
+  keepAlive.seconds = setup.record.keepAliveSeconds;
+  keepAlive.comPort = setup.record.comPort;
+  KeepAliveNow(keepAlive);
   NormalizeAllowance(setup.record);
 }
 

@@ -4,17 +4,24 @@
 
 namespace requests {
 
-struct RequestSession;
+struct StepContext;
+struct RunLog;
+struct KeepAlive;
+struct Invocation;
+struct RunPaths;
+struct Semaphores;
+struct Outputs;
 struct TaskSetup;
 struct Limits;
-struct RunLog;
 
-// Searches SETUP.ZOV for the task's record (ends the program with 255 when
-// there is none) and takes its settings.
-void LoadSetupRecord(RequestSession& s);
+// Searches SETUP.ZOV for the task's record and takes its settings; a task
+// without a record ends the program with 255 (the own semaphore deleted,
+// the response list and the log closed).
+void LoadSetupRecord(StepContext& step, const Invocation& run, const RunPaths& paths,
+                     Semaphores& semaphores, Outputs& out, TaskSetup& setup, Limits& limits);
 
 // The settings of the task's record: limits, CD-ROM flag, offline mode,
 // help file, rule line, log switch, keep-alive, COM port, allowance.
-void TakeSetupFields(RunLog& log, TaskSetup& setup, Limits& limits);
+void TakeSetupFields(RunLog& log, KeepAlive& keepAlive, TaskSetup& setup, Limits& limits);
 
 }  // namespace requests

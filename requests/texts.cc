@@ -248,19 +248,21 @@ void ApplySpeedWindow(RunLog& log, const RunPaths& paths, const Invocation& run,
 
 }  // namespace
 
-void LoadTextsAndTemplates(RequestSession& s) {
-  Step(s, [&] { LoadMessageTexts(s.log, s.paths, s.run, s.mailer, s.setup, s.texts); });
+void LoadTextsAndTemplates(StepContext& step, const Invocation& run, const RunPaths& paths,
+                           const Caller& caller, MailerContext& mailer, TaskSetup& setup,
+                           Limits& limits, Texts& texts) {
+  Step(step, [&] { LoadMessageTexts(step.log, paths, run, mailer, setup, texts); });
   // The status-screen line: label, secured text, blank, listed text.
-  s.texts.sessionLine = s.texts.Text(MessageId::kSessionLabel) +
-                        s.texts.Text(SecuredText(s.caller.secured)) + " " +
-                        s.texts.Text(ListedText(s.caller.listed));
+  texts.sessionLine = texts.Text(MessageId::kSessionLabel) +
+                      texts.Text(SecuredText(caller.secured)) + " " +
+                      texts.Text(ListedText(caller.listed));
   // Own addresses used and the minimum speed.
-  s.mailer.ownAkaCount = s.setup.record.ownAkaCount == 0 ? int16_t{1} : s.setup.record.ownAkaCount;
-  s.limits.minCps =
-      formats::Clamp16(static_cast<int64_t>(std::nearbyint(s.setup.record.minimumSpeed / 10.0)));
-  Step(s, [&] { LoadTemplates(s.log, s.paths, s.run, s.texts); });
-  Step(s, [&] { LoadTrailer(s.log, s.setup, s.texts); });
-  Step(s, [&] { ApplySpeedWindow(s.log, s.paths, s.run, s.caller, s.setup, s.limits, s.texts); });
+  mailer.ownAkaCount = setup.record.ownAkaCount == 0 ? int16_t{1} : setup.record.ownAkaCount;
+  limits.minCps =
+      formats::Clamp16(static_cast<int64_t>(std::nearbyint(setup.record.minimumSpeed / 10.0)));
+  Step(step, [&] { LoadTemplates(step.log, paths, run, texts); });
+  Step(step, [&] { LoadTrailer(step.log, setup, texts); });
+  Step(step, [&] { ApplySpeedWindow(step.log, paths, run, caller, setup, limits, texts); });
 }
 
 }  // namespace requests

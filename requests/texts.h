@@ -9,7 +9,14 @@
 
 namespace requests {
 
-struct RequestSession;
+struct StepContext;
+struct Invocation;
+struct RunPaths;
+struct Caller;
+struct MailerContext;
+struct TaskSetup;
+struct Limits;
+struct Texts;
 
 // What the preparation of the message block puts into the texts.
 struct TextContext {
@@ -52,7 +59,11 @@ struct SpeedWindowOutcome {
 SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
                                        std::string_view timeNow, int32_t percentage = 100);
 
-// The loading step after the task record.
-void LoadTextsAndTemplates(RequestSession& s);
+// The loading step after the task record: the texts, the status-screen
+// session line, the number of own addresses, the minimum speed, the
+// templates, the trailer and the speed window.
+void LoadTextsAndTemplates(StepContext& step, const Invocation& run, const RunPaths& paths,
+                           const Caller& caller, MailerContext& mailer, TaskSetup& setup,
+                           Limits& limits, Texts& texts);
 
 }  // namespace requests

@@ -17,28 +17,56 @@
 
 namespace requests {
 
+void PrepareRequest(RequestSession& s, int argc, char** argv) {
+  // Start-up and the mailer's configuration.
+  StartUp(s, argc, argv);
+  // Hand-over.
+  Step(s.step, [&] {
+    if (s.run.srif) ReadSrifFile(s.step.log, s.run, s.mailer, s.caller);
+    else ParseSessionSwitches(s.step, s.run, s.mailer, s.caller);
+  });
+  // Response list, semaphores, remote-info file.
+  OpenSessionOutputs(s.step, s.run, s.paths, s.mailer, s.caller, s.semaphores, s.outputs);
+  // Task record.
+  LoadSetupRecord(s.step, s.run, s.paths, s.semaphores, s.outputs, s.setup, s.limits);
+  // Texts, templates, trailer, speed window.
+  LoadTextsAndTemplates(s.step, s.run, s.paths, s.caller, s.mailer, s.setup, s.limits, s.texts);
+  // Caller, node limits, caller record, screen, sent-files list.
+  SetUpCallerAndNode(s);
+}
+
 namespace {
 
-// A request that is not busy: refusals, request list,
-// names, search, offline queue, report completion.
+// The requested names: the magic list, the request list, the names made
+// ready, the search of the index and the offline queue.
+void SearchRequestedNames(RequestSession& s) {
+  Step(s.step, [&] { LoadMagicList(s.step.log, s.caller, s.setup, s.request); });
+  Step(s.step, [&] {
+    ReadRequestList(s.step.log, s.setup, s.mailer, s.caller, s.node, s.request, s.texts, s.outputs);
+  });
+  // The names are searched under the general handler, in force again.
+  PutGeneralHandlerBack(s.step);
+  bool search = false;
+  Step(s.step, [&] { search = ResolveRequestedNames(s); });
+  if (!search) return;
+  s.index.pass = 0;
+  s.index.path = s.paths.filesPath;
+  s.index.dirListPath = s.paths.dirsPath;
+  Step(s.step, [&] { SearchIndex(s); });
+  Step(s.step, [&] { QueueOfflineRequests(s); });
+}
+
+// A request that is not busy: refusals, the requested names, report
+// completion.
 void ServeRequest(RequestSession& s) {
   RefusalOutcome outcome = RefusalOutcome::Proceed;
-  Step(s, [&] { outcome = ApplyWholeRequestRefusals(s); });
+  Step(s.step, [&] {
+    outcome = ApplyWholeRequestRefusals(s.setup, s.mailer, s.caller, s.node, s.limits, s.texts,
+                                        s.outputs.report);
+  });
   if (outcome == RefusalOutcome::Proceed) {
-    bool search = false;
     try {
-      Step(s, [&] { LoadMagicList(s.log, s.caller, s.setup, s.request); });
-      Step(s, [&] { ReadRequestList(s); });
-      // The names are searched under the general handler, in force again.
-      PutGeneralHandlerBack(s);
-      Step(s, [&] { search = ResolveRequestedNames(s); });
-      if (search) {
-        s.index.pass = 0;
-        s.index.path = s.paths.filesPath;
-        s.index.dirListPath = s.paths.dirsPath;
-        Step(s, [&] { SearchIndex(s); });
-        Step(s, [&] { QueueOfflineRequests(s); });
-      }
+      SearchRequestedNames(s);
     } catch (const shared::Stop& stop) {
       if (stop.kind != shared::StopKind::NameSearch) throw;
       // A refusal ended the name search; the report is completed.  The
@@ -49,31 +77,17 @@ void ServeRequest(RequestSession& s) {
         s.outputs.report += kCrLf;
     }
   } else if (outcome == RefusalOutcome::CallsUsedUp) {
-    Step(s, [&] { RemoveDuplicateNames(s.request.names, s.request.count); });
+    Step(s.step, [&] { RemoveDuplicateNames(s.request.names, s.request.count); });
   }
-  CompleteReport(s);
+  CompleteReport(s.step, s.caller, s.texts, s.limits, s.totals, s.node, s.outputs);
 }
 
 void RunRequest(RequestSession& s, int argc, char** argv) {
-  // Start-up and the mailer's configuration.
-  StartUp(s, argc, argv);
-  // Hand-over.
-  Step(s, [&] {
-    if (s.run.srif) ReadSrifFile(s.log, s.run, s.mailer, s.caller);
-    else ParseSessionSwitches(s);
-  });
-  // Response list, semaphores, remote-info file.
-  OpenSessionOutputs(s);
-  // Task record.
-  LoadSetupRecord(s);
-  // Texts, templates, trailer, speed window.
-  LoadTextsAndTemplates(s);
-  // Caller, node limits, caller record, screen, sent-files list, report start.
-  SetUpCallerAndNode(s);
+  PrepareRequest(s, argc, argv);
   StartReport(s);
   // A busy run reports only that another program is active.
   if (!s.semaphores.busy) ServeRequest(s);
-  AppendOptionSummary(s);
+  AppendOptionSummary(s.step, s.run, s.mailer, s.caller, s.semaphores, s.node, s.texts, s.outputs);
 }
 
 // The request and its finish; the exit code.
@@ -87,7 +101,7 @@ int RunSession(RequestSession& s, int argc, char** argv) {
     }
     return FinishRun(s);
   } catch (const shared::Stop& stop) {
-    LeaveAtOnce(s);
+    LeaveAtOnce(s.step.log, s.caller, s.outputs, s.node, s.index, s.semaphores);
     return stop.code;
   }
 }
@@ -98,7 +112,7 @@ int RunZovix(int argc, char** argv, shared::FailureRecord& failures) {
   if (!shared::DriveMapUsable("zovix")) return shared::kExitEnvironment;
   RequestSession s;
   const int code = RunSession(s, argc, argv);
-  failures = s.failures;
+  failures = s.step.failures;
   return code;
 }
 

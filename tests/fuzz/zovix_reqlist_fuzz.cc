@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : zovixfuzz::Lines(zovixfuzz::Text(data, size))) {
     if (line.empty()) break;
     try {
-      if (!requests::ApplyRequestLine(s, line)) break;
+      if (!requests::ApplyRequestLine(s.setup, s.mailer, s.caller, s.node, s.request, s.texts,
+                                      s.outputs, line))
+        break;
     } catch (const platform::DosError&) {
       // %HELP and %HIT write to the response list, which is not open here.
     }

@@ -23,7 +23,7 @@ class ErrorHandlers : public ::testing::Test {
     ::testing::internal::CaptureStderr();
     bool done = false;
     try {
-      done = Step(s_, handler, [&] { throw platform::DosError(number, "C:\\ZOV\\X.ZOV"); });
+      done = Step(s_.step, handler, [&] { throw platform::DosError(number, "C:\\ZOV\\X.ZOV"); });
     } catch (...) {
       said_ = ::testing::internal::GetCapturedStderr();
       throw;
@@ -37,7 +37,7 @@ class ErrorHandlers : public ::testing::Test {
 };
 
 TEST_F(ErrorHandlers, TheGeneralHandlerGoesToTheFinish) {
-  s_.log.lastFile = "FILE: C:\\ZOV\\X.ZOV";
+  s_.step.log.lastFile = "FILE: C:\\ZOV\\X.ZOV";
   try {
     Fail(Handler::General, platform::kFileNotFound);
     FAIL() << "error 53 must go to the finish";
@@ -49,7 +49,7 @@ TEST_F(ErrorHandlers, TheGeneralHandlerGoesToTheFinish) {
 
 TEST_F(ErrorHandlers, TheGeneralHandlerResumesOnceThenTheNextErrorEndsTheProgram) {
   EXPECT_FALSE(Fail(Handler::General, platform::kInputPastEnd));  // resumed
-  EXPECT_TRUE(s_.generalHandlerUsed);
+  EXPECT_TRUE(s_.step.generalHandlerUsed);
   // A second error after the general handler resumed ends the program.
   try {
     Fail(Handler::General, platform::kPathNotFound);
@@ -62,29 +62,30 @@ TEST_F(ErrorHandlers, TheGeneralHandlerResumesOnceThenTheNextErrorEndsTheProgram
 
 TEST_F(ErrorHandlers, AConfigurationStepPutsTheGeneralHandlerBackInForce) {
   EXPECT_FALSE(Fail(Handler::General, platform::kInputPastEnd));
-  ASSERT_TRUE(s_.generalHandlerUsed);
+  ASSERT_TRUE(s_.step.generalHandlerUsed);
   // The configuration handler logs and resumes, whatever came before.
   EXPECT_FALSE(Fail(Handler::Config, kErrSetupMissing));
-  EXPECT_FALSE(s_.generalHandlerUsed);
+  EXPECT_FALSE(s_.step.generalHandlerUsed);
   EXPECT_FALSE(Fail(Handler::General, platform::kPermissionDenied));  // resumed again
   // A step under the configuration handler that runs through does the same.
-  EXPECT_TRUE(s_.generalHandlerUsed);
-  EXPECT_TRUE(Step(s_, Handler::Config, [] {}));
-  EXPECT_FALSE(s_.generalHandlerUsed);
+  EXPECT_TRUE(s_.step.generalHandlerUsed);
+  EXPECT_TRUE(Step(s_.step, Handler::Config, [] {}));
+  EXPECT_FALSE(s_.step.generalHandlerUsed);
 }
 
 TEST_F(ErrorHandlers, TheOptionSummaryPutsTheGeneralHandlerBackInForce) {
   EXPECT_FALSE(Fail(Handler::General, platform::kPermissionDenied));
-  ASSERT_TRUE(s_.generalHandlerUsed);
-  AppendOptionSummary(s_);
-  EXPECT_FALSE(s_.generalHandlerUsed);
+  ASSERT_TRUE(s_.step.generalHandlerUsed);
+  AppendOptionSummary(s_.step, s_.run, s_.mailer, s_.caller, s_.semaphores, s_.node, s_.texts,
+                      s_.outputs);
+  EXPECT_FALSE(s_.step.generalHandlerUsed);
 }
 
 TEST_F(ErrorHandlers, AnAddressingErrorCancelsThePacketAndResumes) {
-  s_.outputs.packetPath = "C:\\WORK\\11F6B34A.PKT";
+  s_.step.packet.path = "C:\\WORK\\11F6B34A.PKT";
   EXPECT_FALSE(Fail(Handler::Addressing, platform::kDiskFull));
-  EXPECT_TRUE(s_.outputs.packetCancel);
-  EXPECT_FALSE(s_.generalHandlerUsed);
+  EXPECT_TRUE(s_.step.packet.cancel);
+  EXPECT_FALSE(s_.step.generalHandlerUsed);
 }
 
 TEST_F(ErrorHandlers, TheFinishHandlerEndsTheProgramWithTheError) {
@@ -95,9 +96,9 @@ TEST_F(ErrorHandlers, TheFinishHandlerEndsTheProgramWithTheError) {
     EXPECT_EQ(stop.kind, shared::StopKind::Exit);
     EXPECT_EQ(stop.code, platform::kDiskFull);
   }
-  ASSERT_TRUE(s_.failures.last.has_value());
-  EXPECT_EQ(s_.failures.last->file, "C:\\ZOV\\X.ZOV");
-  EXPECT_TRUE(s_.failures.endedRun);
+  ASSERT_TRUE(s_.step.failures.last.has_value());
+  EXPECT_EQ(s_.step.failures.last->file, "C:\\ZOV\\X.ZOV");
+  EXPECT_TRUE(s_.step.failures.endedRun);
 }
 
 }  // namespace

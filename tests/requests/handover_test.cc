@@ -181,6 +181,13 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   EXPECT_EQ(m.caller.addresses[1], "");
 }
 
+// One line of the request list, applied to the parts of the run state it
+// reads and changes.
+bool ApplyRequestLine(RequestSession& s, const std::string& line) {
+  return requests::ApplyRequestLine(s.setup, s.mailer, s.caller, s.node, s.request, s.texts,
+                                    s.outputs, line);
+}
+
 TEST(RequestLines, PercentCommands) {
   RequestSession s;
   s.mailer.maxNames = 50;

@@ -204,7 +204,8 @@ TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
   std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
   testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
   s.caller.responseListPath = "C:\\RESP.LST";
-  OpenDataFile(s.log, s.caller.responseListPath, shared::kTextWriteShared, s.outputs.responseList);
+  OpenDataFile(s.step.log, s.caller.responseListPath, shared::kTextWriteShared,
+               s.outputs.responseList);
   s.texts.byPosition[371] = "wrong password:";
   const RequestedName requested{"X.ZIP", "SECRET"};
   struct Case {
@@ -269,16 +270,17 @@ TEST_F(CheckLimitsTest, ReceivedBeforeIsReadOncePerCall) {
   for (int i = 0; i < 5000; ++i)
     log += "2:246/" + std::to_string(i % 7) + " C:\\A\\F" + std::to_string(i) + ".ZIP\r\n";
   testsupport::WriteFileText(dir_ / "zovix.rq", log);
-  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F1.ZIP"));
-  EXPECT_FALSE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore,
+  EXPECT_TRUE(AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F1.ZIP"));
+  EXPECT_FALSE(AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore,
                                "C:\\A\\F2.ZIP"));  // another caller's
   std::filesystem::remove(dir_ / "zovix.rq");
-  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "c:\\a\\f4999.zip"));
-  EXPECT_FALSE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F5000.ZIP"));
+  EXPECT_TRUE(AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore, "c:\\a\\f4999.zip"));
+  EXPECT_FALSE(
+      AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F5000.ZIP"));
   // Another caller's lines are read for that caller.
   testsupport::WriteFileText(dir_ / "zovix.rq", log);
   s.caller.mainAddress = "2:246/2";
-  EXPECT_TRUE(AlreadyReceived(s.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F2.ZIP"));
+  EXPECT_TRUE(AlreadyReceived(s.step.log, s.paths, s.caller, s.receivedBefore, "C:\\A\\F2.ZIP"));
 
   // A call that finds no log has nothing received before.
   RunLog freshLog;
