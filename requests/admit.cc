@@ -63,9 +63,10 @@ AdmitResult EndCandidate(std::string& report) {
   return AdmitResult::Ended;
 }
 
+// A refusal ends the search of the names unless the task goes on after
+// one.
 AdmitResult RefusalExit(const TaskSetup& setup) {
-  if (setup.record.continueAfterRefusal == 1) return AdmitResult::Refused;
-  throw shared::Stop{shared::StopKind::NameSearch};
+  return setup.record.continueAfterRefusal == 1 ? AdmitResult::Refused : AdmitResult::EndSearch;
 }
 
 // The log line of a requested file at log level 2.

@@ -24,11 +24,15 @@ struct Candidate {
 };
 
 enum class AdmitResult {
-  Ended,    // the candidate is done (sent or reported)
-  Dropped,  // not admitted and not reported (a notice was written before)
-  Refused,  // refused; the search goes on (continue after refusal)
-  TooMany,  // the per-name maximum is reached; the candidate is not admitted
+  Ended,      // the candidate is done (sent or reported)
+  Dropped,    // not admitted and not reported (a notice was written before)
+  Refused,    // refused; the search goes on (continue after refusal)
+  TooMany,    // the per-name maximum is reached; the candidate is not admitted
+  EndSearch,  // refused without continue-after-refusal: the search of the names ends
 };
+
+// Whether the search of the requested names goes on, or a refusal ended it.
+enum class SearchFlow { GoesOn, Ended };
 
 // Whether the path is one of the request's admitted paths (upper case).
 bool IsAdmitted(const CallTotals& totals, std::string_view path);
@@ -43,8 +47,7 @@ bool ZoneClassPasses(const MailerContext& mailer, const Caller& caller, int16_t 
 // Admits a candidate of the requested name (whose password opens password
 // directories): presence, a second request of a file sent in this call,
 // directory protection, the per-name count, limits, description, TIC file,
-// response-list line.  The requested name itself stays as it is.  Throws
-// shared::Stop (kind NameSearch) for a refusal without continue-after-refusal.
+// response-list line.  The requested name itself stays as it is.
 AdmitResult AdmitFile(RequestSession& s, const RequestedName& requested, Candidate& c);
 
 }  // namespace requests

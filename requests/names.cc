@@ -65,8 +65,8 @@ std::string NewestMatch(RunLog& log, const TaskSetup& setup, const Texts& texts,
 
 }  // namespace
 
-void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
-                      const std::string& entry) {
+SearchFlow ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
+                            const std::string& entry) {
   size_t blank = entry.find(' ');
   std::string list = formats::CleanCutNul(entry.substr(blank + 1));
   while (true) {
@@ -92,15 +92,18 @@ void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
     c.magic = true;
     c.magicPath = item;
     c.resultName = name;
-    if (AdmitFile(s, s.request.names[slot], c) == AdmitResult::Refused) break;
+    const AdmitResult result = AdmitFile(s, s.request.names[slot], c);
+    if (result == AdmitResult::EndSearch) return SearchFlow::Ended;
+    if (result == AdmitResult::Refused) break;
   }
+  return SearchFlow::GoesOn;
 }
 
 namespace {
 
 // A magic name: the first entry of the magic list whose magic name matches
 // expands, once (the entry is used up).
-void ExpandIfMagic(RequestSession& s, int slot) {
+SearchFlow ExpandIfMagic(RequestSession& s, int slot) {
   RequestedName& n = s.request.names[slot];
   const std::string upper = formats::UpperAscii(n.name);
   for (std::string& entry : s.request.magic) {
@@ -111,9 +114,9 @@ void ExpandIfMagic(RequestSession& s, int slot) {
     std::string expand = entry;
     n.name.clear();
     entry.clear();
-    ExpandMagicEntry(s, slot, magicName, expand);
-    return;
+    return ExpandMagicEntry(s, slot, magicName, expand);
   }
+  return SearchFlow::GoesOn;
 }
 
 // A name that is no valid DOS file name is reported and dropped.
@@ -126,7 +129,7 @@ void DropInvalidName(const Texts& texts, RequestedName& n, RequestList& request,
 
 }  // namespace
 
-bool ResolveRequestedNames(RequestSession& s) {
+NamesOutcome ResolveRequestedNames(RequestSession& s) {
   for (int slot = 1; slot <= s.request.count; ++slot) {
     KeepAliveIfDue(s.step.keepAlive);
     RequestedName& n = s.request.names[slot];
@@ -134,16 +137,16 @@ bool ResolveRequestedNames(RequestSession& s) {
     // The password given after " !" goes to the name's own password.
     SplitNameAndPassword(n.name, n.password);
     ShowAt(kStatusFileRow, kStatusValueColumn, n.name);
-    ExpandIfMagic(s, slot);
+    if (ExpandIfMagic(s, slot) == SearchFlow::Ended) return NamesOutcome::SearchEnded;
     DropInvalidName(s.texts, s.request.names[slot], s.request, s.outputs);
   }
   RemoveDuplicateNames(s.request.names, s.request.count);
   if ((s.request.names.size() < 2 || s.request.names[1].name.empty()) && !s.request.handled) {
     platform::Locate(25, 1);
     platform::SetCursorVisible(false);
-    return false;
+    return NamesOutcome::NoSearch;
   }
-  return s.request.count > 0;
+  return s.request.count > 0 ? NamesOutcome::Search : NamesOutcome::NoSearch;
 }
 
 }  // namespace requests

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "requests/admit.h"
+
 namespace requests {
 
 struct RequestSession;
@@ -14,10 +16,17 @@ void SplitNameAndPassword(std::string& name, std::string& password);
 
 // Expands the magic entry `entry` (its magic name matched) for name slot
 // `slot`: each item is a file or a wildcard path whose newest match counts.
-void ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
-                      const std::string& entry);
+// Ended when a refusal in an admission ends the search of the names.
+SearchFlow ExpandMagicEntry(RequestSession& s, int slot, const std::string& magicName,
+                            const std::string& entry);
 
-// The name loop; true when the first search pass is to run.
-bool ResolveRequestedNames(RequestSession& s);
+enum class NamesOutcome {
+  Search,       // the first search pass is to run
+  NoSearch,     // no name is left to search
+  SearchEnded,  // a refusal in a magic name's admission ended the search
+};
+
+// The name loop.
+NamesOutcome ResolveRequestedNames(RequestSession& s);
 
 }  // namespace requests

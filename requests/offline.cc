@@ -51,10 +51,16 @@ void AppendToOfflineQueue(RunLog& log, const RunPaths& paths, const Invocation& 
   f.Close();
 }
 
+// What the search of the volume lists leaves.
+enum class VolumesOutcome {
+  AllFound,     // every name was found on a volume
+  NamesLeft,    // names are left that no volume holds
+  SearchEnded,  // a refusal ended the search of the names
+};
+
 // Searches the CD-ROM volumes whose lists are there for the names not found
-// yet, one volume after the other.  True when names are left that no volume
-// holds.
-bool SearchVolumeLists(RequestSession& s) {
+// yet, one volume after the other.
+VolumesOutcome SearchVolumeLists(RequestSession& s) {
   for (int v = 1; v <= 255; ++v) {
     std::string hex = formats::VolumeHex(v);
     std::string vol = s.paths.cdVolStem + hex + ".zov";
@@ -66,12 +72,12 @@ bool SearchVolumeLists(RequestSession& s) {
     s.index.path = vol;
     s.index.dirListPath = dir;
     s.index.pass = 1;
-    SearchIndex(s);
-    if (s.index.offlineText.empty()) return false;
+    if (SearchIndex(s) == SearchFlow::Ended) return VolumesOutcome::SearchEnded;
+    if (s.index.offlineText.empty()) return VolumesOutcome::AllFound;
     // The names not found on this volume are looked for on the next one.
     NamesFromOfflineText(s.index, s.request);
   }
-  return true;
+  return VolumesOutcome::NamesLeft;
 }
 
 // Names found nowhere, each reported by its text before the first wildcard
@@ -91,15 +97,19 @@ void ReportNamesFoundNowhere(const RequestList& request, const CallTotals& total
 
 }  // namespace
 
-void QueueOfflineRequests(RequestSession& s) {
-  if (s.index.offlineText.empty()) return;
+SearchFlow QueueOfflineRequests(RequestSession& s) {
+  if (s.index.offlineText.empty()) return SearchFlow::GoesOn;
   AppendToOfflineQueue(s.step.log, s.paths, s.run, s.index);
   if (s.setup.offlineMode == 1) s.outputs.report += s.texts.Text(MessageId::kQueuedOffline) + kCrLf;
   // The names not found are the ones looked for on the CD-ROM volumes.
   NamesFromOfflineText(s.index, s.request);
-  if (s.setup.offlineMode <= 1) return;
-  if (!FileExists(s.paths.cdVolStem + "*.zov")) return;
-  if (SearchVolumeLists(s)) ReportNamesFoundNowhere(s.request, s.totals, s.texts, s.outputs);
+  if (s.setup.offlineMode <= 1 || !FileExists(s.paths.cdVolStem + "*.zov"))
+    return SearchFlow::GoesOn;
+  const VolumesOutcome volumes = SearchVolumeLists(s);
+  if (volumes == VolumesOutcome::SearchEnded) return SearchFlow::Ended;
+  if (volumes == VolumesOutcome::NamesLeft)
+    ReportNamesFoundNowhere(s.request, s.totals, s.texts, s.outputs);
+  return SearchFlow::GoesOn;
 }
 
 }  // namespace requests

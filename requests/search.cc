@@ -291,32 +291,39 @@ std::vector<std::string> WholeListPatterns(const RequestList& request, int slot,
   return patterns;
 }
 
+// What an admitted match leaves for the name's further matches.
+enum class MatchFlow {
+  Next,         // the next match goes to the admission too
+  NameDone,     // the name's per-name maximum ends its matches
+  SearchEnded,  // a refusal ends the search of the names
+};
+
 // A match of the index goes to the admission when its directory is a
-// served one (`matched` is then set).  False when the name's per-name
-// maximum ends its matches.
-bool AdmitMatch(RequestSession& s, int slot, int32_t directories, const formats::FileListRecord& r,
-                const std::string& result, bool& matched) {
+// served one (`matched` is then set).
+MatchFlow AdmitMatch(RequestSession& s, int slot, int32_t directories,
+                     const formats::FileListRecord& r, const std::string& result, bool& matched) {
   // A directory number outside DIRS.ZOV names no served directory.
-  if (r.directoryNumber > directories) return true;
+  if (r.directoryNumber > directories) return MatchFlow::Next;
   std::array<uint8_t, formats::DirectoryRecord::kSize> b{};
   s.index.dirListFile.Get(r.directoryNumber, b);
   Candidate c;
   c.directory = formats::DirectoryRecord::Parse(b);
-  if (formats::CleanCutNul(c.directory.Path()).empty()) return true;
+  if (formats::CleanCutNul(c.directory.Path()).empty()) return MatchFlow::Next;
   matched = true;
   if (s.LogLevel() == 2)
     Log(s.step.log, "- " + NowTime() + "  " + s.caller.sysop + " requested " + result);
   c.resultName = result;
   AdmitResult a = AdmitFile(s, s.request.names[slot], c);
+  if (a == AdmitResult::EndSearch) return MatchFlow::SearchEnded;
   KeepAliveIfDue(s.step.keepAlive);
   if (s.search.tooMany) {
     const std::string& text = s.texts.Text(MessageId::kTooManyMatches);
     s.outputs.report += std::string(23, ' ') + text + kCrLf + Rule('-') + kCrLf;
     if (s.LogLevel() == 2) Log(s.step.log, "- " + NowTime() + "  " + text);
-    return false;
+    return MatchFlow::NameDone;
   }
   if (a == AdmitResult::Refused) s.outputs.report += kCrLf + Rule('-') + kCrLf;
-  return true;
+  return MatchFlow::Next;
 }
 
 // A name that matched nothing: reported (in the volume pass only at the
@@ -348,7 +355,7 @@ void NameNotFound(RunLog& log, const TaskSetup& setup, const Caller& caller, con
 
 }  // namespace
 
-void SearchIndex(RequestSession& s) {
+SearchFlow SearchIndex(RequestSession& s) {
   s.index.offlineText.clear();
   s.index.candidateDirs.Clear();
   s.index.open = false;
@@ -374,14 +381,18 @@ void SearchIndex(RequestSession& s) {
     int32_t directories = static_cast<int32_t>(
         std::min<int64_t>(s.index.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
     bool matched = false;
+    MatchFlow flow = MatchFlow::Next;
     wholeList.ForEachMatch(
         *files, n.requested,
         [&](int32_t, const formats::FileListRecord& r, const std::string& result) {
-          return AdmitMatch(s, slot, directories, r, result, matched);
+          flow = AdmitMatch(s, slot, directories, r, result, matched);
+          return flow == MatchFlow::Next;
         });
+    if (flow == MatchFlow::SearchEnded) return SearchFlow::Ended;
     if (!matched)
       NameNotFound(s.step.log, s.setup, s.caller, s.node, s.texts, s.index, s.outputs.report, n);
   }
+  return SearchFlow::GoesOn;
 }
 
 }  // namespace requests

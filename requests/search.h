@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/index_records.h"
+#include "requests/admit.h"
 
 namespace requests {
 
@@ -76,7 +77,7 @@ bool WalksWholeList(std::string_view requested);
 
 // The search step over the requested names in the index the run's
 // IndexSearch names (its path and dirListPath); its pass is 0 for FILES.ZOV,
-// 1 for a volume.
-void SearchIndex(RequestSession& s);
+// 1 for a volume.  Ended when a refusal ends the search of the names.
+SearchFlow SearchIndex(RequestSession& s);
 
 }  // namespace requests

@@ -14,7 +14,6 @@
 #include "requests/step.h"
 #include "shared/date_text.h"
 #include "shared/open_specs.h"
-#include "shared/run_checks.h"
 
 namespace requests {
 
@@ -136,18 +135,12 @@ void StartUp(RequestSession& s, int argc, char** argv) {
   });
   FindHomeAndDataFiles(s.paths);
   DetectMailer(s.run, s.paths, s.mailer);
-  // Without the mailer's configuration the call cannot be served: the run
-  // goes through its finish and ends with the code of a task that cannot
-  // run, and the error, which the log has, goes to standard error too.
-  try {
-    Step(s.step, [&] { ReadMailerConfig(s.step.log, s.mailer); });
-  } catch (const shared::Stop& stop) {
-    if (stop.kind == shared::StopKind::Finish) {
-      s.notServedCode = kExitTaskCannotRun;
-      if (s.step.log.file.IsOpen()) shared::SayOnStderr("zovix", s.step.log.message);
-    }
-    throw;
-  }
+  // Without the mailer's configuration the call cannot be served: a run
+  // that goes to its finish from here ends with the code of a task that
+  // cannot run.
+  s.notServedCode = kExitTaskCannotRun;
+  Step(s.step, [&] { ReadMailerConfig(s.step.log, s.mailer); });
+  s.notServedCode = 0;
 }
 
 const shared::MailerRules kMailerRules{

@@ -38,22 +38,34 @@ void PrepareRequest(RequestSession& s, int argc, char** argv) {
 namespace {
 
 // The requested names: the magic list, the request list, the names made
-// ready, the search of the index and the offline queue.
-void SearchRequestedNames(RequestSession& s) {
+// ready, the search of the index and the offline queue.  Ended when a
+// refusal ended the search of the names.
+SearchFlow SearchRequestedNames(RequestSession& s) {
   Step(s.step, [&] { LoadMagicList(s.step.log, s.caller, s.setup, s.request); });
   Step(s.step, [&] {
     ReadRequestList(s.step.log, s.setup, s.mailer, s.caller, s.node, s.request, s.texts, s.outputs);
   });
   // The names are searched under the general handler, in force again.
   PutGeneralHandlerBack(s.step);
-  bool search = false;
-  Step(s.step, [&] { search = ResolveRequestedNames(s); });
-  if (!search) return;
+  NamesOutcome names = NamesOutcome::NoSearch;
+  Step(s.step, [&] { names = ResolveRequestedNames(s); });
+  if (names == NamesOutcome::SearchEnded) return SearchFlow::Ended;
+  if (names == NamesOutcome::NoSearch) return SearchFlow::GoesOn;
   s.index.pass = 0;
   s.index.path = s.paths.filesPath;
   s.index.dirListPath = s.paths.dirsPath;
-  Step(s.step, [&] { SearchIndex(s); });
-  Step(s.step, [&] { QueueOfflineRequests(s); });
+  SearchFlow flow = SearchFlow::GoesOn;
+  Step(s.step, [&] { flow = SearchIndex(s); });
+  if (flow == SearchFlow::Ended) return flow;
+  Step(s.step, [&] { flow = QueueOfflineRequests(s); });
+  return flow;
+}
+
+// A refusal ended the search of the names; the report is completed.  The
+// refusal's own line is ended first, so the completion starts on a line of
+// its own.
+void EndRefusalLine(std::string& report) {
+  if (report.size() < 2 || report.compare(report.size() - 2, 2, kCrLf) != 0) report += kCrLf;
 }
 
 // A request that is not busy: refusals, the requested names, report
@@ -65,17 +77,7 @@ void ServeRequest(RequestSession& s) {
                                         s.outputs.report);
   });
   if (outcome == RefusalOutcome::Proceed) {
-    try {
-      SearchRequestedNames(s);
-    } catch (const shared::Stop& stop) {
-      if (stop.kind != shared::StopKind::NameSearch) throw;
-      // A refusal ended the name search; the report is completed.  The
-      // refusal's own line is ended first, so the completion starts on a
-      // line of its own.
-      if (s.outputs.report.size() < 2 ||
-          s.outputs.report.compare(s.outputs.report.size() - 2, 2, kCrLf) != 0)
-        s.outputs.report += kCrLf;
-    }
+    if (SearchRequestedNames(s) == SearchFlow::Ended) EndRefusalLine(s.outputs.report);
   } else if (outcome == RefusalOutcome::CallsUsedUp) {
     Step(s.step, [&] { RemoveDuplicateNames(s.request.names, s.request.count); });
   }
@@ -90,20 +92,21 @@ void RunRequest(RequestSession& s, int argc, char** argv) {
   AppendOptionSummary(s.step, s.run, s.mailer, s.caller, s.semaphores, s.node, s.texts, s.outputs);
 }
 
-// The request and its finish; the exit code.
+// The request and its finish, or the end at once; the exit code.
 int RunSession(RequestSession& s, int argc, char** argv) {
   try {
-    try {
-      RunRequest(s, argc, argv);
-    } catch (const shared::Stop& stop) {
-      // The finish, straight or after a refusal ended the name search.
-      if (stop.kind == shared::StopKind::Exit) throw;
-    }
-    return FinishRun(s);
+    RunRequest(s, argc, argv);
   } catch (const shared::Stop& stop) {
-    LeaveAtOnce(s.step.log, s.caller, s.outputs, s.node, s.index, s.semaphores);
-    return stop.code;
+    if (stop.kind == shared::StopKind::Exit) {
+      LeaveAtOnce(s.step.log, s.caller, s.outputs, s.node, s.index, s.semaphores);
+      return stop.code;
+    }
+    // Straight to the finish.  A call that cannot be served says why on
+    // standard error too (the log has it).
+    if (s.notServedCode != 0 && s.step.log.file.IsOpen())
+      shared::SayOnStderr("zovix", s.step.log.message);
   }
+  return FinishRun(s);
 }
 
 }  // namespace

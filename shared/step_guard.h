@@ -6,9 +6,8 @@
 // the run goes on with the next step; it stops the run by throwing Stop.
 //
 // Stop is the one way the programs leave a part of the run on purpose (the
-// finish, the program's end with a code, the end of a name search).  It is
-// deliberately not a std::exception, so no guard ever takes it for a
-// failure.
+// finish, the program's end with a code).  It is deliberately not a
+// std::exception, so no guard ever takes it for a failure.
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -23,9 +22,8 @@
 namespace shared {
 
 enum class StopKind {
-  Finish,      // straight to the run's finish (its way out)
-  Exit,        // the program ends with the code, without the finish
-  NameSearch,  // a refusal ends the search of the requested names
+  Finish,  // straight to the run's finish (its way out)
+  Exit,    // the program ends with the code, without the finish
 };
 
 struct Stop {
