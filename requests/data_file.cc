@@ -26,4 +26,13 @@ bool FileExists(std::string_view pattern) {
   }
 }
 
+std::vector<std::string> ReadTextLines(RunLog& log, const std::string& path) {
+  std::vector<std::string> lines;
+  platform::File f;
+  OpenDataFile(log, path, shared::kTextReadShared, f);
+  while (!f.Eof()) lines.push_back(f.LineInput());
+  f.Close();
+  return lines;
+}
+
 }  // namespace requests

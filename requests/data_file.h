@@ -2,7 +2,9 @@
 // opened last so that an error line names it.  Every open but the report
 // packet's (shared::kTextWriteLocked) lets other programs open the file too.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "shared/open_specs.h"
@@ -23,5 +25,8 @@ void OpenDataFile(RunLog& log, std::string_view name, const platform::OpenSpec& 
 
 // Whether a file (or pattern) exists; a drive that is not there counts as no.
 bool FileExists(std::string_view pattern);
+
+// The lines of a text file, opened for input, shared.
+std::vector<std::string> ReadTextLines(RunLog& log, const std::string& path);
 
 }  // namespace requests

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <optional>
 
+#include "formats/address.h"
 #include "formats/field.h"
 #include "formats/text_lines.h"
 #include "formats/text_rules.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "requests/data_file.h"
 #include "requests/line_text.h"
 #include "requests/log.h"
@@ -61,6 +63,77 @@ bool AlreadyReceived(RunLog& log, const RunPaths& paths, const Caller& caller,
     known = std::move(fresh);
   }
   return known.paths.count(formats::UpperAscii(fullPath)) != 0;
+}
+
+SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
+                                       std::string_view timeNow, int32_t percentage) {
+  SpeedWindowOutcome out;
+  out.percentage = percentage;
+  auto column = [](const std::string& line, size_t from, size_t width) {
+    return from < line.size() ? line.substr(from, width) : std::string();
+  };
+  for (const std::string& line : lines) {
+    std::string start = column(line, 0, 5);
+    std::string end = column(line, 6, 5);
+    if (!(timeNow > std::string_view(start) && timeNow < std::string_view(end))) continue;
+    int32_t pct = formats::DecimalValue(column(line, 12, 3));
+    if (pct == 0) {
+      out.refused = true;
+      break;
+    }
+    out.percentage = pct;
+  }
+  return out;
+}
+
+namespace {
+
+// The speed window of the caller's speed (or the task's speed-window file):
+// the percentage of the limits, or the refusal of a window at 0 %.
+void ApplySpeedWindow(RunLog& log, const RunPaths& paths, const Invocation& run,
+                      const Caller& caller, TaskSetup& setup, Limits& limits, Texts& texts) {
+  std::string path = paths.homeDir + caller.speedText + ".df" + run.taskText;
+  if (!FileExists(path)) {
+    std::string name = setup.record.speedWindowFile;
+    std::string clean = formats::CleanCutNulInPlace(name);
+    setup.record.speedWindowFile = name;
+    path = platform::ToDosForm(clean);
+    if (path.empty() || !FileExists(path)) return;
+  }
+  SpeedWindowOutcome w =
+      EvaluateSpeedWindow(ReadTextLines(log, path), NowTime(), limits.percentage);
+  limits.percentage = w.percentage;
+  if (w.refused) texts.refusal += kCrLf + texts.Text(MessageId::kSpeedWindowClosed) + kCrLf;
+}
+
+}  // namespace
+
+void TakeSpeedLimits(StepContext& step, const Invocation& run, const RunPaths& paths,
+                     const Caller& caller, TaskSetup& setup, Limits& limits, Texts& texts) {
+  limits.minCps =
+      formats::Clamp16(static_cast<int64_t>(std::nearbyint(setup.record.minimumSpeed / 10.0)));
+  Step(step, [&] { ApplySpeedWindow(step.log, paths, run, caller, setup, limits, texts); });
+}
+
+int64_t ScaleLimit(int64_t value, int32_t percentage) {
+  // value / 100 * percentage rounded down, in whole numbers: a binary
+  // fraction would turn 29 at 100 % into 28.999... and so 28.
+  int64_t product = value * int64_t{percentage};
+  int64_t quotient = product / 100;
+  if (product % 100 != 0 && product < 0) --quotient;
+  return quotient;
+}
+
+// The task's limits at the percentage of the speed window.
+void ScaleTaskLimits(const TaskSetup& setup, Limits& limits) {
+  int32_t p = limits.percentage;
+  limits.kbPerCall = formats::Clamp32(ScaleLimit(setup.record.kbPerCall, p));
+  limits.kbPerDay = formats::Clamp32(ScaleLimit(setup.record.kbPerDay, p));
+  limits.callsPerDay = formats::Clamp16(ScaleLimit(setup.record.callsPerDay, p));
+  limits.minutesPerDay = formats::Clamp16(ScaleLimit(setup.record.minutesPerDay, p));
+  limits.filesPerDay = formats::Clamp16(ScaleLimit(setup.record.filesPerDay, p));
+  limits.filesPerCall = formats::Clamp16(ScaleLimit(setup.record.filesPerCall, p));
+  limits.minutesPerCall = formats::Clamp32(ScaleLimit(limits.minutesPerCall, p));
 }
 
 namespace {

@@ -204,15 +204,6 @@ bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view ma
              formats::UpperAscii(AsField(sysop, 20));
 }
 
-int64_t ScaleLimit(int64_t value, int32_t percentage) {
-  // value / 100 * percentage rounded down, in whole numbers: a binary
-  // fraction would turn 29 at 100 % into 28.999... and so 28.
-  int64_t product = value * int64_t{percentage};
-  int64_t quotient = product / 100;
-  if (product % 100 != 0 && product < 0) --quotient;
-  return quotient;
-}
-
 std::string SentFilesListName(const std::string& homeDir, const std::string& taskText,
                               bool homeHasFilesBbs) {
   if (!homeHasFilesBbs) return homeDir + "FILES.BBS";
@@ -222,18 +213,6 @@ std::string SentFilesListName(const std::string& homeDir, const std::string& tas
 }
 
 namespace {
-
-// The task's limits at the percentage of the speed window.
-void ScaleTaskLimits(const TaskSetup& setup, Limits& limits) {
-  int32_t p = limits.percentage;
-  limits.kbPerCall = formats::Clamp32(ScaleLimit(setup.record.kbPerCall, p));
-  limits.kbPerDay = formats::Clamp32(ScaleLimit(setup.record.kbPerDay, p));
-  limits.callsPerDay = formats::Clamp16(ScaleLimit(setup.record.callsPerDay, p));
-  limits.minutesPerDay = formats::Clamp16(ScaleLimit(setup.record.minutesPerDay, p));
-  limits.filesPerDay = formats::Clamp16(ScaleLimit(setup.record.filesPerDay, p));
-  limits.filesPerCall = formats::Clamp16(ScaleLimit(setup.record.filesPerCall, p));
-  limits.minutesPerCall = formats::Clamp32(ScaleLimit(limits.minutesPerCall, p));
-}
 
 void ShowStatusScreen(const Invocation& run, const Texts& texts, Caller& caller) {
   if (caller.location.size() > 20) caller.location.resize(20);

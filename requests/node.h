@@ -30,9 +30,6 @@ bool IsCallersLimitRecord(const formats::NodeLimitRecord& r, std::string_view fi
 bool IsCallersStatsRecord(const formats::NodeStatsRecord& r, std::string_view mainAddress,
                           std::string_view sysop);
 
-// A limit scaled by the speed-window percentage, rounded down.
-int64_t ScaleLimit(int64_t value, int32_t percentage);
-
 // The name of the sent-files list in the home directory.
 std::string SentFilesListName(const std::string& homeDir, const std::string& taskText,
                               bool homeHasFilesBbs);

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "requests/candidate_dirs.h"
+#include "requests/limits.h"
 #include "requests/message_ids.h"
 #include "requests/step.h"
 #include "shared/mailer_config.h"
@@ -110,28 +111,6 @@ struct TaskSetup {
   std::string ruleLine;      // " " + 75 "_" + CR LF
 
   int16_t LogLevel() const { return record.logLevel; }
-};
-
-// The caller's limits: the task's (scaled by the speed window) or the
-// caller's own node limits.
-struct Limits {
-  int16_t callsPerDay = 0, minutesPerDay = 0, filesPerDay = 0, filesPerCall = 0;
-  int32_t kbPerDay = 0, minutesPerCall = 0, kbPerCall = 0;
-  int32_t minutesPerCallAtStart = 0;
-  int32_t percentage = 100;  // of the speed window
-  int16_t minCps = 0;
-
-  // The seven limits as a task record or a node-limit record holds them.
-  template <class Record>
-  void TakeLimits(const Record& r) {
-    callsPerDay = r.callsPerDay;
-    minutesPerCall = r.minutesPerCall;
-    minutesPerDay = r.minutesPerDay;
-    kbPerCall = r.kbPerCall;
-    kbPerDay = r.kbPerDay;
-    filesPerCall = r.filesPerCall;
-    filesPerDay = r.filesPerDay;
-  }
 };
 
 // The report's texts: the message block, the templates, the trailer, the

@@ -150,37 +150,7 @@ std::string TemplateText(std::string_view record, int number) {
   return text;
 }
 
-SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
-                                       std::string_view timeNow, int32_t percentage) {
-  SpeedWindowOutcome out;
-  out.percentage = percentage;
-  auto column = [](const std::string& line, size_t from, size_t width) {
-    return from < line.size() ? line.substr(from, width) : std::string();
-  };
-  for (const std::string& line : lines) {
-    std::string start = column(line, 0, 5);
-    std::string end = column(line, 6, 5);
-    if (!(timeNow > std::string_view(start) && timeNow < std::string_view(end))) continue;
-    int32_t pct = formats::DecimalValue(column(line, 12, 3));
-    if (pct == 0) {
-      out.refused = true;
-      break;
-    }
-    out.percentage = pct;
-  }
-  return out;
-}
-
 namespace {
-
-std::vector<std::string> ReadAllLines(RunLog& log, const std::string& path) {
-  std::vector<std::string> lines;
-  platform::File f;
-  OpenDataFile(log, path, shared::kTextReadShared, f);
-  while (!f.Eof()) lines.push_back(f.LineInput());
-  f.Close();
-  return lines;
-}
 
 // messages.zov: 2221 bytes read as one block.
 void LoadMessageTexts(RunLog& log, const RunPaths& paths, const Invocation& run,
@@ -226,43 +196,23 @@ void LoadTrailer(RunLog& log, TaskSetup& setup, Texts& texts) {
   clean = platform::ToDosForm(clean);
   texts.trailer.clear();
   if (clean.empty() || !FileExists(clean)) return;
-  for (const std::string& line : ReadAllLines(log, clean)) texts.trailer += line + kCrLf;
-}
-
-// The speed window of the caller's speed (or the task's speed-window file):
-// the percentage of the limits, or the refusal of a window at 0 %.
-void ApplySpeedWindow(RunLog& log, const RunPaths& paths, const Invocation& run,
-                      const Caller& caller, TaskSetup& setup, Limits& limits, Texts& texts) {
-  std::string path = paths.homeDir + caller.speedText + ".df" + run.taskText;
-  if (!FileExists(path)) {
-    std::string name = setup.record.speedWindowFile;
-    std::string clean = formats::CleanCutNulInPlace(name);
-    setup.record.speedWindowFile = name;
-    path = platform::ToDosForm(clean);
-    if (path.empty() || !FileExists(path)) return;
-  }
-  SpeedWindowOutcome w = EvaluateSpeedWindow(ReadAllLines(log, path), NowTime(), limits.percentage);
-  limits.percentage = w.percentage;
-  if (w.refused) texts.refusal += kCrLf + texts.Text(MessageId::kSpeedWindowClosed) + kCrLf;
+  for (const std::string& line : ReadTextLines(log, clean)) texts.trailer += line + kCrLf;
 }
 
 }  // namespace
 
 void LoadTextsAndTemplates(StepContext& step, const Invocation& run, const RunPaths& paths,
                            const Caller& caller, MailerContext& mailer, TaskSetup& setup,
-                           Limits& limits, Texts& texts) {
+                           Texts& texts) {
   Step(step, [&] { LoadMessageTexts(step.log, paths, run, mailer, setup, texts); });
   // The status-screen line: label, secured text, blank, listed text.
   texts.sessionLine = texts.Text(MessageId::kSessionLabel) +
                       texts.Text(SecuredText(caller.secured)) + " " +
                       texts.Text(ListedText(caller.listed));
-  // Own addresses used and the minimum speed.
+  // Own addresses used.
   mailer.ownAkaCount = setup.record.ownAkaCount == 0 ? int16_t{1} : setup.record.ownAkaCount;
-  limits.minCps =
-      formats::Clamp16(static_cast<int64_t>(std::nearbyint(setup.record.minimumSpeed / 10.0)));
   Step(step, [&] { LoadTemplates(step.log, paths, run, texts); });
   Step(step, [&] { LoadTrailer(step.log, setup, texts); });
-  Step(step, [&] { ApplySpeedWindow(step.log, paths, run, caller, setup, limits, texts); });
 }
 
 }  // namespace requests

@@ -15,7 +15,6 @@ struct RunPaths;
 struct Caller;
 struct MailerContext;
 struct TaskSetup;
-struct Limits;
 struct Texts;
 
 // What the preparation of the message block puts into the texts.
@@ -47,23 +46,11 @@ void GetTemplateLine(std::string& line, std::string_view record, int n);
 // CR LF, lines that begin with byte 1 left out; record 7 has one line.
 std::string TemplateText(std::string_view record, int number);
 
-struct SpeedWindowOutcome {
-  int32_t percentage = 100;
-  bool refused = false;  // an applying window at 0 %
-};
-
-// Reads the windows in order at the time hh:mm:ss: a line applies when the
-// time is above its start (columns 1-5) and below its end (columns 7-11),
-// compared as text; the last applying line's percentage (columns 13-15)
-// counts; an applying 0 % refuses and stops the reading.
-SpeedWindowOutcome EvaluateSpeedWindow(const std::vector<std::string>& lines,
-                                       std::string_view timeNow, int32_t percentage = 100);
-
 // The loading step after the task record: the texts, the status-screen
-// session line, the number of own addresses, the minimum speed, the
-// templates, the trailer and the speed window.
+// session line, the number of own addresses, the templates and the
+// trailer.
 void LoadTextsAndTemplates(StepContext& step, const Invocation& run, const RunPaths& paths,
                            const Caller& caller, MailerContext& mailer, TaskSetup& setup,
-                           Limits& limits, Texts& texts);
+                           Texts& texts);
 
 }  // namespace requests

@@ -1,6 +1,7 @@
 #include "requests/zovix.h"
 
 #include "requests/handover.h"
+#include "requests/limits.h"
 #include "requests/line_text.h"
 #include "requests/names.h"
 #include "requests/node.h"
@@ -29,8 +30,9 @@ void PrepareRequest(RequestSession& s, int argc, char** argv) {
   OpenSessionOutputs(s.step, s.run, s.paths, s.mailer, s.caller, s.semaphores, s.outputs);
   // Task record.
   LoadSetupRecord(s.step, s.run, s.paths, s.semaphores, s.outputs, s.setup, s.limits);
-  // Texts, templates, trailer, speed window.
-  LoadTextsAndTemplates(s.step, s.run, s.paths, s.caller, s.mailer, s.setup, s.limits, s.texts);
+  // Texts, templates, trailer; the minimum speed and the speed window.
+  LoadTextsAndTemplates(s.step, s.run, s.paths, s.caller, s.mailer, s.setup, s.texts);
+  TakeSpeedLimits(s.step, s.run, s.paths, s.caller, s.setup, s.limits, s.texts);
   // Caller, node limits, caller record, screen, sent-files list.
   SetUpCallerAndNode(s);
 }

@@ -1,5 +1,5 @@
 // The speed-window file.
-#include "requests/texts.h"
+#include "requests/limits.h"
 #include "support/zovix_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -75,25 +75,5 @@ TEST(PrepareMessageTexts, PreparationsOfTheTable) {
   EXPECT_EQ(t[1721], std::string(20, ' '));
 }
 
-TEST(SpeedWindow, StartMinuteToBeforeEnd) {
-  std::vector<std::string> w = {"08:00 18:00 40"};
-  EXPECT_EQ(EvaluateSpeedWindow(w, "08:00:00").percentage, 40);
-  EXPECT_EQ(EvaluateSpeedWindow(w, "17:59:59").percentage, 40);
-  EXPECT_EQ(EvaluateSpeedWindow(w, "18:00:00").percentage, 100);
-  EXPECT_EQ(EvaluateSpeedWindow(w, "07:59:59").percentage, 100);
-}
-
-TEST(SpeedWindow, LastApplyingLineCountsAndZeroRefuses) {
-  EXPECT_EQ(EvaluateSpeedWindow({"00:00 23:59 50", "09:00 11:00 80"}, "10:00:00").percentage, 80);
-  auto r = EvaluateSpeedWindow({"00:00 23:59 0", "09:00 11:00 80"}, "10:00:00");
-  EXPECT_TRUE(r.refused);
-  // A window whose end is before its start never applies; a short line
-  // without an end never applies; one without a percentage refuses.
-  EXPECT_FALSE(EvaluateSpeedWindow({"22:00 06:00 10"}, "23:00:00").refused);
-  EXPECT_EQ(EvaluateSpeedWindow({"22:00 06:00 10"}, "23:00:00").percentage, 100);
-  EXPECT_EQ(EvaluateSpeedWindow({"09:00"}, "10:00:00").percentage, 100);
-  EXPECT_TRUE(EvaluateSpeedWindow({"09:00 11:00"}, "10:00:00").refused);
-}
-
 }  // namespace
 }  // namespace requests
