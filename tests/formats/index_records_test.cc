@@ -169,5 +169,41 @@ TEST(RequestedNameMatches, Table) {
     EXPECT_EQ(RequestedNameMatches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
 }
 
+TEST(WildcardMatch, DosRulesPerNamePart) {
+  struct Case {
+    std::string pattern, name;
+    bool match;
+  } cases[] = {
+      {"FILE?.ZIP", "FILE1.ZIP", true},
+      {"FILE?.ZIP", "FILEA.ZIP", true},
+      {"FILE?.ZIP", "FILE10.ZIP", false},
+      {"FILE?.ZIP", "FILE1.ARJ", false},
+      {"F?L?.ZIP", "FILE.ZIP", true},
+      {"F?L?.ZIP", "FOOB.ZIP", false},
+      {"A*B.ZIP", "AXYB.ZIP", true},
+      {"A*B.ZIP", "AB.ZIP", true},
+      {"A*B.ZIP", "AXYC.ZIP", false},
+      {"*.ZIP", "X.ZIP", true},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"*.*", "README", true},
+      {"*.*", "A.B", true},
+      {"README", "README", true},
+      {"README", "README.TXT", false},
+      {"README.TXT", "README.TXT", true},
+      {"README.TX?", "README.TXT", true},
+      {"R*.T*", "README.TXT", true},
+      {"*.ZIP", "X.ZIPX", false},
+  };
+  for (const auto& c : cases) {
+    std::string result = "unchanged";
+    WildcardMatch(c.pattern, c.name, result);
+    EXPECT_EQ(result == c.name, c.match) << c.pattern << " " << c.name;
+    if (!c.match) {
+      EXPECT_EQ(result, "unchanged");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace formats

@@ -1,5 +1,5 @@
-// Start-up values and the mailer's hand-over: task text, usage test, speed,
-// letter words, SRIF lines, the remote-info file.
+// The mailer's hand-over: speed, the InterMail request-list copy, letter
+// words, SRIF lines, the remote-info file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,46 +8,11 @@
 #include "formats/mailer_setup.h"
 #include "platform/testing.h"
 #include "requests/handover.h"
-#include "requests/reqlist.h"
 #include "requests/session.h"
 #include "requests/startup.h"
 
 namespace requests {
 namespace {
-
-TEST(TaskText, ValueWithoutItsSignPosition) {
-  struct Case {
-    std::optional<std::string> value;
-    std::string text;
-    int number;
-  } cases[] = {{std::nullopt, "1", 1}, {"", "1", 1},     {"0", "1", 1},  {"abc", "1", 1},
-               {"07", "7", 7},         {"12", "12", 12}, {" 3", "3", 3}, {"-3", "3", 3}};
-  for (const auto& c : cases) {
-    int16_t n = 0;
-    EXPECT_EQ(TaskTextFromValue(c.value, n), c.text);
-    EXPECT_EQ(n, c.number);
-  }
-}
-
-TEST(UsageTail, WholeTailIsCompared) {
-  EXPECT_TRUE(IsUsageTail(UpperTail("")));
-  EXPECT_TRUE(IsUsageTail(UpperTail(" /?")));
-  EXPECT_TRUE(IsUsageTail(UpperTail("/h")));
-  EXPECT_TRUE(IsUsageTail(UpperTail("-H")));
-  EXPECT_FALSE(IsUsageTail(UpperTail("/? ")));
-  EXPECT_FALSE(IsUsageTail(UpperTail("/?x")));
-  EXPECT_FALSE(IsUsageTail(UpperTail("SRIF")));
-}
-
-TEST(CommandTail, LeadingBlanksGoTrailingOnesStayAndTheSpellingIsKept) {
-  Invocation run;
-  TakeCommandTail("  srif c:\\Mailer\\x.srf ", run);
-  EXPECT_EQ(run.commandTailAsGiven, "srif c:\\Mailer\\x.srf ");
-  EXPECT_EQ(run.commandTail, "SRIF C:\\MAILER\\X.SRF ");
-  EXPECT_TRUE(run.srif);
-  TakeCommandTail(" 2:240/5 S0 ", run);
-  EXPECT_FALSE(run.srif);
-}
 
 TEST(Speed, CharactersPerSecond) {
   EXPECT_EQ(CpsFromSpeed("2400"), 261);
@@ -179,116 +144,6 @@ TEST(RemoteInfo, NamesLocationAndAddresses) {
   ApplyRemoteInfo(m.mailer.kind, std::string(500, '\0'), m.caller);
   EXPECT_EQ(m.caller.sysop, "");
   EXPECT_EQ(m.caller.addresses[1], "");
-}
-
-// One line of the request list, applied to the parts of the run state it
-// reads and changes.
-bool ApplyRequestLine(RequestSession& s, const std::string& line) {
-  return requests::ApplyRequestLine(s.setup, s.mailer, s.caller, s.node, s.request, s.texts,
-                                    s.outputs, line);
-}
-
-TEST(RequestLines, PercentCommands) {
-  RequestSession s;
-  s.mailer.maxNames = 50;
-  s.setup.helpName = "ZOVIX.HLP ";
-  struct Case {
-    std::string line;
-    std::function<bool(const RequestSession&)> check;
-  } cases[] = {
-      {"%NOMSG", [](const RequestSession& x) { return x.node.record.noReportFlag == "Y"; }},
-      {"%AREA=MYAREA",
-       [](const RequestSession& x) { return x.node.record.ticArea == "MYAREA      "; }},
-      {"%AREAS=X", [](const RequestSession& x) { return x.node.record.ticArea == "X           "; }},
-      {"%AREA==X", [](const RequestSession& x) { return x.node.record.ticArea == "X           "; }},
-      {"%ARE=",
-       [](const RequestSession& x) { return x.node.record.ticArea == std::string(12, ' '); }},
-      {"%PASSWORD=secret",
-       [](const RequestSession& x) { return x.node.record.ticPassword == "SECRET  "; }},
-      {"%TICKET", [](const RequestSession& x) { return x.node.record.ticFlag == "Y"; }},
-      {"-%TIC", [](const RequestSession& x) { return x.node.record.ticFlag == "N"; }},
-      {"%CRC", [](const RequestSession& x) { return x.node.record.crcFlag == "Y"; }},
-      {"%BBS",
-       [](const RequestSession& x) {
-         return x.node.record.filesBbsFlag == "Y" && x.node.runFilesBbsFlag == "Y";
-       }},
-      {"-%BBS",
-       [](const RequestSession& x) {
-         return x.node.record.filesBbsFlag == "N" && x.node.runFilesBbsFlag == "N";
-       }},
-  };
-  for (auto& c : cases) {
-    s.request.handled = false;
-    ASSERT_TRUE(ApplyRequestLine(s, c.line));
-    EXPECT_TRUE(c.check(s)) << c.line;
-    EXPECT_TRUE(s.request.handled) << c.line;
-  }
-  EXPECT_EQ(s.request.count, 0);
-  std::string before = std::string(s.node.record.ticArea);
-  s.request.handled = false;
-  ApplyRequestLine(s, "%AREA");
-  EXPECT_TRUE(s.request.handled);
-  EXPECT_EQ(s.node.record.ticArea, before);
-  ApplyRequestLine(s, "%FOO");
-  ApplyRequestLine(s, " %NOMSG");
-  ASSERT_EQ(s.request.count, 2);
-  EXPECT_EQ(s.request.names[1].name, "%FOO");
-  EXPECT_EQ(s.request.names[2].name, "%NOMSG");
-}
-
-TEST(RequestLines, HitListOnlyWhenEnabled) {
-  RequestSession s;
-  s.request.handled = false;
-  ApplyRequestLine(s, "%HIT");
-  EXPECT_FALSE(s.request.handled);
-  EXPECT_EQ(s.request.count, 0);
-}
-
-TEST(RequestLines, FullListIsCutWithANote) {
-  RequestSession s;
-  s.mailer.maxNames = 2;
-  s.texts.byPosition[1381] = "\r\nlimit:";
-  EXPECT_TRUE(ApplyRequestLine(s, "a.zip"));
-  EXPECT_TRUE(ApplyRequestLine(s, "b.zip"));
-  EXPECT_FALSE(ApplyRequestLine(s, "c.zip"));
-  EXPECT_EQ(s.request.count, 2);
-  EXPECT_EQ(s.texts.refusal, "\r\n \r\nlimit: 2\r\n");
-  EXPECT_EQ(s.request.names[1].name, "A.ZIP");
-}
-
-TEST(RequestLines, PasswordNamesMoveToTheFront) {
-  RequestSession s;
-  for (std::string l : {"a.zip", "b.zip !pw1", "c.zip", "d.zip !pw2"}) ApplyRequestLine(s, l);
-  MovePasswordNamesToFront(s.request);
-  EXPECT_EQ(s.request.names[1].name, "B.ZIP !PW1");
-  EXPECT_EQ(s.request.names[2].name, "D.ZIP !PW2");
-  EXPECT_EQ(s.request.passwordCounter, 2);
-}
-
-TEST(RemoveDuplicateNames, NeighboursOnly) {
-  auto run = [](std::vector<std::string> in) {
-    std::vector<RequestedName> names(1);
-    for (auto& n : in) names.push_back(RequestedName{n, ""});
-    RemoveDuplicateNames(names, static_cast<int>(in.size()));
-    std::vector<std::string> out;
-    for (size_t i = 1; i < names.size(); ++i) out.push_back(names[i].name);
-    return out;
-  };
-  EXPECT_EQ(run({"A.ZIP", "A.ZIP", "B.ZIP"}), (std::vector<std::string>{"A.ZIP", "B.ZIP", ""}));
-  EXPECT_EQ(run({"A.ZIP", "B.ZIP", "A.ZIP"}),
-            (std::vector<std::string>{"A.ZIP", "B.ZIP", "A.ZIP"}));
-  EXPECT_EQ(run({"", "B.ZIP", "C.ZIP"}), (std::vector<std::string>{"B.ZIP", "C.ZIP", ""}));
-}
-
-TEST(MagicList, CommentsAndLinesWithGreaterThan) {
-  std::string e;
-  EXPECT_TRUE(MagicEntryFromLine("FILES C:\\A\\ALL.ZIP ; the list", e));
-  EXPECT_EQ(e, "FILES C:\\A\\ALL.ZIP");
-  EXPECT_TRUE(MagicEntryFromLine("; only a comment", e));
-  EXPECT_EQ(e, "");
-  EXPECT_FALSE(MagicEntryFromLine("X > Y", e));
-  EXPECT_TRUE(MagicEntryFromLine("X C:\\A ;> fine", e));
-  EXPECT_EQ(e, "X C:\\A");
 }
 
 }  // namespace

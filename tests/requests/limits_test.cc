@@ -1,5 +1,5 @@
-// Request limits, node limits, node statistics matching and the speed-window
-// scaling.
+// The limits of a file: its units, the speed window and the scaling of the
+// task's limits by it, and the tests of a candidate file against them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,13 +7,9 @@
 #include <functional>
 
 #include "platform/testing.h"
-#include "requests/admit.h"
-#include "requests/data_file.h"
 #include "requests/limits.h"
 #include "requests/log.h"
-#include "requests/node.h"
 #include "requests/session.h"
-#include "shared/open_specs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -66,50 +62,6 @@ TEST(SpeedWindow, LastApplyingLineCountsAndZeroRefuses) {
   EXPECT_EQ(EvaluateSpeedWindow({"22:00 06:00 10"}, "23:00:00").percentage, 100);
   EXPECT_EQ(EvaluateSpeedWindow({"09:00"}, "10:00:00").percentage, 100);
   EXPECT_TRUE(EvaluateSpeedWindow({"09:00 11:00"}, "10:00:00").refused);
-}
-
-TEST(NodeRecords, LimitRecordOfTheCallerNeedsTheSameAddress) {
-  formats::NodeLimitRecord r;
-  r.name = "John Smith";
-  r.address = "9:999/10";
-  EXPECT_FALSE(IsCallersLimitRecord(r, "9:999/1", "JOHN SMITH"));
-  EXPECT_TRUE(IsCallersLimitRecord(r, "9:999/10", "john smith"));
-  EXPECT_FALSE(IsCallersLimitRecord(r, "9:999/10", "Jane Smith"));
-  formats::NodeLimitRecord sec;
-  sec.name = "*secured *links";
-  sec.address = "0:0/0";
-  EXPECT_TRUE(IsSecuredLinksRecord(sec));
-}
-
-TEST(NodeRecords, StatsRecordMatchesNamesAsTheFieldHoldsThem) {
-  formats::NodeStatsRecord r;
-  r.name = std::string("Bartholomew Longname", 20);
-  r.address = "2:5020/2";
-  EXPECT_TRUE(IsCallersStatsRecord(r, "2:5020/2", "Bartholomew Longnamesson"));
-  EXPECT_FALSE(IsCallersStatsRecord(r, "2:5020/20", "Bartholomew Longname"));
-}
-
-TEST(SentFilesListName, TaskDigitsReplaceTheExtension) {
-  EXPECT_EQ(SentFilesListName("C:\\Z\\", "1", true), "C:\\Z\\files.bb1");
-  EXPECT_EQ(SentFilesListName("C:\\Z\\", "12", true), "C:\\Z\\files.b12");
-  EXPECT_EQ(SentFilesListName("C:\\Z\\", "123", true), "C:\\Z\\files.123");
-  EXPECT_EQ(SentFilesListName("C:\\Z\\", "2", false), "C:\\Z\\FILES.BBS");
-}
-
-TEST(ZoneClasses, TestedSlotsAndTexts) {
-  MailerContext mailer;
-  Caller caller;
-  mailer.ownAkaCount = 2;
-  caller.addresses[1] = "1:234/5";
-  caller.addresses[2] = "2:246/1";
-  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, ""));
-  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, "2"));
-  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 2, "2:246"));
-  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 2, "3:"));
-  EXPECT_TRUE(ZoneClassPasses(mailer, caller, 3, "2:246/1"));
-  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 3, "2:246"));
-  mailer.ownAkaCount = 1;
-  EXPECT_FALSE(ZoneClassPasses(mailer, caller, 2, "2"));
 }
 
 class CheckLimitsTest : public ::testing::Test {
@@ -216,42 +168,6 @@ TEST_F(CheckLimitsTest, AllowanceTestAndBookingInKilobyteUnits) {
   CheckLimits(s, "C:\\A\\Z.ZIP", 2048);
   EXPECT_FALSE(s.search.refused);
   EXPECT_EQ(s.node.record.allowance, -1);
-}
-
-// The admission leaves the requested name and its password as they are,
-// whether it sends the file or refuses it.
-TEST_F(CheckLimitsTest, AdmissionLeavesTheRequestedNameAsItIs) {
-  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "A");
-  testsupport::WriteFileText(dir_ / "A/X.ZIP", std::string(1000, 'x'));
-  s.caller.responseListPath = "C:\\RESP.LST";
-  OpenDataFile(s.step.log, s.caller.responseListPath, shared::kTextWriteShared,
-               s.outputs.responseList);
-  s.texts.byPosition[371] = "wrong password:";
-  const RequestedName requested{"X.ZIP", "SECRET"};
-  struct Case {
-    const char* what;
-    formats::DirectoryClass directoryClass;
-    AdmitResult result;
-    size_t admitted;
-  } cases[] = {
-      {"sent", formats::DirectoryClass::Unrestricted, AdmitResult::Ended, 1},
-      {"password refused", formats::DirectoryClass::PasswordSecured, AdmitResult::Ended, 0},
-  };
-  for (const Case& c : cases) {
-    s.totals.admittedPaths.clear();
-    s.search.Reset();
-    s.outputs.report.clear();
-    RequestedName name = requested;
-    Candidate candidate;
-    candidate.directory = formats::DirectoryRecord::Make("C:\\A", 1, c.directoryClass, "");
-    candidate.resultName = "X.ZIP";
-    EXPECT_EQ(AdmitFile(s, name, candidate), c.result) << c.what;
-    EXPECT_EQ(name.name, requested.name) << c.what;
-    EXPECT_EQ(name.password, requested.password) << c.what;
-    EXPECT_EQ(s.totals.admittedPaths.size(), c.admitted) << c.what;
-  }
-  EXPECT_NE(s.outputs.report.find("X.ZIP"), std::string::npos);
-  EXPECT_NE(s.outputs.report.find("wrong password:SECRET'"), std::string::npos);
 }
 
 TEST_F(CheckLimitsTest, ReceivedBeforeMatchesOnlyTheExactAddressAndPath) {

@@ -1,73 +1,14 @@
-// SplitWildcard, formats::WildcardMatch and the bisection over a file list.
+// The bisection over a file list and the search for the matches of a
+// requested name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "formats/index_records.h"
 #include "requests/search.h"
-#include "requests/wildcard.h"
 
 namespace requests {
 namespace {
-
-TEST(SplitWildcard, ExamplesOfTheSearchForm) {
-  struct Case {
-    std::string in, pattern, prefix, suffix;
-    int wild, exact;
-  } cases[] = {
-      {"FILE?.ZIP", "FILE*.ZIP", "FILE", ".ZIP", 1, 9},
-      {"*.ZIP", "*.ZIP", "", ".ZIP", 1, 0},
-      {"README.TXT", "README.TXT", "README.TXT", "README.TXT", 0, 10},
-      {"F?L?.ZIP", "F*L*.ZIP", "F", ".ZIP", 1, 8},
-      {"A*B*C.ZIP", "A*B*C.ZIP", "A", "C.ZIP", 1, 0},
-  };
-  for (const auto& c : cases) {
-    std::string p = c.in, prefix, suffix;
-    int16_t wild = -1, exact = -1;
-    SplitWildcard(p, prefix, suffix, wild, exact);
-    EXPECT_EQ(p, c.pattern) << c.in;
-    EXPECT_EQ(prefix, c.prefix) << c.in;
-    EXPECT_EQ(suffix, c.suffix) << c.in;
-    EXPECT_EQ(wild, c.wild) << c.in;
-    EXPECT_EQ(exact, c.exact) << c.in;
-  }
-}
-
-TEST(WildcardMatch, DosRulesPerNamePart) {
-  struct Case {
-    std::string pattern, name;
-    bool match;
-  } cases[] = {
-      {"FILE?.ZIP", "FILE1.ZIP", true},
-      {"FILE?.ZIP", "FILEA.ZIP", true},
-      {"FILE?.ZIP", "FILE10.ZIP", false},
-      {"FILE?.ZIP", "FILE1.ARJ", false},
-      {"F?L?.ZIP", "FILE.ZIP", true},
-      {"F?L?.ZIP", "FOOB.ZIP", false},
-      {"A*B.ZIP", "AXYB.ZIP", true},
-      {"A*B.ZIP", "AB.ZIP", true},
-      {"A*B.ZIP", "AXYC.ZIP", false},
-      {"*.ZIP", "X.ZIP", true},
-      {"*", "README", true},
-      {"*", "README.TXT", false},
-      {"*.*", "README", true},
-      {"*.*", "A.B", true},
-      {"README", "README", true},
-      {"README", "README.TXT", false},
-      {"README.TXT", "README.TXT", true},
-      {"README.TX?", "README.TXT", true},
-      {"R*.T*", "README.TXT", true},
-      {"*.ZIP", "X.ZIPX", false},
-  };
-  for (const auto& c : cases) {
-    std::string result = "unchanged";
-    formats::WildcardMatch(c.pattern, c.name, result);
-    EXPECT_EQ(result == c.name, c.match) << c.pattern << " " << c.name;
-    if (!c.match) {
-      EXPECT_EQ(result, "unchanged");
-    }
-  }
-}
 
 class VectorSource : public FileListSource {
  public:

@@ -1,5 +1,6 @@
-// The mailer's configuration as the request processor reads it, through its
-// own steps.
+// Start-up: the task text, the command tail and its usage test, and the
+// mailer's configuration as the request processor reads it, through its own
+// steps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -160,6 +161,40 @@ TEST_F(MailerConfigTest, TheFirstVariableSetWinsAndWithoutOneNothingIsRead) {
   DetectMailer(run_, paths_, mailer_);
   EXPECT_EQ(mailer_.kind, formats::MailerKind::FrontDoor);
   EXPECT_EQ(mailer_.responsePrefix, "+");
+}
+
+TEST(TaskText, ValueWithoutItsSignPosition) {
+  struct Case {
+    std::optional<std::string> value;
+    std::string text;
+    int number;
+  } cases[] = {{std::nullopt, "1", 1}, {"", "1", 1},     {"0", "1", 1},  {"abc", "1", 1},
+               {"07", "7", 7},         {"12", "12", 12}, {" 3", "3", 3}, {"-3", "3", 3}};
+  for (const auto& c : cases) {
+    int16_t n = 0;
+    EXPECT_EQ(TaskTextFromValue(c.value, n), c.text);
+    EXPECT_EQ(n, c.number);
+  }
+}
+
+TEST(UsageTail, WholeTailIsCompared) {
+  EXPECT_TRUE(IsUsageTail(UpperTail("")));
+  EXPECT_TRUE(IsUsageTail(UpperTail(" /?")));
+  EXPECT_TRUE(IsUsageTail(UpperTail("/h")));
+  EXPECT_TRUE(IsUsageTail(UpperTail("-H")));
+  EXPECT_FALSE(IsUsageTail(UpperTail("/? ")));
+  EXPECT_FALSE(IsUsageTail(UpperTail("/?x")));
+  EXPECT_FALSE(IsUsageTail(UpperTail("SRIF")));
+}
+
+TEST(CommandTail, LeadingBlanksGoTrailingOnesStayAndTheSpellingIsKept) {
+  Invocation run;
+  TakeCommandTail("  srif c:\\Mailer\\x.srf ", run);
+  EXPECT_EQ(run.commandTailAsGiven, "srif c:\\Mailer\\x.srf ");
+  EXPECT_EQ(run.commandTail, "SRIF C:\\MAILER\\X.SRF ");
+  EXPECT_TRUE(run.srif);
+  TakeCommandTail(" 2:240/5 S0 ", run);
+  EXPECT_FALSE(run.srif);
 }
 
 }  // namespace

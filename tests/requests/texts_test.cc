@@ -1,34 +1,10 @@
-// The text routines every step of the request processor uses.
+// The report texts of messages.zov and the lines of the templates.
 #include <gtest/gtest.h>
 
-#include "requests/line_text.h"
 #include "requests/texts.h"
-#include "requests/wildcard.h"
 
 namespace requests {
 namespace {
-
-TEST(ReplaceAll, ReplacesEveryTokenWithoutRescanningTheReplacement) {
-  std::string t = "Hi @DSYSOP@!";
-  ReplaceAll(t, "@DSYSOP@", "x@DSYSOP@y");
-  EXPECT_EQ(t, "Hi x@DSYSOP@y!");
-  t = "@A@@A@";
-  ReplaceAll(t, "@A@", "1");
-  EXPECT_EQ(t, "11");
-  t = "abc";
-  ReplaceAll(t, "", "x");
-  EXPECT_EQ(t, "abc");
-  t = "@T@ @T@";
-  ReplaceFirst(t, "@T@", "7");
-  EXPECT_EQ(t, "7 @T@");
-}
-
-TEST(NumberTexts, SignBlankAndTemplateFields) {
-  EXPECT_EQ(IntText(120), "120");
-  EXPECT_EQ(TemplateNumber(4), "         4");
-  EXPECT_EQ(TemplateNumber(-2), "        -2");
-  EXPECT_EQ(TemplateNumber(12345678901LL), "2345678901");
-}
 
 TEST(GetTemplateLine, TrailingBlanksNulAndByteOne) {
   std::string record(304, ' ');

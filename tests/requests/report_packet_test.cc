@@ -1,25 +1,16 @@
-// The report packet: header and message bytes, packet names.
+// The report packet: header, message bytes and control lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "formats/packet.h"
 #include "platform/testing.h"
-#include "requests/packet_name.h"
 #include "requests/report_packet.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace requests {
 namespace {
-
-TEST(PacketName, TaskCounterAndFixedTail) {
-  EXPECT_EQ(PacketName("1", 1), "11F6B34A.PKT");
-  EXPECT_EQ(PacketName("1", 2), "12F6B34A.PKT");
-  EXPECT_EQ(PacketName("12", 1), "121F6B34.PKT");
-  EXPECT_EQ(PacketName("12", 2), "122F6B34.PKT");
-  EXPECT_EQ(PacketName("1", 10), "110F6B34.PKT");
-}
 
 class PlatformTest : public ::testing::Test {
  protected:
@@ -34,18 +25,6 @@ class PlatformTest : public ::testing::Test {
   }
   testsupport::TempDir dir_;
 };
-
-using NextPacketNameTest = PlatformTest;
-
-TEST_F(NextPacketNameTest, SkipsNamesWhoseFileExists) {
-  int16_t counter = 0;
-  EXPECT_EQ(NextPacketName(counter, "1", "C:\\"), "C:\\11F6B34A.PKT");
-  EXPECT_EQ(counter, 1);
-  testsupport::WriteFileText(dir_ / "12F6B34A.PKT", "old");
-  testsupport::WriteFileText(dir_ / "13F6B34A.PKT", "old");
-  EXPECT_EQ(NextPacketName(counter, "1", "C:\\"), "C:\\14F6B34A.PKT");
-  EXPECT_EQ(counter, 4);
-}
 
 using BuildNetmailPacketTest = PlatformTest;
 

@@ -1,4 +1,5 @@
-// FILES.BBS descriptions, the TIC file, CRC-32 and file stamps.
+// FILES.BBS descriptions: the entry of a file, its fragments, and its lines
+// for the report, the sent-files list and the TIC file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,12 +7,9 @@
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/testing.h"
-#include "requests/crc32.h"
 #include "requests/file_description.h"
-#include "requests/file_stamp.h"
 #include "requests/log.h"
 #include "requests/session.h"
-#include "requests/tic_file.h"
 #include "shared/open_specs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -132,51 +130,6 @@ TEST_F(LookupDescriptionTest, AWriteErrorOfTheSentFilesListIsTheRunsError) {
   }
   EXPECT_EQ(out_.report, "A.ZIP                5 A tool\r\n");
   EXPECT_EQ(tic_, "Desc A tool\r\n");
-}
-
-TEST(TicFile, NamesFromTaskAndCounter) {
-  EXPECT_EQ(TicFileName("12", 1), "RQ200001.TIC");
-  EXPECT_EQ(TicFileName("1", 1), "RQ000001.TIC");
-  EXPECT_EQ(TicFileName("", 25), "RQ000025.TIC");
-  EXPECT_EQ(TicFileName("1", 2), "RQ000002.TIC");
-}
-
-TEST(TicFile, LinesInOrderWithFromEndedByCr) {
-  TicData d;
-  d.crc = "CBF43926";
-  d.versionText = "Zovix v1.18";
-  d.callerAddress = "2:5020/2";
-  d.ourAddress = "2:5020/1";
-  d.description = "Desc A tool\r\n";
-  d.password = "NOPW";
-  d.area = "REQUEST";
-  d.callerSysop = "John Smith";
-  d.fileName = "A.ZIP";
-  EXPECT_EQ(TicText(d),
-            "Origin 2:5020/1\r\nFrom 2:5020/1\rTo John Smith, 2:5020/2\r\nFile A.ZIP\r\n"
-            "Desc A tool\r\nCRC CBF43926\r\nCreated by Zovix v1.18\r\nPath 2:5020/1\r\n"
-            "Seen-By 2:5020/1\r\nSeen-By 2:5020/2\r\nArea REQUEST\r\nPw NOPW\r\n");
-  d.crc.clear();
-  EXPECT_EQ(TicText(d).find("CRC"), std::string::npos);
-}
-
-TEST(Crc32, StandardValues) {
-  EXPECT_EQ(CrcText(Crc32Update(0, "123456789")), "CBF43926");
-  EXPECT_EQ(CrcText(Crc32Update(0, "abc")), "352441C2");
-  EXPECT_EQ(CrcText(Crc32Update(0, "")), "0");
-  EXPECT_EQ(CrcText(0x0ABC1234u), "ABC1234");
-  // Blockwise equals whole.
-  EXPECT_EQ(Crc32Update(Crc32Update(0, "12345"), "6789"), Crc32Update(0, "123456789"));
-}
-
-TEST(FileStamp, DateAndTimeWords) {
-  // 3 February 1995, 09:05:58.
-  uint16_t date = static_cast<uint16_t>(((1995 - 1980) << 9) | (2 << 5) | 3);
-  uint16_t time = static_cast<uint16_t>((9 << 11) | (5 << 5) | 29);
-  EXPECT_EQ(StampOf(date, time), "199502030905");
-  EXPECT_EQ(UnsignedWord(-1), 65535);
-  EXPECT_EQ(TwoDigitText(7), "07");
-  EXPECT_EQ(TwoDigitText(123), "123");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// zovix's own rules for the run control it shares with the other programs:
-// its log writer and the check of the task semaphores.
+// zovix's own rules for the task semaphores it shares with the other
+// programs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,14 +9,13 @@
 #include "requests/log.h"
 #include "requests/session.h"
 #include "requests/task_semaphores.h"
-#include "shared/open_specs.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace requests {
 namespace {
 
-class RunControlTest : public ::testing::Test {
+class TaskSemaphoresTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
@@ -29,24 +28,10 @@ class RunControlTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-TEST_F(RunControlTest, ALineWithoutALogIsLostAndOneThatNamesTheLogStaysOut) {
-  RunLog log;
-  log.message = "- 10:00:00  nowhere";
-  LogLine(log);  // no log open: nothing happens
-  EXPECT_EQ(log.message, "- 10:00:00  nowhere") << "the message is kept";
-  log.fileName = "C:\\TASK.LOG";
-  log.file = platform::File::Open(log.fileName, shared::kAppendShared);
-  Log(log, "? 10:00:00  disk full (C:\\TASK.LOG)");
-  Log(log, "");
-  Log(log, "- 10:00:00  a line");
-  log.file.Close();
-  EXPECT_EQ(testsupport::ReadFileText(dir_ / "TASK.LOG"), "\r\n- 10:00:00  a line\r\n");
-}
-
 // The own task's leftovers of every program go first; a ZOVSETUP, ZOVINDEX
 // or ZOVSTAT semaphore of a task 1 to 255 makes the run busy (the first such
 // task is named), a zovix of another task does not.
-TEST_F(RunControlTest, WhichSemaphoresMakeTheRunBusy) {
+TEST_F(TaskSemaphoresTest, WhichSemaphoresMakeTheRunBusy) {
   struct Case {
     std::vector<const char*> there;
     int busyTask;  // 0: not busy
@@ -85,7 +70,7 @@ TEST_F(RunControlTest, WhichSemaphoresMakeTheRunBusy) {
 
 // A semaphore directory on a drive that is not there holds nothing: the
 // error comes with the own semaphore, and names it.
-TEST_F(RunControlTest, ADriveThatIsNotThereFailsAtTheOwnSemaphore) {
+TEST_F(TaskSemaphoresTest, ADriveThatIsNotThereFailsAtTheOwnSemaphore) {
   RunLog log;
   Invocation run;
   MailerContext mailer;

@@ -1,0 +1,44 @@
+// zovix's own rules for the log writer it shares with the other programs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/testing.h"
+#include "requests/log.h"
+#include "shared/open_specs.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace requests {
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
+    platform::testing::ResetAll();
+  }
+  void TearDown() override {
+    ::unsetenv("ZOVDRIVES");
+    platform::testing::ResetAll();
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(LogTest, ALineWithoutALogIsLostAndOneThatNamesTheLogStaysOut) {
+  RunLog log;
+  log.message = "- 10:00:00  nowhere";
+  LogLine(log);  // no log open: nothing happens
+  EXPECT_EQ(log.message, "- 10:00:00  nowhere") << "the message is kept";
+  log.fileName = "C:\\TASK.LOG";
+  log.file = platform::File::Open(log.fileName, shared::kAppendShared);
+  Log(log, "? 10:00:00  disk full (C:\\TASK.LOG)");
+  Log(log, "");
+  Log(log, "- 10:00:00  a line");
+  log.file.Close();
+  EXPECT_EQ(testsupport::ReadFileText(dir_ / "TASK.LOG"), "\r\n- 10:00:00  a line\r\n");
+}
+
+}  // namespace
+}  // namespace requests
