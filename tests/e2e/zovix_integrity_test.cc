@@ -521,8 +521,7 @@ TEST_F(ZovixIntegrity, ReadOnlyFileSystemUnderTheHomeIsAnAccessError) {
 TEST_F(ZovixIntegrity, ControlCharactersInTheCallerNameBecomeBlanks) {
   z.AddFile(area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
   const std::string forged = "\r\n? 10:00:00  forged\x1b[2J";
-  std::string info(400, '\0');
-  info.replace(82, forged.size() + 4, "Joe " + forged);
+  const std::string info = testsupport::RemoteInfoBuilder(400).Name("Joe " + forged).Bytes();
   struct Case {
     const char* what;
     std::vector<std::string> args;

@@ -135,18 +135,11 @@ TEST_F(ZovixMailers, InterMailSharedListIsCopiedFirst) {
 }
 
 TEST_F(ZovixMailers, RemoteInfoFileOfFrontDoor) {
-  std::string b(500, '\0');
-  b.replace(82, 10, "jane doe");
-  b.replace(163, 7, "Hamburg");
-  auto put = [&](size_t at, int v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  put(391, 2);
-  put(393, 5020);
-  put(395, 2);
-  put(397, 0);
-  z.Write("C:\\MAIL\\REMOTE.DAT", b);
+  z.Write("C:\\MAIL\\REMOTE.DAT", testsupport::RemoteInfoBuilder()
+                                      .Name("jane doe")
+                                      .Location("Hamburg")
+                                      .Address(1, 2, 5020, 2, 0)
+                                      .Bytes());
   ASSERT_EQ(Run(FdArgs({"FC:\\MAIL\\REMOTE.DAT"})).exitCode, 0);
   EXPECT_NE(Report().find("Dear Jane Doe (2:5020/2.0, Hamburg),"), std::string::npos) << Report();
   EXPECT_FALSE(z.Exists("C:\\MAIL\\REMOTE.DAT"));

@@ -10,6 +10,7 @@
 #include "requests/handover.h"
 #include "requests/session.h"
 #include "requests/startup.h"
+#include "support/zovix_fixture.h"
 
 namespace requests {
 namespace {
@@ -111,21 +112,12 @@ TEST(SrifLines, ItemsByTheirFirstFourCharacters) {
 }
 
 TEST(RemoteInfo, NamesLocationAndAddresses) {
-  std::string b(500, '\0');
-  b.replace(82, 10, "jane DOE");
-  b.replace(163, 6, "Berlin");
-  auto put = [&](size_t at, int16_t v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  put(391, 2);
-  put(393, 5020);
-  put(395, 2);
-  put(397, 0);
-  put(401, -1);
-  put(403, 5);
-  put(405, 6);
-  put(407, 7);
+  const std::string b = testsupport::RemoteInfoBuilder()
+                            .Name("jane DOE")
+                            .Location("Berlin")
+                            .Address(1, 2, 5020, 2, 0)
+                            .Address(2, -1, 5, 6, 7)
+                            .Bytes();
   HandOver s;
   s.mailer.kind = formats::MailerKind::FrontDoor;
   s.caller.sysop = "Command Line";

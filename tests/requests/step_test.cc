@@ -8,6 +8,7 @@
 #include "requests/report.h"
 #include "requests/session.h"
 #include "requests/step.h"
+#include "support/expect_stop.h"
 #include "support/quiet_platform.h"
 
 namespace requests {
@@ -38,12 +39,8 @@ class ErrorHandlers : public ::testing::Test {
 
 TEST_F(ErrorHandlers, TheGeneralHandlerGoesToTheFinish) {
   s_.step.log.lastFile = "FILE: C:\\ZOV\\X.ZOV";
-  try {
-    Fail(Handler::General, platform::kFileNotFound);
-    FAIL() << "error 53 must go to the finish";
-  } catch (const shared::Stop& stop) {
-    EXPECT_EQ(stop.kind, shared::StopKind::Finish);
-  }
+  testsupport::ExpectStop(shared::StopKind::Finish,
+                          [&] { Fail(Handler::General, platform::kFileNotFound); });
   EXPECT_NE(said_.find("FILE: C:\\ZOV\\X.ZOV does not exist"), std::string::npos) << said_;
 }
 
@@ -51,13 +48,9 @@ TEST_F(ErrorHandlers, TheGeneralHandlerResumesOnceThenTheNextErrorEndsTheProgram
   EXPECT_FALSE(Fail(Handler::General, platform::kInputPastEnd));  // resumed
   EXPECT_TRUE(s_.step.generalHandlerUsed);
   // A second error after the general handler resumed ends the program.
-  try {
-    Fail(Handler::General, platform::kPathNotFound);
-    FAIL() << "a second error must end the program";
-  } catch (const shared::Stop& stop) {
-    EXPECT_EQ(stop.kind, shared::StopKind::Exit);
-    EXPECT_EQ(stop.code, platform::kPathNotFound);
-  }
+  const shared::Stop stop = testsupport::ExpectStop(
+      shared::StopKind::Exit, [&] { Fail(Handler::General, platform::kPathNotFound); });
+  EXPECT_EQ(stop.code, platform::kPathNotFound);
 }
 
 TEST_F(ErrorHandlers, AConfigurationStepPutsTheGeneralHandlerBackInForce) {
@@ -89,13 +82,9 @@ TEST_F(ErrorHandlers, AnAddressingErrorCancelsThePacketAndResumes) {
 }
 
 TEST_F(ErrorHandlers, TheFinishHandlerEndsTheProgramWithTheError) {
-  try {
-    Fail(Handler::Finish, platform::kDiskFull);
-    FAIL() << "the finish handler must end the program";
-  } catch (const shared::Stop& stop) {
-    EXPECT_EQ(stop.kind, shared::StopKind::Exit);
-    EXPECT_EQ(stop.code, platform::kDiskFull);
-  }
+  const shared::Stop stop = testsupport::ExpectStop(
+      shared::StopKind::Exit, [&] { Fail(Handler::Finish, platform::kDiskFull); });
+  EXPECT_EQ(stop.code, platform::kDiskFull);
   ASSERT_TRUE(s_.step.failures.last.has_value());
   EXPECT_EQ(s_.step.failures.last->file, "C:\\ZOV\\X.ZOV");
   EXPECT_TRUE(s_.step.failures.endedRun);

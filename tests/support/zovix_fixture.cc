@@ -136,6 +136,40 @@ TemplateZovBuilder TemplateZovBuilder::Standard() {
 
 void TemplateZovBuilder::Write(const std::string& path) const { WriteFileText(path, bytes_); }
 
+// ------------------------------------------------------------ remote info
+
+RemoteInfoBuilder::RemoteInfoBuilder(size_t size) : bytes_(size, '\0') {}
+
+void RemoteInfoBuilder::Put(size_t at, std::string_view text) {
+  if (bytes_.size() < at + text.size()) bytes_.resize(at + text.size(), '\0');
+  bytes_.replace(at, text.size(), text);
+}
+
+void RemoteInfoBuilder::PutWord(size_t at, int16_t value) {
+  const auto v = static_cast<uint16_t>(value);
+  Put(at, std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
+}
+
+RemoteInfoBuilder& RemoteInfoBuilder::Name(std::string_view name) {
+  Put(82, name);
+  return *this;
+}
+
+RemoteInfoBuilder& RemoteInfoBuilder::Location(std::string_view location) {
+  Put(163, location);
+  return *this;
+}
+
+RemoteInfoBuilder& RemoteInfoBuilder::Address(int slot, int16_t zone, int16_t net, int16_t node,
+                                              int16_t point) {
+  const size_t at = 381 + 10 * static_cast<size_t>(slot);
+  PutWord(at, zone);
+  PutWord(at + 2, net);
+  PutWord(at + 4, node);
+  PutWord(at + 6, point);
+  return *this;
+}
+
 // ------------------------------------------------------------ installation
 
 ZovixInstall::ZovixInstall(std::string_view prefix)

@@ -64,6 +64,26 @@ class TemplateZovBuilder {
 // The standard template lines: record -> lines.
 const std::map<int, std::vector<std::string>>& ZovixTemplates();
 
+// ------------------------------------------------------------ remote info
+// The remote-info file a mailer writes for a call: NUL bytes, the caller's
+// name at offset 82 and location at offset 163 (each up to 33 bytes), and
+// from offset 391 the caller's addresses, ten bytes apart, each four
+// little-endian words (zone, net, node, point).
+class RemoteInfoBuilder {
+ public:
+  explicit RemoteInfoBuilder(size_t size = 500);
+  RemoteInfoBuilder& Name(std::string_view name);
+  RemoteInfoBuilder& Location(std::string_view location);
+  // The address in slot 1 to 10; a negative zone ends the mailer's table.
+  RemoteInfoBuilder& Address(int slot, int16_t zone, int16_t net, int16_t node, int16_t point);
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  void Put(size_t at, std::string_view text);
+  void PutWord(size_t at, int16_t value);
+  std::string bytes_;
+};
+
 // ------------------------------------------------------------ installation
 class ZovixInstall {
  public:
