@@ -28,11 +28,7 @@ class ZovixTest : public ::testing::Test {
 
   // The FrontDoor letter words of a call from John Smith at 2:5020/2.
   std::vector<std::string> FdArgs(std::vector<std::string> extra = {}) const {
-    std::vector<std::string> a = {"A2:5020/2",          "B9600",
-                                  "OJOHN_SMITH",        "NBerlin",
-                                  "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"};
-    a.insert(a.end(), extra.begin(), extra.end());
-    return a;
+    return testsupport::FrontDoorWords(extra);
   }
   void Request(const std::string& lines) { z.Write("C:\\MAIL\\REQ.REQ", lines); }
   testsupport::RunResult Run(std::vector<std::string> args = {},

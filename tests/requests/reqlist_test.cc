@@ -8,6 +8,7 @@
 
 #include "requests/reqlist.h"
 #include "requests/session.h"
+#include "support/zovix_session.h"
 
 namespace requests {
 namespace {
@@ -120,6 +121,125 @@ TEST(MagicList, CommentsAndLinesWithGreaterThan) {
   EXPECT_FALSE(MagicEntryFromLine("X > Y", e));
   EXPECT_TRUE(MagicEntryFromLine("X C:\\A ;> fine", e));
   EXPECT_EQ(e, "X C:\\A");
+}
+
+// The refusals that hold for the whole request, each made by what the
+// speed window, the task, the mailer or the call gives; only the calls of
+// the day used up go to the report instead of the refusal.
+TEST(WholeRequestRefusals, EachByWhatTheRunGives) {
+  struct Case {
+    const char* what;
+    std::function<void(testsupport::ZovixSession&)> set;
+    std::vector<std::string> words;
+    RefusalOutcome outcome;
+    std::string text;  // in the refusal, or in the report for CallsUsedUp
+  } cases[] = {
+      {"nothing refuses", [](testsupport::ZovixSession&) {}, {}, RefusalOutcome::Proceed, ""},
+      {"speed window at 0 %",
+       [](testsupport::ZovixSession& c) { c.z.Write("C:\\ZOV\\9600.df1", "00:00 23:59 0\r\n"); },
+       {},
+       RefusalOutcome::Refused,
+       "No file requests at this time."},
+      {"call cost",
+       [](testsupport::ZovixSession&) {},
+       {"C200"},
+       RefusalOutcome::Refused,
+       "Test System Call cost above  100,\r\nrequest refused."},
+      {"listed callers only",
+       [](testsupport::ZovixSession& c) { c.z.Fd().RequestPolicy(12); },
+       {},
+       RefusalOutcome::Refused,
+       " Test System serves listed nodes only."},
+      {"a listed caller",
+       [](testsupport::ZovixSession& c) { c.z.Fd().RequestPolicy(12); },
+       {"WLISTED"},
+       RefusalOutcome::Proceed,
+       ""},
+      {"no requests at all",
+       [](testsupport::ZovixSession& c) { c.z.Fd().RequestPolicy(10); },
+       {},
+       RefusalOutcome::Refused,
+       "Test Systemrefuses all requests."},
+      {"calls of the day used up",
+       [](testsupport::ZovixSession& c) { c.z.Setup().Limits(0, 60, 120, 5000, 10000, 20, 40); },
+       {},
+       RefusalOutcome::CallsUsedUp,
+       "\r\nDaily limit reached: 0 calls\r\n"},
+      {"too slow",
+       [](testsupport::ZovixSession& c) { c.z.Setup().MinimumSpeed(19200); },
+       {},
+       RefusalOutcome::Refused,
+       "Your connect speed is too low."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ZovixSession call;
+    c.set(call);
+    call.Prepare(c.words);
+    RequestSession& s = call.s;
+    const std::string reportBefore = s.outputs.report;
+    EXPECT_EQ(ApplyWholeRequestRefusals(s.setup, s.mailer, s.caller, s.node, s.limits, s.texts,
+                                        s.outputs.report),
+              c.outcome);
+    const std::string said = s.outputs.report.substr(reportBefore.size());
+    if (c.outcome == RefusalOutcome::CallsUsedUp) {
+      EXPECT_EQ(said, c.text);
+      EXPECT_EQ(s.texts.refusal, "");
+    } else {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(s.texts.refusal.empty(), c.text.empty()) << s.texts.refusal;
+      EXPECT_NE(s.texts.refusal.find(c.text), std::string::npos) << s.texts.refusal;
+    }
+  }
+}
+
+// The request list of the call: its %-commands switch the caller's
+// options, its names come in upper case with the names that carry a
+// password first, an empty line ends it, and a caller without a TIC
+// password gets NOPW.
+TEST(ReadRequestList, NamesAndCommandsOfTheCallersList) {
+  testsupport::ZovixSession call;
+  call.Request("%NOMSG\r\nfile1.zip\r\nsecret.zip !pw\r\n%BBS\r\n\r\nlater.zip\r\n");
+  call.Prepare();
+  RequestSession& s = call.s;
+  ReadRequestList(s.step.log, s.setup, s.mailer, s.caller, s.node, s.request, s.texts, s.outputs);
+  ASSERT_EQ(s.request.count, 2);
+  EXPECT_EQ(s.request.names[1].name, "SECRET.ZIP !PW");
+  EXPECT_EQ(s.request.names[2].name, "FILE1.ZIP");
+  EXPECT_EQ(s.request.passwordCounter, 1);
+  EXPECT_TRUE(s.request.handled);
+  EXPECT_EQ(s.node.record.noReportFlag, "Y");
+  EXPECT_EQ(s.node.runFilesBbsFlag, "Y");
+  EXPECT_EQ(s.node.record.ticPassword, "NOPW");
+  EXPECT_EQ(s.node.runTicPassword, "NOPW");
+}
+
+// Without a request list the report says so, and no name is read.
+TEST(ReadRequestList, AMissingListIsReported) {
+  testsupport::ZovixSession call;
+  call.Prepare({"RC:\\MAIL\\NONE.REQ"});
+  RequestSession& s = call.s;
+  const size_t before = s.outputs.report.size();
+  ReadRequestList(s.step.log, s.setup, s.mailer, s.caller, s.node, s.request, s.texts, s.outputs);
+  EXPECT_EQ(s.outputs.report.substr(before), "\r\n\r\nNo request list found.\r\n\r\n");
+  EXPECT_EQ(s.request.count, 0);
+}
+
+// A secured session takes the secured magic list, any other session the
+// task's own; a list's entries lose their comments.
+TEST(LoadMagicList, TheListOfTheSession) {
+  for (bool secured : {false, true}) {
+    SCOPED_TRACE(secured ? "secured" : "unsecured");
+    testsupport::ZovixSession call;
+    call.z.Setup().MagicList("C:\\ZOV\\MAGIC.LST").SecuredMagicList("C:\\ZOV\\SECURED.LST");
+    call.z.Write("C:\\ZOV\\MAGIC.LST", "NEWS C:\\FILES\\PUB\\NEWS.TXT ; the news\r\nX > Y\r\n");
+    call.z.Write("C:\\ZOV\\SECURED.LST", "ALL C:\\FILES\\PUB\\*.ZIP\r\n");
+    call.Prepare(secured ? std::vector<std::string>{"XSECURE"} : std::vector<std::string>{});
+    RequestSession& s = call.s;
+    LoadMagicList(s.step.log, s.caller, s.setup, s.request);
+    EXPECT_EQ(s.request.magic, secured ? std::vector<std::string>{"ALL C:\\FILES\\PUB\\*.ZIP"}
+                                       : std::vector<std::string>{"NEWS C:\\FILES\\PUB\\NEWS.TXT"});
+  }
 }
 
 }  // namespace

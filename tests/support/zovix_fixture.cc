@@ -1,10 +1,15 @@
 #include "support/zovix_fixture.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/config.h"
+#include "platform/testing.h"
 #include "requests/texts.h"
+#include "requests/zovix.h"
 #include "support/files.h"
 
 namespace testsupport {
@@ -278,5 +283,48 @@ void ZovixInstall::Write(std::string_view dosPath, std::string_view bytes) const
 }
 
 bool ZovixInstall::Exists(std::string_view dosPath) const { return FileExists(Host(dosPath)); }
+
+std::vector<std::string> FrontDoorWords(const std::vector<std::string>& extra) {
+  std::vector<std::string> words = {
+      "A2:5020/2", "B9600", "OJOHN_SMITH", "NBerlin", "RC:\\MAIL\\REQ.REQ", "TC:\\MAIL\\RESP.RSP"};
+  words.insert(words.end(), extra.begin(), extra.end());
+  return words;
+}
+
+// ------------------------------------------------------------ in-process
+
+ZovixInProcess::ZovixInProcess(const ZovixInstall& z, int task, std::string_view clock) {
+  std::map<std::string, std::string> env = z.Env(task, clock);
+  for (const char* other : {"IM", "MCM"}) ::unsetenv(other);
+  for (const auto& [name, value] : env) {
+    ::setenv(name.c_str(), value.c_str(), 1);
+    names_.push_back(name);
+  }
+  platform::Config c = platform::ConfigFromEnvironment();
+  c.screenMode = "none";
+  c.screenDump.clear();
+  c.keyScript.clear();
+  c.trace.clear();
+  // The current directory of the process is the one the run starts in.
+  std::filesystem::path workDir = z.Host("C:\\WORK");
+  formerDir_ = std::filesystem::current_path();
+  std::filesystem::current_path(workDir);
+  platform::testing::ResetAll(c);
+}
+
+ZovixInProcess::~ZovixInProcess() {
+  std::filesystem::current_path(formerDir_);
+  for (const std::string& name : names_) ::unsetenv(name.c_str());
+  platform::testing::ResetAll();
+}
+
+void PrepareZovixRequest(requests::RequestSession& s, const std::vector<std::string>& words) {
+  std::vector<std::string> args = {"zovix"};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  requests::PrepareRequest(s, static_cast<int>(args.size()), argv.data());
+}
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 //   C:\FILES\<AREA>\   file areas
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@
 #include "support/fixtures.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+
+namespace requests {
+struct RequestSession;
+}  // namespace requests
 
 namespace testsupport {
 
@@ -141,5 +146,32 @@ class ZovixInstall {
   std::vector<Area> areas_;
   std::vector<FileEntry> files_;
 };
+
+// The FrontDoor letter words of a call from John Smith at 2:5020/2 in
+// Berlin at 9600 bps, with the request list C:\MAIL\REQ.REQ and the
+// response list C:\MAIL\RESP.RSP, and the words `extra` after them.
+std::vector<std::string> FrontDoorWords(const std::vector<std::string>& extra = {});
+
+// ------------------------------------------------------------ in-process
+// The installation as this process sees it while the object lives, for
+// unit tests that run zovix's steps in-process: the environment of Env(),
+// C:\WORK the current directory, no screen, the clock virtual from the time
+// given.  The variables and the former directory come back with its end.
+class ZovixInProcess {
+ public:
+  explicit ZovixInProcess(const ZovixInstall& z, int task = 1,
+                          std::string_view clock = "1995-05-20 10:00:00");
+  ~ZovixInProcess();
+  ZovixInProcess(const ZovixInProcess&) = delete;
+  ZovixInProcess& operator=(const ZovixInProcess&) = delete;
+
+ private:
+  std::vector<std::string> names_;
+  std::filesystem::path formerDir_;
+};
+
+// zovix's run up to the report (requests::PrepareRequest), in this process,
+// for the mailer's words given.
+void PrepareZovixRequest(requests::RequestSession& s, const std::vector<std::string>& words);
 
 }  // namespace testsupport
