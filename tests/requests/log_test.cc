@@ -1,30 +1,17 @@
 // zovix's own rules for the log writer it shares with the other programs.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
-#include "platform/testing.h"
 #include "requests/log.h"
 #include "shared/open_specs.h"
+#include "support/drive_c_test.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 
 namespace requests {
 namespace {
 
-class LogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
-    platform::testing::ResetAll();
-  }
-  void TearDown() override {
-    ::unsetenv("ZOVDRIVES");
-    platform::testing::ResetAll();
-  }
-  testsupport::TempDir dir_;
-};
+using LogTest = testsupport::DriveCTest;
 
 TEST_F(LogTest, ALineWithoutALogIsLostAndOneThatNamesTheLogStaysOut) {
   RunLog log;

@@ -2,29 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 
-#include "platform/testing.h"
 #include "requests/packet_name.h"
+#include "support/drive_c_test.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 
 namespace requests {
 namespace {
 
-class NextPacketNameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
-    setenv("ZOVCLOCK", "1995-05-20 10:00:17", 1);
-    platform::testing::ResetAll();
-  }
-  void TearDown() override {
-    unsetenv("ZOVDRIVES");
-    unsetenv("ZOVCLOCK");
-  }
-  testsupport::TempDir dir_;
-};
+using NextPacketNameTest = testsupport::DriveCTest;
 
 TEST(PacketName, TaskCounterAndFixedTail) {
   EXPECT_EQ(PacketName("1", 1), "11F6B34A.PKT");

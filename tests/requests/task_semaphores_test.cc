@@ -1,7 +1,6 @@
 // zovix's own rules for the task semaphores it shares with the other
 // programs.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -9,24 +8,13 @@
 #include "requests/log.h"
 #include "requests/session.h"
 #include "requests/task_semaphores.h"
+#include "support/drive_c_test.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 
 namespace requests {
 namespace {
 
-class TaskSemaphoresTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::setenv("ZOVDRIVES", ("C:=" + dir_.path()).c_str(), 1);
-    platform::testing::ResetAll();
-  }
-  void TearDown() override {
-    ::unsetenv("ZOVDRIVES");
-    platform::testing::ResetAll();
-  }
-  testsupport::TempDir dir_;
-};
+using TaskSemaphoresTest = testsupport::DriveCTest;
 
 // The own task's leftovers of every program go first; a ZOVSETUP, ZOVINDEX
 // or ZOVSTAT semaphore of a task 1 to 255 makes the run busy (the first such
