@@ -353,14 +353,26 @@ void NameNotFound(RunLog& log, const TaskSetup& setup, const Caller& caller, con
   if (index.pass != 0) NotFoundBlock(texts, n.name, report);
 }
 
+// A search pass starts with nothing found and nothing listed; its index is
+// opened at the first name searched.
+void StartSearchPass(IndexSearch& index) {
+  index.offlineText.clear();
+  index.candidateDirs.Clear();
+  index.open = false;
+  index.file.Close();
+  index.dirListFile.Close();
+}
+
+// The directories that the directory list of the index holds.
+int32_t DirectoryCount(IndexSearch& index) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(index.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
+}
+
 }  // namespace
 
 SearchFlow SearchIndex(RequestSession& s) {
-  s.index.offlineText.clear();
-  s.index.candidateDirs.Clear();
-  s.index.open = false;
-  s.index.file.Close();
-  s.index.dirListFile.Close();
+  StartSearchPass(s.index);
   std::optional<FileSource> files;
   // The names without a literal beginning, each of which walks the whole
   // list, are all searched in one walk, at the first of them.
@@ -378,8 +390,7 @@ SearchFlow SearchIndex(RequestSession& s) {
       wholeList.Scan(*files, WholeListPatterns(s.request, slot, n.requested));
       wholeListScanned = true;
     }
-    int32_t directories = static_cast<int32_t>(
-        std::min<int64_t>(s.index.dirListFile.Lof() / formats::DirectoryRecord::kSize, INT32_MAX));
+    const int32_t directories = DirectoryCount(s.index);
     bool matched = false;
     MatchFlow flow = MatchFlow::Next;
     wholeList.ForEachMatch(
