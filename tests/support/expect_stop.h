@@ -1,6 +1,6 @@
-// The stop a step ends with: tests that a step ends the run (or the search,
-// the import, the build) in the way it should, without a try/FAIL/catch in
-// every test.
+// The stop a step ends with: tests that a step ends the run in the way it
+// should (to its finish, or the program's end with a code), without a
+// try/FAIL/catch in every test.
 #pragma once
 #include <gtest/gtest.h>
 
