@@ -619,9 +619,10 @@ class OfflineSafetyE2e : public OfflineE2e {
   // A scan semaphore of this system is never empty or torn.
   void ExpectNoTornScanSemaphore(const std::string& when) const {
     for (const std::string& n : testsupport::ListDir(Host("C:\\FD\\SEMA")))
-      if (n.rfind("FDSCAN.", 0) == 0)
+      if (n.rfind("FDSCAN.", 0) == 0) {
         EXPECT_EQ(ReadFileText(Host("C:\\FD\\SEMA\\" + n)), "ZOVINDEX netmail scan\r\n")
             << when << ": " << n;
+      }
   }
   void ClearDir(const std::string& dos) const {
     for (const std::string& n : testsupport::ListDir(Host(dos)))

@@ -27,7 +27,9 @@ class MailerConfigTest : public IndexerTest {
     try {
       std::optional<shared::Stop> stop =
           testsupport::StopOf([&] { ReadMailerConfig(run_.task, run_.mailer, run_.step.log); });
-      if (stop) EXPECT_EQ(stop->kind, shared::StopKind::Exit);
+      if (stop) {
+        EXPECT_EQ(stop->kind, shared::StopKind::Exit);
+      }
       return stop ? -1 : 0;
     } catch (const platform::DosError& e) {
       return e.number;

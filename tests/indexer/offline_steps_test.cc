@@ -26,7 +26,9 @@ class OfflineStepsTest : public IndexerTest {
   // Runs the steps; true when they took the way out.
   bool EndedRun() {
     std::optional<shared::Stop> stop = testsupport::StopOf([&] { RunRequestSteps(run_); });
-    if (stop) EXPECT_EQ(stop->kind, shared::StopKind::Finish);
+    if (stop) {
+      EXPECT_EQ(stop->kind, shared::StopKind::Finish);
+    }
     return stop.has_value();
   }
 };
