@@ -183,11 +183,11 @@ const Config& Cfg() { return internal::MutableCfg(); }
 
 namespace internal {
 
-std::string TrimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
+std::string TrimBlanks(const std::string& text) {
+  size_t b = text.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
+  size_t e = text.find_last_not_of(" \t\r\n");
+  return text.substr(b, e - b + 1);
 }
 
 Config& MutableCfg() {

@@ -9,11 +9,12 @@
 
 namespace platform {
 
-DosError::DosError(int16_t n, std::string f, int err)
-    : std::runtime_error("DOS error " + std::to_string(n) + (f.empty() ? "" : " (" + f + ")")),
-      number(n),
-      file(std::move(f)),
-      hostErrno(err) {}
+DosError::DosError(int16_t number, std::string file, int hostErrno)
+    : std::runtime_error("DOS error " + std::to_string(number) +
+                         (file.empty() ? "" : " (" + file + ")")),
+      number(number),
+      file(std::move(file)),
+      hostErrno(hostErrno) {}
 
 int16_t ErrnoToDos(int err, Op op) {
   switch (err) {

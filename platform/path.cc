@@ -633,9 +633,7 @@ std::optional<std::string> LookupEntry(const std::string& hostDir, std::string_v
 std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
                                                std::string_view component, mode_t* entryMode,
                                                const struct stat* dirStat) {
-  mode_t ignored;
-  mode_t& mode = entryMode ? *entryMode : ignored;
-  mode = 0;
+  if (entryMode) *entryMode = 0;
   if (!HostNameCanBe(component)) return std::nullopt;
   struct stat st;
   if (dirStat) st = *dirStat;
@@ -648,7 +646,7 @@ std::optional<std::string> LookupOtherSpelling(const std::string& hostDir,
     auto name = FindIn(cached->listing, component);
     struct stat entry;
     if (name && ::lstat(JoinHost(hostDir, *name).c_str(), &entry) == 0) {
-      mode = entry.st_mode;
+      if (entryMode) *entryMode = entry.st_mode;
       return name;
     }
     if (!name && cached->trusted) return std::nullopt;
