@@ -40,11 +40,11 @@ void DrawFrame(int16_t row, int16_t col, int16_t height, int16_t width, int16_t 
   platform::DrawFrame(row, col, height, width, style, attribute);
 }
 
-int16_t ScreenModeFor(int m) {
+int16_t ScreenModeFor(int biosMode) {
   static const int16_t kModes[20] = {0, 0, 0,  0, 1, 1,  2, 0,  3,  5,
                                      6, 4, -1, 7, 8, 10, 9, 11, 12, 13};
-  if (m == 66) m = 11;
-  return m >= 0 && m <= 19 ? kModes[m] : static_cast<int16_t>(-1);
+  if (biosMode == 66) biosMode = 11;
+  return biosMode >= 0 && biosMode <= 19 ? kModes[biosMode] : static_cast<int16_t>(-1);
 }
 
 int16_t CurrentScreenMode() { return ScreenModeFor(platform::VideoModeCode()); }
