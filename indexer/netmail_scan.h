@@ -62,7 +62,7 @@ struct NetmailRequest {
 // than its header is malformed.
 struct NotARequest {};
 std::variant<NotARequest, NetmailRequest, MalformedMessage> ReadNetmailRequest(
-    std::string_view message, const std::vector<formats::NodeAddress>& own);
+    std::string_view bytes, const std::vector<formats::NodeAddress>& own);
 
 // Whether the message is one the index builder wrote: the from name begins
 // with ZOV_INDEX, the Local attribute is set and it comes from an own
