@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "drive_fixture.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -249,6 +251,107 @@ TEST_F(Dirs, DiskFreeBytes) {
   EXPECT_EQ(DiskFreeBytes('Q' - 64), -1);
   EXPECT_GT(DiskFreeBytes('C' - 64), 0);
   EXPECT_TRUE(IsCdromDrive('e'));
+}
+
+// The directory search's fast paths: names only, plain names, entry kinds
+// from the directory itself.
+using Search = DriveTest;
+
+// A directory with every kind of entry the search has to sort out.
+class MixedDir : public DriveTest {
+ protected:
+  void SetUp() override {
+    DriveTest::SetUp();
+    for (const char* n : {"b.txt", "A.TXT", "readme.txt", "README.TXT", "Zz.doc", "zZ.doc", "NOEXT",
+                          "a-long-name.txt", ".hidden", "two.dots.txt", "x+y.txt"})
+      Write(std::string("c/m/") + n, n);
+    Dir("c/m/sub");
+    Dir("c/m/Sub2");
+    Dir("c/m/Long Directory");
+    ASSERT_EQ(::symlink("b.txt", H("c/m/tofile.lnk").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", H("c/m/todir").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", H("c/m/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(H("c/m/pipe").c_str(), 0644), 0);
+  }
+};
+
+TEST_F(MixedDir, NamesOnlySearchGivesWhatTheFullSearchGives) {
+  const struct {
+    const char* spec;
+    uint8_t mask;
+    V expected;
+  } cases[] = {
+      {"C:\\M\\*.*", 0, {"A.TXT", "NOEXT", "README.TXT", "ZZ.DOC", "B.TXT", "TOFILE.LNK"}},
+      {"C:\\M\\*.*",
+       kAttrDirectory,
+       {".", "..", "A.TXT", "NOEXT", "README.TXT", "SUB2", "ZZ.DOC", "B.TXT", "SUB", "TODIR",
+        "TOFILE.LNK"}},
+      {"C:\\M\\*.TXT", 0x3F, {"A.TXT", "README.TXT", "B.TXT"}},
+      {"C:\\M\\?.*", 0, {"A.TXT", "B.TXT"}},
+      {"C:\\M\\*", kAttrDirectory, {".", "..", "NOEXT", "SUB2", "SUB", "TODIR"}},
+      // Plain names: as spelt on disk, in another case, a directory, or not at all.
+      {"C:\\M\\README.TXT", 0, {"README.TXT"}},
+      {"c:\\m\\b.txt", 0, {"B.TXT"}},
+      {"C:\\M\\ZZ.DOC", 0, {"ZZ.DOC"}},
+      {"C:\\M\\SUB", 0, {}},
+      {"C:\\M\\SUB", kAttrDirectory, {"SUB"}},
+      {"C:\\M\\TODIR", kAttrDirectory, {"TODIR"}},
+      {"C:\\M\\DANGLING", 0x3F, {}},
+      {"C:\\M\\PIPE", 0x3F, {}},
+      {"C:\\M\\X+Y.TXT", 0, {}},
+      {"C:\\M\\NONE.TXT", 0, {}},
+      // A plain name longer than 8.3 is cut as DOS cuts it.
+      {"C:\\M\\README.TXTX", 0, {"README.TXT"}},
+      {"C:\\*.*", kAttrDirectory, {"M"}},
+      {"C:\\NODIR\\*.*", 0, {}},
+      {"Q:\\*.*", 0, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names(FindAll(c.spec, c.mask)), c.expected) << c.spec << " " << int(c.mask);
+    EXPECT_EQ(FindNames(c.spec, c.mask), c.expected) << c.spec << " " << int(c.mask);
+  }
+}
+
+TEST_F(MixedDir, EntriesOfLinksAndTiesAreThoseOfTheirTargets) {
+  auto all = FindAll("C:\\M\\*.*", kAttrDirectory);
+  std::map<std::string, FindEntry> byName;
+  for (const auto& e : all) byName[e.name] = e;
+  // Of README.TXT and readme.txt the smaller host name is seen; of Zz.doc
+  // and zZ.doc, Zz.doc.
+  EXPECT_EQ(byName["README.TXT"].hostPath, H("c/m/README.TXT"));
+  EXPECT_EQ(byName["README.TXT"].size, 10u);
+  EXPECT_EQ(byName["ZZ.DOC"].hostPath, H("c/m/Zz.doc"));
+  EXPECT_EQ(byName["TOFILE.LNK"].attr, kAttrArchive);
+  EXPECT_EQ(byName["TOFILE.LNK"].size, 5u);  // "b.txt"
+  EXPECT_EQ(byName["TODIR"].attr, kAttrDirectory);
+  EXPECT_EQ(byName["TODIR"].size, 0u);
+  // A plain name finds the same entry as the wildcard search.
+  auto plain = FindAll("C:\\M\\zz.doc");
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].hostPath, H("c/m/Zz.doc"));
+  EXPECT_TRUE(Exists("C:\\M\\Z*.*"));
+  EXPECT_TRUE(Exists("C:\\M\\TODIR", kAttrDirectory));
+  EXPECT_FALSE(Exists("C:\\M\\PI*.*", 0x3F));
+  EXPECT_FALSE(Exists("C:\\M\\DANG*.*", 0x3F));
+}
+
+TEST_F(Search, PlainNameSpeltInLowerCaseOnDiskIsFound) {
+  Write("c/l/run.001", "0123456789");
+  Write("c/l/Run.002", "x");
+  Write("c/l/rUN.002", "y");  // larger than Run.002 in byte order: invisible
+  auto a = FindAll("C:\\L\\RUN.001");
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].name, "RUN.001");
+  EXPECT_EQ(a[0].hostPath, H("c/l/run.001"));
+  EXPECT_EQ(FilesTotalSize("C:\\L\\RUN.001"), 10);
+  auto b = FindAll("C:\\L\\run.002");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].hostPath, H("c/l/Run.002"));
+  EXPECT_EQ(Names(FindAll("C:\\L\\*.*")), (V{"RUN.002", "RUN.001"}));
+  // Once the upper-case spelling exists, it is the smallest host name.
+  Write("c/l/RUN.002", "zz");
+  EXPECT_EQ(FindAll("C:\\L\\RUN.002")[0].hostPath, H("c/l/RUN.002"));
+  EXPECT_EQ(FindAll("C:\\L\\*.002")[0].hostPath, H("c/l/RUN.002"));
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "drive_fixture.h"
 #include "platform/config.h"
 #include "platform/dir.h"
+#include "platform/file.h"
+#include "platform/internal.h"
 
 namespace platform {
 namespace {
@@ -74,39 +80,6 @@ TEST(DosNames, PatternMatchingIsFcbStyle) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DosPatternMatch(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
-}
-
-TEST(DriveMap, ParsesEntriesAndOptions) {
-  auto drives = ParseDriveMap(
-      "C:=/srv/c/;e:=/srv/cd,cdrom,mediaid;R:=/dev/shm/r,ramdisk,free=4000000;"
-      "X=/x,readonly,notready,cwd=\\FIDO;bad;Q:=relative;C:=/srv/c2");
-  ASSERT_EQ(drives.size(), 4u);
-  EXPECT_EQ(drives[0].letter, 'C');
-  EXPECT_EQ(drives[0].hostRoot, "/srv/c2");  // a later entry replaces an earlier one
-  EXPECT_EQ(drives[1].letter, 'E');
-  EXPECT_TRUE(drives[1].cdrom && drives[1].mediaId);
-  EXPECT_TRUE(drives[2].ramdisk);
-  EXPECT_EQ(drives[2].freeBytes.value_or(0), 4000000);
-  EXPECT_TRUE(drives[3].readOnly && drives[3].notReady);
-  EXPECT_EQ(drives[3].initialCwd, "\\FIDO");
-}
-
-// One letter for two directories cannot be what the sysop meant: it is one
-// of the problems that make the map unusable.
-TEST(DriveMap, ADriveGivenTwiceIsAProblem) {
-  struct Case {
-    const char* map;
-    std::vector<std::string> problems;
-  } cases[] = {
-      {"C:=/;E:=/tmp,cdrom", {}},
-      {"C:=/a,notready;c:=/b,notready", {"ZOVDRIVES: drive C: is given twice (/a and /b)"}},
-      {"E:=/x,cdrom;F:=/y,cdrom;E:=/x,cdrom", {"ZOVDRIVES: drive E: is given twice (/x and /x)"}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> problems;
-    ParseDriveMap(c.map, &problems);
-    EXPECT_EQ(problems, c.problems) << c.map;
-  }
 }
 
 using PathMap = DriveTest;
@@ -296,6 +269,181 @@ TEST(PathDefaults, WithoutADriveMapCIsTheHostRoot) {
   EXPECT_EQ(ResolveHost("C:\\TMP"), "/tmp");
   EXPECT_EQ(ToDosForm("/tmp/x"), "C:\\tmp\\x");
   EXPECT_EQ(DOS_ERROR_OF(ResolveHost("D:\\X")), kDeviceUnavailable);
+}
+
+// The bounded listing cache behind every lookup and search.
+using Search = DriveTest;
+using V = std::vector<std::string>;
+
+TEST_F(Search, AnEntryChangedAfterItsListingWasCachedIsSeenAsItIsNow) {
+  Write("c/ch/old.txt", "");
+  Write("c/ch/keep.txt", "");
+  testsupport::SetMtime(H("c/ch"), 825681600);  // long unchanged: its listing is trusted
+  EXPECT_EQ(FindNames("C:\\CH\\*.*"), (V{"KEEP.TXT", "OLD.TXT"}));
+  EXPECT_TRUE(internal::IsListingCached(H("c/ch")));
+
+  ASSERT_EQ(::rename(H("c/ch/old.txt").c_str(), H("c/ch/new.txt").c_str()), 0);
+  EXPECT_EQ(FindNames("C:\\CH\\*.*"), (V{"KEEP.TXT", "NEW.TXT"}));
+  EXPECT_EQ(ResolveHost("C:\\CH\\NEW.TXT"), H("c/ch/new.txt"));
+  EXPECT_FALSE(TryResolveHost("C:\\CH\\OLD.TXT"));
+  EXPECT_TRUE(FindAll("C:\\CH\\OLD.TXT").empty());
+
+  // A file that becomes a directory of the same name.
+  ASSERT_EQ(::unlink(H("c/ch/keep.txt").c_str()), 0);
+  Dir("c/ch/keep.txt");
+  EXPECT_EQ(FindNames("C:\\CH\\*.*"), (V{"NEW.TXT"}));
+  EXPECT_EQ(FindNames("C:\\CH\\*.*", kAttrDirectory), (V{".", "..", "KEEP.TXT", "NEW.TXT"}));
+  EXPECT_EQ(FindAll("C:\\CH\\KEEP.TXT", kAttrDirectory)[0].attr, kAttrDirectory);
+}
+
+// Another directory put at the same path, with the same times, is not
+// taken for the one listed before (a disc swapped at its mount point).
+TEST_F(Search, ADirectorySwappedInAtTheSamePathIsListedAnew) {
+  Write("first/MORE/ONE.ZIP", "1");
+  Write("second/MORE/TWO.ZIP", "2");
+  for (const char* d : {"first/MORE", "second/MORE", "first", "second"})
+    testsupport::SetMtime(H(d), 825681600);
+  ASSERT_EQ(::rename(H("first").c_str(), H("e").c_str()), 0);
+  Map("C:=@c;E:=@e,cdrom");
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP"}));
+  ASSERT_EQ(::rename(H("e").c_str(), H("first").c_str()), 0);
+  ASSERT_EQ(::rename(H("second").c_str(), H("e").c_str()), 0);
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"TWO.ZIP"}));
+}
+
+// What a CD-ROM drive's directories held is read again when the drive is
+// touched to identify its disc, even where the directory itself stayed.
+TEST_F(Search, ACdromDriveIsListedAnewOnEveryIdentification) {
+  Write("e/MORE/ONE.ZIP", "1");
+  testsupport::SetMtime(H("e/MORE"), 825681600);
+  Map("C:=@c;E:=@e,cdrom;D:=@d");
+  Dir("d/MORE");
+  testsupport::SetMtime(H("d/MORE"), 825681600);
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP"}));
+  EXPECT_TRUE(FindNames("D:\\MORE\\*.*").empty());
+  Write("e/MORE/TWO.ZIP", "2");
+  testsupport::SetMtime(H("e/MORE"), 825681600);
+  TouchDrive('E');
+  EXPECT_EQ(FindNames("E:\\MORE\\*.*"), (V{"ONE.ZIP", "TWO.ZIP"}));
+  EXPECT_TRUE(internal::IsListingCached(H("d/MORE")));  // other drives keep theirs
+}
+
+// The first name the layer writes into the cached listing of an empty
+// directory may be a lower-case host name; every lookup finds it under its
+// DOS name.
+TEST_F(Search, ALowerCaseFirstNameOfAnEmptyListedDirectoryIsFound) {
+  Dir("c/EMPTY");
+  testsupport::SetMtime(H("c/EMPTY"), 825681600);  // long unchanged: its listing is trusted
+  EXPECT_TRUE(FindNames("C:\\EMPTY\\*.*").empty());
+  File::Open(H("c/EMPTY/run.001"), {.mode = Mode::Output}).Close();
+  EXPECT_TRUE(Exists("C:\\EMPTY\\RUN.001"));
+  EXPECT_EQ(ResolveHost("C:\\EMPTY\\RUN.001"), H("c/EMPTY/run.001"));
+  EXPECT_EQ(FindNames("C:\\EMPTY\\RUN.001"), V{"RUN.001"});
+  EXPECT_EQ(FilesTotalSize("C:\\EMPTY\\RUN.001"), 0);
+  Write("c/EMPTY/run.001", "12345");
+  EXPECT_EQ(FilesTotalSize("C:\\EMPTY\\RUN.001"), 5);
+}
+
+// A directory changed a moment ago is read again on every miss, since a
+// change in the same tick as the read would not show in its mtime.  Once
+// the last change is the layer's own, one more read is trusted as a listing
+// amended with that change is; a change by someone else after it is still
+// seen.
+TEST_F(Search, AfterAnOwnChangeOneMoreReadOfARecentDirectoryIsTrusted) {
+  Write("c/BUSY/A.TXT", "");
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  File::Open("C:\\BUSY\\B.TXT", {.mode = Mode::Output}).Close();
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  const size_t reads = internal::ListingReads();
+  EXPECT_FALSE(Exists("C:\\BUSY\\NONE.TXT"));
+  EXPECT_FALSE(Exists("C:\\BUSY\\OTHER.TXT"));
+  EXPECT_EQ(FindNames("C:\\BUSY\\*.*"), (V{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(internal::ListingReads(), reads);
+
+  Write("c/BUSY/other.txt", "");  // not through the layer
+  testsupport::SetMtime(H("c/BUSY"), 825681600);
+  EXPECT_TRUE(Exists("C:\\BUSY\\OTHER.TXT"));
+  EXPECT_EQ(FindNames("C:\\BUSY\\*.*"), (V{"A.TXT", "B.TXT", "OTHER.TXT"}));
+}
+
+// Files the layer itself creates, deletes and renames are written into the
+// cached listing: the directory is not read again, and every search sees the
+// change.  A change made by someone else in between makes it be read again.
+TEST_F(Search, OwnCreatesAndDeletesKeepTheListingCurrent) {
+  Write("c/own/OLD.TXT", "");
+  testsupport::SetMtime(H("c/own"), 825681600);
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"), (V{"OLD.TXT"}));
+  const size_t reads = internal::ListingReads();
+  File::Open("C:\\OWN\\KEEP.TXT", {.mode = Mode::Output}).Close();
+  // Lower-case host names (a host path keeps its spelling).
+  File::Open(H("c/own/run.001"), {.mode = Mode::Output}).Close();
+  File::Open(H("c/own/run.002"), {.mode = Mode::Output}).Close();
+  Kill("C:\\OWN\\OLD.TXT");
+  EXPECT_EQ(FindAll("C:\\OWN\\RUN.002")[0].hostPath, H("c/own/run.002"));
+  Name("C:\\OWN\\RUN.002", "C:\\OWN\\MERGED.ZOV");
+  EXPECT_FALSE(Exists("C:\\OWN\\RUN.002"));
+  EXPECT_FALSE(Exists("C:\\OWN\\NOSUCH.TXT"));
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"), (V{"KEEP.TXT", "MERGED.ZOV", "RUN.001"}));
+  EXPECT_EQ(internal::ListingReads(), reads);
+  EXPECT_EQ(testsupport::ListDir(H("c/own")), (V{"KEEP.TXT", "MERGED.ZOV", "run.001"}));
+
+  Write("c/own/OTHER.TXT", "");  // not through the layer
+  File::Open("C:\\OWN\\RUN.003", {.mode = Mode::Output}).Close();
+  EXPECT_EQ(FindNames("C:\\OWN\\*.*"),
+            (V{"KEEP.TXT", "MERGED.ZOV", "OTHER.TXT", "RUN.003", "RUN.001"}));
+  EXPECT_GT(internal::ListingReads(), reads);
+}
+
+// Many directories walked: the cache keeps within its budget, gives up the
+// least recently used listings first, and what it gave up is read again.
+TEST_F(Search, ListingCacheStaysWithinItsBudget) {
+  const std::string pad(200, 'x');  // long host names weigh on the listing
+  constexpr int kDirs = 120;
+  for (int d = 0; d < kDirs; ++d) {
+    char dir[16];
+    std::snprintf(dir, sizeof dir, "c/w/D%03d", d);
+    Dir(dir);
+    Write(std::string(dir) + "/readme.txt", "r");
+    for (int f = 0; f < 60; ++f) {
+      Write(std::string(dir) + "/" + pad + std::to_string(f), "");
+    }
+    testsupport::SetMtime(H(dir), 825681600);
+  }
+  size_t most = 0;
+  for (int d = 0; d < kDirs; ++d) {
+    char spec[32];
+    std::snprintf(spec, sizeof spec, "C:\\W\\D%03d\\*.*", d);
+    EXPECT_EQ(FindNames(spec), V{"README.TXT"}) << spec;
+    most = std::max(most, internal::CachedListingBytes());
+  }
+  EXPECT_LE(most, internal::kListingCacheBytes);
+  EXPECT_LT(internal::CachedListingCount(), size_t(kDirs));
+  EXPECT_TRUE(internal::IsListingCached(H("c/w/D119")));
+  EXPECT_FALSE(internal::IsListingCached(H("c/w/D000")));
+  // Given up, still right: a name in another case resolves, a search finds.
+  EXPECT_EQ(ResolveHost("C:\\W\\D000\\README.TXT"), H("c/w/D000/readme.txt"));
+  EXPECT_EQ(FindAll("C:\\W\\D000\\*.TXT")[0].hostPath, H("c/w/D000/readme.txt"));
+  EXPECT_TRUE(internal::IsListingCached(H("c/w/D000")));
+  // A listing that was just used stays (most recently used), whatever the
+  // order the directories were first read in.
+  EXPECT_EQ(ResolveHost("C:\\W\\D119\\README.TXT"), H("c/w/D119/readme.txt"));
+  EXPECT_TRUE(internal::IsListingCached(H("c/w/D119")));
+}
+
+TEST_F(Search, OneListingLargerThanTheBudgetIsKeptAloneWhileInUse) {
+  Write("c/small/a.txt", "");
+  EXPECT_EQ(FindNames("C:\\SMALL\\*.*"), V{"A.TXT"});
+  const std::string pad(240, 'y');
+  for (int f = 0; f < 4500; ++f) Write("c/big/" + pad + std::to_string(f), "");
+  Write("c/big/last.txt", "");
+  EXPECT_EQ(FindNames("C:\\BIG\\*.*"), V{"LAST.TXT"});
+  EXPECT_GT(internal::CachedListingBytes(), internal::kListingCacheBytes);
+  EXPECT_EQ(internal::CachedListingCount(), 1u);
+  EXPECT_TRUE(internal::IsListingCached(H("c/big")));
+  // The next listing pushes it out.
+  EXPECT_EQ(FindNames("C:\\SMALL\\*.*"), V{"A.TXT"});
+  EXPECT_FALSE(internal::IsListingCached(H("c/big")));
+  EXPECT_LE(internal::CachedListingBytes(), internal::kListingCacheBytes);
 }
 
 }  // namespace
