@@ -105,5 +105,11 @@ TEST(Field, UpperAsciiCharFoldsOnlyAsciiLetters) {
   }
 }
 
+TEST(CleanBlankNul, NulAndTabAreBlanks) {
+  EXPECT_EQ(CleanBlankNul(std::string("AB\0\0", 4)), "AB");
+  EXPECT_EQ(CleanBlankNul("\tX\tY "), "X Y");
+  EXPECT_EQ(CleanBlankNul(std::string("A\0B", 3)), "A B");
+}
+
 }  // namespace
 }  // namespace formats

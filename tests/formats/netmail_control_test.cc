@@ -1,22 +1,10 @@
-// The parts every netmail carries: date field and control lines.
-#include <gtest/gtest.h>
-
-#include "support/date_time.h"
-
+// The control lines every netmail carries.
 #include "formats/netmail_control.h"
-#include "formats/packet.h"
+
+#include <gtest/gtest.h>
 
 namespace formats {
 namespace {
-
-using testsupport::DateTimeAt;
-
-TEST(PacketDateField, NineteenCharactersAndNul) {
-  EXPECT_EQ(PacketDateField(DateTimeAt(1995, 3, 5, 9, 5, 3), "Mar"),
-            std::string("05 Mar 95  09:05:03\0", 20));
-  EXPECT_EQ(PacketDateField(DateTimeAt(2000, 12, 31, 23, 59, 59), "Dec"),
-            std::string("31 Dec 00  23:59:59\0", 20));
-}
 
 TEST(NetmailControlLines, PointsOnlyWhenAboveZero) {
   NodeAddress to = NodeAddress::Parse("2:240/5.7");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/date_time.h"
 #include "support/hexdiff.h"
 #include "test_bytes.h"
 
@@ -135,6 +136,15 @@ TEST(PackedMessageHeader, TruncatedInputDoesNotRunOff) {
   auto open = PackedMessageHeader::Parse(noNul.b, &consumed);
   EXPECT_EQ(open.toName, "xxxxxx");
   EXPECT_EQ(consumed, 40u);
+}
+
+using testsupport::DateTimeAt;
+
+TEST(PacketDateField, NineteenCharactersAndNul) {
+  EXPECT_EQ(PacketDateField(DateTimeAt(1995, 3, 5, 9, 5, 3), "Mar"),
+            std::string("05 Mar 95  09:05:03\0", 20));
+  EXPECT_EQ(PacketDateField(DateTimeAt(2000, 12, 31, 23, 59, 59), "Dec"),
+            std::string("31 Dec 00  23:59:59\0", 20));
 }
 
 }  // namespace

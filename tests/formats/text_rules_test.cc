@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/field.h"
 #include "platform/dos_error.h"
 
 namespace formats {
@@ -21,12 +20,6 @@ TEST(CleanCutNulInPlace, CutsAtNulTurnsTabsIntoBlanksAndTrims) {
   t = "  keep  inner  ";
   EXPECT_EQ(CleanCutNulInPlace(t), "keep  inner");
   EXPECT_EQ(t, "  keep  inner  ");
-}
-
-TEST(CleanBlankNul, NulAndTabAreBlanks) {
-  EXPECT_EQ(CleanBlankNul(std::string("AB\0\0", 4)), "AB");
-  EXPECT_EQ(CleanBlankNul("\tX\tY "), "X Y");
-  EXPECT_EQ(CleanBlankNul(std::string("A\0B", 3)), "A B");
 }
 
 TEST(AddBackslash, CleansByEachRuleAndAppends) {
