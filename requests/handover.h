@@ -39,7 +39,7 @@ void ParseSessionSwitches(StepContext& step, const Invocation& run, const Mailer
 // The SRIF file "SRIF.$" + task in the mailer directory.
 void ReadSrifFile(RunLog& log, const Invocation& run, const MailerContext& mailer, Caller& caller);
 // One SRIF line (for the file reader and the fuzz target).
-void ApplySrifLine(Caller& caller, const std::string& line);
+void ApplySrifLine(Caller& caller, const std::string& given);
 // The main-address default, the response list, the semaphores and the
 // remote-info file, each as one step.
 void OpenSessionOutputs(StepContext& step, const Invocation& run, const RunPaths& paths,

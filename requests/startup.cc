@@ -39,8 +39,9 @@ void TakeCommandTail(std::string_view tail, Invocation& run) {
   run.srif = run.commandTail.find("SRIF") != std::string::npos;
 }
 
-bool IsUsageTail(std::string_view t) {
-  return t.empty() || t == "/?" || t == "/H" || t == "-?" || t == "-H" || t == "--HELP";
+bool IsUsageTail(std::string_view upperTail) {
+  return upperTail.empty() || upperTail == "/?" || upperTail == "/H" || upperTail == "-?" ||
+         upperTail == "-H" || upperTail == "--HELP";
 }
 
 namespace {

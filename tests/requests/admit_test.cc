@@ -134,7 +134,9 @@ TEST(AdmitFile, ARefusalEndsTheSearchUnlessTheTaskGoesOn) {
       const RequestedName requested{"FILE.ZIP", ""};
       Candidate first = CandidateIn("C:\\FILES\\PUB", DirectoryClass::Unrestricted, "", "FILE.ZIP");
       Candidate second = first;
-      if (twice) EXPECT_EQ(AdmitFile(call.s, requested, first), AdmitResult::Ended);
+      if (twice) {
+        EXPECT_EQ(AdmitFile(call.s, requested, first), AdmitResult::Ended);
+      }
       const CallTotals before = call.s.totals;
       const formats::NodeStatsRecord recordBefore = call.s.node.record;
       EXPECT_EQ(AdmitFile(call.s, requested, second),
@@ -145,7 +147,9 @@ TEST(AdmitFile, ARefusalEndsTheSearchUnlessTheTaskGoesOn) {
       EXPECT_EQ(call.s.node.record.filesToday, recordBefore.filesToday);
       const std::string response = call.Response();
       EXPECT_EQ(response.find("FILE.ZIP") != std::string::npos, twice) << response;
-      if (twice) EXPECT_EQ(response.find("FILE.ZIP"), response.rfind("FILE.ZIP")) << response;
+      if (twice) {
+        EXPECT_EQ(response.find("FILE.ZIP"), response.rfind("FILE.ZIP")) << response;
+      }
       const std::string& report = call.s.outputs.report;
       EXPECT_NE(report.find(twice ? "already sent" : "Limit per call reached: 1kB"),
                 std::string::npos)
