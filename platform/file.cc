@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -62,7 +63,8 @@ class AppendTurn {
 
 struct File::Impl {
   std::string path;
-  std::string host;  // the host path it was opened under
+  std::string host;      // the host path it was opened under
+  std::string diskHost;  // where its bytes lie, links followed; only for the full-disk hook
   int fd = -1;
   Mode mode = Mode::Input;
   bool canRead = false, canWrite = false;
@@ -150,11 +152,14 @@ struct File::Impl {
     if (::ftruncate(fd, length) == 0) ::lseek(fd, length, SEEK_SET);
   }
 
-  // The test hook ZOVFAIL=full=HOSTDIR: files below HOSTDIR are on a full disk.
+  // The test hook ZOVFAIL=full=HOSTDIR: files below HOSTDIR are on a full
+  // disk, also one opened through a link that leads there.
   bool FullDiskHook() const {
     const std::string& dir = Cfg().fullHostDir;
-    return !dir.empty() && host.size() > dir.size() && host.compare(0, dir.size(), dir) == 0 &&
-           host[dir.size()] == '/';
+    auto below = [&](const std::string& p) {
+      return p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0 && p[dir.size()] == '/';
+    };
+    return !dir.empty() && (below(host) || below(diskHost));
   }
 
   size_t ReadFill(int64_t at, std::span<uint8_t> out) {
@@ -226,6 +231,12 @@ File File::Open(std::string_view path, const OpenSpec& spec) {
   Impl& im = *f.impl_;
   im.path = name;
   im.host = host;
+  if (!Cfg().fullHostDir.empty()) {
+    if (char* real = ::realpath(host.c_str(), nullptr)) {
+      im.diskHost = real;
+      std::free(real);
+    }
+  }
   im.fd = fd;
   im.mode = spec.mode;
   im.canRead =

@@ -116,9 +116,14 @@ bool NameTaken(const std::string& hostDir, const std::string& name) {
   return false;
 }
 
-}  // namespace
+// The host directory a new file of `path` goes into and the file's last
+// name as written there.
+struct NewFilePlace {
+  std::string hostDir;
+  std::string name;
+};
 
-bool CreateNewFile(std::string_view path, std::string_view bytes) {
+NewFilePlace PlaceOfNewFile(std::string_view path) {
   std::string file(path);
   internal::CheckFailure(Op::Create, file);
   internal::Location loc = internal::ParseLocation(path);
@@ -127,9 +132,9 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
   if (loc.parts.empty()) ThrowDos(kBadFileName, file);
   std::string last = loc.parts.back();
   loc.parts.pop_back();
-  std::string hostDir;
+  NewFilePlace place;
   try {
-    hostDir = internal::ResolveLocation(loc, false, file, drive);
+    place.hostDir = internal::ResolveLocation(loc, false, file, drive);
   } catch (const DosError& e) {
     if (e.number == kFileNotFound) ThrowDos(kPathNotFound, file);
     throw;
@@ -137,8 +142,22 @@ bool CreateNewFile(std::string_view path, std::string_view bytes) {
   std::optional<std::string> spelt =
       loc.hostForm ? std::optional<std::string>(last) : internal::CutTo83(last, false);
   if (!spelt) ThrowDos(kBadFileName, file);
-  std::string host = internal::JoinHost(hostDir, *spelt);
-  if (NameTaken(hostDir, *spelt)) return false;
+  place.name = *spelt;
+  return place;
+}
+
+}  // namespace
+
+std::string HiddenNameBeside(std::string_view path) {
+  return HiddenName(PlaceOfNewFile(path).hostDir);
+}
+
+bool CreateNewFile(std::string_view path, std::string_view bytes) {
+  std::string file(path);
+  NewFilePlace place = PlaceOfNewFile(path);
+  const std::string& hostDir = place.hostDir;
+  std::string host = internal::JoinHost(hostDir, place.name);
+  if (NameTaken(hostDir, place.name)) return false;
 
   std::string hidden = HiddenName(hostDir);
   if (!CreateExclusive(hidden, bytes, file)) ThrowErrno(EEXIST, Op::Create, file);
