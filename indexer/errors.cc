@@ -28,15 +28,25 @@ void NoteFailedStep(StepContext& errors, int16_t number) {
 }
 
 // Whether the run goes on after an error in a way that fails no step: a
-// device timeout that is tried again, and an error on one netmail message of
-// the scans, which leaves that message in place and takes the next.
+// device timeout that is tried again, and a netmail message of the scans
+// that went away between the directory search and its reading (a mailer
+// sent it).  What a message holds never raises an error: an overlong or
+// malformed one is logged and left in place by the scan itself.  Any other
+// error of a scan (a full disk at the queue, a message that cannot be
+// deleted) fails the step, though the scan goes on with the next message.
 bool FailsNoStep(const StepContext& errors, StepMarker marker, int16_t number) {
-  if (marker == StepMarker::Purge || marker == StepMarker::NetmailScan) return true;
+  if (marker == StepMarker::Purge || marker == StepMarker::NetmailScan)
+    return number == platform::kFileNotFound;
   return marker == StepMarker::General && number == platform::kDeviceTimeout &&
          errors.error24Count < 3;
 }
 
 }  // namespace
+
+void NoteStepFailure(StepContext& step, const shared::Failure& failure) {
+  shared::NoteFailure(step.failures, failure);
+  NoteFailedStep(step, failure.number);
+}
 
 namespace {
 

@@ -56,6 +56,10 @@ struct HandlerDecision {
 // shared::Stop for the way out.
 HandlerDecision ErrorHandler(StepContext& step, StepMarker marker, int16_t number);
 
+// Takes a failure that a step met and went on from by itself, having logged
+// it: the run counts the step as failed, as for an error the handler took.
+void NoteStepFailure(StepContext& step, const shared::Failure& failure);
+
 // How an operation run under the handler ended: whether it ran to its end,
 // and whether the handler left the offline switches to be turned off.
 struct Attempted {

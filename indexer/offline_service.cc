@@ -21,6 +21,7 @@
 #include "indexer/time_slice.h"
 #include "platform/dir.h"
 #include "platform/file.h"
+#include "platform/new_file.h"
 #include "platform/path.h"
 #include "platform/screen.h"
 #include "shared/error_line.h"
@@ -188,21 +189,35 @@ std::string SourcePath(RunLog& log, const CdDriveSlot& slot, const SlotVolume& v
   return slot.drive.substr(0, kDriveWidth) + dir.substr(kDriveWidth) + std::string(name);
 }
 
-// Copies the file into the hold directory; false (with a log line) when the
-// copy fails.
-bool CopyToHold(RunLog& log, const std::string& source, const std::string& hold, int32_t& size) {
+// Copies the file into the hold directory: written whole under a hidden
+// work name beside the hold file, then put in its place with one rename, so
+// that an earlier requester's attach always finds the old copy or the new
+// one whole, also after a kill or a full disk.  False when the copy fails:
+// the log says so, the work file goes, and the step counts as failed.
+bool CopyToHold(StepContext& step, const std::string& source, const std::string& hold,
+                int32_t& size) {
+  RunLog& log = step.log;
+  std::string work;
   int16_t result = 0;
   try {
-    DeleteIfExists(hold, log.currentFile);
+    log.currentFile = hold;
+    work = platform::HiddenNameBeside(hold);
     log.currentFile = source;
-    result = CopyFile(source, hold, size);
+    result = CopyFile(source, work, size);
+    log.currentFile = hold;
+    if (result == 0) platform::ReplaceFile(work, hold);
   } catch (const platform::DosError& e) {
+    shared::Failure failure = shared::FailureOf(e);
+    if (failure.file == work) failure.file = hold;  // the work name means nothing to the sysop
     std::string line;
-    shared::FormatErrorLine(e.number, line, e.file);
+    shared::FormatErrorLine(failure.number, line, failure.file);
     LogLine(log, line);
+    NoteStepFailure(step, failure);
     result = -1;
   }
   if (result == 0) return true;
+  // The work file is this run's own: abandoned now.
+  if (!work.empty()) platform::RemoveAbandonedNewFiles(work.substr(0, work.rfind('/')));
   Log(log, shared::LogText(
                "? ", "  " + source + " not copied to " + hold + ", the request stays queued"));
   return false;
@@ -222,7 +237,7 @@ bool ServeFoundFile(OfflineParts& parts, const ServiceContext& context, const Cd
   }
   std::string hold = context.holdDir + matched;
   int32_t size = 0;
-  if (!CopyToHold(parts.step.log, source, hold, size)) return false;
+  if (!CopyToHold(parts.step, source, hold, size)) return false;
 
   FlavourAttributes attributes =
       AttributesForFlavour(RequesterFlavour(parts.paths, parts.step.log, request));

@@ -56,10 +56,13 @@ void TakeNetmailRequests(OfflineParts& parts, StepMarker marker) {
             [&] { Log(parts.step.log, shared::LogText("? ", "  skipping netmail-requests")); });
 }
 
-// The hidden work files that a run killed while it wrote a netmail or its
-// scan semaphore left in the mailer's directories.
-void RemoveAbandonedWorkFiles(const shared::MailerSettings& mailer) {
-  for (const std::string* dir : {&mailer.netmailDir, &mailer.semaphoreDir})
+// The hidden work files that a run killed while it wrote a netmail, its scan
+// semaphore or a copy on hold left in the mailer's directories and the hold
+// directory.
+void RemoveAbandonedWorkFiles(const shared::MailerSettings& mailer,
+                              const formats::SetupRecord& setup) {
+  const std::string hold = HoldDirectory(setup);
+  for (const std::string* dir : {&mailer.netmailDir, &mailer.semaphoreDir, &hold})
     if (!dir->empty()) platform::RemoveAbandonedNewFiles(*dir);
 }
 
@@ -78,7 +81,7 @@ void ScanSteps(OfflineParts& parts, bool offlineSupport, StepMarker phase) {
 }  // namespace
 
 bool RunRequestSteps(IndexRun& run) {
-  RemoveAbandonedWorkFiles(run.mailer);
+  RemoveAbandonedWorkFiles(run.mailer, run.setup);
   OfflineParts parts = OfflinePartsOf(run);
   // The offline steps follow the CD-ROM volume phase and keep its rules when
   // a drive was checked there.  An error in a log line between the scans that

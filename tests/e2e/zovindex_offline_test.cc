@@ -380,7 +380,11 @@ TEST_F(OfflineE2e, ACopyThatFailsKeepsTheRequestQueued) {
   z.Write("C:\\ZOV\\OFFL_URQ.1", line);
   std::remove((z.Root() + "/HOLD/.keep").c_str());
   ASSERT_EQ(rmdir((z.Root() + "/HOLD").c_str()), 0);
-  Index({"/OFFLINEONLY"}, kServiceDay);
+  testsupport::RunResult r = z.Run(ZOVINDEX_EXE, {"/OFFLINEONLY"}, Env('E', kServiceDay));
+  // The run goes on, and ends with the number of the copy's failure.
+  EXPECT_EQ(r.exitCode, 76);
+  EXPECT_EQ(r.err.rfind("zovindex: error 76 (path not found) on C:\\HOLD\\FILE1.ZIP", 0), 0u)
+      << r.err;
   EXPECT_EQ(Queue(), line);
   EXPECT_TRUE(
       Logged("? 10:00:00  E:\\PUB\\FILE1.ZIP not copied to C:\\HOLD\\FILE1.ZIP, "
@@ -456,8 +460,11 @@ TEST_F(OfflineE2e, PurgeAtTheAgeLimitAndOneDayPast) {
             (std::vector<std::string>{"1.msg", "2.msg", "3.msg", "4.msg", "5.msg"}));
   EXPECT_TRUE(Logged("- 10:00:00  checking and purging old fileattaches"));
   // One day past it.  The message whose file cannot be deleted stays, with
-  // its error line, and the walk goes on.
-  Index({}, "1995-06-01 10:00:00");
+  // its error line, and the walk goes on; the run ends with the error.
+  testsupport::RunResult past = z.Run(ZOVINDEX_EXE, {}, Env('E', "1995-06-01 10:00:00"));
+  EXPECT_EQ(past.exitCode, 75);
+  EXPECT_EQ(past.err.rfind("zovindex: error 75 (file-access-error) on C:\\HOLD\\LOCKED.ZIP", 0), 0u)
+      << past.err;
   EXPECT_EQ(NetmailNames(), (std::vector<std::string>{"1.msg", "4.msg"}));
   EXPECT_TRUE(Logged("? 10:00:00  file-access-error (C:\\FD\\NETMAIL\\1.MSG)"))
       << z.Read("C:\\ZOV\\ZOVIX.LOG");
@@ -740,6 +747,98 @@ TEST_F(OfflineSafetyE2e, AServiceKilledAtAnyCallLosesNothingAndTearsNoMessage) {
     EXPECT_EQ(HiddenFiles("C:\\FD\\NETMAIL"), std::vector<std::string>{}) << at;
   }
   EXPECT_GT(hiddenLeft, 0);  // some kills did leave one; the next run took it away
+}
+
+// One hold file serves every requester of a name: a new copy for a later
+// requester must never leave an earlier one's attach without a whole file.
+TEST_F(OfflineSafetyE2e, AHoldCopyKilledAtAnyCallLeavesAWholeFileForTheEarlierAttach) {
+  ZOV_REQUIRE_STRACE();
+  RegisterDisc();
+  const std::string hold = z.Root() + "/HOLD/";
+  const std::string oldCopy(700, 'o'), newCopy(1536, 'f');
+  const std::string queued = "FILE1.ZIP   " + kWho + "05-20-1995\r\n";
+  const std::string earlier =
+      OwnAttach(hold + "FILE1.ZIP", std::string("20 May 95  10:00:00", 19), true);
+  auto prepare = [&] {
+    ClearDir("C:\\FD\\NETMAIL");
+    ClearDir("C:\\FD\\SEMA");
+    ClearDir("C:\\HOLD");
+    std::remove(Host("C:\\ZOV\\MSGID.ZOV").c_str());
+    WriteFileText(hold + "FILE1.ZIP", oldCopy);
+    z.Write("C:\\FD\\NETMAIL\\2.msg", earlier);
+    z.Write("C:\\ZOV\\OFFL_URQ.1", queued);
+  };
+  prepare();
+  const testsupport::RunOptions run = Options({"/OFFLINEONLY"}, kServiceDay);
+  std::vector<testsupport::KillPoint> points = testsupport::CountKillPointsBetween(
+      ZOVINDEX_EXE, run, kKillCalls, "servicing offline-requests", "no such line");
+  ASSERT_GT(points.size(), 10u);
+  ASSERT_EQ(ReadFileText(hold + "FILE1.ZIP"), newCopy);  // the clean run
+  for (const testsupport::KillPoint& point : points) {
+    const std::string at = testsupport::Describe(point);
+    prepare();
+    testsupport::RunResult killed = testsupport::RunKilledAt(ZOVINDEX_EXE, run, point);
+    EXPECT_EQ(killed.exitCode, 137) << at;
+    const std::string held = ReadFileText(hold + "FILE1.ZIP");
+    EXPECT_TRUE(held == oldCopy || held == newCopy) << at << ": " << held.size() << " bytes";
+    // The next run puts the new copy in place and leaves no work file.
+    Index({"/OFFLINEONLY"}, kServiceDay);
+    EXPECT_EQ(ReadFileText(hold + "FILE1.ZIP"), newCopy) << at;
+    EXPECT_EQ(z.Read("C:\\FD\\NETMAIL\\2.msg"), earlier) << at;
+    EXPECT_EQ(HiddenFiles("C:\\HOLD"), std::vector<std::string>{}) << at;
+  }
+}
+
+// A hold directory on a full disk: the copy on hold stays as it was, the
+// request stays queued, and the run says the failure and ends with it.
+TEST_F(OfflineSafetyE2e, AFullHoldDirectoryKeepsTheHeldFileAndEndsTheRunWithDiskFull) {
+  RegisterDisc();
+  const std::string hold = Host("C:\\HOLD");
+  std::remove((hold + "/.keep").c_str());
+  const std::string queued = "FILE1.ZIP   " + kWho + "05-20-1995\r\n";
+  z.Write("C:\\ZOV\\OFFL_URQ.1", queued);
+  testsupport::FullDisk disk(hold);
+  WriteFileText(hold + "/FILE1.ZIP", "held for another");
+  disk.Fill();
+  std::map<std::string, std::string> env = Env('E', kServiceDay);
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  testsupport::RunResult r = z.Run(ZOVINDEX_EXE, {"/OFFLINEONLY"}, env);
+  EXPECT_EQ(r.exitCode, 61);
+  EXPECT_EQ(r.err.rfind("zovindex: error 61 (disk full) on C:\\HOLD\\FILE1.ZIP", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_TRUE(Logged("? 10:00:00  disk full (C:\\HOLD\\FILE1.ZIP)"))
+      << z.Read("C:\\ZOV\\ZOVIX.LOG");
+  EXPECT_EQ(ReadFileText(hold + "/FILE1.ZIP"), "held for another");
+  EXPECT_EQ(HiddenFiles("C:\\HOLD"), std::vector<std::string>{});
+  EXPECT_EQ(Queue(), queued);
+}
+
+// A scan that cannot queue a request (its list on a full disk) leaves the
+// message for the next run, and the run ends with the failure's number.
+TEST_F(OfflineSafetyE2e, AFullDiskAtTheQueueKeepsTheRequestAndEndsTheRunWithDiskFull) {
+  const std::string full = z.Root() + "/FULL";
+  ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+  const std::string request = RequestMessage("FILE1.ZIP\r").Bytes();
+  z.Write("C:\\FD\\NETMAIL\\7.msg", request);
+  {
+    testsupport::FullDisk disk(full);
+    WriteFileText(full + "/OFFL_URQ.1", "");
+    disk.Fill();
+    // The task's list lies on the full disk, the rest of the home does not.
+    ASSERT_EQ(symlink((full + "/OFFL_URQ.1").c_str(), Host("C:\\ZOV\\OFFL_URQ.1").c_str()), 0);
+    std::map<std::string, std::string> env = Env('E', kServiceDay);
+    if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+    testsupport::RunResult r = z.Run(ZOVINDEX_EXE, {}, env);
+    EXPECT_EQ(r.exitCode, 61);
+    EXPECT_EQ(r.err.rfind("zovindex: error 61 (disk full) on C:\\ZOV\\OFFL_URQ.1", 0), 0u) << r.err;
+    EXPECT_EQ(Queue(), "");
+    EXPECT_EQ(z.Read("C:\\FD\\NETMAIL\\7.msg"), request);
+    std::remove(Host("C:\\ZOV\\OFFL_URQ.1").c_str());
+  }
+  // With room again the request is queued and its message goes.
+  Index({}, kServiceDay);
+  EXPECT_EQ(Queue(), "FILE1.ZIP   Joe Sysop           2:5020/2                 05-21-1995\r\n");
+  EXPECT_EQ(NetmailNames(), std::vector<std::string>{});
 }
 
 TEST_F(OfflineSafetyE2e, OneForgedRequestQueuesAtMostTheFilesPerCallAndNoNameTwice) {

@@ -116,8 +116,9 @@ TEST_F(ErrorPolicyTest, TheOfflineSwitchesAreLeftToTheCaller) {
 }
 
 // The first error of a step that failed, whether the run went on or ended,
-// is the exit code of the way out; a timeout tried again, error 150 and an
-// error on one netmail message of the scans fail no step.
+// is the exit code of the way out; a timeout tried again, error 150 and a
+// netmail message of the scans that went away meanwhile fail no step, but
+// any other error of a scan does.
 TEST_F(ErrorPolicyTest, TheFirstFailedStepGivesTheExitCode) {
   struct Exit {
     std::vector<std::pair<StepMarker, int16_t>> errors;
@@ -127,7 +128,9 @@ TEST_F(ErrorPolicyTest, TheFirstFailedStepGivesTheExitCode) {
       {{{StepMarker::VolumePhase, platform::kDiskFull}, {StepMarker::General, 53}}, 61},
       {{{StepMarker::General, kErrOfflineNotEnabled}, {StepMarker::General, 76}}, 76},
       {{{StepMarker::General, platform::kDeviceTimeout}}, 0},
-      {{{StepMarker::Purge, 75}, {StepMarker::NetmailScan, 61}}, 0},
+      {{{StepMarker::Purge, 75}, {StepMarker::NetmailScan, 61}}, 75},
+      {{{StepMarker::Purge, 53}, {StepMarker::NetmailScan, 53}, {StepMarker::NetmailScan, 61}}, 61},
+      {{{StepMarker::Purge, platform::kFileNotFound}}, 0},
       {{{StepMarker::General, kErrOfflineNotEnabled}}, 0},
   };
   for (const Exit& c : cases) {
