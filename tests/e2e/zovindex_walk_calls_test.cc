@@ -27,7 +27,7 @@ HostCalls IndexRunCalls(int directories) {
   testsupport::ZovindexInstall inst(testsupport::kStrace);
   std::string list;
   for (int d = 0; d < directories; ++d) {
-    char name[8];
+    char name[16];  // room for any int, so the name is never cut
     std::snprintf(name, sizeof name, "D%04d", d);
     std::string dir = std::string("TREE/") + name;
     inst.MakeDir("c/" + dir);
