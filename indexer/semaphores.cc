@@ -78,14 +78,22 @@ void WaitForSemaphoreClearing(RunTask& task, double noted) {
 }
 
 // The semaphores of task t, which the scan found: another index builder
-// ends the run at once, the other programs after one wait.
-void CheckTask(const shared::SemaphoreScan& scan, int t, RunTask& task, RunLog& log) {
+// ends the run at once, the other programs after one wait.  A run that holds
+// its own semaphore already (`own`) takes it back before it ends.
+void CheckTask(const shared::SemaphoreScan& scan, int t, RunTask& task, RunLog& log,
+               shared::TaskSemaphore* own = nullptr) {
   double noted = platform::Timer();
   platform::Locate(16, 20);
-  if (scan.Has(kIndexBuilders, t)) EndBesideIndexer(t, log);
+  if (scan.Has(kIndexBuilders, t)) {
+    if (own) shared::WithdrawSemaphore(*own);
+    EndBesideIndexer(t, log);
+  }
   WaitForSemaphoreClearing(task, noted);
   platform::Locate(16, 22);
-  if (scan.Has(kWaitedFor, t)) EndBesideOtherProgram(t, log);
+  if (scan.Has(kWaitedFor, t)) {
+    if (own) shared::WithdrawSemaphore(*own);
+    EndBesideOtherProgram(t, log);
+  }
 }
 
 }  // namespace
@@ -104,7 +112,7 @@ void GuardSemaphores(const shared::MailerSettings& mailer, RunTask& task, RunLog
   while (std::optional<int> t = scan.Next()) CheckTask(scan, *t, task, log);
 }
 
-void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
+void CreateOwnSemaphore(const shared::MailerSettings& mailer, RunTask& task, RunLog& log,
                         WayOut& wayOut) {
   // Another index builder that began on this task at the same moment holds it.
   if (!shared::CreateOwnSemaphore(wayOut.heldSemaphore, mailer.semaphoreDir, kRules, task.taskText,
@@ -113,6 +121,12 @@ void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& tas
                                     wayOut.ownSemaphore = name;
                                   }))
     EndBesideIndexer(task.taskNumber, log);
+  // Another program that passed its look while this one made its semaphore
+  // is found now, and met as the first look meets it.
+  shared::SemaphoreScan again =
+      shared::SemaphoreScan::AfterOwn(mailer.semaphoreDir, kRules, wayOut.heldSemaphore);
+  while (std::optional<int> t = again.Next())
+    CheckTask(again, *t, task, log, &wayOut.heldSemaphore);
   for (int row = 12; row <= 20; ++row) platform::PrintAt(row, 16, std::string(52, ' '), 3);
 }
 

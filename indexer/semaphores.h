@@ -12,7 +12,7 @@ void GuardSemaphores(const shared::MailerSettings& mailer, RunTask& task, RunLog
                      WayOut& wayOut);
 
 // Creates the own semaphore, which the way out deletes.
-void CreateOwnSemaphore(const shared::MailerSettings& mailer, const RunTask& task, RunLog& log,
+void CreateOwnSemaphore(const shared::MailerSettings& mailer, RunTask& task, RunLog& log,
                         WayOut& wayOut);
 
 }  // namespace indexer

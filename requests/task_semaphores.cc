@@ -53,6 +53,16 @@ void GuardSemaphores(RunLog& log, const Invocation& run, const MailerContext& ma
     semaphores.busy = 1;
     semaphores.busyTask = run.taskNumber;
   }
+  // A program that passed its look while this one made its semaphore is
+  // found now.  The busy run keeps its semaphore to the finish, as after the
+  // first look.
+  if (made && !semaphores.busy) {
+    shared::SemaphoreScan again = shared::SemaphoreScan::AfterOwn(dir, kRules, semaphores.held);
+    if (std::optional<int> task = again.Next()) {
+      semaphores.busy = 1;
+      semaphores.busyTask = static_cast<int16_t>(*task);
+    }
+  }
   if (!semaphores.busy) CompletePendingIndex(paths, run.taskNumber, semaphores);
 }
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "formats/field.h"
 #include "platform/dir.h"
 #include "platform/dos_error.h"
 
@@ -26,6 +28,8 @@ constexpr auto kBetweenTries = std::chrono::milliseconds(2);
 
 // The highest task a scan looks at.
 constexpr int kHighestTask = 255;
+// The extension that stands for every task.
+constexpr std::string_view kEveryTask = "*";
 
 }  // namespace
 
@@ -83,6 +87,13 @@ void RemoveSemaphore(TaskSemaphore& own, const std::string& path) {
   else DeleteStaleSemaphore(path);
 }
 
+void WithdrawSemaphore(TaskSemaphore& own) {
+  try {
+    own.Remove();
+  } catch (const platform::DosError&) {
+  }
+}
+
 std::string SemaphoreName(std::string_view dir, std::string_view program, std::string_view task) {
   return std::string(dir) + std::string(program) + "." + std::string(task);
 }
@@ -123,9 +134,41 @@ bool CreateOwnSemaphore(TaskSemaphore& held, const std::string& dir, const Semap
 SemaphoreScan::SemaphoreScan(std::string dir, const SemaphoreRules& rules)
     : dir_(std::move(dir)), rules_(rules), task_(rules.firstTask) {}
 
+SemaphoreScan SemaphoreScan::AfterOwn(std::string dir, const SemaphoreRules& rules,
+                                      const TaskSemaphore& own) {
+  SemaphoreScan again(std::move(dir), rules);
+  again.own_ = own.Path();
+  return again;
+}
+
+// Whether a semaphore (or, over every task, a pattern of them) counts: on
+// the first look when it is there, on the look again when another run holds
+// it.  Over every task the look again only passes over the own semaphore,
+// which its program's pattern matches; the tasks are looked at one by one.
+bool SemaphoreScan::Counts(const std::string& name, bool everyTask) const {
+  if (own_.empty()) return SemaphoreThere(name, rules_.lookQuietly);
+  if (everyTask) return OthersMatch(name);
+  return name != own_ && SemaphoreThere(name, rules_.lookQuietly) && SemaphoreHeld(name);
+}
+
+// Whether the pattern matches a name beside the own semaphore's.
+bool SemaphoreScan::OthersMatch(const std::string& pattern) const {
+  std::vector<std::string> names;
+  try {
+    names = platform::FindNames(pattern);
+  } catch (const platform::DosError&) {
+    if (rules_.lookQuietly) return false;
+    throw;
+  }
+  const std::string ownName = formats::UpperAscii(own_.substr(own_.find_last_of("\\:") + 1));
+  for (const std::string& name : names)
+    if (formats::UpperAscii(name) != ownName) return true;
+  return false;
+}
+
 bool SemaphoreScan::Any(std::span<const std::string_view> programs, std::string_view task) const {
   for (std::string_view program : programs)
-    if (SemaphoreThere(SemaphoreName(dir_, program, task), rules_.lookQuietly)) return true;
+    if (Counts(SemaphoreName(dir_, program, task), task == kEveryTask)) return true;
   return false;
 }
 
@@ -136,7 +179,7 @@ bool SemaphoreScan::Has(std::span<const std::string_view> programs, int task) co
 std::optional<int> SemaphoreScan::Next(const std::function<void()>& eachTask) {
   if (!looked_) {
     looked_ = true;
-    if (!Any(rules_.busyWith, "*")) task_ = kHighestTask + 1;
+    if (!Any(rules_.busyWith, kEveryTask)) task_ = kHighestTask + 1;
   }
   for (; task_ <= kHighestTask; ++task_) {
     if (eachTask) eachTask();

@@ -42,6 +42,7 @@ class TaskSemaphore {
 };
 
 // Whether a process holds the semaphore: the program it marks is running.
+// False when there is none.
 bool SemaphoreHeld(const std::string& path);
 
 // Deletes the semaphore when it exists and no process holds it; a held one
@@ -52,6 +53,11 @@ void DeleteStaleSemaphore(const std::string& path);
 // The way out of a run: the semaphore `path` goes when this run holds it
 // (`own`) or when no process holds it; one that another run holds stays.
 void RemoveSemaphore(TaskSemaphore& own, const std::string& path);
+
+// Takes the own semaphore back from a run that ends beside another program
+// before its work: deleted and let go.  A delete that fails leaves one that
+// nobody holds once the run has ended, which the next run on the task clears.
+void WithdrawSemaphore(TaskSemaphore& own);
 
 // The programs of the family by the names of their semaphores.
 inline constexpr std::string_view kZovixName = "ZOVIX";
@@ -93,9 +99,23 @@ bool CreateOwnSemaphore(TaskSemaphore& held, const std::string& dir, const Semap
 // The tasks on which another program of rules.busyWith has a semaphore,
 // from rules.firstTask to 255 in order.  The first look is one over every
 // task (the extension "*"): when it finds nothing, no task is looked at.
+//
+// The look and the creation of the own semaphore are two steps, and another
+// program may pass its look between them: each would miss the other.  So a
+// run looks again once its own semaphore is made and held (AfterOwn), and
+// takes what it finds there as it takes what the first look finds.  Of two
+// programs that start together, the one that took its hold later finds the
+// other's; when both find each other, both answer busy, which is safe: the
+// mailer calls again and cron runs again, and nothing was touched.
 class SemaphoreScan {
  public:
   SemaphoreScan(std::string dir, const SemaphoreRules& rules);
+  // The look again once this run holds `own`: the same tasks and programs,
+  // but only a semaphore that a process holds counts (one that is made but
+  // not held yet belongs to a run that will find this one), and never the
+  // own one.
+  static SemaphoreScan AfterOwn(std::string dir, const SemaphoreRules& rules,
+                                const TaskSemaphore& own);
   // The next such task after the one found last; none when there is no
   // more.  eachTask() runs before each task is looked at.
   std::optional<int> Next(const std::function<void()>& eachTask = {});
@@ -104,10 +124,13 @@ class SemaphoreScan {
 
  private:
   bool Any(std::span<const std::string_view> programs, std::string_view task) const;
+  bool Counts(const std::string& name, bool everyTask) const;
+  bool OthersMatch(const std::string& pattern) const;
 
   std::string dir_;
   SemaphoreRules rules_;
-  int task_;  // the next task to look at
+  std::string own_;  // the look again: the own semaphore, never counted
+  int task_;         // the next task to look at
   bool looked_ = false;
 };
 

@@ -173,6 +173,14 @@ void StartUp(ZovStat& s, std::string_view commandTail) {
 
 // ------------------------------------------------------------ semaphores
 
+// Another program is active on task t: said in the box, and the run ends
+// at once.  Nothing is logged.
+[[noreturn]] void EndBesideOtherProgram(int t) {
+  platform::PrintAt(14, kBoxTextColumn, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
+  platform::PrintAt(16, 21, "        is active on task " + std::to_string(t) + ". ", 3);
+  throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
+}
+
 void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, RunLog& log) {
   const std::string& dir = mailer.semaphoreDir;
   shared::ClearStaleSemaphores(dir, kSemaphoreRules, task.taskText,
@@ -180,11 +188,7 @@ void GuardSemaphores(const RunTask& task, const shared::MailerSettings& mailer, 
   platform::PrintAt(14, kBoxTextColumn, " checking ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT ", 3);
   platform::PrintAt(16, 21, " on other tasks. ", 3);
   shared::SemaphoreScan scan(dir, kSemaphoreRules);
-  if (std::optional<int> t = scan.Next([&] { ReleaseTimeSlice(task); })) {
-    platform::PrintAt(14, kBoxTextColumn, "  ZOVIX, ZOVINDEX, ZOVSETUP or ZOVSTAT          ", 3);
-    platform::PrintAt(16, 21, "        is active on task " + std::to_string(*t) + ". ", 3);
-    throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
-  }
+  if (std::optional<int> t = scan.Next([&] { ReleaseTimeSlice(task); })) EndBesideOtherProgram(*t);
 }
 
 // An empty file that marks zovstat as active on its task, held until the
@@ -195,6 +199,15 @@ std::string CreateOwnSemaphore(const RunTask& task, const shared::MailerSettings
   if (!shared::CreateOwnSemaphore(held, mailer.semaphoreDir, kSemaphoreRules, task.taskText,
                                   [&](const std::string& name) { log.currentFile = name; }))
     throw shared::Stop{shared::StopKind::Exit, kExitOtherProgramActive};
+  // Another program that passed its look while this one made its semaphore
+  // is found now: the run takes its semaphore back and ends as after the
+  // first look.
+  shared::SemaphoreScan again =
+      shared::SemaphoreScan::AfterOwn(mailer.semaphoreDir, kSemaphoreRules, held);
+  if (std::optional<int> t = again.Next()) {
+    shared::WithdrawSemaphore(held);
+    EndBesideOtherProgram(*t);
+  }
   return held.Path();
 }
 

@@ -173,5 +173,71 @@ TEST_F(OneTask, ZovindexAtWorkKeepsCallsAndASecondZovindexAway) {
   EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
 }
 
+// Two programs that start together both find nothing at their first look;
+// the one that holds its semaphore later finds the other's on its second
+// look.  Each program here stands still once it has made its semaphore and
+// before it holds it, while another program's run takes its hold.
+
+// A call beside zovstat YF: the call answers busy (and keeps its semaphore
+// to its finish, as every busy call does), so no served line is appended to
+// zovix.rq while zovstat takes it aside.
+TEST_F(OneTask, ACallFindsAProgramThatBeganWhileItMadeItsSemaphore) {
+  ZOV_REQUIRE_STRACE();
+  Request("FILE1.ZIP\r\n");
+  testsupport::RunOptions call;
+  call.args = FdArgs();
+  call.env = z.Env();
+  call.workDir = Host("C:\\WORK");
+  shared::TaskSemaphore zovstat;
+  bool began = false;
+  auto r = testsupport::RunStoppedAfterOpen(ZOVIX_EXE, call, Semaphore("ZOVIX.1"), [&] {
+    began = zovstat.Create(Semaphore("ZOVSTAT.1"), shared::kAppendShared);
+  });
+  ASSERT_TRUE(began);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(AnsweredBusy()) << LastReport();
+  EXPECT_FALSE(ServedTheFile()) << Response();
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "");  // nothing served
+  EXPECT_TRUE(shared::SemaphoreHeld(Semaphore("ZOVSTAT.1")));
+  zovstat.Remove();
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{});
+}
+
+// zovstat YF beside a call: it ends with 255 and takes its semaphore back;
+// zovix.rq stays as it was for the call to append to.
+TEST_F(OneTask, ZovstatFindsACallThatBeganWhileItMadeItsSemaphore) {
+  ZOV_REQUIRE_STRACE();
+  ASSERT_EQ(Call().exitCode, 0);
+  const std::string served = z.Read("C:\\ZOV\\zovix.rq");
+  ASSERT_NE(served, "");
+  shared::TaskSemaphore call;
+  bool began = false;
+  auto r = testsupport::RunStoppedAfterOpen(ZOVSTAT_EXE, Cron({"YF"}), Semaphore("ZOVSTAT.1"), [&] {
+    began = call.Create(Semaphore("ZOVIX.1"), shared::kTextWriteShared);
+  });
+  ASSERT_TRUE(began);
+  EXPECT_EQ(r.exitCode, 255) << r.err;
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), served);
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\zovixreq.all"));
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{"ZOVIX.1"});
+  call.Remove();
+}
+
+// Two zovindex on different tasks: the later holder ends at once with 255,
+// naming the other's task, and takes its semaphore back.
+TEST_F(OneTask, ZovindexFindsAnotherThatBeganWhileItMadeItsSemaphore) {
+  ZOV_REQUIRE_STRACE();
+  shared::TaskSemaphore other;
+  bool began = false;
+  auto r = testsupport::RunStoppedAfterOpen(ZOVINDEX_EXE, Cron({}), Semaphore("ZOVINDEX.1"), [&] {
+    began = other.Create(Semaphore("ZOVINDEX.2"), shared::kAppendShared);
+  });
+  ASSERT_TRUE(began);
+  EXPECT_EQ(r.exitCode, 255) << r.err;
+  EXPECT_NE(r.err.find(" Task 2 is just indexing, I'll skip."), std::string::npos) << r.err;
+  EXPECT_EQ(testsupport::ListDir(Host("C:\\FD\\SEMA")), std::vector<std::string>{"ZOVINDEX.2"});
+  other.Remove();
+}
+
 }  // namespace
 }  // namespace zovixe2e

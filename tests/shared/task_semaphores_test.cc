@@ -175,6 +175,38 @@ TEST_F(Semaphores, AScanThatFindsNoSemaphoreLooksAtNoTask) {
   EXPECT_EQ(looked, 0);
 }
 
+// Once the own semaphore is held the run looks again: only what another
+// run holds counts (a semaphore made but not held yet, or one a broken run
+// left, does not), and the own one never, though its pattern matches it.
+TEST_F(Semaphores, TheLookAgainFindsOnlyWhatOtherRunsHold) {
+  constexpr std::string_view kAll[] = {kZovIndexName, kZovixName};
+  const SemaphoreRules rules{kZovIndexName, kCleared, kAll, 0};
+  TaskSemaphore own;
+  ASSERT_TRUE(CreateOwnSemaphore(own, "C:\\SEMA\\", rules, "3", [](const std::string&) {}));
+  Leftover("ZOVIX.5");
+  Leftover("ZOVINDEX.200");
+  auto found = [&] {
+    SemaphoreScan again = SemaphoreScan::AfterOwn("C:\\SEMA\\", rules, own);
+    std::vector<int> tasks;
+    while (std::optional<int> t = again.Next()) tasks.push_back(*t);
+    return tasks;
+  };
+  EXPECT_EQ(found(), std::vector<int>{});
+  TaskSemaphore other, another;
+  ASSERT_TRUE(other.Create("C:\\SEMA\\ZOVIX.9", kTextWriteShared));
+  ASSERT_TRUE(another.Create("C:\\SEMA\\ZOVINDEX.0", kAppendShared));
+  EXPECT_EQ(found(), (std::vector<int>{0, 9}));
+  // The first look takes every semaphore that is there, the own one too.
+  SemaphoreScan first("C:\\SEMA\\", rules);
+  std::vector<int> tasks;
+  while (std::optional<int> t = first.Next()) tasks.push_back(*t);
+  EXPECT_EQ(tasks, (std::vector<int>{0, 3, 5, 9, 200}));
+  other.Remove();
+  another.Remove();
+  EXPECT_EQ(found(), std::vector<int>{});
+  own.Remove();
+}
+
 TEST_F(Semaphores, ADirectoryOnADriveThatIsNotThereIsAnErrorUnlessLookedAtQuietly) {
   SemaphoreScan loud("Q:\\SEMA\\", kRules);
   EXPECT_THROW(loud.Next(), platform::DosError);

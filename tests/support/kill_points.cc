@@ -1,12 +1,16 @@
 #include "support/kill_points.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -149,6 +153,41 @@ RunResult RunPausedOnPath(const std::string& executable, const RunOptions& optio
 RunResult RunKilledOnPath(const std::string& executable, const RunOptions& options,
                           const std::vector<std::string>& syscalls, const std::string& hostPath) {
   return RunTamperedOnPath(executable, options, syscalls, hostPath, "signal=KILL:when=1");
+}
+
+RunResult RunStoppedAfterOpen(const std::string& executable, const RunOptions& options,
+                              const std::string& hostPath, const std::function<void()>& meanwhile) {
+  char logName[] = "/tmp/zov-strace-XXXXXX";
+  int fd = mkstemp(logName);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  // The stop signal comes on entry to the call and is taken on its way back:
+  // the call is done, and strace has written its line, before the program
+  // runs on.
+  RunOptions traced = UnderStrace(executable, options,
+                                  {"-f", "-qq", "-o", logName, "-P", hostPath, "-e", "trace=openat",
+                                   "-e", "signal=none", "-e", "inject=openat:signal=STOP:when=1"});
+  RunResult result;
+  std::atomic<bool> ended{false};
+  std::thread run([&] {
+    result = RunProgram(kStrace, traced);
+    ended = true;
+  });
+  pid_t stopped = 0;
+  while (stopped == 0 && !ended) {
+    std::ifstream log(logName);
+    std::string line;
+    while (std::getline(log, line))
+      if (line.find(" = ") != std::string::npos) stopped = std::stoi(line);
+    if (stopped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (stopped != 0) {
+    meanwhile();
+    ::kill(stopped, SIGCONT);
+  }
+  run.join();
+  unlink(logName);
+  return result;
 }
 
 std::map<std::string, int> CountCallsInLog(const std::string& logPath) {

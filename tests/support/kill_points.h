@@ -4,6 +4,7 @@
 // that call never happens.  Calls are counted per system call and per
 // process, over the whole run of a clean program.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ RunResult RunPausedOnPath(const std::string& executable, const RunOptions& optio
 // everything it holds is let go, everything it wrote stays.
 RunResult RunKilledOnPath(const std::string& executable, const RunOptions& options,
                           const std::vector<std::string>& syscalls, const std::string& hostPath);
+
+// Runs the program under strace, stopped right after its first openat(2) of
+// the host path (the file is open, or made, and nothing more is done with
+// it yet): `meanwhile` runs while the program stands still, then it goes on.
+// A run that never opens the path never calls `meanwhile`.
+RunResult RunStoppedAfterOpen(const std::string& executable, const RunOptions& options,
+                              const std::string& hostPath, const std::function<void()>& meanwhile);
 
 // The text a failure message gives a kill point: "rename #3".
 std::string Describe(const KillPoint& point);
