@@ -36,7 +36,6 @@ class PathCounter {
   // on which the entry i appeared first.
   size_t FirstCounted(size_t i) const { return firstCounted_[i]; }
   size_t Lines() const { return lines_; }
-  size_t Counted() const { return counted_; }
   // The path of the last line that named one.
   std::string_view LastPath() const { return path_; }
 
