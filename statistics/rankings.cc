@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "formats/field.h"
 #include "formats/node_records.h"
@@ -99,17 +100,34 @@ constexpr size_t kStampSize = 4;
 constexpr size_t kClearedCountSize = 4;
 constexpr size_t kTrailerSize = kStampSize + kClearedCountSize;
 
-// A counter less what it held when the month was closed, kept in its range.
+// A counter less what it held when the month was closed, never below 0 nor
+// beyond its range.
 template <typename T>
 T Less(T now, T then) {
   int64_t v = int64_t{now} - int64_t{then};
-  return static_cast<T>(
-      std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  return static_cast<T>(std::clamp<int64_t>(v, 0, std::numeric_limits<T>::max()));
 }
 
-bool SameMonthCounters(const formats::NodeStatsRecord& a, const formats::NodeStatsRecord& b) {
-  return a.callsMonth == b.callsMonth && a.kbMonth == b.kbMonth &&
-         a.minutesMonth == b.minutesMonth && a.filesMonth == b.filesMonth;
+// Whether one counter of a record still holds the month's value of the copy.
+// The programs add a call's calls, kilobytes, minutes and files to the month
+// and to the total alike, so until the month is cleared, what the month holds
+// beyond the total stays what it was in the copy, whatever calls came since;
+// the clearing takes the copy's month value off that difference.  A sum that
+// stopped at its limit no longer keeps that step: then the month holding at
+// least the copy's value tells.
+template <typename T>
+bool StillHolds(T nowMonth, T nowTotal, T thenMonth, T thenTotal) {
+  if (thenMonth == 0) return true;
+  constexpr T kMax = std::numeric_limits<T>::max();
+  if (nowMonth == kMax || nowTotal == kMax) return nowMonth >= thenMonth;
+  return int64_t{nowMonth} - nowTotal == int64_t{thenMonth} - thenTotal;
+}
+
+bool StillHoldsMonth(const formats::NodeStatsRecord& now, const formats::NodeStatsRecord& then) {
+  return StillHolds(now.callsMonth, now.callsTotal, then.callsMonth, then.callsTotal) &&
+         StillHolds(now.kbMonth, now.kbTotal, then.kbMonth, then.kbTotal) &&
+         StillHolds(now.minutesMonth, now.minutesTotal, then.minutesMonth, then.minutesTotal) &&
+         StillHolds(now.filesMonth, now.filesTotal, then.filesMonth, then.filesTotal);
 }
 
 // The DOS date and time of the clock, and whether a file carries today's
@@ -204,12 +222,12 @@ void WriteMonthlyArchive(const RunPaths& paths, const MonthImage& image, RunLog&
 }
 
 // Every record of the copy loses the month counters it held then; a call
-// added since stays.  The copy notes how far the clearing went, every
-// kNoteEvery records and at the end, so that a close run again clears no
-// record twice: of the records after the note, one is cleared only while its
-// counters still are those of the copy.
+// added since stays.  After each record it changes, the copy notes how far
+// the clearing went, so that a close run again goes on after that record.
+// Of the records after the note only the first that has counters to clear
+// may have been cleared without its note: it is cleared only while it still
+// holds the month of the copy.
 void ClearMonthCounters(const RunPaths& paths, NodeFile& nodes, MonthImage& image, RunLog& log) {
-  constexpr int32_t kNoteEvery = 1024;
   log.currentFile = paths.monthImage;
   platform::File copy = platform::File::Open(paths.monthImage, shared::kReadWriteLocked);
   auto note = [&](int32_t cleared) {
@@ -218,21 +236,22 @@ void ClearMonthCounters(const RunPaths& paths, NodeFile& nodes, MonthImage& imag
                  ClearedBytes(cleared));
   };
   int32_t last = std::min(image.Count(), nodes.Count());
-  int32_t uncertainUpTo = image.resumed ? image.cleared + kNoteEvery : 0;
+  bool unsure = image.resumed;
   for (int32_t r = image.cleared + 1; r <= last; ++r) {
     formats::NodeStatsRecord then = image.Record(r);
     if (then.callsMonth == 0 && then.kbMonth == 0 && then.minutesMonth == 0 && then.filesMonth == 0)
       continue;  // nothing to take away
+    bool check = std::exchange(unsure, false);
     log.currentFile = paths.allNodes;
     nodes.Update(r, [&](formats::NodeStatsRecord& now) {
-      if (r <= uncertainUpTo && !SameMonthCounters(now, then)) return false;
+      if (check && !StillHoldsMonth(now, then)) return false;
       now.callsMonth = Less(now.callsMonth, then.callsMonth);
       now.kbMonth = Less(now.kbMonth, then.kbMonth);
       now.minutesMonth = Less(now.minutesMonth, then.minutesMonth);
       now.filesMonth = Less(now.filesMonth, then.filesMonth);
       return true;
     });
-    if (r % kNoteEvery == 0) note(r);
+    note(r);
   }
   note(last);
   image.cleared = last;

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "support/crashmail.h"
 #include "support/full_disk.h"
@@ -32,6 +34,13 @@ class ZovstatIntegrity : public ZovstatTest {
     for (const auto& n : names) out[n] = Exists(n) ? Read(n) : "(none)";
     return out;
   }
+  // What follows a kill: what changes the files before the next run (calls
+  // that come in meanwhile), and that run's options when it is not the
+  // killed run again (a later day).
+  struct AfterTheKill {
+    std::function<void()> meanwhile;
+    std::optional<testsupport::RunOptions> rerun;
+  };
   // Runs the program killed at every point of a clean run, each time on the
   // files `prepare` writes.  After each kill, every file of `whole` holds
   // what it held before or what the clean run left; then a run without a
@@ -40,24 +49,46 @@ class ZovstatIntegrity : public ZovstatTest {
                         const testsupport::RunOptions& options,
                         const std::vector<std::string>& names,
                         const std::vector<std::string>& whole = {}) {
+    KillAtPoints(prepare, options, names, whole, {}, [&] {
+      return testsupport::CountKillPoints(ZOVSTAT_EXE, options, kChangingCalls);
+    });
+  }
+  // The same at the points `pick` finds in a clean run, with `after` between
+  // the kill and the next run.  The files the clean run leaves, then `after`
+  // and the next run, are what every kill must lead to.
+  void KillAtPoints(const std::function<void()>& prepare, const testsupport::RunOptions& options,
+                    const std::vector<std::string>& names, const std::vector<std::string>& whole,
+                    const AfterTheKill& after,
+                    const std::function<std::vector<testsupport::KillPoint>()>& pick) {
+    auto next = [&] {
+      if (after.meanwhile) after.meanwhile();
+      return testsupport::RunProgram(ZOVSTAT_EXE, after.rerun.value_or(options));
+    };
     prepare();
-    auto before = Files(whole);
+    auto wholeBefore = Files(whole);
     auto clean = testsupport::RunProgram(ZOVSTAT_EXE, options);
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    auto wholeAfter = Files(whole);
+    if (after.meanwhile || after.rerun) {
+      ASSERT_EQ(next().exitCode, 0);
+    }
     auto expected = Files(names);
-    auto after = Files(whole);
     prepare();
-    auto points = testsupport::CountKillPoints(ZOVSTAT_EXE, options, kChangingCalls);
+    auto points = pick();
     ASSERT_GT(points.size(), 10u);
     for (const auto& point : points) {
       SCOPED_TRACE(testsupport::Describe(point));
       prepare();
       auto killed = testsupport::RunKilledAt(ZOVSTAT_EXE, options, point);
       for (const auto& [name, text] : Files(whole))
-        EXPECT_TRUE(text == before[name] || text == after[name]) << name << ": " << text.size();
-      auto again = testsupport::RunProgram(ZOVSTAT_EXE, options);
+        EXPECT_TRUE(text == wholeBefore[name] || text == wholeAfter[name])
+            << name << ": " << text.size();
+      auto again = next();
       ASSERT_EQ(again.exitCode, 0) << again.err;
-      EXPECT_EQ(Files(names), expected) << "killed with " << killed.exitCode;
+      for (const auto& [name, text] : Files(names))
+        EXPECT_TRUE(text == expected[name])
+            << name << " differs (" << text.size() << " bytes, " << expected[name].size()
+            << " expected), killed with " << killed.exitCode;
       if (HasFailure()) return;
     }
   }
@@ -81,7 +112,52 @@ class ZovstatMonthClose : public ZovstatIntegrity {
   const std::vector<std::string> kCloseFiles = {"C:\\ZOV\\Mai_reqs.zov", "C:\\ZOV\\allnodes.zov",
                                                 "C:\\ZOV\\zovtop_l.asc", "C:\\ZOV\\zovtop_l.ans",
                                                 "C:\\ZOV\\monthend.zov"};
+  // 1,100 callers: more than the close clears between two notes of its
+  // progress once did; record 1024 and every seventh had no calls in May.
+  void PrepareMany() {
+    std::vector<formats::NodeStatsRecord> nodes;
+    for (int n = 1; n <= 1100; ++n) {
+      bool idle = n == 1024 || n % 7 == 0;
+      nodes.push_back(Node("Caller " + std::to_string(n), "2:1/" + std::to_string(n), 0,
+                           idle ? 0 : 100 + n, 5000 + n, "05-30-1995"));
+    }
+    WriteNodes(nodes);
+    for (const char* left : {"Mai_reqs.zov", "zovtop_l.asc", "zovtop_l.ans", "monthend.zov"})
+      std::remove(Host(std::string("C:\\ZOV\\") + left).c_str());
+  }
+  // A call with a file of 5 kB from every caller, as zovix counts it.
+  void CallEveryone() {
+    auto nodes = Nodes();
+    for (auto& n : nodes) n.AddCall({5, 1, 1}, formats::NodeStatsRecord::Today::Add);
+    WriteNodes(nodes);
+  }
 };
+
+// The kill points of a clean run once the copy of ALLNODES.ZOV is in place
+// (a kill before leaves a close that never began): those after the write of
+// its records, which start with `firstName`, and its rename.
+std::vector<testsupport::KillPoint> FromTheCopy(const testsupport::RunOptions& options,
+                                                const std::string& firstName) {
+  auto points = testsupport::CountKillPointsBetween(ZOVSTAT_EXE, options, kChangingCalls, firstName,
+                                                    "\x01 not written");
+  auto renamed = std::find_if(points.begin(), points.end(),
+                              [](const auto& p) { return p.syscall == "rename"; });
+  return {renamed == points.end() ? renamed : renamed + 1, points.end()};
+}
+
+// Of the points, those of `name` at the given shares of their number (0 for
+// the first, 1 for the last).
+std::vector<testsupport::KillPoint> Sample(const std::vector<testsupport::KillPoint>& points,
+                                           const std::string& name,
+                                           const std::vector<double>& shares) {
+  std::vector<testsupport::KillPoint> named, picked;
+  for (const auto& p : points)
+    if (p.syscall == name) named.push_back(p);
+  for (double share : shares)
+    if (!named.empty())
+      picked.push_back(named[static_cast<size_t>(share * static_cast<double>(named.size() - 1))]);
+  return picked;
+}
 
 TEST_F(ZovstatMonthClose, ASecondRunOfTheDayKeepsTheClose) {
   Prepare();
@@ -115,6 +191,25 @@ TEST_F(ZovstatMonthClose, KilledAtAnyPointTheNextRunMakesTheOneClose) {
   ZOV_REQUIRE_STRACE();
   KillAtEveryPoint([&] { Prepare(); }, StatOptions({"MONTHLY"}, "1995-06-01 00:10:00"), kCloseFiles,
                    {"C:\\ZOV\\Mai_reqs.zov", "C:\\ZOV\\zovtop_l.asc", "C:\\ZOV\\zovtop_l.ans"});
+}
+
+// Killed while it clears the month counters of many records, the close is
+// made once by the next run: no record cleared twice, and calls that come in
+// between the kill and that run stay, whether their record was cleared
+// before the kill or not.
+TEST_F(ZovstatMonthClose, KilledAmongManyRecordsTheNextRunClearsEachRecordOnce) {
+  ZOV_REQUIRE_STRACE();
+  // Records 1,000 to 1,060 lie at 0.91 to 0.965 of the writes.
+  std::vector<double> shares = {0, 0.5, 0.91, 0.925, 0.93, 0.935, 0.94, 0.95, 0.97, 0.99, 1};
+  auto close = StatOptions({"MONTHLY"}, "1995-06-01 00:10:00");
+  KillAtPoints([&] { PrepareMany(); }, close, kCloseFiles, {},
+               {.meanwhile = [&] { CallEveryone(); }},
+               [&] { return Sample(FromTheCopy(close, "Caller 1 "), "pwrite64", shares); });
+  auto nodes = Nodes();
+  ASSERT_EQ(nodes.size(), 1100u);
+  EXPECT_EQ(nodes[1022].kbMonth, 5);
+  EXPECT_EQ(nodes[1023].kbMonth, 5);
+  EXPECT_EQ(nodes[1023].callsMonth, 1);
 }
 
 TEST_F(ZovstatMonthClose, AFullDiskStopsTheCloseAndTheNextRunMakesIt) {
