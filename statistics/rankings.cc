@@ -17,6 +17,7 @@
 #include "statistics/run_log.h"
 #include "statistics/time_slice.h"
 #include "statistics/title_screen.h"
+#include "statistics/zovstat.h"
 
 namespace statistics {
 namespace {
@@ -130,20 +131,23 @@ bool StillHoldsMonth(const formats::NodeStatsRecord& now, const formats::NodeSta
          StillHolds(now.filesMonth, now.filesTotal, then.filesMonth, then.filesTotal);
 }
 
-// The DOS date and time of the clock, and whether a file carries today's
-// date.
+// The DOS date and time of the clock, and whether a file carries the date of
+// a stamp.
 uint32_t ClockStamp() { return platform::DosDateTimeFromUnix(platform::UnixNow()); }
 
 bool SameDay(uint32_t stamp, uint32_t other) { return (stamp >> 16) == (other >> 16); }
 
-bool DatedToday(RunLog& log, const std::string& path) {
+bool DatedOn(RunLog& log, const std::string& path, uint32_t stamp) {
   log.currentFile = path;
   if (!platform::Exists(path)) return false;
   platform::File file = platform::File::Open(path, shared::kReadNoClause);
-  bool today = SameDay(file.GetDateTime(), ClockStamp());
+  bool same = SameDay(file.GetDateTime(), stamp);
   file.Close();
-  return today;
+  return same;
 }
+
+// The month (1 to 12) of a DOS date and time.
+int StampMonth(uint32_t stamp) { return std::clamp(static_cast<int>((stamp >> 21) & 0x0F), 1, 12); }
 
 // The copy of ALLNODES.ZOV that a month's close works from: the records as
 // they stood when the close began, then the DOS date and time the close
@@ -151,6 +155,7 @@ bool DatedToday(RunLog& log, const std::string& path) {
 // (32-bit, little-endian, each).
 struct MonthImage {
   std::string records;
+  uint32_t began = 0;
   int32_t cleared = 0;
   bool resumed = false;
   int32_t Count() const { return static_cast<int32_t>(records.size() / kRecordSize); }
@@ -169,8 +174,8 @@ std::array<uint8_t, kClearedCountSize> ClearedBytes(int32_t cleared) {
   return b;
 }
 
-// The copy a close of today left, when there is one; a copy of another day,
-// or one that is not whole, is deleted.
+// The copy a close left, when there is one; one that is not whole is
+// deleted.
 std::optional<MonthImage> LoadMonthImage(const RunPaths& paths, RunLog& log) {
   const std::string& path = paths.monthImage;
   log.currentFile = path;
@@ -186,9 +191,8 @@ std::optional<MonthImage> LoadMonthImage(const RunPaths& paths, RunLog& log) {
       file.ReadAt(1, {reinterpret_cast<uint8_t*>(image.records.data()), image.records.size()});
     std::array<uint8_t, kTrailerSize> trailer{};
     file.ReadAt(length - static_cast<int64_t>(kTrailerSize) + 1, trailer);
-    uint32_t began = static_cast<uint32_t>(formats::GetI32(trailer, 0));
+    image.began = static_cast<uint32_t>(formats::GetI32(trailer, 0));
     image.cleared = std::clamp(formats::GetI32(trailer, kStampSize), 0, image.Count());
-    usable = SameDay(began, ClockStamp());
   }
   file.Close();
   if (!usable) {
@@ -205,20 +209,21 @@ MonthImage TakeMonthImage(const RunPaths& paths, NodeFile& nodes, RunLog& log) {
   MonthImage image;
   log.currentFile = paths.allNodes;
   image.records = nodes.ReadAll();
+  image.began = ClockStamp();
   std::array<uint8_t, kTrailerSize> trailer{};
-  formats::PutI32(trailer, 0, static_cast<int32_t>(ClockStamp()));
+  formats::PutI32(trailer, 0, static_cast<int32_t>(image.began));
   formats::PutI32(trailer, kStampSize, 0);
   RewriteFile(log, paths.monthImage, image.records + std::string(trailer.begin(), trailer.end()));
   return image;
 }
 
 // The month's archive: complete copies of the records that had calls in the
-// month, in file order, dated today.
-void WriteMonthlyArchive(const RunPaths& paths, const MonthImage& image, RunLog& log) {
+// month, in file order, dated when the close began.
+void WriteMonthlyArchive(const std::string& path, const MonthImage& image, RunLog& log) {
   std::string archive;
   for (int32_t r = 1; r <= image.Count(); ++r)
     if (image.Record(r).callsMonth > 0) archive.append(image.Bytes(r).data(), kRecordSize);
-  RewriteFile(log, paths.monthlyArchive, archive, ClockStamp());
+  RewriteFile(log, path, archive, image.began);
 }
 
 // Every record of the copy loses the month counters it held then; a call
@@ -258,13 +263,33 @@ void ClearMonthCounters(const RunPaths& paths, NodeFile& nodes, MonthImage& imag
   copy.Close();
 }
 
+// Last month ranked, archived and cleared from the copy of a close: the
+// archive is written unless this close wrote it whole already.
+void CloseFromImage(const RunTask& task, const RunPaths& paths, const std::string& archive,
+                    NodeFile& nodes, MonthImage& image, RunLog& log, RankResult& result) {
+  result.periodWord = "last";
+  result.users = image.Count();
+  for (int32_t r = 1; r <= image.Count(); ++r) {
+    formats::NodeStatsRecord record = image.Record(r);
+    RankInto(result.table, record, record.kbMonth, record.filesMonth);
+  }
+  if (!image.resumed || !DatedOn(log, archive, image.began))
+    WriteMonthlyArchive(archive, image, log);
+  ClearMonthCounters(paths, nodes, image, log);
+  ReleaseTimeSlice(task);
+  result.monthClosing = true;
+}
+
 // On the first of a month: last month ranked, archived and cleared, from a
-// copy of ALLNODES.ZOV taken when the close began.
+// copy of ALLNODES.ZOV taken when the close began.  A copy of another day
+// was finished before (FinishEarlierMonthClose): one still there is taken
+// for none.
 void CloseMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates, NodeFile& nodes,
                 RunLog& log, RankResult& result) {
   std::optional<MonthImage> image = LoadMonthImage(paths, log);
+  if (image && !SameDay(image->began, ClockStamp())) image.reset();
   if (!image) {
-    if (DatedToday(log, paths.monthlyArchive)) {
+    if (DatedOn(log, paths.monthlyArchive, ClockStamp())) {
       result.monthClosedAlready = true;
       LogLine(log, shared::LogText("- ", "  " + dates.lastMonthAbbrev +
                                              " was closed today already: " + paths.monthlyArchive +
@@ -273,16 +298,7 @@ void CloseMonth(const RunTask& task, const RunPaths& paths, const RunDates& date
     }
     image = TakeMonthImage(paths, nodes, log);
   }
-  result.users = image->Count();
-  for (int32_t r = 1; r <= image->Count(); ++r) {
-    formats::NodeStatsRecord record = image->Record(r);
-    RankInto(result.table, record, record.kbMonth, record.filesMonth);
-  }
-  if (!image->resumed || !DatedToday(log, paths.monthlyArchive))
-    WriteMonthlyArchive(paths, *image, log);
-  ClearMonthCounters(paths, nodes, *image, log);
-  ReleaseTimeSlice(task);
-  result.monthClosing = true;
+  CloseFromImage(task, paths, paths.monthlyArchive, nodes, *image, log, result);
 }
 
 }  // namespace
@@ -386,6 +402,20 @@ RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates&
   }
   nodes.Close();
   ShowProgress(kDoneRow, kProgressCol, kDone);
+  return result;
+}
+
+std::optional<RankResult> FinishEarlierMonthClose(const RunTask& task, const RunPaths& paths,
+                                                  RunLog& log) {
+  if (!platform::Exists(paths.allNodes)) return std::nullopt;
+  std::optional<MonthImage> image = LoadMonthImage(paths, log);
+  if (!image || SameDay(image->began, ClockStamp())) return std::nullopt;
+  ReleaseTimeSlice(task);
+  RankResult result;
+  NodeFile nodes(paths, log);
+  CloseFromImage(task, paths, MonthlyArchivePath(paths.homeDir, StampMonth(image->began)), nodes,
+                 *image, log, result);
+  nodes.Close();
   return result;
 }
 

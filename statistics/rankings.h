@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,17 @@ RankResult RankYesterday(const RunTask& task, const RunPaths& paths, const RunDa
 // is ranked and archived from that copy, and every record's month counters
 // lose what they held then.  A run that ends half-way is finished by the
 // next run of the day from the same copy; a close that is complete (its
-// archive dated today, the copy gone) is not made again.
+// archive dated today, the copy gone) is not made again.  A close begun on
+// another day is finished first (FinishEarlierMonthClose).
 RankResult RankMonth(const RunTask& task, const RunPaths& paths, const RunDates& dates,
                      RunLog& log);
+// A close that a run of another day began and did not finish (its copy is
+// still there): its month is ranked, its archive (named after the month
+// before that day) is written unless that close wrote it whole, and the
+// records lose the rest of that month's counters.  Nothing when there is no
+// such copy.  Its bulletin is written next, then FinishMonthClose.
+std::optional<RankResult> FinishEarlierMonthClose(const RunTask& task, const RunPaths& paths,
+                                                  RunLog& log);
 // The end of a month's close, once its bulletin is written: the copy goes.
 void FinishMonthClose(const RunPaths& paths, RunLog& log);
 // TU: ranks the total counters and finds the earliest first-call date.

@@ -1,5 +1,6 @@
 #include "statistics/zovstat.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "formats/address.h"
@@ -95,7 +96,7 @@ void NameDataFiles(const RunDates& dates, RunPaths& p) {
   p.monthImage = p.homeDir + "monthend.zov";
   p.countFile = p.workDir + "reqftmp1.zov";
   p.countFileOld = p.workDir + "reqftmp2.zov";
-  if (dates.firstOfMonth) p.monthlyArchive = p.homeDir + dates.lastMonthAbbrev + "_reqs.zov";
+  if (dates.firstOfMonth) p.monthlyArchive = MonthlyArchivePath(p.homeDir, dates.today.month);
 }
 
 constexpr std::string_view kKnownWords = "YD, MONTHLY, TU, YF, DL, KILL<days>, SM";
@@ -330,6 +331,11 @@ void YesterdaySection(SectionParts& in) {
 }
 
 void MonthSection(SectionParts& in) {
+  if (std::optional<RankResult> earlier = FinishEarlierMonthClose(in.task, in.paths, in.log)) {
+    WriteBulletin(in.paths, in.log,
+                  BuildRequesterBulletin(BulletinKind::Month, *earlier, in.dates));
+    FinishMonthClose(in.paths, in.log);
+  }
   RankResult r = RankMonth(in.task, in.paths, in.dates, in.log);
   if (r.monthClosedAlready) return;
   PublishBulletin(in, BuildRequesterBulletin(BulletinKind::Month, r, in.dates), MailType::Month);
@@ -469,6 +475,10 @@ Switches ParseSwitches(std::string_view commandTail) {
     at = end + 1;
   }
   return sw;
+}
+
+std::string MonthlyArchivePath(const std::string& homeDir, int month) {
+  return homeDir + kMonthNames[(std::clamp(month, 1, 12) + 10) % 12] + "_reqs.zov";
 }
 
 RunDates DatesFor(const platform::DateTime& today) {

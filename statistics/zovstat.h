@@ -20,6 +20,10 @@ Switches ParseSwitches(std::string_view commandTail);
 // Today, yesterday and the month texts for a date.
 RunDates DatesFor(const platform::DateTime& today);
 
+// The monthly archive in the home directory that the close on the first of
+// a month (1 to 12) writes: named after the month before.
+std::string MonthlyArchivePath(const std::string& homeDir, int month);
+
 // The work directory from TEMP, else TMP, else the root of the current
 // drive, ending in exactly one "\".
 std::string WorkDirectory(const std::optional<std::string>& temp,

@@ -212,6 +212,30 @@ TEST_F(ZovstatMonthClose, KilledAmongManyRecordsTheNextRunClearsEachRecordOnce) 
   EXPECT_EQ(nodes[1023].callsMonth, 1);
 }
 
+// A close killed on the first of a month and not run again that day is
+// finished by the next MONTHLY run, on a later day: last month's archive,
+// bulletin and counters as the close that was never killed left them, and
+// the calls of the new month ranked.
+TEST_F(ZovstatMonthClose, KilledOnTheFirstTheNextDayFinishesTheClose) {
+  ZOV_REQUIRE_STRACE();
+  auto close = StatOptions({"MONTHLY"}, "1995-06-01 00:10:00");
+  std::vector<std::string> names = kCloseFiles;
+  names.insert(names.end(), {"C:\\ZOV\\zovtop_m.asc", "C:\\ZOV\\zovtop_m.ans"});
+  KillAtPoints(
+      [&] {
+        Prepare();
+        for (const char* left : {"C:\\ZOV\\zovtop_m.asc", "C:\\ZOV\\zovtop_m.ans"})
+          std::remove(Host(left).c_str());
+      },
+      close, names, {},
+      {.meanwhile = [&] { CallEveryone(); },
+       .rerun = StatOptions({"MONTHLY"}, "1995-06-02 00:10:00")},
+      [&] { return FromTheCopy(close, "May One"); });
+  EXPECT_EQ(Read("C:\\ZOV\\Mai_reqs.zov").size(), 3u * 219);
+  EXPECT_EQ(Nodes()[0].kbMonth, 5);
+  EXPECT_NE(Read("C:\\ZOV\\zovtop_l.asc").find("May One"), std::string::npos);
+}
+
 TEST_F(ZovstatMonthClose, AFullDiskStopsTheCloseAndTheNextRunMakesIt) {
   z.Write("C:\\FULL\\.keep", "");
   auto inFull = [&](const std::string& name) { return "C:\\FULL\\" + name; };
