@@ -88,6 +88,7 @@ std::string WorkCopy(RunLog& log, const TaskSetup& setup, const std::string& ful
                      const std::string& name, int32_t size) {
   std::string work = setup.record.workDir;
   work = platform::ToDosForm(formats::CleanCutNulInPlace(work));
+  if (!work.empty()) formats::AddBackslashCutNul(work);
   std::string target = work + name;
   int drive = 0;
   if (work.size() >= 2 && work[1] == ':') {

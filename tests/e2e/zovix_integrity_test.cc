@@ -5,7 +5,10 @@
 
 #include <functional>
 #include <latch>
+#include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "formats/password.h"
@@ -74,6 +77,30 @@ class ZovixIntegrity : public ZovixTest {
     for (const std::string& name : testsupport::ListDir(Host("C:\\ZOV")))
       testsupport::WriteFileBytes(home + "/" + name,
                                   testsupport::ReadFileBytes(Host("C:\\ZOV\\" + name)));
+  }
+  // The index of PUB and of the CD-ROM disc E: (held in C:\FILES\CD), with
+  // CDFILE.ZIP on the disc and FILE2.ZIP in PUB; the environment maps E:.
+  // The task copies CD-ROM files to `workDir`.
+  std::map<std::string, std::string> InstallDisc(std::string_view workDir) {
+    int cd = z.AddArea("CD");
+    z.AddFile(cd, "CDFILE.ZIP", std::string(100, 'c'), "CDFILE.ZIP On the disc");
+    z.AddFile(area, "FILE2.ZIP", std::string(100, 'b'), "FILE2.ZIP Second file");
+    z.Setup().CdDrive(0, "E:").CopyCdFiles(true, workDir);
+    ::mkdir(Host("C:\\WORK\\CD").c_str(), 0755);
+    return WriteIndexWithDisc();
+  }
+  // The configuration and the index of PUB and of the disc E:; the
+  // environment that maps E: to C:\FILES\CD.
+  std::map<std::string, std::string> WriteIndexWithDisc() {
+    z.WriteConfig();
+    z.WriteIndex();
+    testsupport::DirEntry pub, disc;
+    pub.path = "C:\\FILES\\PUB\\";
+    disc.path = "E:\\";
+    testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {pub, disc});
+    auto env = z.Env();
+    env["ZOVDRIVES"] += ";E:=" + Host("C:\\FILES\\CD") + ",cdrom";
+    return env;
   }
   // The names in the home that a sent-files list can have.
   std::vector<std::string> SentLists() const {
@@ -322,15 +349,8 @@ TEST_F(ZovixIntegrity, AnErrorResumedInOneAdmissionLeavesTheOtherNames) {
     SCOPED_TRACE(c.what);
     for (const char* f : {"C:\\ZOV\\ZOVIX.LOG", "C:\\ZOV\\zovix.rq", "C:\\ZOV\\allnodes.zov"})
       std::remove(Host(f).c_str());
-    z.WriteConfig();
-    z.WriteIndex();
-    testsupport::DirEntry pub, disc;
-    pub.path = "C:\\FILES\\PUB\\";
-    disc.path = "E:\\";
-    testsupport::WriteDirList(Host("C:\\ZOV\\DIRS.ZOV"), {pub, disc});
+    auto env = WriteIndexWithDisc();
     Request(c.commands + c.name + "\r\nFILE2.ZIP\r\n");
-    auto env = z.Env();
-    env["ZOVDRIVES"] += ";E:=" + Host("C:\\FILES\\CD") + ",cdrom";
     const std::string lockedHost = c.name == "CDFILE.ZIP" ? Host("C:\\FILES\\CD\\CDFILE.ZIP")
                                                           : Host("C:\\FILES\\PUB\\LOCKED.ZIP");
     platform::File held = platform::File::Open(
@@ -351,6 +371,17 @@ TEST_F(ZovixIntegrity, AnErrorResumedInOneAdmissionLeavesTheOtherNames) {
     EXPECT_NE(Report().find("FILE2.ZIP    "), std::string::npos) << Report();
     MailerSent();
   }
+}
+
+// A work directory written without its final backslash still takes the
+// CD-ROM file's work copy under the file's own name.
+TEST_F(ZovixIntegrity, WorkDirectoryWithoutFinalBackslash) {
+  auto env = InstallDisc("C:\\WORK\\CD");
+  Request("CDFILE.ZIP\r\n");
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("-", "WORK/CD/CDFILE.ZIP"));
+  EXPECT_EQ(z.Read("C:\\WORK\\CD\\CDFILE.ZIP"), std::string(100, 'c'));
 }
 
 // A second error after one that the general handler resumed ends the
