@@ -323,18 +323,28 @@ bool SysopCopyCancelled(const LastPacket& packet, const Outputs& out) {
 // Writes the body into the report packet and the sysop's copy.  The report
 // packet counts as written (and stays offered unless it was the packet
 // cancelled) once it is closed, whatever becomes of the copy; a cancelled
-// copy gets no body.
+// copy gets no body.  The copy counts as written once its whole body is in.
 void WritePackets(const NodeState& node, const TaskSetup& setup, const LastPacket& packet,
-                  Outputs& out, bool& packetWritten) {
+                  Outputs& out, bool& packetWritten, bool& sysopCopyWritten) {
   if (!out.packetOpen) return;
   const std::string body = PacketBody(node.record, out.report);
   out.packetOpen = false;
   out.packet.Print(body);
   out.packet.Close();
   packetWritten = !packet.cancel || SysopCopyCancelled(packet, out);
-  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen && !SysopCopyCancelled(packet, out))
+  if (setup.record.sysopCopy == 1 && out.sysopCopyOpen && !SysopCopyCancelled(packet, out)) {
     out.sysopCopy.Print(body);
+    out.sysopCopy.Close();
+    sysopCopyWritten = true;
+  }
   out.sysopCopy.Close();
+}
+
+// A sysop's copy that did not get its whole body would be a torn packet in
+// the inbound directory: it goes.
+void DeleteUnwrittenSysopCopy(const Outputs& out, bool sysopCopyWritten, FinishAttempts& attempts) {
+  if (out.sysopCopyOpen && !sysopCopyWritten)
+    attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
 }
 
 // A report packet that could not be written is not offered to the caller.
@@ -399,11 +409,14 @@ void DeleteRunFiles(const Caller& caller, const LastPacket& packet, const Output
 
 int FinishRun(RequestSession& s) {
   FinishAttempts attempts(s.step.log);
-  bool packetWritten = false;
-  attempts.Try([&] { WritePackets(s.node, s.setup, s.step.packet, s.outputs, packetWritten); });
+  bool packetWritten = false, sysopCopyWritten = false;
+  attempts.Try([&] {
+    WritePackets(s.node, s.setup, s.step.packet, s.outputs, packetWritten, sysopCopyWritten);
+  });
   s.outputs.packet.Close();
   s.outputs.sysopCopy.Close();
   if (!packetWritten) WithdrawReportPacket(s.caller, s.outputs, attempts);
+  DeleteUnwrittenSysopCopy(s.outputs, sysopCopyWritten, attempts);
   if (s.LogLevel() >= 1) LogCallSummary(s.caller, s.totals, s.node.record, s.step.log);
   attempts.Try([&] { AppendSentFileLines(s.paths, s.outputs, s.step.log); });
   attempts.Try([&] { MarkEmptySentFilesList(s.outputs); });

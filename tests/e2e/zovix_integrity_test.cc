@@ -384,6 +384,55 @@ TEST_F(ZovixIntegrity, WorkDirectoryWithoutFinalBackslash) {
   EXPECT_EQ(z.Read("C:\\WORK\\CD\\CDFILE.ZIP"), std::string(100, 'c'));
 }
 
+// A report body that a full disk cannot take leaves no torn sysop's copy
+// in the inbound directory: the copy without its whole body goes, whether
+// the report packet's body failed first (that packet goes too) or the
+// copy's own (the report packet stays offered, whole).
+TEST_F(ZovixIntegrity, SysopCopyWithoutItsBodyIsDeleted) {
+  z.Setup().SysopCopy(true);
+  z.Fd().InboundDir("C:\\FD\\IN\\");
+  ::mkdir(Host("C:\\FD\\IN").c_str(), 0755);
+  z.WriteConfig();
+  z.WriteIndex();
+  struct Case {
+    const char* what;
+    const char* full;  // the directory with room for a packet's header only
+    bool reportOffered;
+  } cases[] = {
+      {"the report packet's body fails", "C:\\WORK", false},
+      {"the copy's body fails", "C:\\FD\\IN", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string req;
+    for (int i = 0; i < 45; ++i) req += "NOSUCH" + std::to_string(10 + i) + ".ZIP\r\n";
+    Request(req);
+    const std::string dir = Host(c.full);
+    for (const std::string& name : testsupport::ListDir(dir))
+      std::remove((dir + "/" + name).c_str());
+    // Room for a packet's header, not for its body: only a real small disk
+    // gives that.
+    testsupport::FullDisk disk(dir);
+    if (!disk.Mounted()) {
+      if (std::getenv("CI") && !std::getenv("ZOV_TEST_NO_MOUNT"))
+        FAIL() << "CI must be able to mount a tmpfs (run as root)";
+      GTEST_SKIP() << "a small disk needs a tmpfs mount (root)";
+    }
+    disk.Fill(4096);
+    auto r = z.Run(ZOVIX_EXE, FdArgs(), z.Env());
+    EXPECT_EQ(r.exitCode, 61) << r.err;
+    for (const std::string& name : testsupport::ListDir(Host("C:\\FD\\IN")))
+      EXPECT_FALSE(name.ends_with(".PKT")) << name;
+    EXPECT_EQ(Response().find("11F6B34A.PKT") != std::string::npos, c.reportOffered) << Response();
+    if (c.reportOffered) {
+      const std::string packet = Packet();
+      ASSERT_GE(packet.size(), 3u);
+      EXPECT_EQ(packet.substr(packet.size() - 3), std::string(3, '\0'));
+      MailerSent();
+    }
+  }
+}
+
 // A second error after one that the general handler resumed ends the
 // program with its number, on every way: the own semaphore goes, and a
 // report that was begun and not ended is not offered to the caller.

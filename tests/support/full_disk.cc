@@ -20,7 +20,7 @@ FullDisk::~FullDisk() {
   if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
 }
 
-void FullDisk::Fill() const {
+void FullDisk::Fill(int64_t leave) const {
   if (!mounted_) return;
   int fd = ::open((dir_ + "/.filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
@@ -28,6 +28,11 @@ void FullDisk::Fill() const {
   while (::write(fd, block.data(), block.size()) > 0) {
   }
   while (::write(fd, block.data(), 1) > 0) {
+  }
+  if (leave > 0) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (::ftruncate(fd, size > leave ? size - leave : 0) != 0) {
+    }
   }
   ::close(fd);
 }

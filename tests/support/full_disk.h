@@ -4,6 +4,7 @@
 // (ZOVFAIL=full=DIR) stands in for it, so the behaviour is tested either way
 // (ZOV_TEST_NO_MOUNT set: the hook always).
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace testsupport {
@@ -16,8 +17,8 @@ class FullDisk {
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
 
-  // Fills the tmpfs (nothing without one).
-  void Fill() const;
+  // Fills the tmpfs (nothing without one), all but about `leave` bytes.
+  void Fill(int64_t leave = 0) const;
   // Whether a real tmpfs is in use.
   bool Mounted() const { return mounted_; }
   // The ZOVFAIL value a program or the layer needs: empty with a real tmpfs.
