@@ -231,10 +231,11 @@ bool DescribeFile(RunLog& log, const Texts& texts, CandidateDirectories& dirs, b
 }
 
 // The TIC file of a described file for a caller who wants TIC files, with
-// the file's CRC when the caller wants that too.
-void WriteTicFor(RunLog& log, const KeepAlive& keepAlive, const Invocation& run,
-                 const RunPaths& paths, const MailerContext& mailer, const Caller& caller,
-                 NodeState& node, Outputs& out, const AdmittedFile& file) {
+// the file's CRC when the caller wants that too.  Returns its path; it is
+// listed together with its file.
+std::string WriteTicFor(RunLog& log, const KeepAlive& keepAlive, const Invocation& run,
+                        const RunPaths& paths, const MailerContext& mailer, const Caller& caller,
+                        NodeState& node, Outputs& out, const AdmittedFile& file) {
   TicData d;
   if (node.record.crcFlag == "Y") FileCrc32(log, keepAlive, file.fullPath, d.crc);
   ShowAt(kStatusResultRow, kStatusValueColumn, file.fullPath);
@@ -246,8 +247,9 @@ void WriteTicFor(RunLog& log, const KeepAlive& keepAlive, const Invocation& run,
   d.area = formats::CleanCutNul(node.record.ticArea);
   d.callerSysop = caller.sysop;
   d.fileName = file.name;
-  WriteTicFile(log, run, paths, caller, out, d);
+  std::string path = WriteTicFile(log, run, paths, out, d);
   node.runTicArea = d.area;
+  return path;
 }
 
 // The work copy of an admitted file on CD-ROM, when the task asks for one:
@@ -259,12 +261,23 @@ std::string CdromCopy(RunLog& log, const TaskSetup& setup, const AdmittedFile& f
 }
 
 // The admitted file goes to the response list (as its work copy when there
-// is one) and to the sent-file lines.
-void SendFile(const MailerContext& mailer, const Caller& caller, Outputs& out,
-              const std::string& fullPath, const std::string& copy) {
-  if (!copy.empty()) WriteResponseLine(caller, out, "-", copy);
-  else WriteResponseLine(caller, out, mailer.responsePrefix, fullPath);
-  out.sentFileLines += caller.mainAddress + " " + fullPath + kCrLf;
+// is one), after its TIC file when it has one, in one write, and to the
+// sent-file lines.  Returns the lines written.
+std::string SendFile(const MailerContext& mailer, const Caller& caller, Outputs& out,
+                     const AdmittedFile& file, const std::string& copy, const std::string& tic) {
+  std::string lines;
+  if (!tic.empty()) lines += ResponseLineText("-", tic);
+  if (!copy.empty()) lines += ResponseLineText("-", copy);
+  else lines += ResponseLineText(mailer.responsePrefix, file.fullPath);
+  WriteResponseText(caller, out, lines);
+  out.sentFileLines += caller.mainAddress + " " + file.fullPath + kCrLf;
+  return lines;
+}
+
+// The TIC file of a file that did not reach the response list goes.
+void DropTic(std::string& tic) {
+  if (!tic.empty() && FileExists(tic)) platform::Kill(tic);
+  tic.clear();
 }
 
 // What booking a file changes: the counters of the call and the day, the
@@ -317,32 +330,47 @@ class BookingUndo {
 
 // The file that passed its tests: booked within the limits, described,
 // announced by a TIC file, copied from CD-ROM and listed for the mailer.
-// Each part runs as a step of its own: an error that the handler resumes
-// costs that part only, and the file goes on to its response-list line.
-// Each file starts under a fresh general handler, so an error resumed in
-// the admission of one file does not make an error in the next one end the
-// program with files listed and not booked.
+// Each part runs as a step of its own under a fresh general handler: an
+// error that the handler resumes costs that part only, and a later error in
+// another part is resumed too.  The file's TIC file, its booking and its
+// place among the files sent this call are kept only together with its
+// response-list line.
 AdmitResult SendAdmitted(RequestSession& s, AdmittedFile& file) {
   PutGeneralHandlerBack(s.step);
   BookingUndo booking(s.limits, s.totals, s.node.record);
   CheckLimits(s, file.fullPath, file.size);
   bool described = true;
+  PutGeneralHandlerBack(s.step);
   Step(s.step, [&] {
     described = DescribeFile(s.step.log, s.texts, s.index.candidateDirs,
                              s.node.runFilesBbsFlag == "Y", s.outputs, file);
   });
-  if (described && s.node.record.ticFlag == "Y" && !s.search.refused)
+  std::string tic;
+  if (described && s.node.record.ticFlag == "Y" && !s.search.refused) {
+    PutGeneralHandlerBack(s.step);
     Step(s.step, [&] {
-      WriteTicFor(s.step.log, s.step.keepAlive, s.run, s.paths, s.mailer, s.caller, s.node,
-                  s.outputs, file);
+      tic = WriteTicFor(s.step.log, s.step.keepAlive, s.run, s.paths, s.mailer, s.caller, s.node,
+                        s.outputs, file);
     });
+  }
+  s.outputs.unlistedTic = tic;
   ShowAt(kStatusResultRow, kStatusValueColumn, file.fullPath);
-  s.totals.admittedPaths.push_back(file.fullPath);
   if (s.search.refused) return RefusalExit(s.setup);
   std::string copy;
+  PutGeneralHandlerBack(s.step);
   Step(s.step, [&] { copy = CdromCopy(s.step.log, s.setup, file); });
-  if (Step(s.step, [&] { SendFile(s.mailer, s.caller, s.outputs, file.fullPath, copy); }))
-    booking.Keep();
+  PutGeneralHandlerBack(s.step);
+  std::string lines;
+  if (!Step(s.step, [&] { lines = SendFile(s.mailer, s.caller, s.outputs, file, copy, tic); })) {
+    PutGeneralHandlerBack(s.step);
+    Step(s.step, [&] { DropTic(s.outputs.unlistedTic); });
+    return EndCandidate(s.outputs.report);
+  }
+  s.outputs.unlistedTic.clear();
+  booking.Keep();
+  s.totals.admittedPaths.push_back(file.fullPath);
+  s.outputs.listedFileLines.push_back(lines);
+  if (!tic.empty()) s.outputs.listedTics.push_back(tic);
   return EndCandidate(s.outputs.report);
 }
 

@@ -205,6 +205,7 @@ void CompleteReport(StepContext& step, const Caller& caller, const Texts& texts,
   node.record.AddCall(usage, formats::NodeStatsRecord::Today::AlreadyCounted);
   out.report += TodayText(texts, node.record);
   const std::string leftToday = LeftTodayText(texts, limits, node.record);
+  node.writeBackTried = true;
   Step(step, [&] {
     WriteBackCallerRecord(totals, node);
     node.allnodes.Close();
@@ -347,6 +348,14 @@ void DeleteUnwrittenSysopCopy(const Outputs& out, bool sysopCopyWritten, FinishA
     attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
 }
 
+// A run that ends before the report's completion books the files it listed
+// all the same, so that the caller's record holds what the mailer sends.
+void BookListedFiles(CallTotals& totals, NodeState& node, const Outputs& out) {
+  if (node.writeBackTried || out.listedFileLines.empty()) return;
+  node.record.AddCall(ThisCallUsage(totals), formats::NodeStatsRecord::Today::AlreadyCounted);
+  WriteBackCallerRecord(totals, node);
+}
+
 // A report packet that could not be written is not offered to the caller.
 void WithdrawReportPacket(const Caller& caller, Outputs& out, FinishAttempts& attempts) {
   if (out.reportPacketPath.empty()) return;
@@ -417,6 +426,8 @@ int FinishRun(RequestSession& s) {
   s.outputs.sysopCopy.Close();
   if (!packetWritten) WithdrawReportPacket(s.caller, s.outputs, attempts);
   DeleteUnwrittenSysopCopy(s.outputs, sysopCopyWritten, attempts);
+  attempts.Try([&] { BookListedFiles(s.totals, s.node, s.outputs); });
+  attempts.Try([&] { DeleteIfThere(s.outputs.unlistedTic); });
   if (s.LogLevel() >= 1) LogCallSummary(s.caller, s.totals, s.node.record, s.step.log);
   attempts.Try([&] { AppendSentFileLines(s.paths, s.outputs, s.step.log); });
   attempts.Try([&] { MarkEmptySentFilesList(s.outputs); });
@@ -426,6 +437,18 @@ int FinishRun(RequestSession& s) {
   if (s.step.log.writeFailure != 0) return s.step.log.writeFailure;
   return s.notServedCode;
 }
+
+namespace {
+
+// The files listed this call, with their TIC files, are taken back: a run
+// that ends at once books none of them.
+void WithdrawListedFiles(const Caller& caller, Outputs& out, FinishAttempts& attempts) {
+  for (const std::string& line : out.listedFileLines)
+    attempts.Try([&] { RemoveResponseLine(caller, out, line); });
+  for (const std::string& tic : out.listedTics) attempts.Try([&] { DeleteIfThere(tic); });
+}
+
+}  // namespace
 
 void LeaveAtOnce(RunLog& log, const Caller& caller, Outputs& out, NodeState& node,
                  IndexSearch& index, Semaphores& semaphores) {
@@ -437,6 +460,8 @@ void LeaveAtOnce(RunLog& log, const Caller& caller, Outputs& out, NodeState& nod
     WithdrawReportPacket(caller, out, attempts);
     if (out.sysopCopyOpen) attempts.Try([&] { DeleteIfThere(out.sysopCopyPath); });
   }
+  WithdrawListedFiles(caller, out, attempts);
+  attempts.Try([&] { DeleteIfThere(out.unlistedTic); });
   CloseRunFiles(out, node, index, log);
   attempts.Try([&] { RemoveOwnSemaphore(semaphores); });
 }

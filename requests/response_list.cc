@@ -11,14 +11,23 @@
 
 namespace requests {
 
-std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
-                              std::string_view dosPath) {
-  if (!out.responseList.IsOpen())
-    throw platform::DosError(platform::kBadFileNameOrNumber, caller.responseListPath);
+std::string ResponseLineText(std::string_view prefix, std::string_view dosPath) {
   std::string line(prefix);
   line += platform::HostPathForMailer(dosPath);
   line += kCrLf;
-  out.responseList.Print(line);
+  return line;
+}
+
+void WriteResponseText(const Caller& caller, Outputs& out, const std::string& lines) {
+  if (!out.responseList.IsOpen())
+    throw platform::DosError(platform::kBadFileNameOrNumber, caller.responseListPath);
+  out.responseList.Print(lines);
+}
+
+std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
+                              std::string_view dosPath) {
+  std::string line = ResponseLineText(prefix, dosPath);
+  WriteResponseText(caller, out, line);
   return line;
 }
 

@@ -14,6 +14,12 @@ struct Outputs;
 std::string WriteResponseLine(const Caller& caller, Outputs& out, std::string_view prefix,
                               std::string_view dosPath);
 
+// A line of the response list: the prefix and the path in host form, CR LF.
+std::string ResponseLineText(std::string_view prefix, std::string_view dosPath);
+// Appends lines made by ResponseLineText in one write: all of them reach the
+// list, or none.
+void WriteResponseText(const Caller& caller, Outputs& out, const std::string& lines);
+
 // Takes a line written by WriteResponseLine out of the response list again
 // (its last copy), leaving the list open for more lines.
 void RemoveResponseLine(const Caller& caller, Outputs& out, const std::string& line);

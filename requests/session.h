@@ -144,6 +144,7 @@ struct NodeState {
   std::string runTicArea;
   platform::File allnodes;
   std::optional<platform::RegionLock> callerLock;  // on allnodes
+  bool writeBackTried = false;  // the report's completion tried to write the record back
 };
 
 // The requested names and the magic list.
@@ -218,6 +219,14 @@ struct Outputs {
   bool sentListEmptyMark = false;
   std::string sentFileLines;
   int16_t ticCounter = 0;
+  // The response lines of each file listed and booked (with its TIC file's
+  // line before it), and those TIC files: a run that ends at once takes
+  // them back, as it books nothing.
+  std::vector<std::string> listedFileLines;
+  std::vector<std::string> listedTics;
+  // A TIC file written for a file not listed yet: it goes when the run ends
+  // before its file is listed.
+  std::string unlistedTic;
 };
 
 // The state of one run, in parts; a step takes the parts it reads and

@@ -4,7 +4,6 @@
 #include "requests/data_file.h"
 #include "requests/line_text.h"
 #include "requests/log.h"
-#include "requests/response_list.h"
 #include "requests/session.h"
 #include "shared/open_specs.h"
 
@@ -32,8 +31,8 @@ std::string TicText(const TicData& d) {
   return t;
 }
 
-std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths,
-                         const Caller& caller, Outputs& out, TicData& d) {
+std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths, Outputs& out,
+                         TicData& d) {
   // A blank area becomes REQUEST.
   if (formats::CleanCutNul(d.area).empty()) d.area = "REQUEST";
   // The next name whose file does not exist yet.
@@ -43,14 +42,13 @@ std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& pat
     ++out.ticCounter;
     path = paths.homeDir + TicFileName(run.taskEnv, out.ticCounter);
   }
-  // The TIC file is written and offered to the caller with the file.
+  // The TIC file is written; it is offered to the caller with the file.
   std::string text = TicText(d);
   d.crc.clear();
   platform::File f;
   OpenDataFile(log, path, shared::kTextWriteLocked, f);
   f.Print(text + kCrLf);
   f.Close();
-  WriteResponseLine(caller, out, "-", path);
   return path;
 }
 

@@ -9,7 +9,6 @@ namespace requests {
 struct RunLog;
 struct Invocation;
 struct RunPaths;
-struct Caller;
 struct Outputs;
 
 // "RQ" + the last six characters of (TASK + "0000000" cut to six, then the
@@ -31,9 +30,10 @@ struct TicData {
 // The text of the TIC file (without the CR LF written after it).
 std::string TicText(const TicData& d);
 
-// Writes the next free TIC file in the home directory and lists it in the
-// response list with "-".  Returns its path.
-std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths,
-                         const Caller& caller, Outputs& out, TicData& d);
+// Writes the next free TIC file in the home directory.  Returns its path,
+// which the caller lists in the response list with "-" together with its
+// file.
+std::string WriteTicFile(RunLog& log, const Invocation& run, const RunPaths& paths, Outputs& out,
+                         TicData& d);
 
 }  // namespace requests

@@ -102,6 +102,12 @@ class ZovixIntegrity : public ZovixTest {
     env["ZOVDRIVES"] += ";E:=" + Host("C:\\FILES\\CD") + ",cdrom";
     return env;
   }
+  // The TIC files offered in the response list.
+  static int TicLines(const std::string& rsp) {
+    int n = 0;
+    for (const std::string& line : Lines(rsp)) n += line.size() > 4 && line.ends_with(".TIC");
+    return n;
+  }
   // The names in the home that a sent-files list can have.
   std::vector<std::string> SentLists() const {
     std::vector<std::string> out;
@@ -371,6 +377,58 @@ TEST_F(ZovixIntegrity, AnErrorResumedInOneAdmissionLeavesTheOtherNames) {
     EXPECT_NE(Report().find("FILE2.ZIP    "), std::string::npos) << Report();
     MailerSent();
   }
+}
+
+// Two errors resumed inside the admission of one file (its CRC and its
+// CD-ROM copy, the file held by another program) are each resumed: the
+// file goes from the disc without its TIC file, and the file listed before
+// it is booked with it.
+TEST_F(ZovixIntegrity, TwoErrorsResumedInOneAdmissionEachCostTheirPart) {
+  z.Setup().NewCallerTic(true).NewCallerCrc(true);
+  auto env = InstallDisc("C:\\WORK\\CD\\");
+  Request("FILE2.ZIP\r\nCDFILE.ZIP\r\n");
+  platform::File held = platform::File::Open(
+      Host("C:\\FILES\\CD\\CDFILE.ZIP"),
+      {platform::Mode::Binary, platform::Access::Read, platform::Share::DenyAll});
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  held.Close();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = Log(), rsp = Response();
+  const std::string locked = "? 10:00:00  record locked (FILE: E:\\CDFILE.ZIP)\r\n";
+  ASSERT_NE(log.find(locked), std::string::npos) << log;
+  EXPECT_NE(log.find(locked, log.find(locked) + 1), std::string::npos) << log;
+  EXPECT_NE(rsp.find(HostLine("+", "FILES/PUB/FILE2.ZIP")), std::string::npos) << rsp;
+  EXPECT_NE(rsp.find(HostLine("+", "FILES/CD/CDFILE.ZIP")), std::string::npos) << rsp;
+  EXPECT_EQ(TicLines(rsp), 1) << rsp;
+  EXPECT_NE(rsp.find("11F6B34A.PKT"), std::string::npos) << rsp;
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"),
+            "2:5020/2 C:\\FILES\\PUB\\FILE2.ZIP\r\n2:5020/2 E:\\CDFILE.ZIP\r\n");
+  EXPECT_NE(log.find("got 2 file(s) with 0 kb this call"), std::string::npos) << log;
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(Nodes()[0].filesToday, 2);
+  EXPECT_TRUE(testsupport::ListDir(Host("C:\\FD\\SEMA")).empty());
+}
+
+// A CD-ROM file whose work copy the full work directory cannot take ends
+// the run: its TIC file is neither offered nor left without it, and the
+// file listed before it is booked.
+TEST_F(ZovixIntegrity, TicFileIsNotOfferedWithoutItsFile) {
+  z.Setup().NewCallerTic(true);
+  auto env = InstallDisc("C:\\WORK\\CD\\");
+  Request("FILE2.ZIP\r\nCDFILE.ZIP\r\n");
+  testsupport::FullDisk disk(Host("C:\\WORK\\CD"));
+  disk.Fill();
+  if (!disk.Hook().empty()) env["ZOVFAIL"] = disk.Hook();
+  auto r = z.Run(ZOVIX_EXE, FdArgs(), env);
+  EXPECT_EQ(r.exitCode, 61) << r.err;
+  EXPECT_EQ(Response(), HostLine("-", "WORK/11F6B34A.PKT") + HostLine("-", "ZOV/RQ000001.TIC") +
+                            HostLine("+", "FILES/PUB/FILE2.ZIP"));
+  EXPECT_FALSE(z.Exists("C:\\ZOV\\RQ000002.TIC"));
+  EXPECT_NE(Log().find("got 1 file(s) with 0 kb this call"), std::string::npos) << Log();
+  EXPECT_EQ(z.Read("C:\\ZOV\\zovix.rq"), "2:5020/2 C:\\FILES\\PUB\\FILE2.ZIP\r\n");
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(Nodes()[0].filesToday, 1);
+  EXPECT_EQ(Nodes()[0].callsToday, 1);
 }
 
 // A work directory written without its final backslash still takes the

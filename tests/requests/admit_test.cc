@@ -158,6 +158,26 @@ TEST(AdmitFile, ARefusalEndsTheSearchUnlessTheTaskGoesOn) {
   }
 }
 
+// A file the limits refused was not sent: asked for again in the call, it
+// meets the limits again and is not taken for one already sent.
+TEST(AdmitFile, AFileRefusedByTheLimitsIsNotTakenForSent) {
+  testsupport::ZovixSession call;
+  call.z.AddFile(call.area, "FILE.ZIP", std::string(2000, 'f'));
+  call.z.Setup().ContinueAfterRefusal(true).Limits(10, 60, 120, 1, 10000, 20, 40);
+  call.Prepare();
+  const RequestedName requested{"FILE.ZIP", ""};
+  for (int ask = 1; ask <= 2; ++ask) {
+    SCOPED_TRACE("asked " + std::to_string(ask));
+    Candidate c = CandidateIn("C:\\FILES\\PUB", DirectoryClass::Unrestricted, "", "FILE.ZIP");
+    EXPECT_EQ(AdmitFile(call.s, requested, c), AdmitResult::Refused);
+  }
+  EXPECT_TRUE(call.s.totals.admittedPaths.empty());
+  const std::string& report = call.s.outputs.report;
+  EXPECT_EQ(report.find("already sent"), std::string::npos) << report;
+  EXPECT_NE(report.find("Limit per call reached: 1kB"), report.rfind("Limit per call reached: 1kB"))
+      << report;
+}
+
 // A requested name gets at most its maximum of files; a file of the index
 // that is not on the disk is reported.
 TEST(AdmitFile, ThePerNameMaximumAndAFileNotOnDisk) {

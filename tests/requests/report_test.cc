@@ -10,6 +10,7 @@
 #include "formats/index_records.h"
 #include "requests/admit.h"
 #include "requests/session.h"
+#include "support/files.h"
 #include "support/fixtures.h"
 #include "support/zovix_session.h"
 
@@ -24,6 +25,15 @@ std::string Head() {
          "result of your request at 10:00:00 on Saturday, 20th May 1995, task 1\r\n\r\n"
          "Files of your request:\r\n" +
          std::string(75, '=') + "\r\n";
+}
+
+// Admits the file of that name in C:\FILES\PUB for the call.
+AdmitResult AdmitFromPub(RequestSession& s, const std::string& name) {
+  Candidate c;
+  c.directory = formats::DirectoryRecord::Make("C:\\FILES\\PUB", 1,
+                                               formats::DirectoryClass::Unrestricted, "");
+  c.resultName = name;
+  return AdmitFile(s, RequestedName{name, ""}, c);
 }
 
 // The report packet is named in the current directory and offered to the
@@ -76,11 +86,7 @@ TEST(CompleteReportAndFinishRun, ACallThatGotAFile) {
   call.Prepare();
   RequestSession& s = call.s;
   StartReport(s);
-  Candidate c;
-  c.directory = formats::DirectoryRecord::Make("C:\\FILES\\PUB", 1,
-                                               formats::DirectoryClass::Unrestricted, "");
-  c.resultName = "FILE1.ZIP";
-  ASSERT_EQ(AdmitFile(s, RequestedName{"FILE1.ZIP", ""}, c), AdmitResult::Ended);
+  ASSERT_EQ(AdmitFromPub(s, "FILE1.ZIP"), AdmitResult::Ended);
   CompleteReport(s.step, s.caller, s.texts, s.limits, s.totals, s.node, s.outputs);
   EXPECT_NE(s.outputs.report.find("This call :         0 min         1 files         2 kB"),
             std::string::npos)
@@ -116,6 +122,29 @@ TEST(LeaveAtOnce, TakesBackTheReportBegun) {
   EXPECT_FALSE(call.z.Exists("C:\\FD\\IN\\12F6B34A.PKT"));
   EXPECT_EQ(call.Response(), "");
   EXPECT_FALSE(call.z.Exists("C:\\FD\\SEMA\\ZOVIX.1"));
+}
+
+// The way out at once books nothing, so it takes back the files listed
+// this call too, with their TIC files.
+TEST(LeaveAtOnce, TakesBackTheFilesListed) {
+  testsupport::ZovixSession call;
+  call.z.AddFile(call.area, "FILE1.ZIP", std::string(100, 'a'), "FILE1.ZIP First file");
+  call.z.Setup().NewCallerTic(true);
+  call.Prepare();
+  RequestSession& s = call.s;
+  StartReport(s);
+  ASSERT_EQ(AdmitFromPub(s, "FILE1.ZIP"), AdmitResult::Ended);
+  ASSERT_NE(call.Response().find("FILE1.ZIP"), std::string::npos) << call.Response();
+  auto ticFiles = [&] {
+    std::vector<std::string> tics;
+    for (const std::string& name : testsupport::ListDir(call.z.Host("C:\\ZOV")))
+      if (name.ends_with(".TIC")) tics.push_back(name);
+    return tics;
+  };
+  ASSERT_EQ(ticFiles().size(), 1u);
+  LeaveAtOnce(s.step.log, s.caller, s.outputs, s.node, s.index, s.semaphores);
+  EXPECT_EQ(call.Response(), "");
+  EXPECT_TRUE(ticFiles().empty());
 }
 
 }  // namespace
