@@ -340,30 +340,25 @@ AdmitResult SendAdmitted(RequestSession& s, AdmittedFile& file) {
   BookingUndo booking(s.limits, s.totals, s.node.record);
   CheckLimits(s, file.fullPath, file.size);
   bool described = true;
-  PutGeneralHandlerBack(s.step);
-  Step(s.step, [&] {
+  FreshStep(s.step, [&] {
     described = DescribeFile(s.step.log, s.texts, s.index.candidateDirs,
                              s.node.runFilesBbsFlag == "Y", s.outputs, file);
   });
   std::string tic;
-  if (described && s.node.record.ticFlag == "Y" && !s.search.refused) {
-    PutGeneralHandlerBack(s.step);
-    Step(s.step, [&] {
+  if (described && s.node.record.ticFlag == "Y" && !s.search.refused)
+    FreshStep(s.step, [&] {
       tic = WriteTicFor(s.step.log, s.step.keepAlive, s.run, s.paths, s.mailer, s.caller, s.node,
                         s.outputs, file);
     });
-  }
   s.outputs.unlistedTic = tic;
   ShowAt(kStatusResultRow, kStatusValueColumn, file.fullPath);
   if (s.search.refused) return RefusalExit(s.setup);
   std::string copy;
-  PutGeneralHandlerBack(s.step);
-  Step(s.step, [&] { copy = CdromCopy(s.step.log, s.setup, file); });
-  PutGeneralHandlerBack(s.step);
+  FreshStep(s.step, [&] { copy = CdromCopy(s.step.log, s.setup, file); });
   std::string lines;
-  if (!Step(s.step, [&] { lines = SendFile(s.mailer, s.caller, s.outputs, file, copy, tic); })) {
-    PutGeneralHandlerBack(s.step);
-    Step(s.step, [&] { DropTic(s.outputs.unlistedTic); });
+  if (!FreshStep(s.step,
+                 [&] { lines = SendFile(s.mailer, s.caller, s.outputs, file, copy, tic); })) {
+    FreshStep(s.step, [&] { DropTic(s.outputs.unlistedTic); });
     return EndCandidate(s.outputs.report);
   }
   s.outputs.unlistedTic.clear();

@@ -65,6 +65,14 @@ bool Step(StepContext& context, F&& step) {
   return Step(context, Handler::General, std::forward<F>(step));
 }
 
+// Runs one step under a fresh general handler: an error resumed in an
+// earlier step does not make a failure of this one end the program.
+template <class F>
+bool FreshStep(StepContext& context, F&& step) {
+  PutGeneralHandlerBack(context);
+  return Step(context, std::forward<F>(step));
+}
+
 // The error numbers the program raises itself.
 inline constexpr int16_t kErrSetupMissing = 202;
 
